@@ -1,0 +1,62 @@
+# Shared build helpers.
+
+# vn_add_subdirectories(<dir>...) adds each listed folder that has a
+# CMakeLists.txt, so a subsystem joins the build when its folder does.
+function(vn_add_subdirectories)
+    foreach(dir IN LISTS ARGN)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()
+
+# vn_add_test(<name> SOURCES ... [LIBS ...] [MAIN plain|qt|gl|none] [ENV K=V ...]
+#             [WORKING_DIRECTORY dir] [LABELS ...])
+# One CTest entry per test program. MAIN selects the test entry point:
+#   plain  GoogleTest's own main (default)
+#   qt     a QApplication on the offscreen platform
+#   gl     a QApplication on a private Xvfb server with GLX (Mesa)
+#   none   the sources bring their own main
+# Every test runs headless: offscreen Qt, dummy SDL drivers, null OpenAL, C locale.
+function(vn_add_test name)
+    cmake_parse_arguments(T "" "MAIN;WORKING_DIRECTORY" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    if(NOT T_MAIN)
+        set(T_MAIN plain)
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    if(T_MAIN STREQUAL "plain")
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    elseif(T_MAIN STREQUAL "qt")
+        target_link_libraries(${name} PRIVATE vntest_qtmain)
+    elseif(T_MAIN STREQUAL "gl")
+        target_link_libraries(${name} PRIVATE vntest_glmain)
+    elseif(NOT T_MAIN STREQUAL "none")
+        message(FATAL_ERROR "vn_add_test: unknown MAIN '${T_MAIN}'")
+    endif()
+    if(NOT T_WORKING_DIRECTORY)
+        set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    set(env
+        QT_QPA_PLATFORM=offscreen
+        SDL_VIDEODRIVER=dummy
+        SDL_AUDIODRIVER=dummy
+        ALSOFT_DRIVERS=null
+        LANG=C.UTF-8
+        LC_ALL=C.UTF-8
+        VN_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+        VN_DATA_DIR=${VN_DATA_DIR}
+        ASAN_OPTIONS=detect_leaks=0
+        ${T_ENV})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    if(T_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+endfunction()
+
+# vn_qt_precompile(<target>) gives a Qt/KF5-heavy target one precompiled header.
+function(vn_qt_precompile target)
+    target_precompile_headers(${target} PRIVATE
+        <QObject> <QString> <QStringList> <QList> <QHash> <QMap> <QDataStream> <QByteArray>)
+endfunction()

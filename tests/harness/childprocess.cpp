@@ -1,0 +1,149 @@
+#include "harness/childprocess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vntest {
+namespace {
+
+struct Pipes {
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    int in[2] = {-1, -1};
+};
+
+void drain(ChildResult& r, int outFd, int errFd, int inFd, const std::string& input)
+{
+    size_t written = 0;
+    if (inFd >= 0 && input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    while (outFd >= 0 || errFd >= 0) {
+        pollfd fds[3];
+        int n = 0;
+        int outIdx = -1, errIdx = -1, inIdx = -1;
+        if (outFd >= 0) { fds[n] = {outFd, POLLIN, 0}; outIdx = n++; }
+        if (errFd >= 0) { fds[n] = {errFd, POLLIN, 0}; errIdx = n++; }
+        if (inFd >= 0) { fds[n] = {inFd, POLLOUT, 0}; inIdx = n++; }
+        if (poll(fds, n, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        char buf[4096];
+        auto readInto = [&](int& fd, int idx, std::string& dst) {
+            if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR)))
+                return;
+            ssize_t got = read(fd, buf, sizeof buf);
+            if (got > 0) {
+                dst.append(buf, size_t(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(fd);
+                fd = -1;
+            }
+        };
+        readInto(outFd, outIdx, r.out);
+        readInto(errFd, errIdx, r.err);
+        if (inIdx >= 0 && (fds[inIdx].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t put = write(inFd, input.data() + written, input.size() - written);
+            if (put > 0)
+                written += size_t(put);
+            if (put < 0 || written == input.size()) {
+                close(inFd);
+                inFd = -1;
+            }
+        }
+    }
+    if (inFd >= 0)
+        close(inFd);
+}
+
+ChildResult finish(pid_t pid, Pipes& p, const std::string& input)
+{
+    ChildResult r;
+    close(p.out[1]);
+    close(p.err[1]);
+    close(p.in[0]);
+    drain(r, p.out[0], p.err[0], p.in[1], input);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        r.exited = true;
+        r.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        r.signaled = true;
+        r.signal = WTERMSIG(status);
+    }
+    return r;
+}
+
+bool openPipes(Pipes& p)
+{
+    return pipe(p.out) == 0 && pipe(p.err) == 0 && pipe(p.in) == 0;
+}
+
+void wireChild(Pipes& p)
+{
+    dup2(p.in[0], 0);
+    dup2(p.out[1], 1);
+    dup2(p.err[1], 2);
+    for (int fd : {p.out[0], p.out[1], p.err[0], p.err[1], p.in[0], p.in[1]})
+        close(fd);
+}
+
+} // namespace
+
+ChildResult runInChild(const std::function<void()>& fn)
+{
+    Pipes p;
+    if (!openPipes(p))
+        return {};
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        wireChild(p);
+        // An abort in the child is an expected outcome; keep it from dumping core.
+        signal(SIGABRT, SIG_DFL);
+        fn();
+        fflush(stdout);
+        fflush(stderr);
+        _exit(0);
+    }
+    return finish(pid, p, std::string());
+}
+
+ChildResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       const std::string& input, const std::string& workDir)
+{
+    Pipes p;
+    if (argv.empty() || !openPipes(p))
+        return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        wireChild(p);
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0)
+            _exit(127);
+        for (const auto& kv : env)
+            putenv(strdup(kv.c_str()));
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        fprintf(stderr, "exec %s: %s\n", args[0], strerror(errno));
+        _exit(127);
+    }
+    return finish(pid, p, input);
+}
+
+} // namespace vntest

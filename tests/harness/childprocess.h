@@ -1,0 +1,29 @@
+#pragma once
+// Runs a piece of code or a program in a child process and captures what it
+// writes, so tests can check exact output lines, exit codes and aborts.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vntest {
+
+struct ChildResult {
+    bool exited = false;     // ended through exit()/return
+    int exitCode = -1;       // valid when exited
+    bool signaled = false;   // ended by a signal
+    int signal = 0;          // valid when signaled
+    std::string out;         // everything written to standard output
+    std::string err;         // everything written to standard error
+};
+
+// Forks; the child runs fn and then _exit(0) unless fn ends it itself.
+ChildResult runInChild(const std::function<void()>& fn);
+
+// Runs a program with arguments (no shell). env entries "K=V" are added to
+// the inherited environment; input is written to its standard input.
+ChildResult runProgram(const std::vector<std::string>& argv,
+                       const std::vector<std::string>& env = {},
+                       const std::string& input = std::string(),
+                       const std::string& workDir = std::string());
+
+} // namespace vntest

@@ -1,0 +1,79 @@
+#include "harness/tempdir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace vntest {
+
+TempDir::TempDir()
+{
+    std::string base = fs::temp_directory_path().string() + "/vntest-XXXXXX";
+    if (!mkdtemp(base.data()))
+        throw std::runtime_error("mkdtemp failed");
+    mPath = base;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::remove_all(mPath, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& contents) const
+{
+    fs::path p = fs::path(mPath) / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary);
+    f << contents;
+}
+
+struct XdgSandbox::Saved {
+    std::map<std::string, std::optional<std::string>> values;
+};
+
+namespace {
+const char* const kXdgVars[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "HOME"};
+}
+
+XdgSandbox::XdgSandbox() : mSaved(new Saved)
+{
+    for (const char* v : kXdgVars) {
+        const char* old = getenv(v);
+        mSaved->values[v] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    for (const char* d : {"home", "data-home", "data1", "data2", "config-home", "config1"})
+        fs::create_directories(mRoot.file(d));
+    setenv("HOME", mRoot.file("home").c_str(), 1);
+    setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
+    setenv("XDG_DATA_DIRS", (dataDir(1) + ":" + dataDir(2)).c_str(), 1);
+    setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", configDir().c_str(), 1);
+}
+
+XdgSandbox::~XdgSandbox()
+{
+    for (const auto& [name, value] : mSaved->values) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    delete mSaved;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+} // namespace vntest

@@ -1,0 +1,48 @@
+#pragma once
+// Temporary directory trees for tests, removed with their contents.
+#include <string>
+
+namespace vntest {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return mPath; }
+    // Path of a name below the directory.
+    std::string file(const std::string& name) const { return mPath + "/" + name; }
+    // Writes a file below the directory, making its parent folders.
+    void write(const std::string& name, const std::string& contents) const;
+
+private:
+    std::string mPath;
+};
+
+// Points XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME, XDG_CONFIG_DIRS and
+// HOME at folders of a fresh temporary tree for its lifetime:
+//   <root>/home, <root>/data-home, <root>/data1, <root>/data2,
+//   <root>/config-home, <root>/config1
+class XdgSandbox {
+public:
+    XdgSandbox();
+    ~XdgSandbox();
+
+    const TempDir& root() const { return mRoot; }
+    std::string dataHome() const { return mRoot.file("data-home"); }
+    std::string dataDir(int i) const { return mRoot.file("data" + std::to_string(i)); }
+    std::string configHome() const { return mRoot.file("config-home"); }
+    std::string configDir() const { return mRoot.file("config1"); }
+
+private:
+    TempDir mRoot;
+    struct Saved;
+    Saved* mSaved;
+};
+
+// Reads a whole file; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+} // namespace vntest

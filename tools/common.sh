@@ -1,0 +1,17 @@
+# Shared by the set-up commands: installs what is missing, configures and builds.
+# Sourced, not run. VN_BUILD_DIR picks the build folder (default: build/).
+set -euo pipefail
+VN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VN_BUILD_DIR=${VN_BUILD_DIR:-$VN_ROOT/build}
+VN_JOBS=${VN_JOBS:-$(nproc)}
+VN_TARGETS=()
+
+vn_build() {
+    "$VN_ROOT/tools/install-deps.sh"
+    cmake -S "$VN_ROOT" -B "$VN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${VN_BUILD_TYPE:-Release} "$@" >/dev/null
+    if [[ ${#VN_TARGETS[@]} -gt 0 ]]; then
+        cmake --build "$VN_BUILD_DIR" -j "$VN_JOBS" --target "${VN_TARGETS[@]}"
+    else
+        cmake --build "$VN_BUILD_DIR" -j "$VN_JOBS"
+    fi
+}
