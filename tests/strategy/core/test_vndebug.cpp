@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
@@ -296,6 +298,26 @@ TEST_F(DebugTest, MessageBoxModeWithoutGuiGoesToStandardError)
     auto r = withApp([] { vnWarning() << "boxed" << endl; });
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.err, "vnrender: WARNING: boxed\n");
+}
+
+TEST_F(DebugTest, MessageBoxModeShowsTheLineInAWarningBox)
+{
+    writeRc("[120]\nWarnOutput=1\n");
+    auto r = vntest::runInChild([] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QApplication app(gArgc, gArgv);
+        vntest::answerNextModal([](QWidget* w) {
+            auto box = qobject_cast<QMessageBox*>(w);
+            if (!box)
+                return;
+            printf("%s|%s|%d|%s", box->windowTitle().toUtf8().constData(), box->text().toUtf8().constData(),
+                   int(box->buttons().count()), box->buttons().first()->text().toUtf8().constData());
+            box->buttons().first()->click();
+        });
+        vnWarning(120) << "look" << endl;
+    });
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.out, "Warning(textures here)|WARNING: look\n|1|&OK");
 }
 
 TEST_F(DebugTest, FatalAbortsUnlessTheAreaSaysOtherwise)
