@@ -39,7 +39,7 @@ struct XdgSandbox::Saved {
 };
 
 namespace {
-const char* const kXdgVars[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "HOME"};
+const char* const kXdgVars[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR", "HOME"};
 }
 
 XdgSandbox::XdgSandbox() : mSaved(new Saved)
@@ -48,8 +48,10 @@ XdgSandbox::XdgSandbox() : mSaved(new Saved)
         const char* old = getenv(v);
         mSaved->values[v] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    for (const char* d : {"home", "data-home", "data1", "data2", "config-home", "config1"})
+    for (const char* d : {"home", "data-home", "data1", "data2", "config-home", "config1", "runtime"})
         fs::create_directories(mRoot.file(d));
+    fs::permissions(mRoot.file("runtime"), fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", mRoot.file("runtime").c_str(), 1);
     setenv("HOME", mRoot.file("home").c_str(), 1);
     setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
     setenv("XDG_DATA_DIRS", (dataDir(1) + ":" + dataDir(2)).c_str(), 1);

@@ -22,9 +22,9 @@ private:
 };
 
 // Points XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME, XDG_CONFIG_DIRS and
-// HOME at folders of a fresh temporary tree for its lifetime:
+// XDG_RUNTIME_DIR and HOME at folders of a fresh temporary tree for its lifetime:
 //   <root>/home, <root>/data-home, <root>/data1, <root>/data2,
-//   <root>/config-home, <root>/config1
+//   <root>/config-home, <root>/config1, <root>/runtime
 class XdgSandbox {
 public:
     XdgSandbox();

@@ -1,0 +1,18 @@
+#pragma once
+// The application object of the strategy game's programs. It makes resource
+// look-ups also search below "/usr" and brackets the life of every registered
+// global object: they exist from the end of the constructor to the start of
+// the destructor, while the application itself still exists.
+#include <QApplication>
+
+class VnApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    VnApplication(int& argc, char** argv, bool allowStyles = true);
+    // The companion programs' variant: keeps the "config" directories that
+    // were known before the "/usr" prefix was added. Qt has no GUI-less
+    // QApplication, so guiEnabled only documents the caller's intent.
+    VnApplication(int& argc, char** argv, bool allowStyles, bool guiEnabled);
+    ~VnApplication() override;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The strategy game's resource directories: an ordered directory list per
+// resource type ("data", "config") built from the XDG base directories plus
+// added prefixes, with look-ups that accept wildcards in directory components.
+#include <QString>
+#include <QStringList>
+
+class VnStandardDirs
+{
+public:
+    VnStandardDirs();
+
+    // The process-wide directory layer.
+    static VnStandardDirs* global();
+    // Forgets added prefixes and directories and rereads the environment.
+    static void resetGlobal();
+
+    // Adds a prefix: "data" is then also looked up in <prefix>/share and
+    // "config" in <prefix>/etc/xdg. A prefix is added once.
+    void addPrefix(const QString& prefix);
+    // Adds an absolute directory to a resource type, after the others.
+    bool addResourceDir(const QString& type, const QString& dir);
+
+    // The directories of a type in search order, each ending in "/",
+    // without duplicates (compared as canonical paths where they exist).
+    QStringList resourceDirs(const QString& type) const;
+
+    // The first existing file of that relative name in the type's directories,
+    // or an empty string.
+    QString locate(const QString& type, const QString& fileName) const;
+
+    // Every existing file matching a relative pattern; "*" and "?" may stand in
+    // any path component ("vorna/themes/grounds/*/index.ground"). Files found
+    // through several directories under the same relative name are listed once,
+    // from the first directory.
+    QStringList findAllResources(const QString& type, const QString& pattern) const;
+
+    // The user's own directory of a type (created on demand), ending in "/".
+    QString saveLocation(const QString& type, const QString& subDir = QString()) const;
+
+private:
+    QStringList baseDirs(const QString& type) const;
+
+    QStringList mPrefixes;
+    QStringList mDataExtra;
+    QStringList mConfigExtra;
+};
