@@ -109,6 +109,7 @@ void KGameModelDebug::init()
     d->modelBox = new QComboBox(this);
     d->modelBox->setEditable(false);
     row->addWidget(d->modelBox, 1);
+    setFocusProxy(d->modelBox);
     connect(d->modelBox, QOverload<int>::of(&QComboBox::activated), this, &KGameModelDebug::slotModelChanged);
 
     d->tabWidget = new QTabWidget(this);
@@ -342,7 +343,7 @@ void KGameModelDebug::addFile(const QString& file, const QString& name)
 void KGameModelDebug::addFiles(const QString& dir)
 {
     QStringList dirs;
-    dirs.append(dir);
+    dirs.append(QDir::cleanPath(dir));
     QStringList files;
     // Symlinked folders are followed once: a loop of links ends the walk.
     QSet<QString> visited;
@@ -360,7 +361,7 @@ void KGameModelDebug::addFiles(const QString& dir)
             dirs.append(info.absoluteFilePath());
         }
         const QFileInfoList entries = current.entryInfoList({ QStringLiteral("*.3ds") },
-                                                            QDir::Files | QDir::Readable,
+                                                            QDir::Files | QDir::Readable | QDir::CaseSensitive,
                                                             QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& info : entries) {
             files.append(info.absoluteFilePath());
@@ -647,10 +648,7 @@ void KGameModelDebug::slotConstructNodeList()
 
 void KGameModelDebug::addNodeToList(QTreeWidgetItem* parent, Lib3dsNode* node)
 {
-    if (!node) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "node" << endl;
-        return;
-    }
+    VN_CHECK_POINTER(node);
     if (node->type != LIB3DS_OBJECT_NODE) {
         return;
     }

@@ -7,12 +7,6 @@
 
 #include <cstring>
 
-#define VN_NULL_KEY_CHECK(key)                                                                 \
-    if (!(key)) {                                                                              \
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << #key << endl;         \
-        return;                                                                                \
-    }
-
 Vn3DSTrackKey::Vn3DSTrackKey(int type)
 {
     switch (type) {
@@ -81,14 +75,14 @@ static VnQuaternion quatFromLib3ds(const float* q)
 
 void Vn3DSTrackBool::copyKey(Lib3dsBoolKey* _key)
 {
-    VN_NULL_KEY_CHECK(_key);
+    VN_CHECK_POINTER(_key);
     Vn3DSTrackKey* key = addKey(_key->tcb.frame);
     copyTCB(key, &_key->tcb);
 }
 
 void Vn3DSTrackLin3::copyKey(Lib3dsLin3Key* _key)
 {
-    VN_NULL_KEY_CHECK(_key);
+    VN_CHECK_POINTER(_key);
     Vn3DSTrackKey* key = addKey(_key->tcb.frame);
     copyTCB(key, &_key->tcb);
     auto* d = static_cast<Vn3DSTrackKey::TrackKeyDataLin3*>(key->data);
@@ -99,7 +93,7 @@ void Vn3DSTrackLin3::copyKey(Lib3dsLin3Key* _key)
 
 void Vn3DSTrackQuat::copyKey(Lib3dsQuatKey* _key)
 {
-    VN_NULL_KEY_CHECK(_key);
+    VN_CHECK_POINTER(_key);
     Vn3DSTrackKey* key = addKey(_key->tcb.frame);
     copyTCB(key, &_key->tcb);
     auto* d = static_cast<Vn3DSTrackKey::TrackKeyDataQuat*>(key->data);
@@ -112,7 +106,7 @@ void Vn3DSTrackQuat::copyKey(Lib3dsQuatKey* _key)
 
 void Vn3DSTrackMorph::copyKey(Lib3dsMorphKey* _key)
 {
-    VN_NULL_KEY_CHECK(_key);
+    VN_CHECK_POINTER(_key);
     Vn3DSTrackKey* key = addKey(_key->tcb.frame);
     copyTCB(key, &_key->tcb);
     auto* d = static_cast<Vn3DSTrackKey::TrackKeyDataMorph*>(key->data);

@@ -147,10 +147,7 @@ void VnTrackWidget::slotDisplayTrack(Vn3DSTrack* track)
 
 QTreeWidgetItem* VnTrackWidget::createItem(Vn3DSTrackKey* key, int type)
 {
-    if (!key) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "key" << endl;
-        return nullptr;
-    }
+    VN_CHECK_POINTER(key, nullptr);
     QTreeWidgetItem* item = new QTreeWidgetItem(d->mKeys);
     configureTCB(item, key->tcb);
     configureKey(item, key, type);
@@ -159,10 +156,7 @@ QTreeWidgetItem* VnTrackWidget::createItem(Vn3DSTrackKey* key, int type)
 
 void VnTrackWidget::configureTCB(QTreeWidgetItem* item, const Vn3DSTrackTCB& tcb)
 {
-    if (!item) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "item" << endl;
-        return;
-    }
+    VN_CHECK_POINTER(item);
     item->setText(0, QStringLiteral("%1").arg(tcb.frame, 3));
     item->setText(1, QString::number(tcb.flags));
     if (tcb.flags) {
@@ -183,14 +177,8 @@ void VnTrackWidget::configureTCB(QTreeWidgetItem* item, const Vn3DSTrackTCB& tcb
 
 void VnTrackWidget::configureKey(QTreeWidgetItem* item, Vn3DSTrackKey* key, int type)
 {
-    if (!item) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "item" << endl;
-        return;
-    }
-    if (!key) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "key" << endl;
-        return;
-    }
+    VN_CHECK_POINTER(item);
+    VN_CHECK_POINTER(key);
     if (type < 0 || type > 4) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "unknown type " << type << endl;
         return;
