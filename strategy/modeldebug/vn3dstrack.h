@@ -141,3 +141,6 @@ public:
     void copyKey(Lib3dsMorphKey* _key);
     void copyTrack(Lib3dsMorphTrack* track);
 };
+
+#include <QMetaType>
+Q_DECLARE_METATYPE(Vn3DSTrack*)
