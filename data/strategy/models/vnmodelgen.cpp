@@ -208,7 +208,7 @@ Lib3dsFile* makeCrate(int frames)
     addHideKey(crate, 7);
     addMorphKey(crate, 0, "crate");
     addMorphKey(crate, 4, "crate_open");
-    crate->data.object.pos_track.flags = 0x3;
+    crate->data.object.morph_track.flags = 0x3;
     lib3ds_file_insert_node(file, crate);
 
     Lib3dsNode* lidNode = makeObjectNode("lid", 1, 0);
