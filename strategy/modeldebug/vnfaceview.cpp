@@ -57,9 +57,16 @@ int VnFaceView::addColumn(const QString& title, int width)
     if (width >= 0) {
         setColumnWidth(column, width);
     } else {
-        header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        mAutomaticColumns.append(column);
     }
     return column;
+}
+
+void VnFaceView::fitAutomaticColumns()
+{
+    for (int column : mAutomaticColumns) {
+        resizeColumnToContents(column);
+    }
 }
 
 QString VnFaceView::indexText(int index, unsigned int count)
