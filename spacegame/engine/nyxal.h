@@ -219,7 +219,8 @@ int load_ships(const char* path);
 int load_planets(const char* path);
 int load_gates(const char* path);
 
-/* All keys of a type record, in the order of the type file's fields. */
+/* All keys of a type record: the texts as read, and the numbers already in
+   the record's own fields. */
 typedef struct type_values {
     char name[NAME_SIZE];
     char image[NAME_SIZE];
@@ -229,13 +230,7 @@ typedef struct type_values {
     char shield[NAME_SIZE];
     char weapon1[NAME_SIZE];
     char weapon2[NAME_SIZE];
-    int w1_quantity, w2_quantity;
-    int w1_mount_x, w1_mount_y, w2_mount_x, w2_mount_y;
-    int engine_mount_x, engine_mount_y;
-    int mass, cargo, hull_life, str;
-    int radius;
-    int flare1_x, flare1_y, flare2_x, flare2_y;
-    int price;
+    ship_type_record numbers;
 } type_values;
 
 void add_engine(const char* name, int acceleration, int top_speed, const char* sound_file, int jump);

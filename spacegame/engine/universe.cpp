@@ -117,39 +117,28 @@ void add_weapon(const char* name, const char* image_file, int turret, int sps, i
     ++num_weapons;
 }
 
-static engine_record* find_engine(const char* name)
+}
+
+// The last record of a table with the name: later records of a file
+// override earlier ones of the same name.
+template <typename T>
+static T* last_named(T* table, int count, const char* name)
 {
-    engine_record* found = nullptr;
-    for (int i = 0; i < num_engines; ++i)
-        if (!std::strcmp(engines[i].name, name))
-            found = &engines[i];
+    T* found = nullptr;
+    for (int i = 0; i < count; ++i)
+        if (!std::strcmp(table[i].name, name))
+            found = &table[i];
     return found;
 }
 
-static shield_record* find_shield(const char* name)
-{
-    shield_record* found = nullptr;
-    for (int i = 0; i < num_shields; ++i)
-        if (!std::strcmp(shields[i].name, name))
-            found = &shields[i];
-    return found;
-}
-
-static weapon_record* find_weapon_last(const char* name)
-{
-    weapon_record* found = nullptr;
-    for (int i = 0; i < num_weapons; ++i)
-        if (!std::strcmp(weapons[i].name, name))
-            found = &weapons[i];
-    return found;
-}
+extern "C" {
 
 void add_type(const type_values* v)
 {
     if (num_types >= MAX_TYPES)
         return;
-    engine_record* engine = find_engine(v->engine);
-    shield_record* shield = find_shield(v->shield);
+    engine_record* engine = last_named(engines, num_engines, v->engine);
+    shield_record* shield = last_named(shields, num_shields, v->shield);
     // Ships read their engine and shield on every frame: a type without
     // them cannot fly, so it is refused here instead.
     if (!engine || !shield) {
@@ -164,43 +153,21 @@ void add_type(const type_values* v)
         std::exit(255);
     }
     ship_type_record& t = types[num_types];
-    std::memset(&t, 0, sizeof t);
+    t = v->numbers;
     nsf_copy(t.name, sizeof t.name, v->name);
     t.image = image;
     t.wireframe = strdup(v->wireframe);
     t.comm_front = strdup(v->comm_front);
     t.engine = engine;
     t.shield = shield;
-    t.weapon1 = std::strcmp(v->weapon1, "None") ? find_weapon_last(v->weapon1) : nullptr;
-    t.weapon2 = std::strcmp(v->weapon2, "None") ? find_weapon_last(v->weapon2) : nullptr;
-    t.w1_quantity = v->w1_quantity;
-    t.w2_quantity = v->w2_quantity;
-    t.w1_mount_x = v->w1_mount_x;
-    t.w1_mount_y = v->w1_mount_y;
-    t.w2_mount_x = v->w2_mount_x;
-    t.w2_mount_y = v->w2_mount_y;
-    t.engine_mount_x = v->engine_mount_x;
-    t.engine_mount_y = v->engine_mount_y;
-    t.mass = v->mass;
-    t.cargo = v->cargo;
-    t.hull_life = v->hull_life;
-    t.str = v->str;
-    t.radius = v->radius;
-    t.flare1_x = v->flare1_x;
-    t.flare1_y = v->flare1_y;
-    t.flare2_x = v->flare2_x;
-    t.flare2_y = v->flare2_y;
-    t.price = v->price;
+    t.weapon1 = std::strcmp(v->weapon1, "None") ? last_named(weapons, num_weapons, v->weapon1) : nullptr;
+    t.weapon2 = std::strcmp(v->weapon2, "None") ? last_named(weapons, num_weapons, v->weapon2) : nullptr;
     ++num_types;
 }
 
 ship_type_record* get_type(const char* name)
 {
-    ship_type_record* found = nullptr;
-    for (int i = 0; i < num_types; ++i)
-        if (!std::strcmp(types[i].name, name))
-            found = &types[i];
-    return found;
+    return last_named(types, num_types, name);
 }
 
 ship_record* add_ship(const char* type_name, const char* alliance, const char* class_name, double x, double y)
@@ -368,7 +335,7 @@ extern "C" {
 
 int load_engines(const char* path)
 {
-    engine_values v;
+    engine_values v{};
     const nsf_field fields[] = {
         TEXT("name", name, false), INT("acceleration", acceleration, false, 0), INT("top_speed", top_speed, false, 0),
         INT("jump", jump, false, 0), TEXT("sound", sound, true),
@@ -383,7 +350,7 @@ int load_engines(const char* path)
 
 int load_shields(const char* path)
 {
-    shield_values v;
+    shield_values v{};
     const nsf_field fields[] = {TEXT("name", name, false), INT("strength", strength, false, 0)};
     if (nsf_read(path, "shield", fields, sizeof fields / sizeof *fields, shield_done, &v, false) != 0)
         return report_open_failure(path);
@@ -392,7 +359,7 @@ int load_shields(const char* path)
 
 int load_weapons(const char* path)
 {
-    weapon_values v;
+    weapon_values v{};
     const nsf_field fields[] = {
         TEXT("name", name, false), TEXT("image", image, false), INT("turret", turret, false, 0),
         INT("missle", missle, false, 0), INT("sps", sps, false, 0), INT("expire", expire, true, 0),
@@ -406,20 +373,20 @@ int load_weapons(const char* path)
 
 int load_types(const char* path)
 {
-    type_values v;
+    type_values v{};
     const nsf_field fields[] = {
         TEXT("name", name, false), TEXT("image", image, false), TEXT("wireframe", wireframe, false),
         TEXT("comm_front", comm_front, false), TEXT("engine", engine, false), TEXT("shield", shield, false),
         TEXT("weapon1", weapon1, false), TEXT("weapon2", weapon2, false),
-        INT("w1_quantity", w1_quantity, false, 0), INT("w2_quantity", w2_quantity, false, 0),
-        INT("w1_mount_x", w1_mount_x, false, 0), INT("w1_mount_y", w1_mount_y, false, 0),
-        INT("w2_mount_x", w2_mount_x, false, 0), INT("w2_mount_y", w2_mount_y, false, 0),
-        INT("engine_mount_x", engine_mount_x, false, 0), INT("engine_mount_y", engine_mount_y, false, 0),
-        INT("mass", mass, false, 0), INT("cargo", cargo, false, 0), INT("hull_life", hull_life, false, 0),
-        INT("str", str, false, 0), INT("radius", radius, true, 0),
-        INT("flare1_x", flare1_x, false, -1), INT("flare1_y", flare1_y, false, -1),
-        INT("flare2_x", flare2_x, false, -1), INT("flare2_y", flare2_y, false, -1),
-        INT("price", price, false, 0),
+        INT("w1_quantity", numbers.w1_quantity, false, 0), INT("w2_quantity", numbers.w2_quantity, false, 0),
+        INT("w1_mount_x", numbers.w1_mount_x, false, 0), INT("w1_mount_y", numbers.w1_mount_y, false, 0),
+        INT("w2_mount_x", numbers.w2_mount_x, false, 0), INT("w2_mount_y", numbers.w2_mount_y, false, 0),
+        INT("engine_mount_x", numbers.engine_mount_x, false, 0), INT("engine_mount_y", numbers.engine_mount_y, false, 0),
+        INT("mass", numbers.mass, false, 0), INT("cargo", numbers.cargo, false, 0), INT("hull_life", numbers.hull_life, false, 0),
+        INT("str", numbers.str, false, 0), INT("radius", numbers.radius, true, 0),
+        INT("flare1_x", numbers.flare1_x, false, -1), INT("flare1_y", numbers.flare1_y, false, -1),
+        INT("flare2_x", numbers.flare2_x, false, -1), INT("flare2_y", numbers.flare2_y, false, -1),
+        INT("price", numbers.price, false, 0),
     };
     if (nsf_read(path, "type", fields, sizeof fields / sizeof *fields, type_done, &v, false) != 0)
         return report_open_failure(path);
@@ -428,7 +395,7 @@ int load_types(const char* path)
 
 int load_ships(const char* path)
 {
-    ship_values v;
+    ship_values v{};
     const nsf_field fields[] = {
         TEXT("type", type, false), TEXT("alliance", alliance, false), TEXT("class", class_name, false),
         INT("initial_x", x, false, 0), INT("initial_y", y, false, 0),
@@ -440,7 +407,7 @@ int load_ships(const char* path)
 
 int load_planets(const char* path)
 {
-    planet_values v;
+    planet_values v{};
     const nsf_field fields[] = {
         TEXT("name", name, false), TEXT("surface", surface, true), TEXT("image", image, false),
         REAL("x", x, 0), REAL("y", y, 0), TEXT("alliance", alliance, false), REAL("defenders", defenders, 0),

@@ -64,28 +64,39 @@ double get_angle_to(double x1, double y1, double x2, double y2)
     return a;
 }
 
-void sort_ships(void)
+}
+
+// Shell sort by squared distance from the reference point, the gap halving
+// from half the count down to 1; ships and shots share it.
+template <typename T>
+static void sort_nearest_first(T** items, int n)
 {
-    for (int i = 0; i < MAX_SHIPS; ++i)
-        ordered_ships[i] = i < num_ships ? &ships[i] : nullptr;
-    int n = num_ships;
     double px, py;
     reference_point(&px, &py);
     for (int gap = n / 2; gap > 0; gap /= 2) {
         for (int i = gap; i < n; ++i) {
-            ship_record* item = ordered_ships[i];
+            T* item = items[i];
             double d = get_distance_sqrd(px, py, item->x, item->y);
             int j = i;
             while (j >= gap) {
-                ship_record* prev = ordered_ships[j - gap];
+                T* prev = items[j - gap];
                 if (get_distance_sqrd(px, py, prev->x, prev->y) <= d)
                     break;
-                ordered_ships[j] = prev;
+                items[j] = prev;
                 j -= gap;
             }
-            ordered_ships[j] = item;
+            items[j] = item;
         }
     }
+}
+
+extern "C" {
+
+void sort_ships(void)
+{
+    for (int i = 0; i < MAX_SHIPS; ++i)
+        ordered_ships[i] = i < num_ships ? &ships[i] : nullptr;
+    sort_nearest_first(ordered_ships, num_ships);
 }
 
 void sort_fires(void)
@@ -98,23 +109,7 @@ void sort_fires(void)
             ordered_fires[n++] = &fires[i];
     for (int i = n; i < MAX_FIRES; ++i)
         ordered_fires[i] = nullptr;
-    double px, py;
-    reference_point(&px, &py);
-    for (int gap = n / 2; gap > 0; gap /= 2) {
-        for (int i = gap; i < n; ++i) {
-            fire_record* item = ordered_fires[i];
-            double d = get_distance_sqrd(px, py, item->x, item->y);
-            int j = i;
-            while (j >= gap) {
-                fire_record* prev = ordered_fires[j - gap];
-                if (get_distance_sqrd(px, py, prev->x, prev->y) <= d)
-                    break;
-                ordered_fires[j] = prev;
-                j -= gap;
-            }
-            ordered_fires[j] = item;
-        }
-    }
+    sort_nearest_first(ordered_fires, n);
 }
 
 static void clamp(double* v, double limit)
@@ -125,6 +120,21 @@ static void clamp(double* v, double limit)
         *v = -limit;
 }
 
+// Braking and aligning are the same for the approach point and the gate.
+static bool braked(ship_record* ship)
+{
+    slow_down(ship);
+    return ship->momentum_x == 0 && ship->momentum_y == 0;
+}
+
+static bool aligned(ship_record* ship, double x, double y)
+{
+    if (!ai_turn_towards(ship, x, y))
+        return false;
+    ship->angle = static_cast<int>(get_angle_to(ship->x, ship->y, x, y));
+    return true;
+}
+
 static void run_jump(void)
 {
     jump_record* j = player.jump;
@@ -132,18 +142,17 @@ static void run_jump(void)
     if (!j || !ship)
         return;
     switch (j->state) {
-    case 0:
-        slow_down(ship);
+    case 0: {
+        bool stopped = braked(ship);
         if (j->last_distance == 0)
             j->last_distance = get_distance_sqrd(ship->x, ship->y, j->approach_x, j->approach_y);
-        if (ship->momentum_x == 0 && ship->momentum_y == 0)
+        if (stopped)
             j->state = 1;
         break;
+    }
     case 1:
-        if (ai_turn_towards(ship, j->approach_x, j->approach_y)) {
-            ship->angle = static_cast<int>(get_angle_to(ship->x, ship->y, j->approach_x, j->approach_y));
+        if (aligned(ship, j->approach_x, j->approach_y))
             j->state = 2;
-        }
         break;
     case 2: {
         ship->thrust = 1.0;
@@ -160,15 +169,12 @@ static void run_jump(void)
         break;
     }
     case 3:
-        slow_down(ship);
-        if (ship->momentum_x == 0 && ship->momentum_y == 0)
+        if (braked(ship))
             j->state = 4;
         break;
     case 4:
-        if (ai_turn_towards(ship, j->gate_x, j->gate_y)) {
-            ship->angle = static_cast<int>(get_angle_to(ship->x, ship->y, j->gate_x, j->gate_y));
+        if (aligned(ship, j->gate_x, j->gate_y))
             j->state = 5;
-        }
         break;
     case 5:
         ship->thrust = 1.0;
@@ -246,6 +252,26 @@ static void hull_debris(const fire_record& f, const ship_record& s)
     chunk_blast(f.x, f.y, count, 2000, f.angle, -1);
 }
 
+// The shield takes a hit while it lasts, then the hull, which throws debris
+// (and, for computer ships, disables them below a third of their hull).
+static void take_hit(const fire_record& f, ship_record* s, bool can_disable)
+{
+    int strength = f.weapon ? f.weapon->strength : 0;
+    if (s->shield > 0) {
+        s->shield -= strength;
+        if (s->shield < 0)
+            s->shield = 0;
+        new_flare(s);
+        return;
+    }
+    s->hull -= strength;
+    if (can_disable && s->hull < s->type->hull_life / 3)
+        s->disabled = 1;
+    if (s->hull < 0)
+        s->hull = 0;
+    hull_debris(f, *s);
+}
+
 static void hits_on_player(void)
 {
     ship_record* s = player.ship;
@@ -257,18 +283,7 @@ static void hits_on_player(void)
             continue;
         if (!shot_hits(f, *s, s->type->radius))
             continue;
-        int strength = f.weapon ? f.weapon->strength : 0;
-        if (s->shield > 0) {
-            s->shield -= strength;
-            if (s->shield < 0)
-                s->shield = 0;
-            new_flare(s);
-        } else {
-            s->hull -= strength;
-            if (s->hull < 0)
-                s->hull = 0;
-            hull_debris(f, *s);
-        }
+        take_hit(f, s, false);
         if (s->hull < 1) {
             new_explosion(s->x, s->y, 2 * s->type->mass, 5000);
             create_blast(s->type->image, s->x, s->y);
@@ -292,22 +307,8 @@ static void hits_on_ships(void)
                 continue;
             if (!shot_hits(f, *s, s->type->radius))
                 continue;
-            int strength = f.weapon ? f.weapon->strength : 0;
-            if (s->shield > 0) {
-                s->shield -= strength;
-                if (s->shield < 0)
-                    s->shield = 0;
-                new_flare(s);
-                add_offender(s, f.owner);
-            } else {
-                s->hull -= strength;
-                if (s->hull < s->type->hull_life / 3)
-                    s->disabled = 1;
-                if (s->hull < 0)
-                    s->hull = 0;
-                hull_debris(f, *s);
-                add_offender(s, f.owner);
-            }
+            take_hit(f, s, true);
+            add_offender(s, f.owner);
             if (s->hull < 1)
                 destroy_and_respawn(s, 1);
             destroy_fire(&f, 0);
