@@ -264,8 +264,8 @@ void update_chunks(void)
             continue;
         c.x += c.vx;
         c.y += c.vy;
-        c.screen_x = static_cast<int>(c.x - camera_x);
-        c.screen_y = static_cast<int>(c.y - camera_y);
+        c.screen_x = get_screen_coords(c.x, c.y, 1);
+        c.screen_y = get_screen_coords(c.x, c.y, 0);
         c.angle = static_cast<int>(c.angle + c.spin) % 360;
         if (c.turned)
             SDL_FreeSurface(c.turned);

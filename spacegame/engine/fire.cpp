@@ -40,7 +40,7 @@ void update_planet_nearby_shots(ship_record* ship)
 {
     if (!ship)
         return;
-    int sx = static_cast<int>(ship->x), sy = static_cast<int>(ship->y);
+    int sx = truncate_coord(ship->x), sy = truncate_coord(ship->y);
     for (int i = 0; i < num_planets; ++i) {
         planet_record& p = planets[i];
         if (!std::strcmp(p.alliance, ship->alliance))

@@ -295,6 +295,7 @@ extern Uint32 last_sort_time, last_time;
 void update_universe(void);
 void reset_update(void);
 int get_screen_coords(double x, double y, int which);
+int truncate_coord(double v);
 double get_distance_from_player_sqrd(double x, double y);
 double get_exact_distance(double x1, double y1, double x2, double y2);
 double get_distance_sqrd(double x1, double y1, double x2, double y2);

@@ -20,9 +20,20 @@ void reset_update(void)
     player_dead = 0;
 }
 
+int truncate_coord(double v)
+{
+    // Positions come from data files and may lie anywhere; far away is far
+    // enough, and an int must hold it.
+    if (!(v < 1e9))
+        return v != v ? 0 : 1000000000;
+    if (!(v > -1e9))
+        return -1000000000;
+    return static_cast<int>(v);
+}
+
 int get_screen_coords(double x, double y, int which)
 {
-    return which ? static_cast<int>(x - camera_x) : static_cast<int>(y - camera_y);
+    return which ? truncate_coord(x - camera_x) : truncate_coord(y - camera_y);
 }
 
 double get_distance_sqrd(double x1, double y1, double x2, double y2)
@@ -237,8 +248,8 @@ static void move_ship(ship_record* s, double rate_cap, double speed_cap, bool cl
 // The box-and-radius test of a shot against a ship's current picture.
 static bool shot_hits(const fire_record& f, const ship_record& s, int radius)
 {
-    int left = static_cast<int>(s.x - s.image->w / 2);
-    int top = static_cast<int>(s.y - s.image->h / 2);
+    int left = truncate_coord(s.x - s.image->w / 2);
+    int top = truncate_coord(s.y - s.image->h / 2);
     int right = left + s.image->w, bottom = top + s.image->h;
     if (!(f.x > left && f.x < right && f.y > top && f.y < bottom))
         return false;

@@ -732,3 +732,27 @@ TEST_F(Universe, ChunkBlastThrowsAFanBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Universe, FarAwayPositionsStayInsideScreenCoordinates)
+{
+    EXPECT_EQ(get_screen_coords(1e300, 0, 1), 1000000000);
+    EXPECT_EQ(get_screen_coords(0, -1e300, 0), -1000000000);
+    EXPECT_EQ(get_screen_coords(12.9, -7.9, 1), 12);
+    EXPECT_EQ(get_screen_coords(12.9, -7.9, 0), -7);
+    ship_record* s = ship_at(0, 0);
+    s->x = 1e300;
+    picture(s);
+    shot_at(1e300, 0, player.ship);
+    std::strcpy(planets[0].name, "Edge");
+    planets[0].x = -1e300;
+    num_planets = 1;
+    nxtest::now += 300;
+    update_universe();
+    erase_frame();
+    draw_frame();
+    EXPECT_EQ(planets[0].screen_x, -1000000000);
+}
+
+} // namespace
