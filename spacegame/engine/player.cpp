@@ -101,11 +101,6 @@ void ensure_not_targeted(ship_record* ship)
             if (s.offenders[k] == ship)
                 s.offenders[k] = nullptr;
     }
-    // The player's own ship holds a target record too (the turret aim).
-    if (player.ship && player.ship != ship && player.ship->target && player.ship->target->ship == ship) {
-        loose_target(player.ship->target);
-        player.ship->target = nullptr;
-    }
 }
 
 void destroy_and_respawn(ship_record* ship, int near)
