@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 int GAME_LENGTH = 300000;
 int ITEM_LIFETIME = 20000;
@@ -168,8 +169,8 @@ bool satisfies(ParameterRule rule, int v)
 
 void rejectValue(const std::string& fileName, const char* key, int value, int kept)
 {
-    printf("loadDifficulty: %s: value %d of %s is out of range, keeping %d\n", fileName.c_str(), value, key,
-           kept);
+    std::cout << "loadDifficulty: " << fileName << ": value " << value << " of " << key
+              << " is out of range, keeping " << kept << std::endl;
 }
 
 } // namespace
