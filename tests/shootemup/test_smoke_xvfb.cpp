@@ -38,24 +38,44 @@ bool alive(pid_t pid, int& status)
     return waitpid(pid, &status, WNOHANG) == 0;
 }
 
-std::vector<unsigned long> grab(Window window)
+std::vector<unsigned long> grab(Window window, int x, int y, int w, int h)
 {
     std::vector<unsigned long> pixels;
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy)
         return pixels;
     XWindowAttributes attrs;
-    if (XGetWindowAttributes(dpy, window, &attrs) && attrs.width >= 640 && attrs.height >= 480) {
-        // Below the top line, which shows the remaining time.
-        if (XImage* img = XGetImage(dpy, window, 0, 60, 640, 420, AllPlanes, ZPixmap)) {
-            for (int y = 0; y < 420; y += 2)
-                for (int x = 0; x < 640; x += 2)
-                    pixels.push_back(XGetPixel(img, x, y));
+    if (XGetWindowAttributes(dpy, window, &attrs) && attrs.width >= x + w && attrs.height >= y + h) {
+        if (XImage* img = XGetImage(dpy, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px)
+                    pixels.push_back(XGetPixel(img, px, py) & 0xFFFFFF);
             XDestroyImage(img);
         }
     }
     XCloseDisplay(dpy);
     return pixels;
+}
+
+bool anyLit(const std::vector<unsigned long>& pixels)
+{
+    for (unsigned long p : pixels)
+        if (p != 0)
+            return true;
+    return false;
+}
+
+// Polls the screen instead of sleeping a fixed time, so a slow machine
+// only makes the test slower.
+template <typename Pred>
+bool waitFor(Pred pred, int timeoutMs = 10000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (pred())
+            return true;
+        usleep(50 * 1000);
+    }
+    return pred();
 }
 
 class Xdo {
@@ -111,25 +131,31 @@ TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
         waitpid(pid, &status, 0);
         FAIL() << "no gorlax window; output:\n" << vntest::readFile(outFile);
     }
-    // Loading picture and image preload, then the main menu.
-    usleep(1500 * 1000);
     Xdo xdo(window);
-    xdo.key("Return");      // 1-Player Action
-    xdo.key("Return", 800); // Easy Going: the game starts paused
-    xdo.key("space", 600);  // any key resumes
-
-    const auto first = grab(window);
-    usleep(1600 * 1000);
-    const auto second = grab(window);
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first.size(), second.size());
-    EXPECT_NE(first, second) << "the background did not scroll";
+    // The main menu: the title at the top (the loading picture sits lower).
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 80, 40, 480, 100)); }))
+        << vntest::readFile(outFile);
+    xdo.key("Return", 100); // 1-Player Action
+    // The difficulty menu writes "1-Player" in the top left corner.
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 20, 20, 50, 20)); }));
+    xdo.key("Return", 100); // Easy Going: the game starts paused
+    // The ground fills the bottom left corner.
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 0, 440, 10, 40)); }));
+    const auto paused = grab(window, 0, 380, 640, 100);
+    usleep(500 * 1000);
+    EXPECT_EQ(grab(window, 0, 380, 640, 100), paused) << "a paused game scrolled";
+    xdo.key("space", 100); // any key resumes
+    // Below the pause picture and the time display only the ground moves.
+    EXPECT_TRUE(waitFor([&] { return grab(window, 0, 380, 640, 100) != paused; }))
+        << "the background did not scroll";
 
     xdo.key("F5", 800);
     xdo.key("F5", 800);
     EXPECT_TRUE(alive(pid, status)) << vntest::readFile(outFile);
-    xdo.key("Escape", 800); // back to the main menu
-    xdo.key("Escape", 400); // quit
+    xdo.key("Escape", 100); // back to the main menu
+    // The menu leaves the top left corner black; the ground does not.
+    EXPECT_TRUE(waitFor([&] { return !anyLit(grab(window, 20, 20, 50, 20)); }));
+    xdo.key("Escape", 100); // quit
 
     bool ended = false;
     for (int i = 0; i < 100 && !ended; ++i) {
