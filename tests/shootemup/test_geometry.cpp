@@ -1,4 +1,5 @@
 #include "geometry.h"
+#include "hitbox.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -184,6 +184,44 @@ TEST_F(ControllerTest, BackgroundScrollsWithTheGame)
     EXPECT_NE(before, after);
 }
 
+bool redIn(SDL_Surface* s, int x0, int y0, int x1, int y1)
+{
+    // The time is drawn with the red font sheet.
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pixelAt(s, x, y) == 0xDC2828u)
+                return true;
+    return false;
+}
+
+TEST_F(ControllerTest, TimeDisplayCountsDownAndVanishesAtTheEnd)
+{
+    startGame();
+    GAME_LENGTH = 12500;
+    pushKey(SDLK_SPACE, true);
+    controller->handleEvents();
+    controller->draw();
+    SDL_Surface* s = currentScreen();
+    // 12 seconds: two digits centred on x 320.
+    EXPECT_TRUE(redIn(s, 300, 5, 340, 25));
+    EXPECT_FALSE(redIn(s, 0, 0, 299, 40));
+    EXPECT_FALSE(redIn(s, 341, 0, 640, 40));
+    fakeNow += 3000;
+    controller->update();
+    controller->draw();
+    EXPECT_TRUE(redIn(s, 310, 5, 330, 25));
+    EXPECT_FALSE(redIn(s, 0, 0, 309, 40));
+    fakeNow += 9000;
+    controller->update();
+    controller->draw();
+    // Half a second left shows no number, and neither does an ended level.
+    EXPECT_FALSE(redIn(s, 0, 0, 640, 40));
+    fakeNow += 1000;
+    controller->update();
+    controller->draw();
+    EXPECT_FALSE(redIn(s, 0, 0, 640, 40));
+}
+
 TEST_F(ControllerTest, PlayLoopPrintsItsFrameStatistics)
 {
     startGame();

@@ -135,6 +135,10 @@ TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
     // The main menu: the title at the top (the loading picture sits lower).
     ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 80, 40, 480, 100)); }))
         << vntest::readFile(outFile);
+    // Full screen and back in the menu: drawing must follow the new surface.
+    xdo.key("F5", 300);
+    xdo.key("F5", 300);
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 80, 40, 480, 100)); }));
     xdo.key("Return", 100); // 1-Player Action
     // The difficulty menu writes "1-Player" in the top left corner.
     ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 20, 20, 50, 20)); }));
