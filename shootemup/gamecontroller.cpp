@@ -135,7 +135,10 @@ void GameController::loadLevel(const std::string& fileName)
         std::cout << "ERROR: " << fileName << " contains no '" << LVL_BACKG_TILE_CNT << "' keyword!" << std::endl;
         exit(1);
     }
-    for (int i = 0; i < tileCount; ++i) {
+    // Tile keys past the first ten thousand are not looked up: a mistyped
+    // count would otherwise stall the start for minutes.
+    const int lookups = tileCount < 10000 ? tileCount : 10000;
+    for (int i = 0; i < lookups; ++i) {
         std::string tileName;
         if (levelConfig->getString(LVL_BACKG_TILE + toText(i), tileName))
             background->addTile(tileName);

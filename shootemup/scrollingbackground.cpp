@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
+
+namespace {
+const long long MAX_GRID_TILES = 1 << 22;
+}
 
 ScrollingBackground::ScrollingBackground()
     : minTileWidth(9999999)
@@ -52,10 +57,19 @@ bool ScrollingBackground::generateBackground(int length)
         minTileHeight = 1;
     tilesPerLine = SCREEN_WIDTH / minTileWidth + (SCREEN_WIDTH % minTileWidth ? 1 : 0);
     tilesPerColumn = SCREEN_HEIGHT / minTileHeight + (SCREEN_HEIGHT % minTileHeight ? 1 : 0);
+    // A level file is edited by hand: a negative or absurd length must not
+    // overflow the count or exhaust memory. The grid repeats when used up,
+    // so a capped grid still covers any length.
     if (length < 1)
         length = 1;
-    const int rows = length / minTileHeight + (length % minTileHeight ? 1 : 0);
-    const int count = tilesPerLine * rows;
+    long long rows = length / minTileHeight + (length % minTileHeight ? 1 : 0);
+    const long long maxRows = MAX_GRID_TILES / tilesPerLine;
+    if (rows > maxRows) {
+        std::cout << "ScrollingBackground: background length " << length << " is too long, using "
+                  << maxRows * minTileHeight << std::endl;
+        rows = maxRows;
+    }
+    const int count = int(tilesPerLine * rows);
     tileGrid.reserve(count);
     for (int i = 0; i < count; ++i)
         tileGrid.push_back(candidates[rand() % int(candidates.size())]);

@@ -154,15 +154,15 @@ void Settings::initKeyNames()
     for (char c = 'a'; c <= 'z'; ++c)
         keyNames[int(c)] = toText(c);
     for (int w = 0; w <= 95; ++w)
-        keyNames[160 + w] = "WORLD_" + toText(w);
+        keyNames[160 + w] = std::string("WORLD_") + toText(w);
     for (int k = 0; k <= 9; ++k)
-        keyNames[256 + k] = "KP" + toText(k);
+        keyNames[256 + k] = std::string("KP") + toText(k);
     for (int f = 1; f <= 15; ++f)
-        keyNames[281 + f] = "F" + toText(f);
+        keyNames[281 + f] = std::string("F") + toText(f);
     static const char dirs[4] = {'L', 'R', 'U', 'D'};
     for (int pad = 1; pad <= 4; ++pad)
         for (int d = 0; d < 4; ++d)
-            keyNames[1024 + (pad - 1) * 4 + d] = "GPD" + toText(pad) + "_" + toText(dirs[d]);
+            keyNames[1024 + (pad - 1) * 4 + d] = std::string("GPD") + toText(pad) + "_" + toText(dirs[d]);
     for (int b = 0; b <= 15; ++b)
-        keyNames[1040 + b] = "GPB_" + toText(b);
+        keyNames[1040 + b] = std::string("GPB_") + toText(b);
 }

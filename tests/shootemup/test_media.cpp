@@ -245,6 +245,21 @@ TEST(Background, GridSizesFollowTheSmallestTile)
     EXPECT_EQ(bg.getTileGrid().size(), 10u * 13u);
 }
 
+TEST(Background, AbsurdLengthsAreBounded)
+{
+    vntest::TempDir dir;
+    ScrollingBackground bg;
+    bg.addTile(writeRowTile(dir, "one.bmp", 1, 1, 5));
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(bg.generateBackground(2000000000));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(bg.getTilesPerLine(), 640);
+    EXPECT_LE(bg.getTileGrid().size(), size_t(1) << 22);
+    EXPECT_NE(out.find("too long"), std::string::npos);
+    ASSERT_TRUE(bg.generateBackground(-5));
+    EXPECT_EQ(bg.getTileGrid().size(), 640u);
+}
+
 TEST(Background, StepMovesThePictureDown)
 {
     vntest::TempDir dir;
