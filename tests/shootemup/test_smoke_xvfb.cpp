@@ -33,13 +33,29 @@ std::string runCapture(const std::string& command)
     return out;
 }
 
+bool reaped = false;
+
+// Reaps the game once it has ended; status then holds how it ended.
 bool alive(pid_t pid, int& status)
 {
-    return waitpid(pid, &status, WNOHANG) == 0;
+    if (reaped)
+        return false;
+    if (waitpid(pid, &status, WNOHANG) == 0)
+        return true;
+    reaped = true;
+    return false;
+}
+
+// While the game switches to full screen and back its window may be
+// unmapped for a moment; a failed grab is simply retried by waitFor.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
 }
 
 std::vector<unsigned long> grab(Window window, int x, int y, int w, int h)
 {
+    XSetErrorHandler(ignoreXError);
     std::vector<unsigned long> pixels;
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy)
@@ -116,6 +132,18 @@ TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
         _exit(121);
     }
     ASSERT_GT(pid, 0);
+    // Whatever assertion ends the test early, the game does not outlive it.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            int status = 0;
+            if (alive(pid, status)) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+        }
+    } reaper{pid};
 
     unsigned long window = 0;
     int status = 0;
@@ -126,11 +154,8 @@ TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
         else
             usleep(100 * 1000);
     }
-    if (!window) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (!window)
         FAIL() << "no gorlax window; output:\n" << vntest::readFile(outFile);
-    }
     Xdo xdo(window);
     // The main menu: the title at the top (the loading picture sits lower).
     ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 80, 40, 480, 100)); }))
@@ -163,14 +188,10 @@ TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
 
     bool ended = false;
     for (int i = 0; i < 100 && !ended; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
+        if (!alive(pid, status))
             ended = true;
         else
             usleep(100 * 1000);
-    }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
     }
     const std::string out = vntest::readFile(outFile);
     ASSERT_TRUE(ended) << "gorlax did not quit; output:\n" << out;
