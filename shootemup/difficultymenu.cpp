@@ -4,7 +4,7 @@
 #include "bitmapfont.h"
 #include "displaywindow.h"
 #include "imagecache.h"
-#include "mainmenu.h"
+#include "menuscreen.h"
 #include "resourcenames.h"
 
 const char* const difficultyMenuEntries[5] = {
@@ -47,52 +47,21 @@ void DifficultyMenu::run(GameState* gameState, bool onePlayerMode)
     }
 }
 
-void DifficultyMenu::drawCentred(SDL_Surface* screen, SDL_Surface* image, int cx, int cy)
-{
-    SDL_Rect dest;
-    dest.x = Sint16(cx - image->w / 2);
-    dest.y = Sint16(cy - image->h / 2);
-    dest.w = 0;
-    dest.h = 0;
-    SDL_BlitSurface(image, nullptr, screen, &dest);
-}
-
 void DifficultyMenu::draw()
 {
     SDL_Surface* screen = currentScreen();
-    if (displayWindow)
-        displayWindow->clearScreen();
-    else
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-    SDL_Rect dest;
-    dest.x = Sint16(screen->w / 2 - titleImage->w / 2);
-    dest.y = 0;
-    dest.w = 0;
-    dest.h = 0;
-    SDL_BlitSurface(titleImage, nullptr, screen, &dest);
-    for (int i = 0; i < 5; ++i) {
-        const int y = 260 + 40 * i;
-        if (i == choice) {
-            SDL_Rect iconDest;
-            iconDest.x = Sint16(222 - menuIcon->w);
-            iconDest.y = Sint16(y - 2);
-            iconDest.w = 0;
-            iconDest.h = 0;
-            SDL_BlitSurface(menuIcon, nullptr, screen, &iconDest);
-            fontLightBlue->drawString(screen, 230, y, difficultyMenuEntries[i], 0);
-        } else {
-            fontWhite->drawString(screen, 230, y, difficultyMenuEntries[i], 0);
-        }
-    }
+    drawMenuEntries(screen, titleImage, menuIcon, fontWhite, fontLightBlue, difficultyMenuEntries, 5, 40, choice);
     fontWhite->drawString(screen, 20, 20, onePlayer ? "1-Player" : "2-Player", 0);
 
+    SDL_Surface* ship1 = player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1;
     fontWhite->drawString(screen, 100, 270, "Player 1", 2);
-    drawCentred(screen, player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1, 100, 340);
+    blitAt(ship1, screen, 100 - ship1->w / 2, 340 - ship1->h / 2);
     fontLightBlue->drawString(screen, 100, 400, "Press \"1\"", 2);
     fontLightBlue->drawString(screen, 100, 430, "To Change", 2);
     if (!onePlayer) {
+        SDL_Surface* ship2 = player2LightFighter ? lightFighterIcon2 : heavyFighterIcon2;
         fontWhite->drawString(screen, 560, 270, "Player 2", 2);
-        drawCentred(screen, player2LightFighter ? lightFighterIcon2 : heavyFighterIcon2, 560, 340);
+        blitAt(ship2, screen, 560 - ship2->w / 2, 340 - ship2->h / 2);
         fontLightBlue->drawString(screen, 560, 400, "Press \"2\"", 2);
         fontLightBlue->drawString(screen, 560, 430, "To Change", 2);
     }

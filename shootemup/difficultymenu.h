@@ -22,8 +22,6 @@ public:
     void handleEvents(GameState* gameState);
 
 private:
-    void drawCentred(SDL_Surface* screen, SDL_Surface* image, int cx, int cy);
-
     SDL_Surface* titleImage;
     SDL_Surface* menuIcon;
     SDL_Surface* lightFighterIcon1;

@@ -6,6 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+[[noreturn]] void failVideoMode()
+{
+    printf("Couldn't set %dx%d, %dbit video mode: %s\n", SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH, SDL_GetError());
+    fflush(stdout);
+    exit(2);
+}
+} // namespace
+
 DisplayWindow::DisplayWindow()
     : screen(nullptr)
     , fullscreen(false)
@@ -25,12 +34,8 @@ SDL_Surface* DisplayWindow::init()
         exit(1);
     }
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH, SDL_DOUBLEBUF);
-    if (!screen) {
-        printf("Couldn't set %dx%d, %dbit video mode: %s\n", SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH,
-               SDL_GetError());
-        fflush(stdout);
-        exit(2);
-    }
+    if (!screen)
+        failVideoMode();
     SDL_WM_SetCaption("Gorlax", "Gorlax");
     // The icon is a nicety: a missing or broken file leaves the default one.
     if (SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromFile(FN_WINDOW_ICON.c_str(), "rb"), 1)) {
@@ -62,12 +67,8 @@ void DisplayWindow::toggleFullscreen()
     printf("DisplayWindow::toggleFullscreen: mode switch failed: %s\n", SDL_GetError());
     const Uint32 previous = fullscreen ? (SDL_DOUBLEBUF | SDL_FULLSCREEN) : SDL_DOUBLEBUF;
     s = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH, previous);
-    if (!s) {
-        printf("Couldn't set %dx%d, %dbit video mode: %s\n", SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH,
-               SDL_GetError());
-        fflush(stdout);
-        exit(2);
-    }
+    if (!s)
+        failVideoMode();
     screen = s;
 }
 

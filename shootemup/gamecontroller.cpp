@@ -7,6 +7,7 @@
 #include "gameparameters.h"
 #include "imagecache.h"
 #include "mainmenu.h"
+#include "menuscreen.h"
 #include "options.h"
 #include "resourcenames.h"
 #include "scrollingbackground.h"
@@ -60,12 +61,7 @@ GameController::GameController()
     loadLevel(FN_LEVEL_ONE_PLAYER);
 
     SDL_Surface* loading = imageCache.loadSurface(FN_LOADING);
-    SDL_Rect dest;
-    dest.x = Sint16((SCREEN_WIDTH - loading->w) / 2);
-    dest.y = Sint16((SCREEN_HEIGHT - loading->h) / 2);
-    dest.w = 0;
-    dest.h = 0;
-    SDL_BlitSurface(loading, nullptr, screen(), &dest);
+    blitAt(loading, screen(), (SCREEN_WIDTH - loading->w) / 2, (SCREEN_HEIGHT - loading->h) / 2);
     SDL_Flip(screen());
     preloadAllImages();
 }
@@ -307,12 +303,7 @@ void GameController::drawTime()
 
 void GameController::drawPaused()
 {
-    SDL_Rect dest;
-    dest.x = Sint16(screen()->w / 2 - pausedImage->w / 2);
-    dest.y = Sint16(screen()->h / 2 - pausedImage->h / 2);
-    dest.w = 0;
-    dest.h = 0;
-    SDL_BlitSurface(pausedImage, nullptr, screen(), &dest);
+    blitAt(pausedImage, screen(), screen()->w / 2 - pausedImage->w / 2, screen()->h / 2 - pausedImage->h / 2);
 }
 
 void GameController::drawNukeEffect()
@@ -334,25 +325,16 @@ void GameController::drawNukeEffect()
     const int dx = rand() % s - s / 2;
     const int dy = rand() % s - s / 2;
     SDL_Surface* target = screen();
+    // Along one axis: a negative shift cuts the source's start, a positive
+    // one moves the destination; both keep size - |shift| pixels.
+    auto shift = [](int d, int size, Sint16& srcPos, Sint16& destPos, Uint16& length) {
+        srcPos = Sint16(d < 0 ? -d : 0);
+        destPos = Sint16(d < 0 ? 0 : d);
+        length = Uint16(d < 0 ? size + d : size - d);
+    };
     SDL_Rect src, dest;
-    if (dx < 0) {
-        src.x = Sint16(-dx);
-        dest.x = 0;
-        src.w = Uint16(target->w + dx);
-    } else {
-        src.x = 0;
-        dest.x = Sint16(dx);
-        src.w = Uint16(target->w - dx);
-    }
-    if (dy < 0) {
-        src.y = Sint16(-dy);
-        dest.y = 0;
-        src.h = Uint16(target->h + dy);
-    } else {
-        src.y = 0;
-        dest.y = Sint16(dy);
-        src.h = Uint16(target->h - dy);
-    }
+    shift(dx, target->w, src.x, dest.x, src.w);
+    shift(dy, target->h, src.y, dest.y, src.h);
     dest.w = src.w;
     dest.h = src.h;
     SDL_BlitSurface(target, &src, target, &dest);

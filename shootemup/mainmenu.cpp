@@ -4,28 +4,12 @@
 #include "bitmapfont.h"
 #include "displaywindow.h"
 #include "imagecache.h"
+#include "menuscreen.h"
 #include "resourcenames.h"
 
 const char* const mainMenuEntries[6] = {
     "1-Player Action", "2-Player Fight", "Arcade", "Configure Keys", "Infoscreen", "Quit and Die",
 };
-
-void applyMenuMusicRule()
-{
-    if (musicOn && mixer.getCurrentMusic() != 0)
-        mixer.playMusic(0, -1, 1000);
-}
-
-void toggleMenuMusic()
-{
-    if (musicOn) {
-        musicOn = false;
-        mixer.fadeOutMusic(0);
-    } else {
-        musicOn = true;
-        mixer.playMusic(0, -1, 1000);
-    }
-}
 
 MainMenu::MainMenu(SDL_Surface*)
 {
@@ -59,30 +43,7 @@ void MainMenu::draw()
 {
     // Looked up each frame: a full-screen switch may have replaced it.
     SDL_Surface* screen = currentScreen();
-    if (displayWindow)
-        displayWindow->clearScreen();
-    else
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-    SDL_Rect dest;
-    dest.x = Sint16(screen->w / 2 - titleImage->w / 2);
-    dest.y = 0;
-    dest.w = 0;
-    dest.h = 0;
-    SDL_BlitSurface(titleImage, nullptr, screen, &dest);
-    for (int i = 0; i < 6; ++i) {
-        const int y = 260 + 35 * i;
-        if (i == choice) {
-            SDL_Rect iconDest;
-            iconDest.x = Sint16(222 - menuIcon->w);
-            iconDest.y = Sint16(y - 2);
-            iconDest.w = 0;
-            iconDest.h = 0;
-            SDL_BlitSurface(menuIcon, nullptr, screen, &iconDest);
-            fontLightBlue->drawString(screen, 230, y, mainMenuEntries[i], 0);
-        } else {
-            fontWhite->drawString(screen, 230, y, mainMenuEntries[i], 0);
-        }
-    }
+    drawMenuEntries(screen, titleImage, menuIcon, fontWhite, fontLightBlue, mainMenuEntries, 6, 35, choice);
     SDL_Flip(screen);
 }
 

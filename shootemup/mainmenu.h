@@ -34,8 +34,3 @@ private:
 };
 
 extern const char* const mainMenuEntries[6];
-
-// Shared by every menu: the menu music comes back unless it already plays.
-void applyMenuMusicRule();
-// F7 in a menu: music off at once, or the menu music back with a fade-in.
-void toggleMenuMusic();

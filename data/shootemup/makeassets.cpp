@@ -263,29 +263,14 @@ void tile(const std::string& name, Rgb base, Rgb mark, unsigned seed)
     save(s, "images/" + name);
 }
 
-void wav(const std::string& name, double seconds, double f0, double f1, bool noise, double volume)
+// 22050 Hz, mono, 16-bit PCM behind the plain 44-byte header.
+void writeWav(const std::string& name, const std::vector<int16_t>& data)
 {
-    const int rate = 22050;
-    const int n = int(seconds * rate);
-    std::vector<int16_t> data(static_cast<size_t>(n));
-    unsigned state = 1;
-    double phase = 0;
-    for (int i = 0; i < n; ++i) {
-        const double t = double(i) / n;
-        const double f = f0 + (f1 - f0) * t;
-        phase += 2 * M_PI * f / rate;
-        double v = std::sin(phase);
-        if (noise) {
-            state = state * 1103515245u + 12345u;
-            v = ((state >> 16) & 0x7FFF) / 16383.5 - 1.0;
-        }
-        const double envelope = std::min(1.0, (1.0 - t) * 8) * std::min(1.0, t * 50);
-        data[size_t(i)] = int16_t(v * envelope * volume * 32767);
-    }
+    const uint32_t rate = 22050;
     std::ofstream out(outDir + "/sound/" + name, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const uint32_t bytes = uint32_t(n * 2);
+    const uint32_t bytes = uint32_t(data.size() * 2);
     out.write("RIFF", 4);
     u32(36 + bytes);
     out.write("WAVEfmt ", 8);
@@ -305,6 +290,28 @@ void wav(const std::string& name, double seconds, double f0, double f1, bool noi
     }
 }
 
+void wav(const std::string& name, double seconds, double f0, double f1, bool noise, double volume)
+{
+    const int rate = 22050;
+    const int n = int(seconds * rate);
+    std::vector<int16_t> data(static_cast<size_t>(n));
+    unsigned state = 1;
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / n;
+        const double f = f0 + (f1 - f0) * t;
+        phase += 2 * M_PI * f / rate;
+        double v = std::sin(phase);
+        if (noise) {
+            state = state * 1103515245u + 12345u;
+            v = ((state >> 16) & 0x7FFF) / 16383.5 - 1.0;
+        }
+        const double envelope = std::min(1.0, (1.0 - t) * 8) * std::min(1.0, t * 50);
+        data[size_t(i)] = int16_t(v * envelope * volume * 32767);
+    }
+    writeWav(name, data);
+}
+
 // A short tune of tones, for the menu and play music.
 void tune(const std::string& name, const std::vector<double>& notes, double noteLength)
 {
@@ -317,23 +324,7 @@ void tune(const std::string& name, const std::vector<double>& notes, double note
             const double envelope = std::min(1.0, t * 20) * (1.0 - t * 0.7);
             data.push_back(int16_t(std::sin(2 * M_PI * f * i / rate) * envelope * 0.25 * 32767));
         }
-    std::ofstream out(outDir + "/sound/" + name, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const uint32_t bytes = uint32_t(data.size() * 2);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    out.write(reinterpret_cast<const char*>(data.data()), bytes);
+    writeWav(name, data);
 }
 
 void text(const std::string& name, const std::string& contents)

@@ -11,6 +11,20 @@
 
 namespace {
 
+SDL_Surface* rgbSurface(int w, int h)
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+}
+
+// Writes the surface as a BMP below the folder and frees it.
+std::string saveBmp(const vntest::TempDir& dir, const std::string& name, SDL_Surface* s)
+{
+    const std::string path = dir.file(name);
+    SDL_SaveBMP(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+}
+
 Uint32 cellColour(int cell)
 {
     return Uint32(10 + cell) << 16 | Uint32(60) << 8 | Uint32(200 - cell);
@@ -20,16 +34,13 @@ Uint32 cellColour(int cell)
 // which glyph landed where.
 std::string writeProbeFont(const vntest::TempDir& dir, int cell)
 {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 94 * cell, cell, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    SDL_Surface* s = rgbSurface(94 * cell, cell);
     for (int i = 0; i < 94; ++i) {
         SDL_Rect r{Sint16(i * cell), 0, Uint16(cell), Uint16(cell)};
         const Uint32 c = cellColour(i);
         SDL_FillRect(s, &r, SDL_MapRGB(s->format, Uint8(c >> 16), Uint8(c >> 8), Uint8(c)));
     }
-    const std::string path = dir.file("font" + std::to_string(cell) + ".bmp");
-    SDL_SaveBMP(s, path.c_str());
-    SDL_FreeSurface(s);
-    return path;
+    return saveBmp(dir, "font" + std::to_string(cell) + ".bmp", s);
 }
 
 class FontTest : public ::testing::Test {
@@ -142,14 +153,11 @@ TEST_F(FontTest, DrawIntFieldsAndLeadingZeros)
 
 std::string writeBmp(const vntest::TempDir& dir, const std::string& name, Uint8 r, Uint8 g, Uint8 b)
 {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    SDL_Surface* s = rgbSurface(8, 8);
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
     SDL_Rect corner{0, 0, 4, 4};
     SDL_FillRect(s, &corner, SDL_MapRGB(s->format, 255, 0, 255));
-    const std::string path = dir.file(name);
-    SDL_SaveBMP(s, path.c_str());
-    SDL_FreeSurface(s);
-    return path;
+    return saveBmp(dir, name, s);
 }
 
 TEST(ImageCache, LoadsEachFileOnceAndTheFirstLoadDecidesAlpha)
@@ -205,15 +213,12 @@ TEST(ImageCache, MissingOrBrokenFileEndsTheProgram)
 // which tile is on screen.
 std::string writeRowTile(const vntest::TempDir& dir, const std::string& name, int w, int h, Uint8 tag)
 {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    SDL_Surface* s = rgbSurface(w, h);
     for (int y = 0; y < h; ++y) {
         SDL_Rect r{0, Sint16(y), Uint16(w), 1};
         SDL_FillRect(s, &r, SDL_MapRGB(s->format, Uint8(y), tag, 7));
     }
-    const std::string path = dir.file(name);
-    SDL_SaveBMP(s, path.c_str());
-    SDL_FreeSurface(s);
-    return path;
+    return saveBmp(dir, name, s);
 }
 
 TEST(Background, GridSizesFollowTheSmallestTile)
