@@ -25,6 +25,23 @@ void setValueOf(KGamePropertyBase* prop, const T& value)
     static_cast<KGameProperty<T>*>(prop)->setValue(value);
 }
 
+// The "KGameProperty" elements below root in document order; anything else
+// the search turns up is reported with its position and left out.
+QList<QDomElement> propertyElements(const QDomElement& root, const char* signature)
+{
+    QList<QDomElement> elements;
+    const QDomNodeList list = root.elementsByTagName(kElement);
+    for (int i = 0; i < list.count(); ++i) {
+        const QDomNode node = list.item(i);
+        if (!node.isElement()) {
+            vnError() << "[" << signature << "] " << "item " << i << " is not an element" << endl;
+            continue;
+        }
+        elements.append(node.toElement());
+    }
+    return elements;
+}
+
 } // namespace
 
 VornaPropertyXML::VornaPropertyXML(QObject* parent) : QObject(parent) {}
@@ -132,14 +149,8 @@ bool VornaPropertyXML::loadFromXML(const QDomElement& root, KGamePropertyHandler
         return false;
     }
     dataHandler->blockSignals(true);
-    const QDomNodeList list = root.elementsByTagName(kElement);
-    for (int i = 0; i < list.count(); ++i) {
-        const QDomNode node = list.item(i);
-        if (!node.isElement()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "item " << i << " is not an element" << endl;
-            continue;
-        }
-        const QDomElement element = node.toElement();
+    const QList<QDomElement> elements = propertyElements(root, Q_FUNC_INFO);
+    for (const QDomElement& element : elements) {
         bool ok = false;
         const QString idText = element.attribute(kId);
         const int id = idText.toInt(&ok, 10);
@@ -167,14 +178,7 @@ bool VornaPropertyXML::loadFromXML(const QDomElement& root, KGamePropertyHandler
 QString VornaPropertyXML::propertyValue(const QDomElement& root, unsigned long int id)
 {
     const QString idText = QString::number(id);
-    const QDomNodeList list = root.elementsByTagName(kElement);
-    for (int i = 0; i < list.count(); ++i) {
-        const QDomNode node = list.item(i);
-        if (!node.isElement()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "item " << i << " is not an element" << endl;
-            continue;
-        }
-        const QDomElement element = node.toElement();
+    for (const QDomElement& element : propertyElements(root, Q_FUNC_INFO)) {
         if (element.attribute(kId) == idText)
             return element.text();
     }
@@ -184,22 +188,14 @@ QString VornaPropertyXML::propertyValue(const QDomElement& root, unsigned long i
 bool VornaPropertyXML::removeProperty(QDomElement& root, unsigned long int id)
 {
     const QString idText = QString::number(id);
-    // The node list follows the document, so matches are collected first.
-    QList<QDomElement> matches;
-    const QDomNodeList list = root.elementsByTagName(kElement);
-    for (int i = 0; i < list.count(); ++i) {
-        const QDomNode node = list.item(i);
-        if (!node.isElement()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "item " << i << " is not an element" << endl;
+    bool found = false;
+    for (QDomElement element : propertyElements(root, Q_FUNC_INFO)) {
+        if (element.attribute(kId) != idText)
             continue;
-        }
-        const QDomElement element = node.toElement();
-        if (element.attribute(kId) == idText)
-            matches.append(element);
-    }
-    // An element deeper than a child of root is removed from its own parent:
-    // root cannot remove it, and "found" must mean "removed".
-    for (QDomElement& element : matches)
+        // An element deeper than a child of root is removed from its own
+        // parent: root cannot remove it, and "found" must mean "removed".
         element.parentNode().removeChild(element);
-    return !matches.isEmpty();
+        found = true;
+    }
+    return found;
 }
