@@ -285,6 +285,38 @@ TEST(PropertyXML, ElementsAreFoundAndRemovedById)
     EXPECT_TRUE(VornaPropertyXML::propertyValue(root, 5).isNull());
 }
 
+TEST(PropertyStreams, LongAndCharTravelInTheirThirtyTwoAndEightBitForms)
+{
+    KGamePropertyHandler handler;
+    KGameProperty<long int> longProp;
+    KGameProperty<unsigned long int> ulongProp;
+    KGameProperty<char> charProp;
+    longProp.registerData(IdLong, &handler, KGamePropertyBase::PolicyLocal);
+    ulongProp.registerData(IdULong, &handler, KGamePropertyBase::PolicyLocal);
+    charProp.registerData(IdChar, &handler, KGamePropertyBase::PolicyLocal);
+    longProp.setValue(-2);
+    ulongProp.setValue(4294967295ul);
+    charProp.setValue('A');
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        longProp.save(out);
+        ulongProp.save(out);
+        charProp.save(out);
+    }
+    EXPECT_EQ(bytes.toHex(), "fffffffe" "ffffffff" "41");
+    longProp.setValue(0);
+    ulongProp.setValue(0);
+    charProp.setValue(0);
+    QDataStream in(bytes);
+    longProp.load(in);
+    ulongProp.load(in);
+    charProp.load(in);
+    EXPECT_EQ(longProp.value(), -2);
+    EXPECT_EQ(ulongProp.value(), 4294967295ul);
+    EXPECT_EQ(charProp.value(), 'A');
+}
+
 TEST(KGamePropertyList, LocalChangesAndStreamForm)
 {
     KGamePropertyHandler handler;
