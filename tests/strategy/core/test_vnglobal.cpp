@@ -3,8 +3,12 @@
 #include "vnitemlist.h"
 #include "vnrenderglobals.h"
 #include "vornaaudiointerface.h"
+#include "vornaconfig.h"
+#include "vornadata.h"
+#include "vornaprofiling.h"
 
 #include "harness/childprocess.h"
+#include "harness/tempdir.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -17,8 +21,8 @@ std::vector<std::string> gEvents;
 
 template <int N>
 struct Recorder {
-    Recorder() { gEvents.push_back("+" + std::to_string(N)); }
-    ~Recorder() { gEvents.push_back("-" + std::to_string(N)); }
+    Recorder() { gEvents.push_back(std::to_string(N).insert(0, 1, '+')); }
+    ~Recorder() { gEvents.push_back(std::to_string(N).insert(0, 1, '-')); }
 };
 
 // Every test gets a registry of its own.
@@ -127,6 +131,7 @@ TEST(RegistryInChild, SecondInitWarnsOnceAndCreatesNothingAgain)
 
 TEST(RegistryInChild, RenderRegistrationCreatesItsObjectsAndAccessorsFollow)
 {
+    vntest::XdgSandbox sandbox;
     auto r = vntest::runInChild([] {
         int argc = 1;
         char name[] = "vnrender";
@@ -136,13 +141,23 @@ TEST(RegistryInChild, RenderRegistrationCreatesItsObjectsAndAccessorsFollow)
         const auto objects = VnGlobal::mVnGlobal->registeredObjects();
         printf("count=%d ", int(objects.count()));
         VnGlobal::mVnGlobal->initGlobalObjects();
-        printf("created=%d%d%d ", vnInfo() != nullptr, vnAudio() != nullptr, vnItemListHandler() != nullptr);
-        printf("first=%d ", objects.first()->pointer() == vnItemListHandler());
+        auto created = [] {
+            return std::string() + char('0' + (vnItemListHandler() != nullptr)) + char('0' + (vnConfig() != nullptr)) +
+                   char('0' + (vnInfo() != nullptr)) + char('0' + (vnAudio() != nullptr)) +
+                   char('0' + (vnData() != nullptr)) + char('0' + (vnProfiling() != nullptr));
+        };
+        printf("created=%s ", created().c_str());
+        // Item-list handler, configuration, information, audio, data, profiling.
+        const std::vector<void*> order = {vnItemListHandler(), vnConfig(), vnInfo(), vnAudio(), vnData(), vnProfiling()};
+        bool inOrder = objects.count() == int(order.size());
+        for (int i = 0; inOrder && i < objects.count(); ++i)
+            inOrder = objects.at(i)->pointer() == order[size_t(i)];
+        printf("order=%d ", inOrder);
         VnGlobal::mVnGlobal->destroyGlobalObjects();
-        printf("after=%d%d%d", vnInfo() != nullptr, vnAudio() != nullptr, vnItemListHandler() != nullptr);
+        printf("after=%s", created().c_str());
     });
     ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_EQ(r.out, "count=3 created=111 first=1 after=000");
+    EXPECT_EQ(r.out, "count=6 created=111111 order=1 after=000000");
 }
 
 } // namespace
