@@ -5,6 +5,8 @@
 
 #include <KLocalizedString>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <lib3ds/matrix.h>
 #include <lib3ds/mesh.h>
 
@@ -67,6 +69,23 @@ void VnFaceView::fitAutomaticColumns()
     for (int column : mAutomaticColumns) {
         resizeColumnToContents(column);
     }
+}
+
+bool VnFaceView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        QHelpEvent* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.data().toString();
+        const int needed = fontMetrics().horizontalAdvance(text) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 4;
+        if (index.isValid() && !text.isEmpty() && needed > visualRect(index).width()) {
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 QString VnFaceView::indexText(int index, unsigned int count)

@@ -38,6 +38,10 @@ public:
     // "%02d" below 100 entries, "%03d" up to 999, "%04d" above.
     static QString indexText(int index, unsigned int count);
 
+protected:
+    // Shows the whole text of a cell that its column cuts off.
+    bool viewportEvent(QEvent* event) override;
+
 private:
     int addColumn(const QString& title, int width);
 
