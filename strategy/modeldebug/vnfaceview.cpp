@@ -96,13 +96,16 @@ QString VnFaceView::indexText(int index, unsigned int count)
 
 QTreeWidgetItem* VnFaceView::addFace(int index, Lib3dsFace* face, Lib3dsMesh* mesh)
 {
-    QTreeWidgetItem* item = new QTreeWidgetItem(this);
+    // Filled before it joins the view: every text set on a shown line costs
+    // a model update.
+    QTreeWidgetItem* item = new QTreeWidgetItem;
     item->setText(mFaceColumn, indexText(index, mesh->faces));
     setPoints(item, face, mesh);
     item->setText(mMaterialColumn, QString::fromLocal8Bit(face->material, (int)strnlen(face->material, sizeof(face->material))));
     item->setText(mFlagsColumn, QString::number(face->flags));
     item->setText(mSmoothingColumn, QString::number(face->smoothing));
     item->setText(mNormalColumn, vectorText(VnVector3(face->normal)));
+    addTopLevelItem(item);
     return item;
 }
 
