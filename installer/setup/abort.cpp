@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 Install_UI UI = {};
+const char* setup_argv0 = "setup";
 volatile sig_atomic_t caught_signal = 0;
 
 namespace {

@@ -4,6 +4,7 @@
 #include "install_ui.h"
 #include "intl.h"
 #include "log.h"
+#include "network.h"
 
 #include <pwd.h>
 
@@ -125,6 +126,8 @@ void delete_install(install_info* info)
         comp = next;
     }
     delete_cdrom_install(info);
+    close_lookup(info->lookup);
+    info->lookup = nullptr;
     if (current_option)
         current_option = nullptr;
     std::free(info);

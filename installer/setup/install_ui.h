@@ -58,3 +58,6 @@ void set_abort_handler(void (*handler)());
 // ordinary context.
 extern volatile sig_atomic_t caught_signal;
 void check_abort_signal();
+
+// The program's own argv[0], for re-running it on another description.
+extern const char* setup_argv0;

@@ -85,6 +85,10 @@ bool write_all(int fd, const std::string& data)
 
 } // namespace
 
+namespace {
+int start_and_wait(install_info* info, const char* cmd, const char* arg, int warn);
+}
+
 int run_script(install_info* info, const char* script, int arg)
 {
     std::string text = script_text(info, script);
@@ -106,12 +110,17 @@ int run_script(install_info* info, const char* script, int arg)
         return -1;
     }
     std::string argument = arg >= 0 ? std::to_string(arg) : std::string(info->install_path);
-    int status = run_command(info, buf.data(), argument.c_str(), 1);
+    int status = start_and_wait(info, buf.data(), argument.c_str(), 1);
     unlink(buf.data());
+    check_abort_signal();
     return status;
 }
 
-int run_command(install_info* info, const char* cmd, const char* arg, int warn)
+namespace {
+
+// Starts the program and waits; a caught signal ends the child and returns,
+// leaving the abort to the caller.
+int start_and_wait(install_info* info, const char* cmd, const char* arg, int warn)
 {
     log_debug("Running command: '%s' '%s'\n", cmd, arg ? arg : "");
     std::fflush(stdout);
@@ -150,7 +159,7 @@ int run_command(install_info* info, const char* cmd, const char* arg, int warn)
             kill(child, SIGTERM);
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
-            check_abort_signal();
+            break;
         }
         if (UI.idle)
             UI.idle(info);
@@ -160,6 +169,15 @@ int run_command(install_info* info, const char* cmd, const char* arg, int warn)
     if (WIFSIGNALED(status))
         return 1;
     return WEXITSTATUS(status);
+}
+
+} // namespace
+
+int run_command(install_info* info, const char* cmd, const char* arg, int warn)
+{
+    int status = start_and_wait(info, cmd, arg, warn);
+    check_abort_signal();
+    return status;
 }
 
 void push_curdir(const char* path)
