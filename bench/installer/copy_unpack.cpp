@@ -33,6 +33,21 @@ void write_random(const std::string& path, size_t bytes, std::mt19937& rng)
     }
 }
 
+// small files of 4 KiB in 100 folders, the rest of total_mib in 4 large files.
+void make_tree(const std::string& root, size_t total_mib, int small, std::mt19937& rng)
+{
+    mkdir(root.c_str(), 0755);
+    for (int i = 0; i < small; ++i) {
+        std::string sub = root + "/d" + std::to_string(i % 100);
+        mkdir(sub.c_str(), 0755);
+        write_random(sub + "/f" + std::to_string(i), 4096, rng);
+    }
+    size_t small_bytes = size_t(small) * 4096;
+    size_t large = total_mib * 1048576 > small_bytes ? (total_mib * 1048576 - small_bytes) / 4 : 0;
+    for (int i = 0; i < 4; ++i)
+        write_random(root + "/large" + std::to_string(i) + ".bin", large, rng);
+}
+
 install_info* make_record(const std::string& install)
 {
     install_info* info = new_install_record();
@@ -53,18 +68,8 @@ int main(int argc, char** argv)
     std::mt19937 rng(11);
     InitPlugins();
 
-    // The source tree: small files of 4 KiB in 100 folders, the rest in 4 large files.
     std::string src = dir + "/src";
-    mkdir(src.c_str(), 0755);
-    size_t small_bytes = size_t(small) * 4096;
-    for (int i = 0; i < small; ++i) {
-        std::string sub = src + "/d" + std::to_string(i % 100);
-        mkdir(sub.c_str(), 0755);
-        write_random(sub + "/f" + std::to_string(i), 4096, rng);
-    }
-    size_t large = tree_mib * 1048576 > small_bytes ? (tree_mib * 1048576 - small_bytes) / 4 : 0;
-    for (int i = 0; i < 4; ++i)
-        write_random(src + "/large" + std::to_string(i) + ".bin", large, rng);
+    make_tree(src, tree_mib, small, rng);
     bench::time_program({"cat", src + "/large0.bin"});
 
     std::string ours = dir + "/ours", ref = dir + "/ref";
@@ -85,15 +90,7 @@ int main(int argc, char** argv)
 
     // The archive: 10,000 members, most of the bytes in a few large ones.
     std::string tsrc = dir + "/tsrc";
-    mkdir(tsrc.c_str(), 0755);
-    for (int i = 0; i < small; ++i) {
-        std::string sub = tsrc + "/d" + std::to_string(i % 100);
-        mkdir(sub.c_str(), 0755);
-        write_random(sub + "/f" + std::to_string(i), 4096, rng);
-    }
-    size_t tlarge = tar_mib * 1048576 > small_bytes ? (tar_mib * 1048576 - small_bytes) / 4 : 0;
-    for (int i = 0; i < 4; ++i)
-        write_random(tsrc + "/large" + std::to_string(i) + ".bin", tlarge, rng);
+    make_tree(tsrc, tar_mib, small, rng);
     std::string archive = dir + "/data.tar.gz";
     bench::time_program({"tar", "--format=ustar", "-czf", archive, "-C", tsrc, "."});
     bench::remove_tree(tsrc);

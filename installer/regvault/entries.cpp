@@ -140,24 +140,6 @@ void quor_remove_component(product_component_t* comp)
     product_t* product = comp->product;
     xmlUnlinkNode(comp->node);
     xmlFreeNode(comp->node);
-    for (product_option_t* opt = comp->options; opt;) {
-        product_option_t* next = opt->next;
-        for (product_file_t* f = opt->files; f;) {
-            product_file_t* fn = f->next;
-            if (f->type == QUOR_FILE_SCRIPT)
-                unlink(script_path(product, f->path.c_str()).c_str());
-            free_entry(f);
-            f = fn;
-        }
-        delete opt;
-        opt = next;
-    }
-    for (product_file_t* s = comp->scripts; s;) {
-        product_file_t* next = s->next;
-        unlink(script_path(product, s->path.c_str()).c_str());
-        free_entry(s);
-        s = next;
-    }
     for (product_component_t** p = &product->components; *p; p = &(*p)->next) {
         if (*p == comp) {
             *p = comp->next;
@@ -167,7 +149,7 @@ void quor_remove_component(product_component_t* comp)
     if (product->default_comp == comp)
         product->default_comp = nullptr;
     mark_changed(product);
-    delete comp;
+    free_component(comp, true);
 }
 
 /* Options */

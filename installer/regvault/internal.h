@@ -18,6 +18,9 @@ void mark_changed(product_t* product);
 // <root>/.manifest/scripts/<name>.sh
 std::string script_path(product_t* product, const char* name);
 void free_entry(product_file_t* entry);
+// Frees a component with its options and entries; with remove_script_files
+// the files behind its script entries are deleted too.
+void free_component(product_component_t* comp, bool remove_script_files);
 // Takes an entry out of its list, frees its element and the entry.
 void unregister_entry(product_file_t** list, product_file_t* entry);
 product_file_t* read_entry(product_t* product, product_option_t* opt, xmlNodePtr node);

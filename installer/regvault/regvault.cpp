@@ -78,6 +78,31 @@ std::string script_path(product_t* product, const char* name)
 
 void free_entry(product_file_t* entry) { delete entry; }
 
+void free_component(product_component_t* comp, bool remove_script_files)
+{
+    auto drop = [&](product_file_t* f) {
+        if (remove_script_files && f->type == QUOR_FILE_SCRIPT)
+            unlink(script_path(comp->product, f->path.c_str()).c_str());
+        free_entry(f);
+    };
+    for (product_option_t* opt = comp->options; opt;) {
+        product_option_t* next = opt->next;
+        for (product_file_t* f = opt->files; f;) {
+            product_file_t* fn = f->next;
+            drop(f);
+            f = fn;
+        }
+        delete opt;
+        opt = next;
+    }
+    for (product_file_t* f = comp->scripts; f;) {
+        product_file_t* fn = f->next;
+        drop(f);
+        f = fn;
+    }
+    delete comp;
+}
+
 void unregister_entry(product_file_t** list, product_file_t* entry)
 {
     for (product_file_t** p = list; *p; p = &(*p)->next) {
@@ -265,31 +290,11 @@ bool valid_product_name(const char* name)
            std::strcmp(name, "..") != 0;
 }
 
-void free_component(product_component_t* comp)
-{
-    for (product_option_t* opt = comp->options; opt;) {
-        product_option_t* next = opt->next;
-        for (product_file_t* f = opt->files; f;) {
-            product_file_t* fn = f->next;
-            free_entry(f);
-            f = fn;
-        }
-        delete opt;
-        opt = next;
-    }
-    for (product_file_t* f = comp->scripts; f;) {
-        product_file_t* fn = f->next;
-        free_entry(f);
-        f = fn;
-    }
-    delete comp;
-}
-
 void free_product(product_t* product)
 {
     for (product_component_t* comp = product->components; comp;) {
         product_component_t* next = comp->next;
-        free_component(comp);
+        free_component(comp, false);
         comp = next;
     }
     if (product->doc)

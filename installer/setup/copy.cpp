@@ -152,6 +152,16 @@ unsigned long long parse_size(install_info* info, xmlNodePtr node, const char* t
     }
 }
 
+// The mount path of the disc that holds the id; false when it is not there.
+bool cdrom_mount(install_info* info, const char* id, std::string* mount)
+{
+    const char* m = get_cdrom(info, id);
+    if (!m)
+        return false;
+    *mount = m;
+    return true;
+}
+
 unsigned long long size_of_match(install_info* info, const char* path)
 {
     if (SetupPlugin* plugin = FindPluginForFile(path)) {
@@ -307,10 +317,9 @@ long long copy_list(install_info* info, const char* filedesc, const char* dest, 
     std::string srcdir = srcpath;
     std::string prefix;
     if (from_cdrom) {
-        const char* mount = get_cdrom(info, from_cdrom);
-        if (!mount)
+        if (!cdrom_mount(info, from_cdrom, &prefix))
             return 0;
-        srcdir = std::string(mount) + "/" + srcpath;
+        srcdir = prefix + "/" + srcpath;
         prefix = srcdir;
     }
     long long total = 0;
@@ -546,12 +555,8 @@ long long copy_binary(install_info* info, xmlNodePtr node, const char* filedesc,
                 }
             }
             std::string mount;
-            if (from_cdrom) {
-                const char* m = get_cdrom(info, from_cdrom);
-                if (!m)
-                    return 0;
-                mount = m;
-            }
+            if (from_cdrom && !cdrom_mount(info, from_cdrom, &mount))
+                return 0;
             auto located = [&](const std::string& rel) {
                 return lexists(from_cdrom ? mount + "/" + rel : rel);
             };
@@ -663,12 +668,8 @@ unsigned long long size_list(install_info* info, const char* from_cdrom, const c
                              const char* filedesc)
 {
     std::string mount;
-    if (from_cdrom) {
-        const char* m = get_cdrom(info, from_cdrom);
-        if (!m)
-            return 0;
-        mount = m;
-    }
+    if (from_cdrom && !cdrom_mount(info, from_cdrom, &mount))
+        return 0;
     unsigned long long total = 0;
     char line[4096];
     const char* cursor = filedesc;
@@ -689,10 +690,9 @@ unsigned long long size_binary(install_info* info, const char* from_cdrom, const
 {
     std::string prefix;
     if (from_cdrom) {
-        const char* m = get_cdrom(info, from_cdrom);
-        if (!m)
+        if (!cdrom_mount(info, from_cdrom, &prefix))
             return 0;
-        prefix = std::string(m) + "/";
+        prefix += "/";
     }
     std::string os = detect_os();
     unsigned long long total = 0;
