@@ -317,6 +317,21 @@ TEST_F(CopyEngine, CopyFileRulesAndChecksums)
     xmlFreeDoc(doc);
 }
 
+TEST_F(CopyEngine, FullDiskIsFatal)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full here";
+    ASSERT_EQ(0, chdir(tmp.path().c_str()));
+    tmp.write("full", std::string(100000, 'x'));
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        char final[4096];
+        copy_file(info, nullptr, "full", "/dev", final, 0, 1, nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.out.find("Short write on /dev/full"), std::string::npos) << r.out;
+}
+
 TEST_F(CopyEngine, SizeAttributes)
 {
     xmlDocPtr doc = xmlParseDoc(reinterpret_cast<const xmlChar*>(

@@ -141,6 +141,22 @@ TEST_F(SetupRun, StartChecksRefuseWithAFailureStatus)
     EXPECT_NE(r.output.find("Needs a thing."), std::string::npos) << r.output;
 }
 
+TEST_F(SetupRun, ChecksumMismatchRollsBack)
+{
+    tmp.write("bad/setup.data/setup.xml",
+              "<install product=\"vq-bad\" desc=\"Bad\">"
+              "<option install=\"true\">Main<files>first.txt</files>"
+              "<files md5sum=\"00000000000000000000000000000000\">second.txt</files></option></install>");
+    tmp.write("bad/first.txt", "one\n");
+    tmp.write("bad/second.txt", "two\n");
+    std::string inst = tmp.file("inst");
+    auto r = run({"-i", inst, "-b", "", "-o", "Main"}, tmp.file("bad"));
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("File 'second.txt' has an invalid checksum! Aborting."), std::string::npos) << r.output;
+    EXPECT_FALSE(exists(inst + "/first.txt"));
+    EXPECT_FALSE(exists(inst));
+}
+
 TEST_F(SetupRun, InterruptRollsBackAndExitsThree)
 {
     tmp.write("slow/setup.data/setup.xml",
