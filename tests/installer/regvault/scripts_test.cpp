@@ -108,6 +108,13 @@ TEST_F(ScriptsTest, RpmEntriesAreOnlyRecorded)
         << doc;
 }
 
+TEST_F(ScriptsTest, UninstallScriptMatchesGoldenFile)
+{
+    std::string golden = vntest::readFile(std::string(std::getenv("VN_GOLDEN_DIR")) + "/uninstall.sh");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(quor_uninstall_script_text("/opt/glint/.manifest/glint.xml"), golden);
+}
+
 TEST_F(ScriptsTest, UninstallScriptQuotesThePath)
 {
     std::string text = quor_uninstall_script_text("/opt/a \"b\" $c `d` \\e/.manifest/x.xml");
