@@ -308,6 +308,8 @@ product_file_t* quor_findpath(const char* path, product_t* product)
     if (!product)
         return nullptr;
     const char* rel = quor_remove_root(product, path);
+    if (!path_indexed(product, rel))
+        return nullptr;
     for (product_component_t* comp = product->components; comp; comp = comp->next)
         for (product_option_t* opt = comp->options; opt; opt = opt->next)
             for (product_file_t* f = opt->files; f; f = f->next)
@@ -366,7 +368,7 @@ product_file_t* quor_register_file(product_option_t* opt, const char* path, cons
     char full[4095];
     expand_path(product, rel.c_str(), full, sizeof full);
 
-    for (product_file_t* f = opt->files; f; f = f->next) {
+    for (product_file_t* f = path_indexed(product, rel) ? opt->files : nullptr; f; f = f->next) {
         if (f->type != QUOR_FILE_RPM && f->type != QUOR_FILE_SCRIPT && f->path == rel) {
             refresh_entry(product, f, full, md5);
             return f;
@@ -436,7 +438,8 @@ product_file_t* quor_register_file(product_option_t* opt, const char* path, cons
     }
     entry->mode = st.st_mode & 07777;
     set_attr(entry->node, "mode", mode_text(entry->mode));
-    insert_end_file(entry, &opt->files);
+    append_option_entry(opt, entry);
+    index_entry(product, entry);
     mark_changed(product);
     return entry;
 }

@@ -18,6 +18,14 @@ void mark_changed(product_t* product);
 // <root>/.manifest/scripts/<name>.sh
 std::string script_path(product_t* product, const char* name);
 void free_entry(product_file_t* entry);
+// Appends an entry to an option's entries; prepend_option_entry puts it first.
+void append_option_entry(product_option_t* opt, product_file_t* entry);
+void prepend_option_entry(product_option_t* opt, product_file_t* entry);
+// Counts an entry's stored path in its product's index (files, folders,
+// links, devices and FIFOs only).
+void index_entry(product_t* product, product_file_t* entry);
+// Whether any such entry of the product stores exactly this path.
+bool path_indexed(product_t* product, const std::string& path);
 // Frees a component with its options and entries; with remove_script_files
 // the files behind its script entries are deleted too.
 void free_component(product_component_t* comp, bool remove_script_files);

@@ -76,7 +76,32 @@ std::string script_path(product_t* product, const char* name)
            ".sh";
 }
 
-void free_entry(product_file_t* entry) { delete entry; }
+namespace {
+bool indexed_type(file_type_t type) { return type != QUOR_FILE_RPM && type != QUOR_FILE_SCRIPT; }
+} // namespace
+
+void index_entry(product_t* product, product_file_t* entry)
+{
+    if (product && indexed_type(entry->type))
+        ++product->path_index[entry->path];
+}
+
+bool path_indexed(product_t* product, const std::string& path)
+{
+    auto it = product->path_index.find(path);
+    return it != product->path_index.end() && it->second > 0;
+}
+
+void free_entry(product_file_t* entry)
+{
+    product_t* product = quor_getproduct_file(entry);
+    if (product && indexed_type(entry->type)) {
+        auto it = product->path_index.find(entry->path);
+        if (it != product->path_index.end() && --it->second <= 0)
+            product->path_index.erase(it);
+    }
+    delete entry;
+}
 
 void free_component(product_component_t* comp, bool remove_script_files)
 {
@@ -103,8 +128,32 @@ void free_component(product_component_t* comp, bool remove_script_files)
     delete comp;
 }
 
+void append_option_entry(product_option_t* opt, product_file_t* entry)
+{
+    entry->next = nullptr;
+    if (opt->files_tail)
+        opt->files_tail->next = entry;
+    else
+        insert_end_file(entry, &opt->files);
+    opt->files_tail = entry;
+}
+
+void prepend_option_entry(product_option_t* opt, product_file_t* entry)
+{
+    entry->next = opt->files;
+    opt->files = entry;
+    if (!opt->files_tail)
+        opt->files_tail = entry;
+}
+
 void unregister_entry(product_file_t** list, product_file_t* entry)
 {
+    if (product_option_t* opt = entry->option; opt && opt->files_tail == entry) {
+        opt->files_tail = nullptr;
+        for (product_file_t* f = opt->files; f; f = f->next)
+            if (f != entry && (!f->next || f->next == entry))
+                opt->files_tail = f;
+    }
     for (product_file_t** p = list; *p; p = &(*p)->next) {
         if (*p == entry) {
             *p = entry->next;
@@ -166,6 +215,7 @@ product_file_t* read_entry(product_t* product, product_option_t* opt, xmlNodePtr
     if (has)
         entry->mode = unsigned(std::strtoul(mode.c_str(), nullptr, 8));
     entry->path = get_xml_string(product, node);
+    index_entry(product, entry);
     return entry;
 }
 
@@ -376,7 +426,7 @@ bool read_product(product_t* product, const char* opened_as)
                     if (fnode->type != XML_ELEMENT_NODE)
                         continue;
                     product_file_t* entry = read_entry(product, opt, fnode);
-                    insert_end_file(entry, &opt->files);
+                    append_option_entry(opt, entry);
                     if (entry->path.empty())
                         return false;
                 }

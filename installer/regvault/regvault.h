@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 
 #define QUOR_VERSION_MAJOR 1
 #define QUOR_VERSION_MINOR 6
@@ -65,6 +66,8 @@ struct product_option_t {
     std::string tag;
     product_option_t* next = nullptr;
     product_file_t* files = nullptr;
+    // The last entry of files, so that appending does not walk the list.
+    product_file_t* files_tail = nullptr;
 };
 
 struct product_component_t {
@@ -86,6 +89,10 @@ struct product_t {
     int changed = 0;
     product_component_t* components = nullptr;
     product_component_t* default_comp = nullptr;
+    // How many file, directory, link, device and FIFO entries hold each
+    // stored path, so that looking up a path that is not registered yet
+    // costs nothing.
+    std::unordered_map<std::string, int> path_index;
 };
 
 typedef void (*product_file_cb)(const char* path, file_type_t type, product_component_t* comp,

@@ -193,8 +193,7 @@ int quor_registerscript(product_option_t* opt, script_type_t type, const char* n
     if (!entry)
         return -1;
     entry->option = opt;
-    entry->next = opt->files;
-    opt->files = entry;
+    prepend_option_entry(opt, entry);
     return 0;
 }
 
@@ -284,8 +283,7 @@ int quor_register_rpm(product_option_t* opt, const char* name, const char* versi
     entry->option = opt;
     entry->type = QUOR_FILE_RPM;
     entry->path = name;
-    entry->next = opt->files;
-    opt->files = entry;
+    prepend_option_entry(opt, entry);
     mark_changed(product);
     return 0;
 }

@@ -202,6 +202,37 @@ TEST_F(ProductTest, RegisteringAgainRefreshesOrMovesTheEntry)
     quor_closeproduct(p);
 }
 
+TEST_F(ProductTest, EntryOrderSurvivesRemovalsAtTheEnd)
+{
+    product_t* p = quor_create_product("order", root.c_str(), nullptr, "u");
+    product_component_t* c = quor_create_component(p, "C", "1");
+    product_option_t* a = quor_create_option(c, "A", nullptr);
+    product_option_t* b = quor_create_option(c, "B", nullptr);
+    for (const char* name : {"one", "two", "three", "four"})
+        put(name, name);
+    auto names = [](product_option_t* o) {
+        std::vector<std::string> out;
+        for (product_file_t* f = quor_getfirst_file(o); f; f = quor_getnext_file(f))
+            out.push_back(f->path);
+        return out;
+    };
+    quor_register_rpm(a, "pkg", "1", 1, 1);
+    quor_register_file(a, (root + "/one").c_str(), nullptr);
+    quor_register_file(a, (root + "/two").c_str(), nullptr);
+    quor_register_file(b, (root + "/two").c_str(), nullptr);  // moves the last entry of A
+    quor_register_file(a, (root + "/three").c_str(), nullptr);
+    EXPECT_EQ(names(a), (std::vector<std::string>{"pkg", "one", "three"}));
+    EXPECT_EQ(0, quor_unregister_path(a, (root + "/three").c_str()));
+    EXPECT_EQ(quor_findpath((root + "/three").c_str(), p), nullptr);
+    EXPECT_NE(quor_findpath((root + "/two").c_str(), p), nullptr);
+    quor_register_file(a, (root + "/four").c_str(), nullptr);
+    EXPECT_EQ(names(a), (std::vector<std::string>{"pkg", "one", "four"}));
+    EXPECT_EQ(names(b), (std::vector<std::string>{"two"}));
+    quor_remove_option(b);
+    EXPECT_EQ(quor_findpath((root + "/two").c_str(), p), nullptr);
+    quor_closeproduct(p);
+}
+
 TEST_F(ProductTest, DefaultComponentAndUrls)
 {
     product_t* p = build();

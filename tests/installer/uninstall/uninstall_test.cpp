@@ -280,9 +280,11 @@ TEST_F(Uninstall, SignalSavesAConsistentDocument)
     EXPECT_EQ(quor_find_component(p, "B"), nullptr);
     product_component_t* a = quor_find_component(p, "A");
     ASSERT_NE(a, nullptr);
-    for (product_file_t* f = quor_getfirst_file(quor_getfirst_option(a)); f; f = quor_getnext_file(f))
-        if (quor_gettype_file(f) != QUOR_FILE_RPM && quor_gettype_file(f) != QUOR_FILE_SCRIPT)
+    for (product_file_t* f = quor_getfirst_file(quor_getfirst_option(a)); f; f = quor_getnext_file(f)) {
+        if (quor_gettype_file(f) != QUOR_FILE_RPM && quor_gettype_file(f) != QUOR_FILE_SCRIPT) {
             EXPECT_TRUE(exists(quor_getpath_file(f))) << quor_getpath_file(f);
+        }
+    }
     quor_closeproduct(p);
 }
 
