@@ -1,0 +1,59 @@
+#pragma once
+// Timing and scratch folders for the installer benchmarks.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs a program (no shell) with its output thrown away; seconds taken.
+inline double time_program(const std::vector<std::string>& args, const char* workdir = nullptr)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (workdir && chdir(workdir) != 0)
+            _exit(127);
+        freopen("/dev/null", "w", stdout);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "warning: %s failed\n", args[0].c_str());
+    return seconds_since(start);
+}
+
+inline std::string scratch_dir(const char* tag)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp ? tmp : "/tmp") + "/" + tag + "-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return buf.data();
+}
+
+inline void remove_tree(const std::string& dir) { time_program({"rm", "-rf", dir}); }
+
+} // namespace bench

@@ -1,0 +1,654 @@
+// Records, paths and whole products of the installed-product database.
+#include "internal.h"
+
+#include "detect.h"
+#include "md5.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+using namespace regvault;
+
+const char* const script_types[2] = {"pre-uninstall", "post-uninstall"};
+
+namespace regvault {
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+std::string attr(xmlNodePtr node, const char* name, bool* has)
+{
+    xmlChar* value = xmlGetProp(node, X(name));
+    if (has)
+        *has = value != nullptr;
+    if (!value)
+        return std::string();
+    std::string out(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return out;
+}
+
+void set_attr(xmlNodePtr node, const char* name, const std::string& value)
+{
+    xmlSetProp(node, X(name), X(value.c_str()));
+}
+
+std::string mode_text(unsigned int mode)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04o", mode);
+    return buf;
+}
+
+xmlNodePtr add_text_child(xmlNodePtr parent, const char* name, const char* text)
+{
+    // The text is escaped here, so xmlNewChild reads it back as plain text.
+    return xmlNewChild(parent, nullptr, X(name), X(substitute_xml_string(text)));
+}
+
+void copy_field(char* field, size_t size, const char* text)
+{
+    std::snprintf(field, size, "%s", text ? text : "");
+}
+
+void mark_changed(product_t* product)
+{
+    if (product)
+        product->changed = 1;
+}
+
+std::string script_path(product_t* product, const char* name)
+{
+    return std::string(product->info.root) + "/.manifest/scripts/" + quor_script_file_name(name) +
+           ".sh";
+}
+
+namespace {
+bool indexed_type(file_type_t type) { return type != QUOR_FILE_RPM && type != QUOR_FILE_SCRIPT; }
+} // namespace
+
+void index_entry(product_t* product, product_file_t* entry)
+{
+    if (product && indexed_type(entry->type))
+        ++product->path_index[entry->path];
+}
+
+bool path_indexed(product_t* product, const std::string& path)
+{
+    auto it = product->path_index.find(path);
+    return it != product->path_index.end() && it->second > 0;
+}
+
+void free_entry(product_file_t* entry)
+{
+    product_t* product = quor_getproduct_file(entry);
+    if (product && indexed_type(entry->type)) {
+        auto it = product->path_index.find(entry->path);
+        if (it != product->path_index.end() && --it->second <= 0)
+            product->path_index.erase(it);
+    }
+    delete entry;
+}
+
+void free_component(product_component_t* comp, bool remove_script_files)
+{
+    auto drop = [&](product_file_t* f) {
+        if (remove_script_files && f->type == QUOR_FILE_SCRIPT)
+            unlink(script_path(comp->product, f->path.c_str()).c_str());
+        free_entry(f);
+    };
+    for (product_option_t* opt = comp->options; opt;) {
+        product_option_t* next = opt->next;
+        for (product_file_t* f = opt->files; f;) {
+            product_file_t* fn = f->next;
+            drop(f);
+            f = fn;
+        }
+        delete opt;
+        opt = next;
+    }
+    for (product_file_t* f = comp->scripts; f;) {
+        product_file_t* fn = f->next;
+        drop(f);
+        f = fn;
+    }
+    delete comp;
+}
+
+void append_option_entry(product_option_t* opt, product_file_t* entry)
+{
+    entry->next = nullptr;
+    if (opt->files_tail)
+        opt->files_tail->next = entry;
+    else
+        insert_end_file(entry, &opt->files);
+    opt->files_tail = entry;
+}
+
+void prepend_option_entry(product_option_t* opt, product_file_t* entry)
+{
+    entry->next = opt->files;
+    opt->files = entry;
+    if (!opt->files_tail)
+        opt->files_tail = entry;
+}
+
+void unregister_entry(product_file_t** list, product_file_t* entry)
+{
+    if (product_option_t* opt = entry->option; opt && opt->files_tail == entry) {
+        opt->files_tail = nullptr;
+        for (product_file_t* f = opt->files; f; f = f->next)
+            if (f != entry && (!f->next || f->next == entry))
+                opt->files_tail = f;
+    }
+    for (product_file_t** p = list; *p; p = &(*p)->next) {
+        if (*p == entry) {
+            *p = entry->next;
+            break;
+        }
+    }
+    if (entry->node) {
+        xmlUnlinkNode(entry->node);
+        xmlFreeNode(entry->node);
+    }
+    free_entry(entry);
+}
+
+script_type_t script_type_of(const std::string& text)
+{
+    return text == script_types[QUOR_SCRIPT_POSTUNINSTALL] ? QUOR_SCRIPT_POSTUNINSTALL
+                                                            : QUOR_SCRIPT_PREUNINSTALL;
+}
+
+int mkdir_quiet(const std::string& path, unsigned mode) { return mkdir(path.c_str(), mode); }
+
+bool md5_from_text(const std::string& text, unsigned char out[16])
+{
+    if (text.size() != 32 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    std::memcpy(out, get_md5_bin(text.c_str()), 16);
+    return true;
+}
+
+product_file_t* read_entry(product_t* product, product_option_t* opt, xmlNodePtr node)
+{
+    static const struct {
+        const char* element;
+        file_type_t type;
+    } kinds[] = {
+        {"file", QUOR_FILE_REGULAR}, {"directory", QUOR_FILE_DIRECTORY},
+        {"symlink", QUOR_FILE_SYMLINK}, {"device", QUOR_FILE_DEVICE},
+        {"fifo", QUOR_FILE_FIFO}, {"rpm", QUOR_FILE_RPM}, {"script", QUOR_FILE_SCRIPT},
+    };
+    auto* entry = new product_file_t;
+    entry->node = node;
+    entry->option = opt;
+    entry->type = QUOR_FILE_NONE;
+    for (const auto& kind : kinds)
+        if (xmlStrcmp(node->name, X(kind.element)) == 0)
+            entry->type = kind.type;
+    bool has = false;
+    if (entry->type == QUOR_FILE_REGULAR) {
+        std::string md5 = attr(node, "md5", &has);
+        if (has)
+            md5_from_text(md5, entry->data.md5sum);
+    } else if (entry->type == QUOR_FILE_SCRIPT) {
+        entry->data.scr_type = script_type_of(attr(node, "type"));
+    }
+    entry->patched = attr(node, "patched").starts_with("y");
+    entry->is_mutable = attr(node, "mutable").starts_with("y");
+    std::string mode = attr(node, "mode", &has);
+    entry->mode = 0644;
+    if (has)
+        entry->mode = unsigned(std::strtoul(mode.c_str(), nullptr, 8));
+    entry->path = get_xml_string(product, node);
+    index_entry(product, entry);
+    return entry;
+}
+
+} // namespace regvault
+
+const char* get_xml_base()
+{
+    const char* base = std::getenv("REGVAULT_XML_BASE");
+    return base ? base : ".";
+}
+
+char* get_productname(char* path)
+{
+    char* name = std::strrchr(path, '/');
+    name = name ? name + 1 : path;
+    if (char* ext = std::strstr(name, ".xml"))
+        *ext = '\0';
+    return name;
+}
+
+char* expand_path(product_t* product, const char* path, char* buf, size_t len)
+{
+    if (path[0] == '/')
+        std::snprintf(buf, len, "%s", path);
+    else
+        std::snprintf(buf, len, "%s/%s", product->info.root, path);
+    return buf;
+}
+
+const char* quor_remove_root(product_t* product, const char* path)
+{
+    if (product) {
+        const char* root = product->info.root;
+        size_t len = std::strlen(root);
+        // Only a whole leading folder counts: /opt/gamedata is not below /opt/game.
+        if (len && std::strcmp(path, root) != 0 && std::strncmp(path, root, len) == 0 &&
+            (path[len] == '/' || root[len - 1] == '/'))
+            path += root[len - 1] == '/' ? len : len + 1;
+    }
+    if (path[0] == '.' && path[1] == '/')
+        path += 2;
+    return path;
+}
+
+const char* substitute_xml_string(const char* text)
+{
+    static char buf[8190];
+    static const struct {
+        char c;
+        const char* entity;
+    } substs[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'\'', "&apos;"}, {'"', "&quot;"}};
+    size_t n = 0;
+    for (const char* p = text; *p; ++p) {
+        const char* piece = nullptr;
+        for (const auto& s : substs)
+            if (*p == s.c)
+                piece = s.entity;
+        size_t plen = piece ? std::strlen(piece) : 1;
+        // Cut before a piece that does not fit whole, never inside an entity.
+        if (n + plen > sizeof buf - 1)
+            break;
+        if (piece)
+            std::memcpy(buf + n, piece, plen);
+        else
+            buf[n] = *p;
+        n += plen;
+    }
+    buf[n] = '\0';
+    return buf;
+}
+
+std::string get_xml_string(product_t* product, xmlNodePtr node)
+{
+    xmlChar* text = xmlNodeListGetString(product->doc, node->children, 1);
+    if (!text)
+        return std::string();
+    std::string out(reinterpret_cast<const char*>(text));
+    xmlFree(text);
+    return out;
+}
+
+void insert_end_file(product_file_t* entry, product_file_t** list)
+{
+    entry->next = nullptr;
+    product_file_t** p = list;
+    while (*p)
+        p = &(*p)->next;
+    *p = entry;
+}
+
+/* Product listing */
+
+namespace {
+
+std::vector<std::string> search_matches;
+size_t search_cursor = 0;
+
+std::vector<std::string> search_links()
+{
+    std::vector<std::string> out;
+    std::string pattern = std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/*.xml";
+    glob_t g;
+    if (glob(pattern.c_str(), 0, nullptr, &g) == 0) {
+        for (size_t i = 0; i < g.gl_pathc; ++i)
+            out.emplace_back(g.gl_pathv[i]);
+    }
+    globfree(&g);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string product_name_of(const std::string& match)
+{
+    std::vector<char> buf(match.begin(), match.end());
+    buf.push_back('\0');
+    return get_productname(buf.data());
+}
+
+bool valid_product_name(const char* name)
+{
+    return name && *name && !std::strchr(name, '/') && std::strcmp(name, ".") != 0 &&
+           std::strcmp(name, "..") != 0;
+}
+
+void free_product(product_t* product)
+{
+    for (product_component_t* comp = product->components; comp;) {
+        product_component_t* next = comp->next;
+        free_component(comp, false);
+        comp = next;
+    }
+    if (product->doc)
+        xmlFreeDoc(product->doc);
+    delete product;
+}
+
+// Reads the records of a parsed document; false when a required part is
+// missing, so that a damaged document is refused as a whole.
+bool read_product(product_t* product, const char* opened_as)
+{
+    xmlNodePtr root = xmlDocGetRootElement(product->doc);
+    if (!root || xmlStrcmp(root->name, X("product")) != 0)
+        return false;
+    bool has_name, has_root, has_url, has_version, has;
+    std::string name = attr(root, "name", &has_name);
+    std::string rootdir = attr(root, "root", &has_root);
+    std::string url = attr(root, "update_url", &has_url);
+    std::string version = attr(root, "xmlversion", &has_version);
+    if (!has_name || !has_root || !has_url || !has_version || !valid_product_name(name.c_str()) ||
+        rootdir.empty())
+        return false;
+    product_info_t& info = product->info;
+    copy_field(info.name, sizeof info.name, name.c_str());
+    copy_field(info.description, sizeof info.description, attr(root, "desc").c_str());
+    copy_field(info.root, sizeof info.root, rootdir.c_str());
+    copy_field(info.url, sizeof info.url, url.c_str());
+    std::string prefix = attr(root, "prefix", &has);
+    copy_field(info.prefix, sizeof info.prefix, has ? prefix.c_str() : ".");
+    if (opened_as[0] == '/')
+        copy_field(info.registry_path, sizeof info.registry_path, opened_as);
+    else
+        copy_field(info.registry_path, sizeof info.registry_path,
+                   (rootdir + "/.manifest/" + name + ".xml").c_str());
+
+    int major = 0, minor = 0;
+    if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) < 1)
+        return false;
+    if (major > QUOR_VERSION_MAJOR || (major == QUOR_VERSION_MAJOR && minor > QUOR_VERSION_MINOR))
+        std::fprintf(stderr,
+                     "Warning: This XML file was generated with a later version of regvault "
+                     "(%d.%d).\nProblems may occur.\n",
+                     major, minor);
+    product->changed = 0;
+    product->default_comp = nullptr;
+
+    for (xmlNodePtr cnode = root->children; cnode; cnode = cnode->next) {
+        if (cnode->type != XML_ELEMENT_NODE || xmlStrcmp(cnode->name, X("component")) != 0)
+            continue;
+        auto* comp = new product_component_t;
+        comp->node = cnode;
+        comp->product = product;
+        comp->next = product->components;
+        product->components = comp;
+        bool cname, cversion;
+        comp->name = attr(cnode, "name", &cname);
+        comp->version = attr(cnode, "version", &cversion);
+        if (!cname || !cversion)
+            return false;
+        comp->url = attr(cnode, "update_url", &comp->has_url);
+        comp->is_default = attr(cnode, "default").starts_with("y");
+        if (comp->is_default)
+            product->default_comp = comp;
+        for (xmlNodePtr onode = cnode->children; onode; onode = onode->next) {
+            if (onode->type != XML_ELEMENT_NODE)
+                continue;
+            if (xmlStrcmp(onode->name, X("option")) == 0) {
+                auto* opt = new product_option_t;
+                opt->node = onode;
+                opt->component = comp;
+                opt->next = comp->options;
+                comp->options = opt;
+                bool oname;
+                opt->name = attr(onode, "name", &oname);
+                if (!oname)
+                    return false;
+                opt->tag = attr(onode, "tag", &opt->has_tag);
+                for (xmlNodePtr fnode = onode->children; fnode; fnode = fnode->next) {
+                    if (fnode->type != XML_ELEMENT_NODE)
+                        continue;
+                    product_file_t* entry = read_entry(product, opt, fnode);
+                    append_option_entry(opt, entry);
+                    if (entry->path.empty())
+                        return false;
+                }
+            } else if (xmlStrcmp(onode->name, X("script")) == 0) {
+                auto* entry = new product_file_t;
+                entry->node = onode;
+                entry->type = QUOR_FILE_SCRIPT;
+                entry->component = comp;
+                entry->data.scr_type = script_type_of(attr(onode, "type"));
+                entry->path = get_xml_string(product, onode);
+                entry->next = comp->scripts;
+                comp->scripts = entry;
+            }
+        }
+    }
+    return true;
+}
+
+product_t* parse_product(const char* file, const char* opened_as)
+{
+    xmlDocPtr doc = xmlReadFile(file, nullptr, XML_PARSE_NOBLANKS | XML_PARSE_NONET |
+                                                   XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc)
+        return nullptr;
+    auto* product = new product_t;
+    product->doc = doc;
+    if (!read_product(product, opened_as)) {
+        free_product(product);
+        return nullptr;
+    }
+    return product;
+}
+
+// Writes the document next to its final place and renames it over, so that
+// an interrupted or failed save never leaves a truncated document.
+int save_document(product_t* product)
+{
+    std::string path = product->info.registry_path;
+    char resolved[PATH_MAX];
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(path.c_str(), resolved))
+        path = resolved;
+    xmlChar* mem = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemory(product->doc, &mem, &size, 1);
+    if (!mem)
+        return -1;
+    std::string tmp = path + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        xmlFree(mem);
+        return -1;
+    }
+    bool ok = true;
+    for (int done = 0; ok && done < size;) {
+        ssize_t n = write(fd, mem + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += int(n);
+    }
+    xmlFree(mem);
+    ok = fchmod(fd, 0644) == 0 && ok;
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(name.data(), path.c_str()) != 0) {
+        unlink(name.data());
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+const char* quor_getfirstproduct()
+{
+    search_matches = search_links();
+    search_cursor = 0;
+    if (search_matches.empty())
+        return nullptr;
+    static std::string name;
+    name = product_name_of(search_matches[search_cursor++]);
+    return name.c_str();
+}
+
+const char* quor_getnextproduct()
+{
+    if (search_cursor >= search_matches.size())
+        return nullptr;
+    static std::string name;
+    name = product_name_of(search_matches[search_cursor++]);
+    return name.c_str();
+}
+
+product_t* quor_openproduct(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    if (std::strchr(name, '/'))
+        return parse_product(name, name);
+    for (const std::string& match : search_links()) {
+        if (strcasecmp(product_name_of(match).c_str(), name) == 0)
+            return parse_product(match.c_str(), name);
+    }
+    return nullptr;
+}
+
+product_t* quor_create_product(const char* name, const char* root, const char* desc,
+                               const char* url)
+{
+    if (!valid_product_name(name) || !root || !*root)
+        return nullptr;
+    std::string home = detect_home();
+    std::string links = home + "/.quor/installed/" + get_xml_base();
+    mkdir_quiet(home + "/.quor", 0700);
+    mkdir_quiet(home + "/.quor/installed", 0700);
+    mkdir_quiet(links, 0700);
+    std::string manifest = std::string(root) + "/.manifest";
+    mkdir_quiet(manifest, 0755);
+
+    xmlDocPtr doc = xmlNewDoc(X("1.0"));
+    if (!doc)
+        return nullptr;
+    std::string link = links + "/" + name + ".xml";
+    std::string document = manifest + "/" + name + ".xml";
+    unlink(link.c_str());
+    if (symlink(document.c_str(), link.c_str()) < 0)
+        std::fprintf(stderr, "Could not create symlink : %s\n", link.c_str());
+    mkdir_quiet(manifest + "/scripts", 0755);
+
+    auto* product = new product_t;
+    product->doc = doc;
+    product->changed = 1;
+    xmlNodePtr rootnode = xmlNewDocNode(doc, nullptr, X("product"), nullptr);
+    xmlDocSetRootElement(doc, rootnode);
+    product_info_t& info = product->info;
+    copy_field(info.name, sizeof info.name, name);
+    set_attr(rootnode, "name", name);
+    copy_field(info.description, sizeof info.description, desc);
+    if (desc)
+        set_attr(rootnode, "desc", desc);
+    char version[16];
+    std::snprintf(version, sizeof version, "%d.%d", QUOR_VERSION_MAJOR, QUOR_VERSION_MINOR);
+    set_attr(rootnode, "xmlversion", version);
+    copy_field(info.root, sizeof info.root, root);
+    set_attr(rootnode, "root", root);
+    copy_field(info.url, sizeof info.url, url);
+    set_attr(rootnode, "update_url", url ? url : "");
+    copy_field(info.prefix, sizeof info.prefix, ".");
+    copy_field(info.registry_path, sizeof info.registry_path, document.c_str());
+    return product;
+}
+
+void quor_setroot_product(product_t* product, const char* root)
+{
+    copy_field(product->info.root, sizeof product->info.root, root);
+    set_attr(xmlDocGetRootElement(product->doc), "root", root);
+    mark_changed(product);
+}
+
+void quor_setprefix_product(product_t* product, const char* prefix)
+{
+    copy_field(product->info.prefix, sizeof product->info.prefix, prefix);
+    set_attr(xmlDocGetRootElement(product->doc), "prefix", prefix);
+    mark_changed(product);
+}
+
+void quor_setupdateurl_product(product_t* product, const char* url)
+{
+    copy_field(product->info.url, sizeof product->info.url, url);
+    set_attr(xmlDocGetRootElement(product->doc), "update_url", url);
+    mark_changed(product);
+}
+
+product_info_t* quor_getinfo_product(product_t* product) { return &product->info; }
+
+int quor_closeproduct(product_t* product)
+{
+    if (!product)
+        return 0;
+    int result = 0;
+    if (product->changed)
+        result = save_document(product);
+    free_product(product);
+    return result;
+}
+
+int quor_removeproduct(product_t* product)
+{
+    for (product_component_t* comp = product->components; comp; comp = comp->next) {
+        for (product_file_t* s = comp->scripts; s; s = s->next)
+            unlink(script_path(product, s->path.c_str()).c_str());
+        for (product_option_t* opt = comp->options; opt; opt = opt->next)
+            for (product_file_t* f = opt->files; f; f = f->next)
+                if (f->type == QUOR_FILE_SCRIPT)
+                    unlink(script_path(product, f->path.c_str()).c_str());
+    }
+    // A document opened through its link goes with the link.
+    char resolved[PATH_MAX];
+    struct stat st;
+    if (lstat(product->info.registry_path, &st) == 0 && S_ISLNK(st.st_mode) &&
+        realpath(product->info.registry_path, resolved))
+        unlink(resolved);
+    unlink(product->info.registry_path);
+    std::string root = product->info.root;
+    static const struct {
+        const char* sub;
+        const char* message;
+    } dirs[] = {{"/.manifest/scripts", "Could not remove scripts directory"},
+                {"/.manifest", "Could not remove .manifest directory"},
+                {"", "Could not remove install directory"}};
+    for (const auto& d : dirs) {
+        if (rmdir((root + d.sub).c_str()) < 0)
+            std::fprintf(stderr, "%s: %s\n", d.message, std::strerror(errno));
+    }
+    std::string link = std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/" +
+                       product->info.name + ".xml";
+    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        unlink(link.c_str());
+    free_product(product);
+    return 0;
+}

@@ -1,0 +1,460 @@
+// Script and RPM entries, and installing the shared uninstaller.
+#include "internal.h"
+
+#include "detect.h"
+#include "shellquote.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace regvault;
+
+namespace {
+
+bool write_all(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool read_whole(const char* path, std::string* out)
+{
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    char buf[65536];
+    size_t n;
+    out->clear();
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out->append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool copy_file(const char* from, const char* to, mode_t mode)
+{
+    std::string data;
+    if (!read_whole(from, &data))
+        return false;
+    unlink(to);
+    int fd = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    bool ok = write_all(fd, data.data(), data.size());
+    ok = fchmod(fd, mode) == 0 && ok;
+    return close(fd) == 0 && ok;
+}
+
+// Writes the script file and adds its element; null when the file cannot be
+// written (nothing is added then).
+product_file_t* add_script(product_t* product, xmlNodePtr parent, script_type_t type,
+                           const char* name, const char* script)
+{
+    std::string path = script_path(product, name);
+    unlink(path.c_str());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0755);
+    if (fd < 0)
+        return nullptr;
+    static const char header[] = "#! /bin/sh\n";
+    bool ok = write_all(fd, header, sizeof header - 1) && write_all(fd, script, std::strlen(script));
+    ok = fchmod(fd, 0755) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(path.c_str());
+        return nullptr;
+    }
+    xmlNodePtr node = add_text_child(parent, "script", name);
+    set_attr(node, "type", script_types[type]);
+    mark_changed(product);
+    auto* entry = new product_file_t;
+    entry->node = node;
+    entry->type = QUOR_FILE_SCRIPT;
+    entry->path = name;
+    entry->data.scr_type = type;
+    return entry;
+}
+
+// Runs a program with one argument and waits for it; -1 when it could not
+// be started. stdout_fd, when >= 0, receives the program's standard output.
+int run_program(const char* program, const char* arg, int stdout_fd, int* exec_errno)
+{
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) < 0)
+        return -1;
+    pid_t pid = fork();
+    if (pid < 0) {
+        *exec_errno = errno;
+        close(report[0]);
+        close(report[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        if (stdout_fd >= 0) {
+            dup2(stdout_fd, 1);
+            close(stdout_fd);
+        }
+        execl(program, program, arg, (char*)nullptr);
+        int err = errno;
+        ssize_t ignored = write(report[1], &err, sizeof err);
+        (void)ignored;
+        _exit(127);
+    }
+    close(report[1]);
+    if (stdout_fd >= 0)
+        close(stdout_fd);
+    int err = 0;
+    ssize_t n;
+    do
+        n = read(report[0], &err, sizeof err);
+    while (n < 0 && errno == EINTR);
+    close(report[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (n == sizeof err) {
+        *exec_errno = err;
+        return -1;
+    }
+    return status;
+}
+
+// Reads "%d.%d.%d" from what the program prints for --version: the number of
+// values read, or -1 when the program could not be started.
+int probe_version(const char* program, int v[3])
+{
+    // The output is gathered in a temporary file so that a chatty program
+    // can never block on a full pipe while we wait for it.
+    FILE* out = tmpfile();
+    if (!out) {
+        std::fprintf(stderr, "popen: %s\n", std::strerror(errno));
+        return -1;
+    }
+    int err = 0;
+    int status = run_program(program, "--version", dup(fileno(out)), &err);
+    if (status < 0) {
+        std::fprintf(stderr, "popen: %s\n", std::strerror(err ? err : errno));
+        std::fclose(out);
+        return -1;
+    }
+    std::rewind(out);
+    int count = std::fscanf(out, "%d.%d.%d", &v[0], &v[1], &v[2]);
+    std::fclose(out);
+    return count < 0 ? 0 : count;
+}
+
+} // namespace
+
+std::string quor_script_file_name(const char* name)
+{
+    // A name never leads out of the scripts folder.
+    std::string out = name;
+    for (char& c : out)
+        if (c == '/')
+            c = '_';
+    if (!out.empty() && out[0] == '.')
+        out[0] = '_';
+    return out;
+}
+
+int quor_registerscript_component(product_component_t* comp, script_type_t type,
+                                  const char* name, const char* script)
+{
+    product_file_t* entry = add_script(comp->product, comp->node, type, name, script);
+    if (!entry)
+        return -1;
+    entry->component = comp;
+    entry->next = comp->scripts;
+    comp->scripts = entry;
+    return 0;
+}
+
+int quor_registerscript(product_option_t* opt, script_type_t type, const char* name,
+                        const char* script)
+{
+    product_file_t* entry = add_script(opt->component->product, opt->node, type, name, script);
+    if (!entry)
+        return -1;
+    entry->option = opt;
+    prepend_option_entry(opt, entry);
+    return 0;
+}
+
+int quor_registerscript_fromfile_component(product_component_t* comp, script_type_t type,
+                                           const char* name, const char* path)
+{
+    std::string text;
+    struct stat st;
+    if (stat(path, &st) < 0 || !read_whole(path, &text))
+        return -1;
+    return quor_registerscript_component(comp, type, name, text.c_str());
+}
+
+int quor_registerscript_fromfile(product_option_t* opt, script_type_t type, const char* name,
+                                 const char* path)
+{
+    std::string text;
+    struct stat st;
+    if (stat(path, &st) < 0 || !read_whole(path, &text))
+        return -1;
+    return quor_registerscript(opt, type, name, text.c_str());
+}
+
+int quor_unregister_script(product_component_t* comp, const char* name)
+{
+    product_t* product = comp->product;
+    bool file_failed = false;
+    std::string path = script_path(product, name);
+    if (access(path.c_str(), W_OK) == 0 && unlink(path.c_str()) < 0) {
+        std::fprintf(stderr, "unlink: %s\n", std::strerror(errno));
+        file_failed = true;
+    }
+    product_file_t* found = nullptr;
+    product_file_t** list = nullptr;
+    for (product_file_t* s = comp->scripts; s && !found; s = s->next)
+        if (s->path == name) {
+            found = s;
+            list = &comp->scripts;
+        }
+    for (product_option_t* opt = comp->options; opt && !found; opt = opt->next)
+        for (product_file_t* f = opt->files; f && !found; f = f->next)
+            if (f->type == QUOR_FILE_SCRIPT && f->path == name) {
+                found = f;
+                list = &opt->files;
+            }
+    if (found) {
+        unregister_entry(list, found);
+        mark_changed(product);
+    }
+    if (!file_failed && found)
+        return 0;
+    if (file_failed && !found)
+        return 2;
+    return 1;
+}
+
+int quor_runscripts(product_component_t* comp, script_type_t type)
+{
+    int count = 0;
+    auto run = [&](product_file_t* entry) {
+        if (entry->data.scr_type != type || entry->path.empty())
+            return;
+        std::string path = script_path(comp->product, entry->path.c_str());
+        int err = 0;
+        run_program("/bin/sh", path.c_str(), -1, &err);
+        ++count;
+    };
+    for (product_file_t* s = comp->scripts; s; s = s->next)
+        run(s);
+    for (product_option_t* opt = comp->options; opt; opt = opt->next)
+        for (product_file_t* f = opt->files; f; f = f->next)
+            if (f->type == QUOR_FILE_SCRIPT)
+                run(f);
+    return count;
+}
+
+int quor_register_rpm(product_option_t* opt, const char* name, const char* version, int revision,
+                      int autoremove)
+{
+    product_t* product = opt->component->product;
+    xmlNodePtr node = add_text_child(opt->node, "rpm", name);
+    set_attr(node, "version", version ? version : "");
+    set_attr(node, "revision", std::to_string(revision));
+    set_attr(node, "autoremove", autoremove ? "yes" : "no");
+    auto* entry = new product_file_t;
+    entry->node = node;
+    entry->option = opt;
+    entry->type = QUOR_FILE_RPM;
+    entry->path = name;
+    prepend_option_entry(opt, entry);
+    mark_changed(product);
+    return 0;
+}
+
+int quor_unregister_rpm(product_t* product, const char* name)
+{
+    mark_changed(product);
+    return -1;
+}
+
+const char* copy_binary_to_tmp(const char* path)
+{
+    static std::string name;
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmpdir ? tmpdir : "/tmp") + "/regvault-bin.XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    int fd = mkstemp(buf.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "mkstemp: %s\n", std::strerror(errno));
+        return nullptr;
+    }
+    std::string data;
+    if (!read_whole(path, &data)) {
+        std::fprintf(stderr, "open: %s\n", std::strerror(errno));
+        close(fd);
+        unlink(buf.data());
+        return nullptr;
+    }
+    bool ok = write_all(fd, data.data(), data.size()) && fchmod(fd, 0755) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(buf.data());
+        return nullptr;
+    }
+    name = buf.data();
+    return name.c_str();
+}
+
+std::string quor_uninstall_script_text(const char* registry_path)
+{
+    // x86_64 maps to x86 like i?86: the installer puts the shared uninstaller
+    // under the x86 folder unless SETUP_ARCH says otherwise.
+    static const char format[] =
+        "#! /bin/sh\n"
+        "#### UNINSTALL SCRIPT - Generated by Regvault %d.%d #####\n"
+        "DetectARCH()\n"
+        "{\n"
+        "        status=1\n"
+        "        case `uname -m` in\n"
+        "           i?86|x86_64)  echo \"x86\"\n"
+        "                  status=0;;\n"
+        "           90*/*)\n"
+        "\t\t   echo \"hppa\"\n"
+        "\t\t   status=0;;\n"
+        "\t    *)\n"
+        "\t\tcase `uname -s` in\n"
+        "\t\t    IRIX*)\n"
+        "\t\t\techo \"mips\"\n"
+        "\t\t\tstatus=0;;\n"
+        "\t\t    *)\n"
+        "\t\t\tarch=`uname -p 2>/dev/null || uname -m`\n"
+        "                       if test \"$arch\" = powerpc; then\n"
+        "                          echo \"ppc\"\n"
+        "                       else\n"
+        "                          echo $arch\n"
+        "                       fi\n"
+        "\t\t\tstatus=0;;\n"
+        "\t\tesac\n"
+        "        esac\n"
+        "        return $status\n"
+        "}\n"
+        "\n"
+        "DetectOS()\n"
+        "{\n"
+        "  os=`uname -s`\n"
+        "  if test \"$os\" = OpenUNIX; then\n"
+        "     echo SCO_SV\n"
+        "  else\n"
+        "     echo $os\n"
+        "  fi\n"
+        "  return 0\n"
+        "}\n"
+        "\n"
+        "if which quor-uninstall 2> /dev/null > /dev/null || type -p quor-uninstall 2> /dev/null > "
+        "/dev/null; then\n"
+        "    UNINSTALL=quor-uninstall\n"
+        "else\n"
+        "    UNINSTALL=\"$HOME/.quor/installed/bin/`DetectOS`/`DetectARCH`/uninstall\"\n"
+        "    if test ! -x \"$UNINSTALL\" ; then\n"
+        "        echo Could not find a usable uninstall program. Aborting.\n"
+        "        exit 1\n"
+        "    fi\n"
+        "fi\n"
+        "\"$UNINSTALL\" \"%s\" \"$1\"";
+    std::string path = shell_dq_escape(registry_path);
+    int size = std::snprintf(nullptr, 0, format, QUOR_VERSION_MAJOR, QUOR_VERSION_MINOR, path.c_str());
+    std::string out(size_t(size) + 1, '\0');
+    std::snprintf(out.data(), out.size(), format, QUOR_VERSION_MAJOR, QUOR_VERSION_MINOR,
+                  path.c_str());
+    out.resize(size_t(size));
+    return out;
+}
+
+int quor_upgrade_uninstall(product_t* product, const char* src_bins, const char* locale_path)
+{
+    std::string home = detect_home();
+    std::string installed = home + "/.quor/installed";
+    std::string bindir = installed + "/bin/" + detect_os() + "/" + detect_arch();
+    mkdir_quiet(installed + "/locale", 0755);
+    mkdir_quiet(installed + "/bin", 0755);
+    mkdir_quiet(installed + "/bin/" + detect_os(), 0755);
+    mkdir_quiet(bindir, 0755);
+    std::string binpath = bindir + "/uninstall";
+
+    bool copy = false;
+    if (access(binpath.c_str(), X_OK) != 0) {
+        copy = true;
+    } else {
+        int old_v[3] = {0, 0, 0};
+        int got = probe_version(binpath.c_str(), old_v);
+        if (got >= 0) {
+            if (got < 3) {
+                copy = true;
+            } else {
+                const char* runnable = copy_binary_to_tmp(src_bins);
+                std::string runnable_copy = runnable ? runnable : "";
+                int new_v[3] = {0, 0, 0};
+                int got_new = probe_version(runnable ? runnable_copy.c_str() : src_bins, new_v);
+                if (got_new >= 3)
+                    copy = old_v[0] < new_v[0] ||
+                           (old_v[0] == new_v[0] &&
+                            (old_v[1] < new_v[1] || (old_v[1] == new_v[1] && old_v[2] < new_v[2])));
+                if (runnable)
+                    unlink(runnable_copy.c_str());
+            }
+        }
+    }
+
+    if (copy) {
+        std::string data;
+        if (!read_whole(src_bins, &data)) {
+            std::fprintf(stderr, "Couldn't open %s to be copied!\n", src_bins);
+        } else if (!copy_file(src_bins, binpath.c_str(), 0755)) {
+            std::fprintf(stderr, "Couldn't write to %s!\n", binpath.c_str());
+        }
+        const char* lang = std::getenv("LANG");
+        if (lang && locale_path && !std::strchr(lang, '/')) {
+            std::string dir = installed + "/locale/" + lang;
+            mkdir_quiet(dir, 0755);
+            mkdir_quiet(dir + "/LC_MESSAGES", 0755);
+            std::string source = std::string(locale_path) + "/" + lang + "/LC_MESSAGES/quor-uninstall.mo";
+            if (access(source.c_str(), R_OK) != 0)
+                source = std::string(locale_path) + "/" + std::string(lang).substr(0, 2) +
+                         "/LC_MESSAGES/quor-uninstall.mo";
+            if (access(source.c_str(), R_OK) == 0)
+                copy_file(source.c_str(), (dir + "/LC_MESSAGES/quor-uninstall.mo").c_str(), 0644);
+        }
+    }
+
+    std::string script = std::string(product->info.root) + "/uninstall";
+    std::string text = quor_uninstall_script_text(product->info.registry_path);
+    unlink(script.c_str());
+    int fd = open(script.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0755);
+    if (fd < 0) {
+        std::fprintf(stderr, "Could not write uninstall script: %s\n", script.c_str());
+    } else {
+        bool ok = write_all(fd, text.data(), text.size());
+        ok = fchmod(fd, 0755) == 0 && ok;
+        if (!(close(fd) == 0 && ok))
+            std::fprintf(stderr, "Could not write uninstall script: %s\n", script.c_str());
+    }
+    return 0;
+}

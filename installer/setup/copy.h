@@ -1,0 +1,57 @@
+#pragma once
+// The copy engine: walks the product description and puts the chosen
+// options on the disk through the file layer and the archive plug-ins.
+#include <libxml/tree.h>
+
+#include <cstddef>
+#include <string>
+
+struct install_info;
+struct component_elem;
+struct option_elem;
+struct file_elem;
+struct product_t;
+
+typedef int (*UIUpdate)(install_info* info, const char* path, size_t progress, size_t size,
+                        const char* current);
+
+extern component_elem* current_component;
+extern char current_option_txt[200];
+
+long long copy_tree(install_info* info, xmlNodePtr node, const char* dest, UIUpdate update);
+long long copy_node(install_info* info, xmlNodePtr node, const char* dest, UIUpdate update);
+long long copy_list(install_info* info, const char* filedesc, const char* dest, const char* from_cdrom,
+                    const char* srcpath, int strip_dirs, xmlNodePtr node, UIUpdate update);
+long long copy_path(install_info* info, const char* path, const char* dest, const char* cdrom,
+                    int strip_dirs, xmlNodePtr node, UIUpdate update);
+long long copy_directory(install_info* info, const char* path, const char* dest, const char* cdrom,
+                         xmlNodePtr node, UIUpdate update);
+long long copy_file(install_info* info, const char* cdrom, const char* path, const char* dest,
+                    char* final, int binary, int strip_dirs, xmlNodePtr node, UIUpdate update,
+                    file_elem** elem);
+long long copy_binary(install_info* info, xmlNodePtr node, const char* filedesc, const char* dest,
+                      const char* from_cdrom, UIUpdate update);
+int copy_script(install_info* info, xmlNodePtr node, const char* script, const char* dest,
+                UIUpdate update);
+
+unsigned long long size_tree(install_info* info, xmlNodePtr node);
+unsigned long long size_node(install_info* info, xmlNodePtr node);
+unsigned long long size_list(install_info* info, const char* from_cdrom, const char* srcpath,
+                             const char* filedesc);
+unsigned long long size_binary(install_info* info, const char* from_cdrom, const char* filedesc);
+unsigned long long size_readme(install_info* info, xmlNodePtr node);
+int has_binaries(install_info* info, xmlNodePtr node);
+
+// Whether a relative path stays below the folder it is taken in: no
+// leading "/" and no ".." that climbs above the start.
+bool path_stays_inside(const std::string& rel);
+// Whether every folder between base and base/rel is a real folder (or does
+// not exist yet), never a symbolic link that could lead elsewhere.
+bool no_links_between(const std::string& base, const std::string& rel);
+
+// The restore list: while it is not empty only the files it names are written.
+void add_corrupt_file(product_t* product, const char* path, const char* option);
+int file_is_corrupt(product_t* product, const char* path);
+void select_corrupt_options(install_info* info);
+int restoring_corrupt();
+void free_corrupt_files();

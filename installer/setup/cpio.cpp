@@ -1,0 +1,239 @@
+// The CPIO archive plug-in: the new ASCII forms 070701 and 070702 (with
+// checksum) and the portable ASCII form 070707.
+#include "plugins.h"
+
+#include "file.h"
+#include "install.h"
+#include "install_ui.h"
+#include "intl.h"
+#include "log.h"
+#include "xmlnode.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct new_cpio_header {
+    unsigned short c_magic;
+    unsigned long c_ino, c_mode, c_uid, c_gid, c_nlink, c_mtime, c_filesize;
+    long c_dev_maj, c_dev_min, c_rdev_maj, c_rdev_min;
+    unsigned long c_namesize, c_chksum;
+    std::string c_name;
+};
+
+bool parse_fields(const char* text, const int* widths, int count, int base, unsigned long* out)
+{
+    for (int i = 0; i < count; ++i) {
+        std::string field(text, size_t(widths[i]));
+        text += widths[i];
+        char* end = nullptr;
+        out[i] = std::strtoul(field.c_str(), &end, base);
+        if (!end || *end)
+            return false;
+    }
+    return true;
+}
+
+// Reads exactly count bytes, adding them to the running count.
+bool read_counted(install_info* info, stream* input, void* buf, int count, unsigned long long* consumed)
+{
+    int got = file_read(info, buf, count, input);
+    if (got > 0)
+        *consumed += unsigned(got);
+    return got == count;
+}
+
+void drop_counted(install_info* info, stream* input, unsigned long long count, unsigned long long* consumed)
+{
+    skip_bytes(info, count, input);
+    *consumed += count;
+}
+
+void pad_to_four(install_info* info, stream* input, unsigned long long* consumed)
+{
+    unsigned long long pad = (4 - *consumed % 4) % 4;
+    if (pad)
+        drop_counted(info, input, pad, consumed);
+}
+
+int CPIOInitPlugin() { return 1; }
+int CPIOFreePlugin() { return 0; }
+
+long long CPIOSize(install_info* info, const char* path)
+{
+    uint64_t size = file_size(info, path);
+    return size == uint64_t(-1) ? -1 : (long long)size - 118;
+}
+
+long long CPIOCopy(install_info* info, const char* path, const char* dest, const char* label, xmlNodePtr node,
+                   UIUpdate update)
+{
+    stream* input = file_open(info, path, "rb");
+    if (!input)
+        return 0;
+    return copy_cpio_stream(info, input, dest, label, node, update);
+}
+
+} // namespace
+
+long long copy_cpio_stream(install_info* info, stream* input, const char* dest, const char* label,
+                           xmlNodePtr node, UIUpdate update)
+{
+    const char* md5sum = xml_prop(node, "md5sum");
+    const char* mutable_attr = xml_prop(node, "mutable");
+    const char* mode_attr = xml_prop(node, "mode");
+    int mode_override = mode_attr ? int(std::strtol(mode_attr, nullptr, 8)) : 0;
+    unsigned long long consumed = 0;
+    long long total = 0;
+    new_cpio_header h;
+    std::vector<char> buf(8192);
+
+    while (!file_eof(info, input)) {
+        char magic[7] = {};
+        if (!read_counted(info, input, magic, 6, &consumed))
+            break;
+        bool newc = std::strcmp(magic, "070701") == 0 || std::strcmp(magic, "070702") == 0;
+        bool crc = std::strcmp(magic, "070702") == 0;
+        if (newc) {
+            char text[105] = {};
+            static const int widths[13] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+            unsigned long f[13];
+            if (!read_counted(info, input, text, 104, &consumed) || !parse_fields(text, widths, 13, 16, f))
+                log_fatal("%s", _("Invalid CPIO header\n"));
+            h.c_ino = f[0];
+            h.c_mode = f[1];
+            h.c_uid = f[2];
+            h.c_gid = f[3];
+            h.c_nlink = f[4];
+            h.c_mtime = f[5];
+            h.c_filesize = f[6];
+            h.c_dev_maj = long(f[7]);
+            h.c_dev_min = long(f[8]);
+            h.c_rdev_maj = long(f[9]);
+            h.c_rdev_min = long(f[10]);
+            h.c_namesize = f[11];
+            h.c_chksum = f[12];
+        } else if (std::strcmp(magic, "070707") == 0) {
+            char text[71] = {};
+            static const int widths[10] = {6, 6, 6, 6, 6, 6, 6, 11, 6, 11};
+            unsigned long f[10];
+            if (!read_counted(info, input, text, 70, &consumed) || !parse_fields(text, widths, 10, 8, f))
+                log_fatal("%s", _("Invalid CPIO header\n"));
+            h.c_dev_maj = long((f[0] >> 8) & 0xff);
+            h.c_dev_min = long(f[0] & 0xff);
+            h.c_ino = f[1];
+            h.c_mode = f[2];
+            h.c_uid = f[3];
+            h.c_gid = f[4];
+            h.c_nlink = f[5];
+            h.c_rdev_maj = long((f[6] >> 8) & 0xff);
+            h.c_rdev_min = long(f[6] & 0xff);
+            h.c_mtime = f[7];
+            h.c_namesize = f[8];
+            h.c_filesize = f[9];
+            h.c_chksum = 0;
+        } else {
+            log_fatal("%s", _("Invalid CPIO header\n"));
+        }
+        if (h.c_namesize == 0 || h.c_namesize > 65536)
+            log_fatal("%s", _("Invalid CPIO header\n"));
+        std::vector<char> name(h.c_namesize + 1, '\0');
+        if (!read_counted(info, input, name.data(), int(h.c_namesize), &consumed))
+            break;
+        std::string member_name = name.data();
+        h.c_name = std::string(dest) + "/" + member_name;
+        if (member_name.compare(0, 10, "TRAILER!!!") == 0)
+            break;
+        if (newc)
+            pad_to_four(info, input, &consumed);
+
+        unsigned long type = h.c_mode & 0170000;
+        int perm = int(h.c_mode & 07777);
+        bool allowed = member_path_allowed(dest, member_name.c_str());
+        bool data_used = false;
+        if (!allowed) {
+            // The data is dropped below.
+        } else if (type == 0040000) {
+            file_create_hierarchy(info, h.c_name.c_str());
+            file_mkdir(info, h.c_name.c_str(), perm);
+        } else if (restoring_corrupt() && !file_is_corrupt(info->product, h.c_name.c_str())) {
+            // Only the files of the restore list are written.
+        } else if (type == 0010000) {
+            file_mkfifo(info, h.c_name.c_str(), perm);
+        } else if (type == 0060000 || type == 0020000) {
+            file_mknod(info, h.c_name.c_str(), int(type | unsigned(perm)),
+                       makedev(unsigned(h.c_rdev_maj), unsigned(h.c_rdev_min)));
+        } else if (type == 0140000) {
+        } else if (type == 0120000) {
+            if (h.c_filesize < 8192) {
+                std::vector<char> target(h.c_filesize + 1, '\0');
+                if (read_counted(info, input, target.data(), int(h.c_filesize), &consumed) &&
+                    member_link_allowed(member_name.c_str(), target.data()))
+                    file_symlink(info, target.data(), h.c_name.c_str());
+                data_used = true;
+            }
+        } else {
+            stream* out = file_open(info, h.c_name.c_str(), mutable_attr && mutable_attr[0] == 'y' ? "wm" : "wb");
+            if (out) {
+                unsigned long long done = 0;
+                uint32_t sum = 0;
+                bool go_on = true;
+                while (done < h.c_filesize && go_on) {
+                    check_abort_signal();
+                    int want = int(std::min<unsigned long long>(buf.size(), h.c_filesize - done));
+                    int got = file_read(info, buf.data(), want, input);
+                    if (got <= 0)
+                        break;
+                    consumed += unsigned(got);
+                    done += unsigned(got);
+                    for (int i = 0; i < got; ++i)
+                        sum += (unsigned char)buf[size_t(i)];
+                    int written = file_write(info, buf.data(), got, out);
+                    if (written < got)
+                        log_fatal(_("Short write on %s"), h.c_name.c_str());
+                    info->installed_bytes += unsigned(written);
+                    if (update && !update(info, h.c_name.c_str(), size_t(done), size_t(h.c_filesize), label))
+                        go_on = false;
+                }
+                if (done < h.c_filesize)
+                    drop_counted(info, input, h.c_filesize - done, &consumed);
+                else if (crc && h.c_chksum && sum != h.c_chksum)
+                    log_warning(_("Bad checksum for file '%s'"), h.c_name.c_str());
+                total += (long long)h.c_filesize;
+                MD5_CONTEXT digest = out->md5;
+                md5_final(&digest);
+                if (file_close(info, out) < 0)
+                    log_fatal(_("Short write on %s"), h.c_name.c_str());
+                if (md5sum && strcasecmp(md5sum, get_md5(digest.buf)) != 0)
+                    log_fatal(_("File '%s' has an invalid checksum! Aborting."), h.c_name.c_str());
+                file_chmod(info, h.c_name.c_str(), mode_override ? mode_override : perm);
+                data_used = true;
+            }
+        }
+        if (!data_used && h.c_filesize)
+            drop_counted(info, input, h.c_filesize, &consumed);
+        if (newc)
+            pad_to_four(info, input, &consumed);
+    }
+    file_close(info, input);
+    return total;
+}
+
+SetupPlugin cpio_plugin = {
+    "Unix CPIO Plugin",
+    "1.0",
+    "Vorna installer team <installer@example.invalid>",
+    4,
+    {".cpio", ".cpio.gz", ".cpio.Z", ".cpio.bz2"},
+    CPIOInitPlugin,
+    CPIOFreePlugin,
+    CPIOSize,
+    CPIOCopy,
+};

@@ -1,0 +1,381 @@
+#include "file.h"
+
+#include "install.h"
+#include "intl.h"
+#include "log.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+const unsigned char gzip_magic[2] = {0x1f, 0x8b};
+
+namespace {
+
+constexpr size_t max_path = 4094;
+
+void free_stream(stream* s)
+{
+    std::free(s->path);
+    std::free(s);
+}
+
+// Creates a new file for writing without following a link that stands at
+// the path: the link is replaced, never written through.
+FILE* create_for_writing(const char* path)
+{
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ELOOP && unlink(path) == 0)
+        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    FILE* fp = fdopen(fd, "wb");
+    if (!fp)
+        close(fd);
+    return fp;
+}
+
+} // namespace
+
+uint32_t gzip_trailer_size(FILE* fp)
+{
+    unsigned char tail[4] = {0, 0, 0, 0};
+    if (std::fseek(fp, -4, SEEK_END) != 0 || std::fread(tail, 1, 4, fp) != 4)
+        return 0;
+    return uint32_t(tail[0]) | uint32_t(tail[1]) << 8 | uint32_t(tail[2]) << 16 |
+           uint32_t(tail[3]) << 24;
+}
+
+stream* file_open(install_info* info, const char* path, const char* mode)
+{
+    auto* s = static_cast<stream*>(std::calloc(1, sizeof(stream)));
+    if (s)
+        s->path = strdup(path);
+    if (!s || !s->path) {
+        log_warning("%s", _("Out of memory"));
+        if (s)
+            std::free(s);
+        return nullptr;
+    }
+    s->mode = mode[0];
+    if (s->mode == 'r') {
+        s->fp = std::fopen(path, "rb");
+        if (!s->fp) {
+            log_warning(_("Failed to open file %s"), path);
+        } else {
+            unsigned char magic[2];
+            if (std::fread(magic, 1, 2, s->fp) == 2 && std::memcmp(magic, gzip_magic, 2) == 0) {
+                s->size = gzip_trailer_size(s->fp);
+                std::fclose(s->fp);
+                s->fp = nullptr;
+                s->zfp = gzopen(path, "rb");
+            } else {
+                std::rewind(s->fp);
+                struct stat st;
+                s->size = fstat(fileno(s->fp), &st) == 0 ? uint64_t(st.st_size) : 0;
+            }
+        }
+        if (!s->fp && !s->zfp) {
+            free_stream(s);
+            log_warning(_("Couldn't read from file: %s"), path);
+            return nullptr;
+        }
+        s->elem = nullptr;
+    } else {
+        file_create_hierarchy(info, path);
+        log_quiet(_("Installing file %s"), path);
+        s->fp = create_for_writing(path);
+        if (!s->fp) {
+            free_stream(s);
+            log_warning(_("Couldn't write to file: %s"), path);
+            return nullptr;
+        }
+        s->elem = add_file_entry(info, current_option, path, nullptr, mode[1] == 'm');
+        md5_init(&s->md5);
+    }
+    return s;
+}
+
+stream* file_fdopen(install_info* info, const char* path, FILE* fd, gzFile zdf, void* bzdf,
+                    const char* mode)
+{
+    auto* s = static_cast<stream*>(std::calloc(1, sizeof(stream)));
+    if (!s) {
+        log_warning("%s", _("Out of memory"));
+        return nullptr;
+    }
+    s->fp = fd;
+    s->zfp = zdf;
+    s->bzfp = bzdf;
+    s->mode = mode[0];
+    struct stat st;
+    if (path && stat(path, &st) == 0)
+        s->size = uint64_t(st.st_size);
+    return s;
+}
+
+int file_read(install_info* info, void* buf, int len, stream* s)
+{
+    if (s->mode == 'w') {
+        log_warning("%s", _("Read on write stream"));
+        return 0;
+    }
+    if (len <= 0)
+        return 0;
+    if (s->fp)
+        return int(std::fread(buf, 1, size_t(len), s->fp));
+    if (s->zfp) {
+        int n = gzread(s->zfp, buf, unsigned(len));
+        return n < 0 ? 0 : n;
+    }
+    return 0;
+}
+
+int file_write(install_info* info, const void* buf, int len, stream* s)
+{
+    if (s->mode == 'r') {
+        log_warning("%s", _("Write on read stream"));
+        return 0;
+    }
+    int n = 0;
+    if (s->zfp)
+        n = gzwrite(s->zfp, buf, unsigned(len));
+    else if (s->fp && len > 0)
+        n = int(std::fwrite(buf, 1, size_t(len), s->fp));
+    if (n > 0) {
+        s->size += uint64_t(n);
+        md5_write(&s->md5, buf, size_t(n));
+    } else if (len > 0) {
+        log_warning(_("Short write on %s"), s->path ? s->path : "");
+    }
+    return n;
+}
+
+void file_skip(install_info* info, int len, stream* s)
+{
+    char buf[8192];
+    while (len > 0) {
+        int n = file_read(info, buf, len < int(sizeof buf) ? len : int(sizeof buf), s);
+        if (n <= 0)
+            break;
+        len -= n;
+    }
+}
+
+void file_skip_zeroes(install_info* info, stream* s)
+{
+    if (s->mode == 'w') {
+        log_warning("%s", _("Skip zeroes on write stream"));
+        return;
+    }
+    for (;;) {
+        int c;
+        if (s->fp)
+            c = std::fgetc(s->fp);
+        else if (s->zfp)
+            c = gzgetc(s->zfp);
+        else
+            return;
+        if (c == EOF || c < 0)
+            return;
+        if (c != 0) {
+            if (s->fp)
+                std::fseek(s->fp, -1, SEEK_CUR);
+            else
+                gzseek(s->zfp, -1, SEEK_CUR);
+            return;
+        }
+    }
+}
+
+int file_eof(install_info* info, stream* s)
+{
+    if (s->fp)
+        return std::feof(s->fp);
+    if (s->zfp)
+        return gzeof(s->zfp);
+    return 1;
+}
+
+int file_close(install_info* info, stream* s)
+{
+    if (!s)
+        return 0;
+    int result = 0;
+    bool failed = false;
+    if (s->fp)
+        failed = std::fclose(s->fp) != 0;
+    else if (s->zfp)
+        failed = gzclose(s->zfp) != Z_OK;
+    if (failed && s->mode == 'w') {
+        log_warning(_("Short write on %s"), s->path ? s->path : "");
+        result = -1;
+    }
+    if (s->elem) {
+        md5_final(&s->md5);
+        std::memcpy(s->elem->md5sum, s->md5.buf, 16);
+    }
+    free_stream(s);
+    return result;
+}
+
+int file_symlink(install_info* info, const char* oldpath, const char* newpath)
+{
+    log_quiet(_("Creating symbolic link: %s --> %s\n"), newpath, oldpath);
+    file_create_hierarchy(info, newpath);
+    if (file_issymlink(info, newpath) && unlink(newpath) < 0)
+        log_warning(_("Can't remove existing symlink %s: %s"), newpath, std::strerror(errno));
+    if (symlink(oldpath, newpath) < 0) {
+        log_warning(_("Can't create %s: %s"), newpath, std::strerror(errno));
+        return -1;
+    }
+    add_file_entry(info, current_option, newpath, oldpath, 0);
+    return 0;
+}
+
+int file_issymlink(install_info* info, const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+int file_mkdir(install_info* info, const char* path, int mode)
+{
+    if (dir_exists(path))
+        return 0;
+    log_quiet(_("Creating directory: %s\n"), path);
+    if (mkdir(path, mode_t(mode)) < 0) {
+        if (errno != EEXIST)
+            log_warning(_("Can't create %s: %s"), path, std::strerror(errno));
+        return -1;
+    }
+    add_dir_entry(info, current_option, path);
+    return 0;
+}
+
+int file_mkfifo(install_info* info, const char* path, int mode)
+{
+    log_quiet(_("Creating FIFO: %s\n"), path);
+    file_create_hierarchy(info, path);
+    if (mkfifo(path, mode_t(mode)) < 0) {
+        if (errno != EEXIST)
+            log_warning(_("Can't create %s: %s"), path, std::strerror(errno));
+        return -1;
+    }
+    add_file_entry(info, current_option, path, "FIFO", 0);
+    return 0;
+}
+
+int file_mknod(install_info* info, const char* path, int mode, dev_t dev)
+{
+    log_quiet(_("Creating device: %s\n"), path);
+    file_create_hierarchy(info, path);
+    if (mknod(path, mode_t(mode), dev) < 0) {
+        if (errno != EEXIST)
+            log_warning(_("Can't create %s: %s"), path, std::strerror(errno));
+        return -1;
+    }
+    add_file_entry(info, current_option, path, "Device", 0);
+    return 0;
+}
+
+int file_chmod(install_info* info, const char* path, int mode)
+{
+    int result = chmod(path, mode_t(mode));
+    if (result < 0)
+        log_warning(_("Can't change permissions for %s: %s"), path, std::strerror(errno));
+    return result;
+}
+
+void file_create_hierarchy(install_info* info, const char* path)
+{
+    std::string copy(path, std::min(std::strlen(path), max_path));
+    for (size_t i = 1; i < copy.size(); ++i)
+        if (copy[i] == '/')
+            file_mkdir(info, copy.substr(0, i).c_str(), 0755);
+}
+
+int dir_create_hierarchy(install_info* info, const char* path, int mode)
+{
+    file_create_hierarchy(info, path);
+    return file_mkdir(info, path, mode);
+}
+
+uint64_t file_size(install_info* info, const char* path)
+{
+    const uint64_t unreadable = uint64_t(-1);
+    struct stat st;
+    if (lstat(path, &st) < 0)
+        return unreadable;
+    if (S_ISDIR(st.st_mode)) {
+        DIR* dir = opendir(path);
+        if (!dir) {
+            log_quiet(_("Unable to read %s"), path);
+            return unreadable;
+        }
+        uint64_t total = 0;
+        while (struct dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::string child = std::string(path) + "/" + e->d_name;
+            if (child.size() > 4095)
+                continue;
+            uint64_t size = file_size(info, child.c_str());
+            // An entry that cannot be read counts nothing.
+            if (size != unreadable)
+                total += size;
+        }
+        closedir(dir);
+        return total;
+    }
+    if (S_ISLNK(st.st_mode))
+        return uint64_t(st.st_size);
+    FILE* fp = std::fopen(path, "rb");
+    if (!fp) {
+        log_quiet(_("Unable to read %s"), path);
+        return unreadable;
+    }
+    unsigned char magic[2];
+    uint64_t size = uint64_t(st.st_size);
+    if (std::fread(magic, 1, 2, fp) == 2 && std::memcmp(magic, gzip_magic, 2) == 0)
+        size = gzip_trailer_size(fp);
+    std::fclose(fp);
+    return size;
+}
+
+int file_exists(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0;
+}
+
+int dir_exists(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int dir_is_accessible(const char* path)
+{
+    std::string candidate = path;
+    // The root folder and the first component of a relative path are never
+    // candidates.
+    while (true) {
+        if (dir_exists(candidate.c_str()))
+            return access(candidate.c_str(), W_OK) == 0;
+        size_t slash = candidate.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            return 0;
+        candidate.resize(slash);
+        if (candidate.find('/') == std::string::npos && path[0] != '/')
+            return 0;
+        if (candidate.empty())
+            return 0;
+    }
+}

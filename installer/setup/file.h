@@ -1,0 +1,54 @@
+#pragma once
+// The file layer: the only way the installer creates anything on the disk.
+// Every file, directory, link, FIFO and device it creates is registered in
+// the option being installed.
+#include "md5.h"
+
+#include <sys/types.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+
+struct install_info;
+struct file_elem;
+
+extern const unsigned char gzip_magic[2];
+
+struct stream {
+    char* path;
+    char mode;
+    uint64_t size;
+    FILE* fp;
+    gzFile zfp;
+    void* bzfp;
+    MD5_CONTEXT md5;
+    file_elem* elem;
+};
+
+stream* file_open(install_info* info, const char* path, const char* mode);
+stream* file_fdopen(install_info* info, const char* path, FILE* fd, gzFile zdf, void* bzdf,
+                    const char* mode);
+int file_read(install_info* info, void* buf, int len, stream* s);
+int file_write(install_info* info, const void* buf, int len, stream* s);
+void file_skip(install_info* info, int len, stream* s);
+void file_skip_zeroes(install_info* info, stream* s);
+int file_eof(install_info* info, stream* s);
+// 0; -1 when the last bytes of a write stream could not be written.
+int file_close(install_info* info, stream* s);
+
+int file_symlink(install_info* info, const char* oldpath, const char* newpath);
+int file_issymlink(install_info* info, const char* path);
+int file_mkdir(install_info* info, const char* path, int mode);
+int file_mkfifo(install_info* info, const char* path, int mode);
+int file_mknod(install_info* info, const char* path, int mode, dev_t dev);
+int file_chmod(install_info* info, const char* path, int mode);
+void file_create_hierarchy(install_info* info, const char* path);
+int dir_create_hierarchy(install_info* info, const char* path, int mode);
+// Bytes the path will occupy when installed; (uint64_t)-1 when unreadable.
+uint64_t file_size(install_info* info, const char* path);
+int file_exists(const char* path);
+int dir_exists(const char* path);
+int dir_is_accessible(const char* path);
+// The unpacked size in a gzip file's trailer (modulo 2^32).
+uint32_t gzip_trailer_size(FILE* fp);

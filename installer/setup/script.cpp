@@ -1,0 +1,207 @@
+#include "script.h"
+
+#include "install.h"
+#include "install_ui.h"
+#include "intl.h"
+#include "log.h"
+#include "options.h"
+#include "shellquote.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int max_curdirs = 10;
+std::vector<std::string> curdirs;
+
+std::string current_directory()
+{
+    std::vector<char> buf(4096);
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE)
+            return std::string();
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+bool names_readable_file(const char* script)
+{
+    struct stat st;
+    return *script && stat(script, &st) == 0 && S_ISREG(st.st_mode) && access(script, R_OK) == 0;
+}
+
+std::string script_text(install_info* info, const char* script)
+{
+    auto quoted = [](const char* value) { return shell_dq_escape(value ? value : ""); };
+    const char* cdrom = info->cdroms_list && info->cdroms_list->mounted ? info->cdroms_list->mounted : "";
+    const char* distro = info->distro != DISTRO_NONE ? distribution_symbol[info->distro] : "";
+    std::string text = "#!/bin/sh\n";
+    text += "SETUP_PRODUCTNAME=\"" + quoted(info->name) + "\"\n";
+    text += "SETUP_PRODUCTVER=\"" + quoted(info->version) + "\"\n";
+    text += "SETUP_INSTALLPATH=\"" + quoted(info->install_path) + "\"\n";
+    text += "SETUP_SYMLINKSPATH=\"" + quoted(info->symlinks_path) + "\"\n";
+    text += "SETUP_CDROMPATH=\"" + quoted(cdrom) + "\"\n";
+    text += "SETUP_DISTRO=\"" + quoted(distro) + "\"\n";
+    text += "SETUP_OPTIONTAGS=\"" + quoted(get_optiontags_string(info)) + "\"\n";
+    text += "export SETUP_PRODUCTNAME SETUP_PRODUCTVER SETUP_INSTALLPATH SETUP_SYMLINKSPATH "
+            "SETUP_CDROMPATH SETUP_DISTRO SETUP_OPTIONTAGS\n";
+    if (names_readable_file(script)) {
+        // A script file of the medium runs by its full path, as one word,
+        // and receives the wrapper's argument.
+        std::string path = script[0] == '/' ? script : current_directory() + "/" + script;
+        text += shell_sq_quote(path) + " \"$@\"";
+    } else {
+        // The product's own shell code: running it is the point.
+        text += script;
+    }
+    text += "\n";
+    return text;
+}
+
+bool write_all(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+int start_and_wait(install_info* info, const char* cmd, const char* arg, int warn);
+}
+
+int run_script(install_info* info, const char* script, int arg)
+{
+    std::string text = script_text(info, script);
+    std::string name = std::string(info->install_path) + "/tmp_script_XXXXXX";
+    std::vector<char> buf(name.begin(), name.end());
+    buf.push_back('\0');
+    int fd = mkstemp(buf.data());
+    if (fd < 0) {
+        static const char fallback[] = "/tmp/tmp_script_XXXXXX";
+        buf.assign(fallback, fallback + sizeof fallback);
+        fd = mkstemp(buf.data());
+    }
+    if (fd < 0)
+        return -1;
+    bool ok = write_all(fd, text) && fchmod(fd, 0755) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(buf.data());
+        return -1;
+    }
+    std::string argument = arg >= 0 ? std::to_string(arg) : std::string(info->install_path);
+    int status = start_and_wait(info, buf.data(), argument.c_str(), 1);
+    unlink(buf.data());
+    check_abort_signal();
+    return status;
+}
+
+namespace {
+
+// Starts the program and waits; a caught signal ends the child and returns,
+// leaving the abort to the caller.
+int start_and_wait(install_info* info, const char* cmd, const char* arg, int warn)
+{
+    log_debug("Running command: '%s' '%s'\n", cmd, arg ? arg : "");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t child = fork();
+    if (child < 0) {
+        perror("fork");
+        return -1;
+    }
+    if (child == 0) {
+        // The child takes the default dispositions back, so that it can be
+        // interrupted like any program started from a terminal.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        const char* argv[3] = {cmd, arg, nullptr};
+        execvp(cmd, const_cast<char* const*>(argv));
+        if (warn) {
+            perror("execv");
+            std::fprintf(stderr, "Command: %s\n", cmd);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child)
+            break;
+        if (done < 0 && errno != EINTR) {
+            status = 1 << 8;
+            break;
+        }
+        if (caught_signal) {
+            // The abort path runs here, not in the handler: end the child
+            // first so the rollback does not race with it.
+            kill(child, SIGTERM);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        if (UI.idle)
+            UI.idle(info);
+        else
+            usleep(10000);
+    }
+    if (WIFSIGNALED(status))
+        return 1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+int run_command(install_info* info, const char* cmd, const char* arg, int warn)
+{
+    int status = start_and_wait(info, cmd, arg, warn);
+    check_abort_signal();
+    return status;
+}
+
+void push_curdir(const char* path)
+{
+    if (curdirs.size() >= size_t(max_curdirs)) {
+        std::fprintf(stderr, "ERROR: Too many curdirs. FIX IT!\n");
+        return;
+    }
+    std::string cwd = current_directory();
+    if (cwd.empty())
+        perror("getcwd");
+    curdirs.push_back(cwd);
+    if (chdir(path) < 0)
+        std::fprintf(stderr, "chdir(push: %s): %s\n", path, std::strerror(errno));
+}
+
+void pop_curdir()
+{
+    if (curdirs.empty())
+        return;
+    std::string dir = curdirs.back();
+    curdirs.pop_back();
+    if (chdir(dir.c_str()) < 0)
+        std::fprintf(stderr, "chdir(pop: %s): %s\n", dir.c_str(), std::strerror(errno));
+}
+
+int curdir_depth() { return int(curdirs.size()); }

@@ -1,0 +1,327 @@
+#include "setup.h"
+
+#include "copy.h"
+#include "description.h"
+#include "install.h"
+#include "intl.h"
+#include "log.h"
+#include "options.h"
+#include "plugins.h"
+#include "script.h"
+#include "sysdetect.h"
+
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+install_info* info = nullptr;
+int force_console = 0;
+int express_setup = 0;
+
+namespace {
+
+struct enabled_option {
+    char* option;
+    enabled_option* next;
+};
+
+enabled_option* enabled_options = nullptr;
+bool aborting = false;
+
+void record_signal(int sig) { caught_signal = sig; }
+
+void install_signal_handlers()
+{
+    // No SA_RESTART: a pending read returns, so the abort path runs soon.
+    struct sigaction sa {};
+    sa.sa_handler = record_signal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGHUP, SIGTERM})
+        sigaction(sig, &sa, nullptr);
+}
+
+void run_abort_path() { signal_abort(caught_signal ? int(caught_signal) : 1); }
+
+void free_enabled_options()
+{
+    while (enabled_options) {
+        enabled_option* next = enabled_options->next;
+        std::free(enabled_options->option);
+        std::free(enabled_options);
+        enabled_options = next;
+    }
+}
+
+void show(const char* text)
+{
+    if (UI.prompt)
+        UI.prompt(text, RESPONSE_OK);
+}
+
+// The start checks of the first state. Returns the next state; a refusal
+// ends with SETUP_EXIT and sets the exit status.
+install_state start_checks(int argc, char** argv, int* exit_status)
+{
+    int ncdroms = GetProductCDROMDescriptions(info);
+    if (GetProductCDROMRequired(info)) {
+        const char* file = GetProductCDROMFile(info);
+        if (!file)
+            log_fatal("%s", _("The 'cdromfile' attribute is now mandatory when using the 'cdrom' attribute."));
+        add_cdrom_entry(info, info->name, info->desc, file);
+        ++ncdroms;
+    }
+    install_state state = UI.init(info, argc, argv, enabled_options != nullptr);
+    if (state == SETUP_ABORT)
+        *exit_status = 3;
+
+    char cwd[1024];
+    const char* refusal = nullptr;
+    std::string message;
+    if (!getcwd(cwd, sizeof cwd)) {
+        refusal = _("Unable to determine the current directory.\nPlease check the permissions of the parent directories.\n");
+    } else if (GetProductRequireRoot(info) && geteuid() != 0) {
+        refusal = _("You need to run this installer as the super-user.\n");
+    } else if (info->product && GetProductInstallOnce(info)) {
+        refusal = _("\nThis product is already installed.\nUninstall it before running this program again.\n");
+    } else if (const char* comp = GetProductComponent(info)) {
+        char buf[4096];
+        if (GetProductNumComponents(info) > 0) {
+            refusal = _("\nIllegal installation: do not mix components with a component installation.\n");
+        } else if (!info->product) {
+            std::snprintf(buf, sizeof buf, _("\nYou must install %s before running this\ninstallation program.\n"),
+                          info->desc);
+            message = buf;
+        } else if (!info->component) {
+            std::snprintf(buf, sizeof buf, _("\nThe %s component is already installed.\nPlease uninstall it beforehand.\n"),
+                          comp);
+            message = buf;
+        }
+        if (!message.empty())
+            refusal = message.c_str();
+    }
+    if (refusal) {
+        show(refusal);
+        // A refusal is not a success.
+        if (*exit_status == 0)
+            *exit_status = 1;
+        return SETUP_EXIT;
+    }
+    if (ncdroms > 0) {
+        detect_cdrom(info);
+        if (GetProductCDROMRequired(info))
+            get_cdrom(info, info->name);
+    }
+    if (!CheckRequirements(info))
+        return SETUP_ABORT;
+    if (enabled_options) {
+        for (enabled_option* opt = enabled_options; opt; opt = opt->next)
+            if (!enable_option(info, opt->option))
+                log_warning(_("Could not enable option: %s"), opt->option);
+        state = SETUP_INSTALL;
+    }
+    return state;
+}
+
+} // namespace
+
+void print_usage(const char* argv0)
+{
+    std::printf(_("Usage: %s [options]\n\n"
+                  "Options can be one or more of the following:\n"
+                  "   -b path  Set the binary path to <path>\n"
+                  "   -h       Display this help message\n"
+                  "   -i path  Set the install path to <path>\n"
+                  "   -c cwd   Use an alternate current directory for the install\n"
+                  "   -f file  Use an alternative XML file (default %s)\n"
+                  "   -n       Force the text-only user interface\n"
+                  "   -o opt   Enable the option named \"opt\" from the XML file. Also enables non\n"
+                  "            interactive operation. Can be used multiple times.\n"
+                  "   -p pref  Specify a path prefix in the installation media.\n"
+                  "   -v n     Set verbosity level to n. Available values :\n"
+                  "            0: Debug  1: Quiet  2: Normal 3: Warnings 4: Fatal\n"
+                  "   -V       Print the version of the setup program and exit\n"),
+                argv0, SETUP_DEFAULT_CONFIG);
+}
+
+void exit_setup(int ret)
+{
+    std::fflush(stdout);
+    if (info) {
+        delete_install(info);
+        info = nullptr;
+    }
+    free_corrupt_files();
+    FreePlugins();
+    unmount_filesystems();
+    log_exit();
+    std::exit(ret);
+}
+
+void signal_abort(int sig)
+{
+    if (aborting)
+        std::exit(3);
+    aborting = true;
+    signal(SIGINT, SIG_IGN);
+    if (UI.abort)
+        UI.abort(info);
+    if (info && !info->install_complete)
+        rollback_install(info);
+    exit_setup(3);
+}
+
+int setup_main(int argc, char** argv)
+{
+    setup_argv0 = argv[0];
+    umask(022);
+    std::setlocale(LC_ALL, "");
+    bindtextdomain("setup", "setup.data/locale");
+    textdomain("setup");
+    DetectLocale();
+
+    std::string config = SETUP_DEFAULT_CONFIG;
+    std::string install_path, binary_path;
+    const char* prefix = nullptr;
+    int verbosity = LOG_NORMAL;
+    int c;
+    while ((c = getopt(argc, argv, "hnc:f:v:Vi:b:o:p:")) != -1) {
+        switch (c) {
+        case 'b':
+            binary_path = std::string(optarg).substr(0, 4095);
+            disable_binary_path = 1;
+            break;
+        case 'c':
+            if (chdir(optarg) < 0) {
+                perror(optarg);
+                return 3;
+            }
+            break;
+        case 'f':
+            config = optarg;
+            break;
+        case 'h':
+            print_usage(argv[0]);
+            return 0;
+        case 'i':
+            install_path = std::string(optarg).substr(0, 4095);
+            disable_install_path = 1;
+            break;
+        case 'n':
+            force_console = 1;
+            break;
+        case 'o': {
+            auto* opt = static_cast<enabled_option*>(std::malloc(sizeof(enabled_option)));
+            if (opt && (opt->option = strdup(optarg))) {
+                opt->next = enabled_options;
+                enabled_options = opt;
+            } else {
+                std::free(opt);
+            }
+            break;
+        }
+        case 'p':
+            prefix = optarg;
+            break;
+        case 'v': {
+            char* end = nullptr;
+            long level = std::strtol(optarg, &end, 10);
+            if (end == optarg || level < 0 || level > 4) {
+                std::fprintf(stderr, "%s", _("Out of range value, setting verbosity level to normal.\n"));
+                level = LOG_NORMAL;
+            }
+            verbosity = int(level);
+            break;
+        }
+        case 'V':
+            std::printf("%s", _("Quor Setup version 1.6.1, built on Jan 22 2003\n"));
+            return 0;
+        default:
+            print_usage(argv[0]);
+            // A usage error is not a success.
+            return 1;
+        }
+    }
+
+    InitPlugins();
+    if (verbosity == LOG_DEBUG)
+        DumpPlugins(stderr);
+    log_init(verbosity);
+    set_abort_handler(run_abort_path);
+
+    info = create_install(config.c_str(), install_path.c_str(), binary_path.c_str(), prefix);
+    if (!info) {
+        std::fprintf(stderr, _("Couldn't load '%s'\n"), config.c_str());
+        exit_setup(3);
+    }
+
+    bool accepted = false;
+    for (int i = 0; GUI_okay[i]; ++i) {
+        if (GUI_okay[i](&UI, &argc, &argv)) {
+            accepted = true;
+            break;
+        }
+    }
+    if (!accepted) {
+        log_debug("No UI drivers available\n");
+        exit_setup(2);
+    }
+
+    install_signal_handlers();
+    int exit_status = 0;
+    install_state state = SETUP_INIT;
+    bool running = true;
+    while (running) {
+        check_abort_signal();
+        switch (state) {
+        case SETUP_INIT:
+            state = start_checks(argc, argv, &exit_status);
+            break;
+        case SETUP_CLASS:
+            state = UI.pick_class(info);
+            break;
+        case SETUP_LICENSE:
+            state = UI.license(info);
+            break;
+        case SETUP_README:
+            state = UI.readme(info);
+            break;
+        case SETUP_OPTIONS:
+            state = UI.setup(info);
+            break;
+        case SETUP_INSTALL:
+            if (const char* pre = GetPreInstall(info))
+                run_script(info, pre, -1);
+            state = install(info, UI.update);
+            if (const char* post = GetPostInstall(info))
+                run_script(info, post, -1);
+            break;
+        case SETUP_WEBSITE:
+            state = UI.website(info);
+            break;
+        case SETUP_COMPLETE:
+            state = UI.complete(info);
+            break;
+        case SETUP_PLAY:
+            if (UI.shutdown)
+                UI.shutdown(info);
+            state = SETUP_EXIT;
+            break;
+        case SETUP_EXIT:
+            if (UI.exit)
+                UI.exit(info);
+            running = false;
+            break;
+        case SETUP_ABORT:
+            abort_install();
+        }
+    }
+    free_enabled_options();
+    exit_setup(exit_status);
+}

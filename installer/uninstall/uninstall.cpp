@@ -1,0 +1,327 @@
+#include "uninstall.h"
+
+#include "detect.h"
+#include "regvault.h"
+
+#include <fcntl.h>
+#include <libintl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#define _(text) gettext(text)
+
+namespace {
+
+product_t* prod = nullptr;
+volatile sig_atomic_t caught_signal = 0;
+std::string log_path = "/tmp/uninstall.log";
+
+struct dir_entry {
+    product_file_t* dir;
+    int depth;
+    dir_entry* next;
+};
+
+void init_locale()
+{
+    std::setlocale(LC_ALL, "");
+    std::string dir = std::string(detect_home()) + "/.quor/installed/locale";
+    bindtextdomain("quor-uninstall", dir.c_str());
+    textdomain("quor-uninstall");
+}
+
+void print_usage(const char* argv0)
+{
+    std::printf(_("Usage: %s product to uninstall the product\n"
+                  "       %s -l      to list all products\n"
+                  "       %s product -l        to list all components\n"
+                  "       %s product component to uninstall a single component\n"),
+                argv0, argv0, argv0, argv0);
+}
+
+void log_file(const char* name, const char* reason)
+{
+    std::fprintf(stderr, "%s : %s\n", name, reason);
+    // Appended without following a link planted at the log's place.
+    int fd = open(log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    std::string line = std::string(name) + " : " + reason + "\n";
+    ssize_t ignored = write(fd, line.data(), line.size());
+    (void)ignored;
+    close(fd);
+}
+
+int get_depth(const char* path)
+{
+    int depth = 1;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/')
+            ++depth;
+    return depth;
+}
+
+dir_entry* add_directory_entry(product_file_t* dir, dir_entry* list)
+{
+    const char* path = quor_getpath_file(dir);
+    auto* node = static_cast<dir_entry*>(std::malloc(sizeof(dir_entry)));
+    if (!node) {
+        log_file(path, "Warning: Out of memory!");
+        return list;
+    }
+    node->dir = dir;
+    node->depth = get_depth(path);
+    node->next = nullptr;
+    dir_entry** p = &list;
+    while (*p && (*p)->depth >= node->depth)
+        p = &(*p)->next;
+    node->next = *p;
+    *p = node;
+    return list;
+}
+
+void emergency_exit(int sig) { caught_signal = sig; }
+
+// The signal's work, done in ordinary context: the document is saved so
+// that it lists exactly what has not been removed yet.
+void check_signal()
+{
+    if (!caught_signal)
+        return;
+    std::fprintf(stderr, _("Signal %d caught. Aborting.\n"), int(caught_signal));
+    if (prod) {
+        std::string path = prod->info.registry_path;
+        if (quor_closeproduct(prod) < 0)
+            std::fprintf(stderr, _("Could not save the product information: %s\n"), path.c_str());
+        prod = nullptr;
+    }
+    std::exit(1);
+}
+
+int check_permissions(product_info_t* info, int verbose)
+{
+    if (access(info->root, W_OK) != 0) {
+        if (verbose)
+            std::fprintf(stderr, "%s", _("No write access to the installation directory.\nAborting.\n"));
+        return 0;
+    }
+    if (access(info->registry_path, W_OK) != 0) {
+        if (verbose)
+            std::fprintf(stderr, _("No write access to the registry file: %s.\nAborting.\n"),
+                         info->registry_path);
+        return 0;
+    }
+    return 1;
+}
+
+// Whether a directory is the root itself or one of the folders above it.
+bool leads_to_root(const char* dir, const char* root)
+{
+    size_t len = std::strlen(dir);
+    return std::strncmp(dir, root, len) == 0 &&
+           (root[len] == '\0' || root[len] == '/' || (len > 0 && dir[len - 1] == '/'));
+}
+
+void uninstall_component(product_component_t* comp, product_info_t* info)
+{
+    if (chdir(info->root) < 0) {
+        std::fprintf(stderr, _("Could not change to directory: %s\n"), info->root);
+        return;
+    }
+    quor_runscripts(comp, QUOR_SCRIPT_PREUNINSTALL);
+    check_signal();
+
+    dir_entry* dirs = nullptr;
+    for (product_option_t* opt = quor_getfirst_option(comp); opt; opt = quor_getnext_option(opt)) {
+        product_file_t* file = quor_getfirst_file(opt);
+        while (file) {
+            product_file_t* next = quor_getnext_file(file);
+            std::string path = quor_getpath_file(file);
+            switch (quor_gettype_file(file)) {
+            case QUOR_FILE_DIRECTORY:
+                if (!leads_to_root(path.c_str(), info->root)) {
+                    dirs = add_directory_entry(file, dirs);
+                    file = next;
+                    continue;
+                }
+                if (unlink(path.c_str()) < 0)
+                    log_file(path.c_str(), std::strerror(errno));
+                break;
+            case QUOR_FILE_RPM:
+                std::printf(_("Notice: the %s RPM was installed for this product.\n"), path.c_str());
+                break;
+            case QUOR_FILE_SCRIPT:
+                // Kept until the post-uninstall scripts have run.
+                file = next;
+                continue;
+            default:
+                if (unlink(path.c_str()) < 0)
+                    log_file(path.c_str(), std::strerror(errno));
+                break;
+            }
+            quor_unregister_file(file);
+            check_signal();
+            file = next;
+        }
+    }
+
+    while (dirs) {
+        dir_entry* node = dirs;
+        dirs = node->next;
+        std::string path = quor_getpath_file(node->dir);
+        if (rmdir(path.c_str()) < 0)
+            log_file(path.c_str(), std::strerror(errno));
+        quor_unregister_file(node->dir);
+        std::free(node);
+        if (caught_signal) {
+            while (dirs) {
+                dir_entry* rest = dirs;
+                dirs = rest->next;
+                std::free(rest);
+            }
+            check_signal();
+        }
+    }
+
+    quor_runscripts(comp, QUOR_SCRIPT_POSTUNINSTALL);
+    if (!quor_isdefault_component(comp))
+        std::printf(_("Component %s has been successfully uninstalled.\n"),
+                    quor_getname_component(comp));
+    quor_remove_component(comp);
+    check_signal();
+}
+
+int perform_uninstall(product_t* product, product_info_t* info)
+{
+    product_component_t* comp = quor_getfirst_component(product);
+    while (comp) {
+        product_component_t* next = quor_getnext_component(comp);
+        if (!quor_isdefault_component(comp))
+            uninstall_component(comp, info);
+        comp = next;
+    }
+    if (product_component_t* def = quor_getdefault_component(product))
+        uninstall_component(def, info);
+    std::string script = std::string(info->root) + "/uninstall";
+    if (unlink(script.c_str()) < 0)
+        log_file("uninstall", std::strerror(errno));
+    // Nothing is left to save from here on.
+    prod = nullptr;
+    quor_removeproduct(product);
+    return 1;
+}
+
+int list_products()
+{
+    std::printf("%s", _("Installed products:\n"));
+    std::string names;
+    for (const char* name = quor_getfirstproduct(); name; name = quor_getnextproduct()) {
+        std::string copy = name;
+        prod = quor_openproduct(copy.c_str());
+        std::printf("\t%s: ", copy.c_str());
+        if (prod) {
+            std::printf(_("installed in %s\n"), quor_getinfo_product(prod)->root);
+            quor_closeproduct(prod);
+            prod = nullptr;
+        } else {
+            std::printf("%s", _(" Error while accessing product info\n"));
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void uninstall_set_log_path(const char* path) { log_path = path ? path : "/tmp/uninstall.log"; }
+
+int uninstall_main(int argc, char** argv)
+{
+    init_locale();
+    if (argc < 2) {
+        print_usage(argv[0]);
+        return 1;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = emergency_exit;
+    sigemptyset(&sa.sa_mask);
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+        sigaction(sig, &sa, nullptr);
+        sigaddset(&caught, sig);
+    }
+    // A starter that blocked them must not keep them from the handler.
+    sigprocmask(SIG_UNBLOCK, &caught, nullptr);
+
+    if (std::strcmp(argv[1], "-l") == 0) {
+        list_products();
+        std::fflush(stdout);
+        check_signal();
+        return 0;
+    }
+    if (std::strcmp(argv[1], "-v") == 0 || std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%d.%d.%d\n", UNINSTALL_VERSION_MAJOR, UNINSTALL_VERSION_MINOR,
+                    UNINSTALL_VERSION_RELEASE);
+        return 0;
+    }
+
+    prod = quor_openproduct(argv[1]);
+    if (!prod) {
+        std::fprintf(stderr, _("Could not open product information for %s\n"), argv[1]);
+        return 1;
+    }
+    product_info_t* info = quor_getinfo_product(prod);
+    std::printf(_("Product: %s\nInstalled in %s\n"), info->description, info->root);
+    std::string desc = info->description[0] ? info->description : info->name;
+
+    if (argc == 3 && argv[2][0]) {
+        if (std::strcmp(argv[2], "-l") == 0) {
+            std::printf("%s", _("Components:\n"));
+            for (product_component_t* c = quor_getfirst_component(prod); c;
+                 c = quor_getnext_component(c))
+                std::printf("\t%s\n", quor_getname_component(c));
+            return 0;
+        }
+        product_component_t* comp = quor_find_component(prod, argv[2]);
+        if (!comp) {
+            std::fprintf(stderr, _("Unable to find component %s\n"), argv[2]);
+            return 1;
+        }
+        const char* message = quor_getmessage_component(comp);
+        std::string msg = message ? message : "";
+        if (!check_permissions(info, 1))
+            return 1;
+        if (message)
+            std::printf("%s\n", msg.c_str());
+        std::fflush(stdout);
+        uninstall_component(comp, info);
+        std::string path = info->registry_path;
+        product_t* done = prod;
+        prod = nullptr;
+        if (quor_closeproduct(done) < 0) {
+            std::fprintf(stderr, _("Could not save the product information: %s\n"), path.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc > 3) {
+        std::fprintf(stderr, "%s", _("Too many arguments for the command\n"));
+        return 1;
+    }
+    if (!check_permissions(info, 1))
+        return 1;
+    std::fflush(stdout);
+    perform_uninstall(prod, info);
+    std::printf(_("%s has been successfully uninstalled.\n"), desc.c_str());
+    std::fflush(stdout);
+    check_signal();
+    return 0;
+}

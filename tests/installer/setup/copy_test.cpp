@@ -1,0 +1,355 @@
+#include "copy.h"
+
+#include "description.h"
+#include "install.h"
+#include "md5.h"
+#include "plugins.h"
+#include "xmlnode.h"
+#include "setup_fixture.h"
+#include "tree.h"
+
+#include "harness/childprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
+
+namespace {
+
+std::string medium() { return std::string(std::getenv("VN_DATA_DIR")) + "/installer/medium"; }
+
+// Tar and cpio members written by hand, to make archives no archiver
+// would make.
+std::string tar_member(const std::string& name, char type, const std::string& data,
+                       const std::string& link = std::string())
+{
+    char h[512] = {};
+    std::snprintf(h, 100, "%s", name.c_str());
+    std::snprintf(h + 100, 8, "%07o", 0644);
+    std::snprintf(h + 124, 12, "%011o", unsigned(data.size()));
+    h[156] = type;
+    std::snprintf(h + 157, 100, "%s", link.c_str());
+    std::memcpy(h + 257, "ustar", 6);
+    std::string out(h, 512);
+    out += data;
+    out.append((512 - data.size() % 512) % 512, '\0');
+    return out;
+}
+
+std::string tar_end() { return std::string(1024, '\0'); }
+
+std::string cpio_member(const std::string& name, unsigned mode, const std::string& data)
+{
+    char h[111];
+    std::snprintf(h, sizeof h, "070701%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X", 1u, mode, 0u, 0u,
+                  1u, 0u, unsigned(data.size()), 0u, 0u, 0u, 0u, unsigned(name.size() + 1), 0u);
+    std::string out(h, 110);
+    out += name;
+    out += '\0';
+    out.append((4 - out.size() % 4) % 4, '\0');
+    out += data;
+    out.append((4 - out.size() % 4) % 4, '\0');
+    return out;
+}
+
+class CopyEngine : public InstallFixture {
+protected:
+    void SetUp() override
+    {
+        InstallFixture::SetUp();
+        InitPlugins();
+        char cwd[4096];
+        old_cwd = getcwd(cwd, sizeof cwd);
+        mkdir(install.c_str(), 0755);
+    }
+    void TearDown() override
+    {
+        if (chdir(old_cwd.c_str()) != 0)
+            ADD_FAILURE();
+        FreePlugins();
+        InstallFixture::TearDown();
+    }
+    std::string old_cwd;
+};
+
+TEST_F(CopyEngine, TarMatchesGnuTar)
+{
+    std::string ref = tmp.file("ref");
+    mkdir(ref.c_str(), 0755);
+    vntest::runProgram({"tar", "-xzf", medium() + "/maps.tar.gz", "-C", ref});
+    long long n = tar_plugin.Copy(info, (medium() + "/maps.tar.gz").c_str(), install.c_str(), "", nullptr, nullptr);
+    EXPECT_EQ(n, 26 + 13 + 39);
+    EXPECT_EQ(installertest::tree(install), installertest::tree(ref));
+    EXPECT_EQ(info->installed_bytes, 78u);
+    // Every member is registered in the current option.
+    EXPECT_EQ(files().size(), 3u);
+}
+
+TEST_F(CopyEngine, CpioFormsMatchGnuCpio)
+{
+    for (const char* name : {"sounds.cpio", "sounds-crc.cpio", "sounds-odc.cpio"}) {
+        vntest::TempDir out;
+        std::string ref = out.file("ref"), ours = out.file("ours");
+        mkdir(ref.c_str(), 0755);
+        mkdir(ours.c_str(), 0755);
+        auto r = vntest::runProgram({"sh", "-c", "cpio --quiet -idm < \"$0\"", medium() + "/" + name}, {}, "", ref);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        long long n = cpio_plugin.Copy(info, (medium() + "/" + name).c_str(), ours.c_str(), "", nullptr, nullptr);
+        EXPECT_EQ(n, 6 + 8 + 7) << name;
+        EXPECT_EQ(installertest::tree(ours), installertest::tree(ref)) << name;
+    }
+}
+
+TEST_F(CopyEngine, ModeAttributeAppliesToEveryMember)
+{
+    xmlDocPtr doc = xmlParseDoc(reinterpret_cast<const xmlChar*>("<files mode=\"600\"/>"));
+    long long n = cpio_plugin.Copy(info, (medium() + "/sounds.cpio").c_str(), install.c_str(), "",
+                                   xmlDocGetRootElement(doc), nullptr);
+    EXPECT_EQ(n, 21);
+    struct stat st;
+    ASSERT_EQ(0, stat((install + "/chime.snd").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 07777);
+    xmlFreeDoc(doc);
+}
+
+TEST_F(CopyEngine, TraversalMembersAreRefused)
+{
+    tmp.write("evil.tar", tar_member("../escaped.txt", '0', "bad") + tar_member("/tmp/vq-absolute.txt", '0', "bad") +
+                              tar_member("link", '2', "", "/etc") + tar_member("uplink", '2', "", "../..") +
+                              tar_member("inner", '2', "", "sub") + tar_member("sub/", '5', "") +
+                              tar_member("ok/fine.txt", '0', "good") + tar_member("hard", '1', "", "ok/fine.txt") +
+                              tar_end());
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        tar_plugin.Copy(info, tmp.file("evil.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_FALSE(access(tmp.file("escaped.txt").c_str(), F_OK) == 0);
+    EXPECT_FALSE(access("/tmp/vq-absolute.txt", F_OK) == 0);
+    EXPECT_EQ(installertest::tree(install)["ok/fine.txt"], "file 0644 good");
+    EXPECT_EQ(installertest::tree(install)["inner"], "link sub");
+    EXPECT_EQ(installertest::tree(install).count("link"), 0u);
+    EXPECT_EQ(installertest::tree(install).count("uplink"), 0u);
+    EXPECT_NE(r.out.find("Refusing to unpack '../escaped.txt'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Tar: 'hard' is unknown file type: 1"), std::string::npos) << r.out;
+
+    // A link made by an earlier member is never written through.
+    mkdir(tmp.file("outside").c_str(), 0755);
+    tmp.write("through.cpio", cpio_member("door", 0120777, tmp.file("outside")) +
+                                  cpio_member("door/planted.txt", 0100644, "bad") + cpio_member("TRAILER!!!", 0, ""));
+    symlink(tmp.file("outside").c_str(), (install + "/door2").c_str());
+    tmp.write("through2.tar", tar_member("door2/planted.txt", '0', "bad") + tar_end());
+    r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        cpio_plugin.Copy(info, tmp.file("through.cpio").c_str(), install.c_str(), "", nullptr, nullptr);
+        tar_plugin.Copy(info, tmp.file("through2.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    });
+    EXPECT_FALSE(access(tmp.file("outside/planted.txt").c_str(), F_OK) == 0);
+}
+
+TEST_F(CopyEngine, TarBlocksAndPadding)
+{
+    std::string data(1000, 'x');
+    tmp.write("one.tar", tar_member("big.bin", '0', data) + tar_end() + std::string(512 * 6, '\0'));
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        long long n = tar_plugin.Copy(info, tmp.file("one.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+        _exit(n == 1000 ? 0 : 1);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(vntest::readFile(install + "/big.bin"), data);
+}
+
+TEST_F(CopyEngine, CpioEndsAtTrailerAndWarnsOnBadChecksum)
+{
+    std::string good = cpio_member("a.txt", 0100644, "abc") + cpio_member("TRAILER!!!", 0, "") +
+                       cpio_member("after.txt", 0100644, "never");
+    tmp.write("t.cpio", good);
+    cpio_plugin.Copy(info, tmp.file("t.cpio").c_str(), install.c_str(), "", nullptr, nullptr);
+    EXPECT_EQ(vntest::readFile(install + "/a.txt"), "abc");
+    EXPECT_NE(access((install + "/after.txt").c_str(), F_OK), 0);
+
+    std::string crc = cpio_member("c.txt", 0100644, "abc");
+    crc.replace(0, 6, "070702");
+    crc.replace(102, 8, "00000001");  // wrong checksum of the data
+    tmp.write("crc.cpio", crc + cpio_member("TRAILER!!!", 0, ""));
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        cpio_plugin.Copy(info, tmp.file("crc.cpio").c_str(), install.c_str(), "", nullptr, nullptr);
+    });
+    EXPECT_NE(r.out.find("Bad checksum for file '" + install + "/c.txt'"), std::string::npos) << r.out;
+    EXPECT_EQ(vntest::readFile(install + "/c.txt"), "abc");
+
+    tmp.write("junk.cpio", "070799garbage");
+    r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        cpio_plugin.Copy(info, tmp.file("junk.cpio").c_str(), install.c_str(), "", nullptr, nullptr);
+    });
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.out.find("Invalid CPIO header"), std::string::npos);
+}
+
+TEST_F(CopyEngine, PluginRegistry)
+{
+    struct {
+        const char* path;
+        SetupPlugin* plugin;
+    } cases[] = {
+        {"game.tar.gz", &tar_plugin}, {"game.cpio", &cpio_plugin}, {"README", nullptr},
+        {"data.gz", nullptr},         {"old.tar.d/new.tar", &tar_plugin}, {"x.TAR", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindPluginForFile(c.path), c.plugin) << c.path;
+    auto r = vntest::runInChild([] { DumpPlugins(stdout); });
+    EXPECT_EQ(r.out.find("Registered plugins :\n\n\tDescription: Unix TAR Archives Plugin\n"), 0u) << r.out;
+    EXPECT_NE(r.out.find("\tRecognizes 4 extensions: .cpio .cpio.gz .cpio.Z .cpio.bz2 \n\n"), std::string::npos);
+}
+
+TEST_F(CopyEngine, ParseLineExpandsTheEnvironment)
+{
+    setenv("VQ_HOME", "/home/q", 1);
+    unsetenv("VQ_NOPE");
+    struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"${VQ_HOME}/games", {"/home/q/games"}},
+        {"${VQ_NOPE|/opt/game}", {"/opt/game"}},
+        {"${VQ_NOPE}", {"${VQ_NOPE}"}},
+        {"  a  \n\n  b\r\n", {"a", "b"}},
+        {"x/${VQ_HOME}\ny", {"x//home/q", "y"}},
+        {"${", {"${"}},
+        {"   \n\t", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        char buf[64];
+        const char* cursor = c.text;
+        while (parse_line(&cursor, buf, sizeof buf) > 0)
+            got.emplace_back(buf);
+        EXPECT_EQ(got, c.lines) << c.text;
+    }
+    char small[4];
+    const char* cursor = "abcdef";
+    EXPECT_EQ(parse_line(&cursor, small, sizeof small), 3);
+    EXPECT_STREQ(small, "abc");
+}
+
+TEST_F(CopyEngine, TreeOfTheSampleMedium)
+{
+    ASSERT_EQ(0, chdir(medium().c_str()));
+    setenv("SETUP_LIBC", "glibc-2.1", 1);
+    install_info* sample = create_install("setup.data/setup.xml", install.c_str(), "", nullptr);
+    ASSERT_NE(sample, nullptr);
+    std::snprintf(sample->install_path, sizeof sample->install_path, "%s", install.c_str());
+    sample->symlinks_path[0] = '\0';
+    xmlNodePtr root = xmlDocGetRootElement(sample->config);
+    unsigned long long estimate = size_tree(sample, root->children);
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        long long n = copy_tree(sample, root->children, install.c_str(), nullptr);
+        printf("%lld", n);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    auto got = installertest::tree(install);
+    vntest::TempDir ref;
+    vntest::runProgram({"tar", "-xzf", medium() + "/maps.tar.gz", "-C", ref.path()});
+    mkdir(ref.file("sound").c_str(), 0755);
+    vntest::runProgram({"sh", "-c", "cpio --quiet -idm < \"$0\"", medium() + "/sounds.cpio"}, {}, "", ref.file("sound"));
+    vntest::runProgram({"cp", "-a", medium() + "/docs", medium() + "/bin/Linux/x86/glint", ref.path()});
+    auto expected = installertest::tree(ref.path());
+    expected["notes.txt.gz"] = "file 0644 Release notes for Glint Garden 1.2: the garden can now be 12 by 12.\n";
+    expected["sound/installed.txt"] = "file 0644 Sound pack installed into " + install + "\n";
+    EXPECT_EQ(got, expected);
+    // The estimate counts the unpacked gzip file and the archives less their headers.
+    EXPECT_GT(estimate, 0u);
+    unsetenv("SETUP_LIBC");
+    xmlFreeDoc(sample->config);
+    delete_install(sample);
+}
+
+TEST_F(CopyEngine, CopyFileRulesAndChecksums)
+{
+    ASSERT_EQ(0, chdir(tmp.path().c_str()));
+    tmp.write("maps/x.map", "map");
+    symlink("x.map", tmp.file("maps/alias.map").c_str());
+    xmlDocPtr doc = xmlParseDoc(reinterpret_cast<const xmlChar*>(
+        "<r><files md5sum=\"1B2D71DC3F2FA5FA5DE3A6F8A6D1C0D1\">x</files><files md5sum=\"00000000000000000000000000000000\">y</files>"
+        "<files process=\"cp %s %s.out\" target=\"%s.out\">z</files></r>"));
+    xmlNodePtr good = xmlDocGetRootElement(doc)->children;
+    char final[4096];
+    // Without strip the directories are kept; with it only the base name.
+    EXPECT_EQ(copy_file(info, nullptr, "maps/x.map", install.c_str(), final, 0, 0, nullptr, nullptr, nullptr), 3);
+    EXPECT_EQ(std::string(final), install + "/maps/x.map");
+    EXPECT_EQ(copy_file(info, nullptr, "maps/x.map", (install + "/data").c_str(), final, 0, 1, nullptr, nullptr, nullptr), 3);
+    EXPECT_EQ(std::string(final), install + "/data/x.map");
+    EXPECT_EQ(copy_file(info, nullptr, "maps/alias.map", install.c_str(), final, 0, 0, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(installertest::tree(install)["maps/alias.map"], "link x.map");
+    EXPECT_EQ(copy_file(info, nullptr, "../escape", install.c_str(), final, 0, 0, nullptr, nullptr, nullptr), 0);
+
+    char sum[33];
+    md5_compute(tmp.file("maps/x.map").c_str(), sum, 0);
+    std::string upper = sum;
+    for (char& ch : upper)
+        ch = char(toupper(ch));
+    xmlSetProp(good, reinterpret_cast<const xmlChar*>("md5sum"), reinterpret_cast<const xmlChar*>(upper.c_str()));
+    EXPECT_EQ(copy_file(info, nullptr, "maps/x.map", (install + "/c").c_str(), final, 0, 1, good, nullptr, nullptr), 3);
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        copy_file(info, nullptr, "maps/x.map", (install + "/d").c_str(), final, 0, 1, good->next, nullptr, nullptr);
+    });
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.out.find("File 'x.map' has an invalid checksum! Aborting."), std::string::npos) << r.out;
+
+    file_elem* elem = nullptr;
+    EXPECT_EQ(copy_file(info, nullptr, "maps/x.map", (install + "/p").c_str(), final, 0, 1, good->next->next, nullptr,
+                        &elem),
+              3);
+    EXPECT_EQ(std::string(final), install + "/p/x.map.out");
+    ASSERT_NE(elem, nullptr);
+    EXPECT_STREQ(elem->path, "p/x.map.out");
+    EXPECT_NE(access((install + "/p/x.map").c_str(), F_OK), 0);
+    xmlFreeDoc(doc);
+}
+
+TEST_F(CopyEngine, FullDiskIsFatal)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full here";
+    ASSERT_EQ(0, chdir(tmp.path().c_str()));
+    tmp.write("full", std::string(100000, 'x'));
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        char final[4096];
+        copy_file(info, nullptr, "full", "/dev", final, 0, 1, nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.out.find("Short write on /dev/full"), std::string::npos) << r.out;
+}
+
+TEST_F(CopyEngine, SizeAttributes)
+{
+    xmlDocPtr doc = xmlParseDoc(reinterpret_cast<const xmlChar*>(
+        "<r><option size=\"2M\"/><option size=\"700M\"/><option size=\"1k\"/><option size=\"3G\"/></r>"));
+    xmlNodePtr node = xmlDocGetRootElement(doc)->children;
+    EXPECT_EQ(size_node(info, node), 2097152u);
+    EXPECT_EQ(size_node(info, node->next), 734003200u);
+    EXPECT_EQ(size_node(info, node->next->next), 1024u);
+    EXPECT_EQ(size_node(info, node->next->next->next), 3221225472ull);
+    xmlFreeDoc(doc);
+    doc = xmlParseDoc(reinterpret_cast<const xmlChar*>("<r><option size=\"500\"/></r>"));
+    node = xmlDocGetRootElement(doc)->children;
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        printf("[%llu]", size_node(info, node));
+    });
+    EXPECT_EQ(r.out, "Suspect size value for option option\n\n[500]");
+    xmlFreeDoc(doc);
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+// The uninstaller runs in a child process with its home pointed at a
+// temporary folder and its log redirected, so nothing outside the test's
+// folder is touched.
+#include "uninstall.h"
+
+#include "detect.h"
+#include "regvault.h"
+
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+class Uninstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("REGVAULT_XML_BASE");
+        home = tmp.file("home");
+        root = tmp.file("root");
+        mkdir(home.c_str(), 0755);
+        mkdir(root.c_str(), 0755);
+        logfile = tmp.file("uninstall.log");
+        detect_set_home(home.c_str());
+    }
+    void TearDown() override { detect_set_home(nullptr); }
+
+    std::string put(const std::string& rel, const std::string& contents = "data\n")
+    {
+        tmp.write("root/" + rel, contents);
+        return root + "/" + rel;
+    }
+
+    void reg(product_option_t* opt, const std::string& rel)
+    {
+        std::string path = rel[0] == '/' ? rel : root + "/" + rel;
+        ASSERT_NE(quor_register_file(opt, path.c_str(), nullptr), nullptr) << rel;
+    }
+
+    // Component A (default): files, nested folders registered out of order,
+    // a link and a file outside the root. Component B: maps.
+    std::string make_product(const char* pre_script_a = nullptr)
+    {
+        product_t* p = quor_create_product("game", root.c_str(), "Space Game", "http://u.example.invalid/");
+        product_component_t* a = quor_create_component(p, "A", "1.0");
+        product_option_t* base = quor_create_option(a, "Base", nullptr);
+        put("bin/run");
+        put("r/a/b/c/deep.txt");
+        symlink("run", (root + "/bin/start").c_str());
+        tmp.write("elsewhere/tool", "tool\n");
+        for (const char* rel : {"r/a/b", "bin", "bin/run", "r/a", "r/a/b/c", "r", "r/a/b/c/deep.txt", "bin/start"})
+            reg(base, rel);
+        reg(base, tmp.file("elsewhere/tool"));
+        quor_register_rpm(base, "libextra", "2.1", 1, 0);
+        if (pre_script_a)
+            quor_registerscript_component(a, QUOR_SCRIPT_PREUNINSTALL, "pre", pre_script_a);
+        quor_registerscript_component(a, QUOR_SCRIPT_POSTUNINSTALL, "post",
+                                      ("echo post >> '" + tmp.file("post.log") + "'\n").c_str());
+        product_component_t* b = quor_create_component(p, "B", "1.0");
+        quor_setmessage_component(b, "Removing the maps");
+        product_option_t* maps = quor_create_option(b, "Maps", "maps");
+        put("maps/one.map");
+        put("maps/two.map");
+        for (const char* rel : {"maps", "maps/one.map", "maps/two.map"})
+            reg(maps, rel);
+        quor_upgrade_uninstall(p, "/bin/true", nullptr);
+        std::string doc = p->info.registry_path;
+        EXPECT_EQ(0, quor_closeproduct(p));
+        // Not registered: a file beside the root sharing its name's prefix.
+        tmp.write("rootdata/keep.txt", "keep\n");
+        return doc;
+    }
+
+    vntest::ChildResult run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "uninstall");
+        return vntest::runInChild([&] {
+            uninstall_set_log_path(logfile.c_str());
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            int status = uninstall_main(int(args.size()), argv.data());
+            fflush(stdout);
+            _exit(status);
+        });
+    }
+
+    vntest::TempDir tmp;
+    std::string home, root, logfile;
+};
+
+TEST_F(Uninstall, UsageAndVersion)
+{
+    auto r = run({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "Usage: uninstall product to uninstall the product\n"
+                     "       uninstall -l      to list all products\n"
+                     "       uninstall product -l        to list all components\n"
+                     "       uninstall product component to uninstall a single component\n");
+    for (const char* flag : {"-v", "--version"}) {
+        auto v = vntest::runProgram({std::getenv("UNINSTALL_BIN"), flag});
+        EXPECT_EQ(v.exitCode, 0);
+        EXPECT_EQ(v.out, "1.6.1\n");
+    }
+}
+
+TEST_F(Uninstall, ListsProducts)
+{
+    auto r = run({"-l"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Installed products:\n");
+    make_product();
+    mkdir((home + "/.quor/installed").c_str(), 0700);
+    symlink("/nonexistent/doc.xml", (home + "/.quor/installed/./broken.xml").c_str());
+    r = run({"-l"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Installed products:\n\tbroken:  Error while accessing product info\n\tgame: installed in " +
+                         root + "\n");
+}
+
+TEST_F(Uninstall, ListsComponentsWithoutChangingAnything)
+{
+    std::string doc = make_product();
+    std::string before = vntest::readFile(doc);
+    auto r = run({"GAME", "-l"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Product: Space Game\nInstalled in " + root + "\nComponents:\n\tB\n\tA\n");
+    EXPECT_EQ(vntest::readFile(doc), before);
+    // The real program, given the document's path.
+    auto real = vntest::runProgram({std::getenv("UNINSTALL_BIN"), doc, "-l"});
+    EXPECT_EQ(real.out, r.out);
+}
+
+TEST_F(Uninstall, RemovesOneComponent)
+{
+    std::string doc = make_product();
+    auto r = run({doc, "B"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Product: Space Game\nInstalled in " + root +
+                         "\nRemoving the maps\nComponent B has been successfully uninstalled.\n");
+    EXPECT_FALSE(exists(root + "/maps"));
+    EXPECT_TRUE(exists(root + "/bin/run"));
+    product_t* p = quor_openproduct(doc.c_str());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(quor_find_component(p, "B"), nullptr);
+    EXPECT_NE(quor_find_component(p, "A"), nullptr);
+    quor_closeproduct(p);
+}
+
+TEST_F(Uninstall, RemovingTheDefaultComponentKeepsTheProduct)
+{
+    std::string doc = make_product();
+    auto r = run({"game", "A"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("Component A"), std::string::npos);
+    EXPECT_NE(r.out.find("Notice: the libextra RPM was installed for this product.\n"), std::string::npos);
+    EXPECT_EQ(vntest::readFile(tmp.file("post.log")), "post\n");
+    EXPECT_FALSE(exists(root + "/bin"));
+    EXPECT_FALSE(exists(root + "/r"));
+    EXPECT_FALSE(exists(tmp.file("elsewhere/tool")));
+    EXPECT_FALSE(exists(root + "/.manifest/scripts/post.sh"));
+    EXPECT_TRUE(exists(root + "/maps/one.map"));
+    auto list = run({"-l"});
+    EXPECT_NE(list.out.find("\tgame: installed in"), std::string::npos);
+    product_t* p = quor_openproduct("game");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(quor_find_component(p, "A"), nullptr);
+    EXPECT_EQ(quor_getdefault_component(p), nullptr);
+    quor_closeproduct(p);
+}
+
+TEST_F(Uninstall, RemovesTheWholeProductAndNothingElse)
+{
+    std::string doc = make_product();
+    for (std::vector<std::string> args : {std::vector<std::string>{doc, ""}, std::vector<std::string>{"game"}}) {
+        auto r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Product: Space Game\nInstalled in " + root +
+                             "\nComponent B has been successfully uninstalled.\n"
+                             "Notice: the libextra RPM was installed for this product.\n"
+                             "Space Game has been successfully uninstalled.\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(exists(root));
+        EXPECT_FALSE(exists(tmp.file("elsewhere/tool")));
+        EXPECT_FALSE(exists(home + "/.quor/installed/./game.xml"));
+        EXPECT_TRUE(exists(tmp.file("rootdata/keep.txt")));
+        EXPECT_TRUE(exists(tmp.file("elsewhere")));
+        // Once more for the other command form.
+        mkdir(root.c_str(), 0755);
+        doc = make_product();
+    }
+}
+
+TEST_F(Uninstall, FoldersWithUnlistedFilesStayAndAreLogged)
+{
+    make_product();
+    put("r/a/savegame.dat");
+    auto r = run({"game"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(exists(root + "/r/a/savegame.dat"));
+    EXPECT_FALSE(exists(root + "/r/a/b"));
+    std::string line = root + "/r/a : Directory not empty\n";
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    EXPECT_NE(vntest::readFile(logfile).find(line), std::string::npos);
+}
+
+TEST_F(Uninstall, LogIsNotWrittenThroughALink)
+{
+    make_product();
+    put("r/a/savegame.dat");
+    tmp.write("victim", "untouched");
+    symlink(tmp.file("victim").c_str(), logfile.c_str());
+    auto r = run({"game"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(vntest::readFile(tmp.file("victim")), "untouched");
+    EXPECT_NE(r.err.find("Directory not empty"), std::string::npos);
+}
+
+TEST_F(Uninstall, RefusalsChangeNothing)
+{
+    std::string doc = make_product();
+    std::string before = vntest::readFile(doc);
+    auto r = run({"game", "Nope"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Unable to find component Nope\n");
+    r = run({"game", "A", "B"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Too many arguments for the command\n");
+    r = run({"unknown"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Could not open product information for unknown\n");
+    EXPECT_EQ(vntest::readFile(doc), before);
+    EXPECT_TRUE(exists(root + "/bin/run"));
+}
+
+TEST_F(Uninstall, DamagedDocumentIsRefused)
+{
+    std::string doc = make_product();
+    std::string text = vntest::readFile(doc);
+    tmp.write("root/.manifest/game.xml", text.substr(0, text.size() / 2));
+    std::string damaged = vntest::readFile(doc);
+    auto r = run({"game"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Could not open product information for game\n");
+    EXPECT_EQ(vntest::readFile(doc), damaged);
+    EXPECT_TRUE(exists(root + "/bin/run"));
+    EXPECT_TRUE(exists(root + "/maps/one.map"));
+}
+
+TEST_F(Uninstall, SignalSavesAConsistentDocument)
+{
+    // A's pre-uninstall script interrupts the uninstaller after B is gone.
+    std::string doc = make_product("kill -INT $PPID\n");
+    auto r = run({"game"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Signal 2 caught. Aborting.\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists(root + "/maps"));
+    product_t* p = quor_openproduct(doc.c_str());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(quor_find_component(p, "B"), nullptr);
+    product_component_t* a = quor_find_component(p, "A");
+    ASSERT_NE(a, nullptr);
+    for (product_file_t* f = quor_getfirst_file(quor_getfirst_option(a)); f; f = quor_getnext_file(f)) {
+        if (quor_gettype_file(f) != QUOR_FILE_RPM && quor_gettype_file(f) != QUOR_FILE_SCRIPT) {
+            EXPECT_TRUE(exists(quor_getpath_file(f))) << quor_getpath_file(f);
+        }
+    }
+    quor_closeproduct(p);
+}
+
+TEST_F(Uninstall, SignalAtAnyMomentLeavesDocumentMatchingTheDisk)
+{
+    for (int delay_ms : {1, 40, 120}) {
+        product_t* p = quor_create_product("big", root.c_str(), "Big", "u");
+        product_option_t* opt = quor_create_option(quor_create_component(p, "Base", "1"), "All", nullptr);
+        for (int i = 0; i < 3000; ++i)
+            reg(opt, put("f/" + std::to_string(i % 30) + "/" + std::to_string(i)));
+        std::string doc = p->info.registry_path;
+        quor_closeproduct(p);
+
+        // SIGINT stays pending until the uninstaller has its handler.
+        sigset_t block, old;
+        sigemptyset(&block);
+        sigaddset(&block, SIGINT);
+        sigprocmask(SIG_BLOCK, &block, &old);
+        pid_t child = fork();
+        if (child == 0) {
+            uninstall_set_log_path(logfile.c_str());
+            const char* argv[] = {"uninstall", doc.c_str(), nullptr};
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            _exit(uninstall_main(2, const_cast<char**>(argv)));
+        }
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        usleep(delay_ms * 1000);
+        kill(child, SIGINT);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+        if (!exists(doc))
+            continue;  // the removal finished before the signal came
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        p = quor_openproduct(doc.c_str());
+        ASSERT_NE(p, nullptr);
+        std::set<std::string> listed;
+        product_option_t* o = quor_getfirst_option(quor_getfirst_component(p));
+        for (product_file_t* f = quor_getfirst_file(o); f; f = quor_getnext_file(f))
+            listed.insert(quor_getpath_file(f));
+        quor_closeproduct(p);
+        for (int i = 0; i < 3000; ++i) {
+            std::string path = root + "/f/" + std::to_string(i % 30) + "/" + std::to_string(i);
+            ASSERT_EQ(listed.count(path) == 1, exists(path)) << path << " after " << delay_ms << " ms";
+        }
+        vntest::runProgram({"rm", "-rf", root});
+        mkdir(root.c_str(), 0755);
+    }
+}
+
+TEST_F(Uninstall, NoWriteAccessIsRefused)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the super-user passes every access check";
+    std::string doc = make_product();
+    chmod(root.c_str(), 0555);
+    auto r = run({"game"});
+    chmod(root.c_str(), 0755);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "No write access to the installation directory.\nAborting.\n");
+}
+
+} // namespace
