@@ -75,10 +75,11 @@ TEST(SetupCommandLine, Table)
         std::string label = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_TRUE(r.exited) << label;
         EXPECT_EQ(r.exitCode, c.exit_code) << label << ": " << r.err;
-        if (c.out == "USAGE")
+        if (c.out == "USAGE") {
             EXPECT_EQ(r.out, usage_for(setup_bin())) << label;
-        else if (c.out != "*")
+        } else if (c.out != "*") {
             EXPECT_EQ(r.out, c.out) << label;
+        }
         EXPECT_NE(r.err.find(c.err_part), std::string::npos) << label << ": " << r.err;
     }
 }
