@@ -23,6 +23,22 @@ QByteArray encodePNG(const QImage& image)
     return bytes;
 }
 
+// Grey means equal red, green and blue. A palette image is grey when every
+// table entry is, whatever their order (Qt only accepts the identity table).
+bool isGreyImage(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    if (image.colorCount() > 0) {
+        for (QRgb c : image.colorTable()) {
+            if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c))
+                return false;
+        }
+        return true;
+    }
+    return image.isGrayscale();
+}
+
 } // namespace
 
 float VornaMap::greyToHeight(int grey)
@@ -46,7 +62,7 @@ bool VornaMap::importHeightMapImage(const QImage& image)
     }
     // Refused before it reaches the loader, whose fallback would replace the
     // user's heights with a flat map.
-    if (!image.isGrayscale()) {
+    if (!isGreyImage(image)) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "not a grayscale image" << endl;
         return false;
     }
@@ -74,7 +90,7 @@ bool VornaMap::loadHeightMapImage(const QByteArray& data)
     QImage image;
     if (!oversized)
         image = reader.read();
-    if (!oversized && !image.isGrayscale()) {
+    if (!oversized && !isGreyImage(image)) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "not a grayscale image" << endl;
         loadFlatHeightMap();
         return false;
