@@ -52,6 +52,9 @@ class RegistryTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // Lines of areas other than 0 need the areas file in the config folders.
+        const QString areas = QString::fromLocal8Bit(qgetenv("VN_DATA_DIR")) + "/config/vndebug.areas";
+        QFile::copy(areas, QString::fromStdString(mSandbox.configDir()) + "/vndebug.areas");
         VnGlobal::initStatic();
         // Cells' item lists expect the handler that every game process has.
         mHandler = new VnItemListHandler();
