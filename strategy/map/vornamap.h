@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QRgb>
 #include <QString>
+#include <functional>
 
 class Cell;
 class QDataStream;
@@ -104,6 +105,8 @@ private:
     void deleteArrays();
     bool loadFlatHeightMap();
     bool loadHeightMapThroughStream(VnHeightMap* heightMap);
+    QByteArray saveGreyImage(const char* caller, const char* createError,
+                             const std::function<int(unsigned int, unsigned int)>& grey);
     // Takes over every piece of another map (after a complete load).
     void takeOver(VornaMap& other);
 

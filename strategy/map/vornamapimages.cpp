@@ -150,53 +150,44 @@ bool VornaMap::loadHeightMapThroughStream(VnHeightMap* heightMap)
 
 QByteArray VornaMap::saveHeightMapImage()
 {
-    if (width() == 0 || height() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot save empty map" << endl;
-        return QByteArray();
-    }
-    QImage image(width() + 1, height() + 1, QImage::Format_RGB32);
-    if (image.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to create height map!" << endl;
-        return QByteArray();
-    }
-    for (unsigned int y = 0; y <= height(); y++) {
-        QRgb* line = (QRgb*)image.scanLine(y);
-        for (unsigned int x = 0; x <= width(); x++) {
-            const int g = mHeightMap ? heightToGrey(mHeightMap->heightAt(x, y)) : 105;
-            line[x] = qRgb(g, g, g);
-        }
-    }
-    if (!image.isGrayscale()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "not a grayscale image!!" << endl;
-        return QByteArray();
-    }
-    return encodePNG(image);
+    return saveGreyImage(Q_FUNC_INFO, "Unable to create height map!", [this](unsigned int x, unsigned int y) {
+        return mHeightMap ? heightToGrey(mHeightMap->heightAt(x, y)) : 105;
+    });
 }
 
 QByteArray VornaMap::saveTexMapImage(unsigned int texture)
 {
-    if (width() == 0 || height() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot save empty map" << endl;
+    if (width() > 0 && height() > 0 && mTexMap && texture >= mTexMap->textureCount()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid texture " << texture << endl;
         return QByteArray();
     }
-    if (mTexMap && texture >= mTexMap->textureCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid texture " << texture << endl;
+    return saveGreyImage(Q_FUNC_INFO, "Unable to create texmap!", [this, texture](unsigned int x, unsigned int y) {
+        return mTexMap ? (int)mTexMap->texValue(texture, x, y) : 0;
+    });
+}
+
+// One opaque grey pixel per corner, as PNG bytes; empty on failure.
+QByteArray VornaMap::saveGreyImage(const char* caller, const char* createError,
+                                   const std::function<int(unsigned int, unsigned int)>& grey)
+{
+    if (width() == 0 || height() == 0) {
+        vnError() << "[" << caller << "] " << "Cannot save empty map" << endl;
         return QByteArray();
     }
     QImage image(width() + 1, height() + 1, QImage::Format_RGB32);
     if (image.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to create texmap!" << endl;
+        vnError() << "[" << caller << "] " << createError << endl;
         return QByteArray();
     }
     for (unsigned int y = 0; y <= height(); y++) {
         QRgb* line = (QRgb*)image.scanLine(y);
         for (unsigned int x = 0; x <= width(); x++) {
-            const int a = mTexMap ? mTexMap->texValue(texture, x, y) : 0;
-            line[x] = qRgb(a, a, a);
+            const int g = grey(x, y);
+            line[x] = qRgb(g, g, g);
         }
     }
     if (!image.isGrayscale()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "not a grayscale image!!" << endl;
+        vnError() << "[" << caller << "] " << "not a grayscale image!!" << endl;
         return QByteArray();
     }
     return encodePNG(image);
