@@ -141,6 +141,20 @@ TEST_F(MapTest, NewMapFailures)
     EXPECT_FALSE(map.heightMap());
     EXPECT_FALSE(map.texMap());
     EXPECT_FALSE(map.normalMap());
+
+    // A theme without textures cannot give cells: nothing is written, the map ends empty.
+    VornaGroundTheme empty;
+    ASSERT_TRUE(map.createNewMap(20, 20, mEarth));
+    DebugCapture capture2;
+    EXPECT_FALSE(map.createNewMap(20, 20, &empty));
+    const QStringList lines = capture2.lines();
+    EXPECT_EQ(lines.filter("0 textures in map").count(), 1);
+    EXPECT_EQ(lines.filter("unable to generate cells from texmap").count(), 1);
+    EXPECT_EQ(lines.filter("map could not be saved to stream").count(), 1);
+    EXPECT_EQ(map.width(), 0u);
+    EXPECT_FALSE(map.groundTheme());
+    EXPECT_FALSE(map.normalMap());
+    EXPECT_FALSE(map.texMap());
 }
 
 TEST_F(MapTest, CellAccess)
