@@ -1,6 +1,9 @@
 #include "vnconfigfile.h"
 
 #include <KConfigGroup>
+#include <QCoreApplication>
+
+#include <memory>
 
 namespace {
 const QString kDefaultGroup = QStringLiteral("<default>");
@@ -155,6 +158,38 @@ void VnConfigFile::writeEntry(const QString& key, const QList<int>& value)
 void VnConfigFile::deleteEntry(const QString& key)
 {
     currentGroup().deleteEntry(key);
+}
+
+namespace {
+std::unique_ptr<VnConfigFile>& applicationConfigSlot()
+{
+    static std::unique_ptr<VnConfigFile> config;
+    return config;
+}
+} // namespace
+
+VnConfigFile* VnConfigFile::applicationConfig()
+{
+    std::unique_ptr<VnConfigFile>& slot = applicationConfigSlot();
+    if (!slot) {
+        QString name = QCoreApplication::applicationName();
+        if (name.isEmpty())
+            name = QStringLiteral("vorna");
+        slot.reset(new VnConfigFile(name + QLatin1String("rc")));
+        // Written while the application still exists rather than at static
+        // destruction, when the configuration library's own data may be gone.
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&VnConfigFile::resetApplicationConfig);
+    }
+    return slot.get();
+}
+
+void VnConfigFile::resetApplicationConfig()
+{
+    std::unique_ptr<VnConfigFile>& slot = applicationConfigSlot();
+    if (slot)
+        slot->sync();
+    slot.reset();
 }
 
 void VnConfigFile::sync()

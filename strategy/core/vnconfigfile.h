@@ -43,6 +43,14 @@ public:
     void writeEntry(const QString& key, const QList<int>& value);
     void deleteEntry(const QString& key);
 
+    // The program's own configuration file (the application name followed
+    // by "rc"). One object serves every caller, so callers share its current
+    // group as they would share the file.
+    static VnConfigFile* applicationConfig();
+    // Writes and closes it; the next applicationConfig() opens the file
+    // again (tests point the configuration directory elsewhere between runs).
+    static void resetApplicationConfig();
+
     void sync();
     void reparseConfiguration();
     KSharedConfigPtr config() const { return mConfig; }

@@ -4,6 +4,7 @@
 #include "vninfo.h"
 #include "vnitemlist.h"
 #include "vornaaudiointerface.h"
+#include "vornaconfig.h"
 
 void vnRegisterGlobalObjects()
 {
@@ -15,5 +16,6 @@ void vnRegisterGlobalObjects()
     // audio interface reads the configuration's sound switch when it is made.
     static VnGlobalObject<VnInfo> info(GlobalInfo, false);
     static VnGlobalObject<VornaAudioInterface> audio(GlobalAudioInterface, false);
+    static VnGlobalConfigObject config;
     static VnGlobalObject<VnItemListHandler> itemListHandler(GlobalItemListHandler, true);
 }

@@ -3,8 +3,10 @@
 #include "vnitemlist.h"
 #include "vnrenderglobals.h"
 #include "vornaaudiointerface.h"
+#include "vornaconfig.h"
 
 #include "harness/childprocess.h"
+#include "harness/tempdir.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -127,6 +129,7 @@ TEST(RegistryInChild, SecondInitWarnsOnceAndCreatesNothingAgain)
 
 TEST(RegistryInChild, RenderRegistrationCreatesItsObjectsAndAccessorsFollow)
 {
+    vntest::XdgSandbox sandbox;
     auto r = vntest::runInChild([] {
         int argc = 1;
         char name[] = "vnrender";
@@ -136,13 +139,16 @@ TEST(RegistryInChild, RenderRegistrationCreatesItsObjectsAndAccessorsFollow)
         const auto objects = VnGlobal::mVnGlobal->registeredObjects();
         printf("count=%d ", int(objects.count()));
         VnGlobal::mVnGlobal->initGlobalObjects();
-        printf("created=%d%d%d ", vnInfo() != nullptr, vnAudio() != nullptr, vnItemListHandler() != nullptr);
-        printf("first=%d ", objects.first()->pointer() == vnItemListHandler());
+        printf("created=%d%d%d%d ", vnInfo() != nullptr, vnAudio() != nullptr, vnItemListHandler() != nullptr,
+               vnConfig() != nullptr);
+        printf("order=%d%d ", objects.at(0)->pointer() == vnItemListHandler(),
+               objects.at(1)->pointer() == vnConfig());
         VnGlobal::mVnGlobal->destroyGlobalObjects();
-        printf("after=%d%d%d", vnInfo() != nullptr, vnAudio() != nullptr, vnItemListHandler() != nullptr);
+        printf("after=%d%d%d%d", vnInfo() != nullptr, vnAudio() != nullptr, vnItemListHandler() != nullptr,
+               vnConfig() != nullptr);
     });
     ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_EQ(r.out, "count=3 created=111 first=1 after=000");
+    EXPECT_EQ(r.out, "count=4 created=1111 order=11 after=0000");
 }
 
 } // namespace
