@@ -5,6 +5,8 @@
 #include "vnitemlist.h"
 #include "vornaaudiointerface.h"
 #include "vornaconfig.h"
+#include "vornadata.h"
+#include "vornaprofiling.h"
 
 void vnRegisterGlobalObjects()
 {
@@ -16,6 +18,8 @@ void vnRegisterGlobalObjects()
     // audio interface reads the configuration's sound switch when it is made.
     static VnGlobalObject<VnInfo> info(GlobalInfo, false);
     static VnGlobalObject<VornaAudioInterface> audio(GlobalAudioInterface, false);
+    static VnGlobalObject<VornaData> data(GlobalData, false);
+    static VnGlobalObject<VornaProfiling> profiling(GlobalProfiling, false);
     static VnGlobalConfigObject config;
     static VnGlobalObject<VnItemListHandler> itemListHandler(GlobalItemListHandler, true);
 }

@@ -4,6 +4,8 @@
 #include "vnrenderglobals.h"
 #include "vornaaudiointerface.h"
 #include "vornaconfig.h"
+#include "vornadata.h"
+#include "vornaprofiling.h"
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
@@ -139,16 +141,23 @@ TEST(RegistryInChild, RenderRegistrationCreatesItsObjectsAndAccessorsFollow)
         const auto objects = VnGlobal::mVnGlobal->registeredObjects();
         printf("count=%d ", int(objects.count()));
         VnGlobal::mVnGlobal->initGlobalObjects();
-        printf("created=%d%d%d%d ", vnInfo() != nullptr, vnAudio() != nullptr, vnItemListHandler() != nullptr,
-               vnConfig() != nullptr);
-        printf("order=%d%d ", objects.at(0)->pointer() == vnItemListHandler(),
-               objects.at(1)->pointer() == vnConfig());
+        auto created = [] {
+            return std::string() + char('0' + (vnItemListHandler() != nullptr)) + char('0' + (vnConfig() != nullptr)) +
+                   char('0' + (vnInfo() != nullptr)) + char('0' + (vnAudio() != nullptr)) +
+                   char('0' + (vnData() != nullptr)) + char('0' + (vnProfiling() != nullptr));
+        };
+        printf("created=%s ", created().c_str());
+        // Item-list handler, configuration, information, audio, data, profiling.
+        const std::vector<void*> order = {vnItemListHandler(), vnConfig(), vnInfo(), vnAudio(), vnData(), vnProfiling()};
+        bool inOrder = objects.count() == int(order.size());
+        for (int i = 0; inOrder && i < objects.count(); ++i)
+            inOrder = objects.at(i)->pointer() == order[size_t(i)];
+        printf("order=%d ", inOrder);
         VnGlobal::mVnGlobal->destroyGlobalObjects();
-        printf("after=%d%d%d%d", vnInfo() != nullptr, vnAudio() != nullptr, vnItemListHandler() != nullptr,
-               vnConfig() != nullptr);
+        printf("after=%s", created().c_str());
     });
     ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_EQ(r.out, "count=4 created=1111 order=11 after=0000");
+    EXPECT_EQ(r.out, "count=6 created=111111 order=1 after=000000");
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+// vnmodelgen <dir> [--broken <dir>] [--large <file> <faces>]
+#include "vnmodelgen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <dir> [--broken <dir>] [--large <file> <faces>]\n", argv[0]);
+        return 2;
+    }
+    bool ok = vnmodelgen::writeSampleModels(argv[1]);
+    for (int i = 2; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (arg == "--broken" && i + 1 < argc) {
+            ok = vnmodelgen::writeBrokenModels(argv[++i]) && ok;
+        } else if (arg == "--large" && i + 2 < argc) {
+            const char* path = argv[++i];
+            ok = vnmodelgen::writeLargeModel(path, std::atoi(argv[++i])) && ok;
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    return ok ? 0 : 1;
+}

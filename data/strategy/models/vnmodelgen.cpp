@@ -1,0 +1,364 @@
+#include "vnmodelgen.h"
+
+#include <lib3ds/file.h>
+#include <lib3ds/material.h>
+#include <lib3ds/matrix.h>
+#include <lib3ds/mesh.h>
+#include <lib3ds/node.h>
+#include <lib3ds/tracks.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace vnmodelgen {
+namespace {
+
+void copyName(char* to, const char* from, size_t size)
+{
+    std::strncpy(to, from, size - 1);
+    to[size - 1] = '\0';
+}
+
+void setRgba(float* c, float r, float g, float b, float a)
+{
+    c[0] = r;
+    c[1] = g;
+    c[2] = b;
+    c[3] = a;
+}
+
+Lib3dsMaterial* makeMaterial(const char* name, float r, float g, float b, int shading, const char* texture)
+{
+    Lib3dsMaterial* m = lib3ds_material_new();
+    copyName(m->name, name, sizeof(m->name));
+    setRgba(m->ambient, r * 0.2f, g * 0.2f, b * 0.2f, 1.0f);
+    setRgba(m->diffuse, r, g, b, 1.0f);
+    setRgba(m->specular, 0.5f, 0.5f, 0.5f, 1.0f);
+    m->shininess = 0.25f;
+    m->shin_strength = 0.5f;
+    m->transparency = 0.0f;
+    m->shading = (Lib3dsIntw)shading;
+    m->two_sided = 1;
+    m->wire_size = 1.0f;
+    if (texture) {
+        copyName(m->texture1_map.name, texture, sizeof(m->texture1_map.name));
+        m->texture1_map.percent = 1.0f;
+        m->texture1_map.scale[0] = 1.0f;
+        m->texture1_map.scale[1] = 1.0f;
+        m->texture1_map.rotation = 0.0f;
+    }
+    return m;
+}
+
+Lib3dsMesh* makeMesh(const char* name, const std::vector<float>& points, const std::vector<float>& texels,
+                     const std::vector<int>& faces, const char* material)
+{
+    Lib3dsMesh* mesh = lib3ds_mesh_new(name);
+    const unsigned pointCount = points.size() / 3;
+    lib3ds_mesh_new_point_list(mesh, pointCount);
+    for (unsigned i = 0; i < pointCount; i++) {
+        for (int k = 0; k < 3; k++) {
+            mesh->pointL[i].pos[k] = points[3 * i + k];
+        }
+    }
+    if (!texels.empty()) {
+        const unsigned texelCount = texels.size() / 2;
+        lib3ds_mesh_new_texel_list(mesh, texelCount);
+        for (unsigned i = 0; i < texelCount; i++) {
+            mesh->texelL[i][0] = texels[2 * i];
+            mesh->texelL[i][1] = texels[2 * i + 1];
+        }
+    }
+    const unsigned faceCount = faces.size() / 3;
+    lib3ds_mesh_new_face_list(mesh, faceCount);
+    for (unsigned i = 0; i < faceCount; i++) {
+        Lib3dsFace& f = mesh->faceL[i];
+        for (int k = 0; k < 3; k++) {
+            f.points[k] = (Lib3dsWord)faces[3 * i + k];
+        }
+        if (material) {
+            copyName(f.material, material, sizeof(f.material));
+        }
+        f.flags = 7;
+        f.smoothing = 1u << (i % 4);
+    }
+    return mesh;
+}
+
+Lib3dsNode* makeObjectNode(const char* name, int id, int parent)
+{
+    Lib3dsNode* node = lib3ds_node_new_object();
+    copyName(node->name, name, sizeof(node->name));
+    node->node_id = (Lib3dsWord)id;
+    node->parent_id = (Lib3dsWord)(parent < 0 ? LIB3DS_NO_PARENT : parent);
+    node->data.object.scl[0] = node->data.object.scl[1] = node->data.object.scl[2] = 1.0f;
+    node->data.object.rot[3] = 1.0f;
+    return node;
+}
+
+void addPositionKey(Lib3dsNode* node, int frame, float x, float y, float z, int flags = 0)
+{
+    Lib3dsLin3Key* k = lib3ds_lin3_key_new();
+    k->tcb.frame = frame;
+    k->tcb.flags = (Lib3dsWord)flags;
+    if (flags & LIB3DS_USE_TENSION) {
+        k->tcb.tens = 0.5f;
+    }
+    if (flags & LIB3DS_USE_CONTINUITY) {
+        k->tcb.cont = -0.25f;
+    }
+    k->value[0] = x;
+    k->value[1] = y;
+    k->value[2] = z;
+    lib3ds_lin3_track_insert(&node->data.object.pos_track, k);
+}
+
+void addScaleKey(Lib3dsNode* node, int frame, float s)
+{
+    Lib3dsLin3Key* k = lib3ds_lin3_key_new();
+    k->tcb.frame = frame;
+    k->value[0] = k->value[1] = k->value[2] = s;
+    lib3ds_lin3_track_insert(&node->data.object.scl_track, k);
+}
+
+void addRotationKey(Lib3dsNode* node, int frame, float angleDegrees, float ax, float ay, float az)
+{
+    Lib3dsQuatKey* k = lib3ds_quat_key_new();
+    k->tcb.frame = frame;
+    k->angle = angleDegrees * (float)M_PI / 180.0f;
+    k->axis[0] = ax;
+    k->axis[1] = ay;
+    k->axis[2] = az;
+    lib3ds_quat_track_insert(&node->data.object.rot_track, k);
+}
+
+void addHideKey(Lib3dsNode* node, int frame)
+{
+    Lib3dsBoolKey* k = lib3ds_bool_key_new();
+    k->tcb.frame = frame;
+    lib3ds_bool_track_insert(&node->data.object.hide_track, k);
+}
+
+void addMorphKey(Lib3dsNode* node, int frame, const char* name)
+{
+    Lib3dsMorphKey* k = lib3ds_morph_key_new();
+    k->tcb.frame = frame;
+    copyName(k->name, name, sizeof(k->name));
+    lib3ds_morph_track_insert(&node->data.object.morph_track, k);
+}
+
+bool save(Lib3dsFile* file, const std::string& path)
+{
+    const bool ok = lib3ds_file_save(file, path.c_str());
+    lib3ds_file_free(file);
+    if (!ok) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+    }
+    return ok;
+}
+
+// A crate: 8 corners lifted by 1 in z in the file, with the mesh matrix
+// holding that lift, so file and mesh coordinates differ.
+Lib3dsFile* makeCrate(int frames)
+{
+    Lib3dsFile* file = lib3ds_file_new();
+    file->frames = frames;
+    lib3ds_file_insert_material(file, makeMaterial("crate_wood", 0.6f, 0.4f, 0.2f, 3, "crate_planks.png"));
+    lib3ds_file_insert_material(file, makeMaterial("crate_metal", 0.5f, 0.5f, 0.55f, 4, nullptr));
+
+    const std::vector<float> points = {
+        -1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0,
+        -1, -1, 2, 1, -1, 2, 1, 1, 2, -1, 1, 2,
+    };
+    const std::vector<float> texels = { 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0 };
+    const std::vector<int> faces = {
+        0, 2, 1, 0, 3, 2, // bottom
+        4, 5, 6, 4, 6, 7, // top
+        0, 1, 5, 0, 5, 4, // front
+        1, 2, 6, 1, 6, 5, // right
+        2, 3, 7, 2, 7, 6, // back
+        3, 0, 4, 3, 4, 7, // left
+    };
+    Lib3dsMesh* body = makeMesh("crate", points, texels, faces, "crate_wood");
+    lib3ds_matrix_identity(body->matrix);
+    body->matrix[3][2] = 1.0f;
+    body->color = 3;
+    for (unsigned i = 0; i < 4; i++) {
+        copyName(body->faceL[i].material, "crate_metal", sizeof(body->faceL[i].material));
+    }
+    lib3ds_file_insert_mesh(file, body);
+
+    const std::vector<float> lidPoints = { -1, -1, 2, 1, -1, 2, 0, 0, 3 };
+    Lib3dsMesh* lid = makeMesh("lid", lidPoints, {}, { 0, 1, 2 }, "crate_metal");
+    lib3ds_file_insert_mesh(file, lid);
+
+    Lib3dsNode* crate = makeObjectNode("crate", 0, -1);
+    addPositionKey(crate, 0, 0, 0, 0, LIB3DS_USE_TENSION);
+    addPositionKey(crate, 5, 2, 0, 0, LIB3DS_USE_CONTINUITY);
+    addPositionKey(crate, 9, 2, 3, 0);
+    addRotationKey(crate, 0, 0, 0, 0, 1);
+    addRotationKey(crate, 9, 90, 0, 0, 1);
+    addScaleKey(crate, 0, 1.0f);
+    addScaleKey(crate, 9, 1.5f);
+    addHideKey(crate, 7);
+    addMorphKey(crate, 0, "crate");
+    addMorphKey(crate, 4, "crate_open");
+    crate->data.object.morph_track.flags = 0x3;
+    lib3ds_file_insert_node(file, crate);
+
+    Lib3dsNode* lidNode = makeObjectNode("lid", 1, 0);
+    addPositionKey(lidNode, 0, 0, 0, 0);
+    addPositionKey(lidNode, 5, 0, 0, 1);
+    addRotationKey(lidNode, 0, 0, 1, 0, 0);
+    addRotationKey(lidNode, 5, 45, 1, 0, 0);
+    addScaleKey(lidNode, 0, 1.0f);
+    lib3ds_file_insert_node(file, lidNode);
+
+    // A camera node: the inspector lists object nodes only.
+    Lib3dsNode* camera = lib3ds_node_new_camera();
+    copyName(camera->name, "watcher", sizeof(camera->name));
+    camera->node_id = 2;
+    camera->parent_id = LIB3DS_NO_PARENT;
+    lib3ds_file_insert_node(file, camera);
+    return file;
+}
+
+// A flat strip of (n / 2) columns and two rows: n points, n - 2 faces.
+Lib3dsMesh* makeStrip(const char* name, int n)
+{
+    std::vector<float> points;
+    std::vector<float> texels;
+    std::vector<int> faces;
+    for (int i = 0; i < n; i++) {
+        points.push_back((float)(i / 2));
+        points.push_back((float)(i % 2));
+        points.push_back(0.0f);
+        texels.push_back((float)(i / 2) / (float)(n / 2));
+        texels.push_back((float)(i % 2));
+    }
+    for (int i = 0; i + 2 < n; i++) {
+        if (i % 2 == 0) {
+            faces.insert(faces.end(), { i, i + 1, i + 2 });
+        } else {
+            faces.insert(faces.end(), { i + 1, i, i + 2 });
+        }
+    }
+    return makeMesh(name, points, texels, faces, "strip_paint");
+}
+
+Lib3dsFile* makeStrips()
+{
+    Lib3dsFile* file = lib3ds_file_new();
+    file->frames = 1;
+    lib3ds_file_insert_material(file, makeMaterial("strip_paint", 0.1f, 0.7f, 0.2f, 2, nullptr));
+    const struct {
+        const char* name;
+        int points;
+    } strips[] = { { "strip99", 99 }, { "strip100", 100 }, { "strip999", 999 }, { "strip1000", 1000 } };
+    int id = 0;
+    for (const auto& s : strips) {
+        lib3ds_file_insert_mesh(file, makeStrip(s.name, s.points));
+        lib3ds_file_insert_node(file, makeObjectNode(s.name, id++, -1));
+    }
+    return file;
+}
+
+// A spinning signal mast: a pyramid with a flag on a child node.
+Lib3dsFile* makeMast()
+{
+    Lib3dsFile* file = lib3ds_file_new();
+    file->frames = 24;
+    lib3ds_file_insert_material(file, makeMaterial("mast_steel", 0.7f, 0.7f, 0.75f, 3, "mast_steel.png"));
+    lib3ds_file_insert_material(file, makeMaterial("flag_cloth", 0.9f, 0.1f, 0.1f, 1, "flag.png"));
+    const std::vector<float> points = { -0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0, 0, 0, 4 };
+    const std::vector<float> texels = { 0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.5f };
+    Lib3dsMesh* mast = makeMesh("mast", points, texels, { 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4, 0, 2, 1, 0, 3, 2 },
+                                "mast_steel");
+    lib3ds_file_insert_mesh(file, mast);
+    const std::vector<float> flagPoints = { 0, 0, 3, 1.5f, 0, 3.4f, 0, 0, 3.8f };
+    // Texel count differs from the point count on purpose.
+    Lib3dsMesh* flag = makeMesh("flag", flagPoints, { 0, 0, 1, 0.5f }, { 0, 1, 2 }, "flag_cloth");
+    lib3ds_file_insert_mesh(file, flag);
+
+    Lib3dsNode* mastNode = makeObjectNode("mast", 0, -1);
+    addRotationKey(mastNode, 0, 0, 0, 0, 1);
+    addRotationKey(mastNode, 12, 180, 0, 0, 1);
+    addRotationKey(mastNode, 23, 180, 0, 0, 1);
+    lib3ds_file_insert_node(file, mastNode);
+    Lib3dsNode* flagNode = makeObjectNode("flag", 1, 0);
+    addMorphKey(flagNode, 0, "flag");
+    addHideKey(flagNode, 20);
+    lib3ds_file_insert_node(file, flagNode);
+    // The same mesh used by a second node.
+    Lib3dsNode* flag2 = makeObjectNode("flag", 2, -1);
+    addPositionKey(flag2, 0, 3, 0, 0);
+    lib3ds_file_insert_node(file, flag2);
+    return file;
+}
+
+bool writeBytes(const std::string& path, const std::vector<char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), (std::streamsize)bytes.size());
+    return (bool)out;
+}
+
+std::vector<char> readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+bool writeSampleModels(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    bool ok = save(makeCrate(10), dir + "/crate.3ds");
+    ok = save(makeStrips(), dir + "/strips.3ds") && ok;
+    ok = save(makeMast(), dir + "/mast.3ds") && ok;
+    ok = save(makeCrate(0), dir + "/still_crate.3ds") && ok;
+    return ok;
+}
+
+bool writeBrokenModels(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string good = dir + "/good.3ds";
+    if (!save(makeCrate(10), good)) {
+        return false;
+    }
+    const std::vector<char> bytes = readBytes(good);
+    bool ok = writeBytes(dir + "/truncated.3ds", std::vector<char>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    ok = writeBytes(dir + "/header_only.3ds", std::vector<char>(bytes.begin(), bytes.begin() + 6)) && ok;
+    ok = writeBytes(dir + "/text.3ds", std::vector<char>({ 'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l' }))
+        && ok;
+    ok = writeBytes(dir + "/empty.3ds", {}) && ok;
+
+    Lib3dsFile* file = makeCrate(10);
+    file->meshes->faceL[3].points[1] = 200; // past the 8 points
+    ok = save(file, dir + "/bad_index.3ds") && ok;
+    std::filesystem::remove(good, ec);
+    return ok;
+}
+
+bool writeLargeModel(const std::string& path, int faceCount)
+{
+    Lib3dsFile* file = lib3ds_file_new();
+    file->frames = 1;
+    lib3ds_file_insert_material(file, makeMaterial("bulk", 0.3f, 0.3f, 0.3f, 2, nullptr));
+    // A .3ds mesh holds at most 65535 points and faces.
+    const int points = std::min(faceCount + 2, 65534);
+    lib3ds_file_insert_mesh(file, makeStrip("bulk", points));
+    lib3ds_file_insert_node(file, makeObjectNode("bulk", 0, -1));
+    return save(file, path);
+}
+
+} // namespace vnmodelgen

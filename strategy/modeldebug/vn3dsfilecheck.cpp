@@ -1,0 +1,234 @@
+#include "vn3dsfilecheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+namespace {
+
+// Chunk ids of the parts lib3ds reads with counts of its own.
+enum : quint16 {
+    MAIN3DS = 0x4D4D,
+    MDATA = 0x3D3D,
+    NAMED_OBJECT = 0x4000,
+    N_TRI_OBJECT = 0x4100,
+    POINT_ARRAY = 0x4110,
+    POINT_FLAG_ARRAY = 0x4111,
+    FACE_ARRAY = 0x4120,
+    MSH_MAT_GROUP = 0x4130,
+    TEX_VERTS = 0x4140,
+    SMOOTH_GROUP = 0x4150,
+    KFDATA = 0xB000,
+    FIRST_NODE = 0xB001,
+    LAST_NODE = 0xB007,
+    FIRST_TRACK = 0xB020,
+    LAST_TRACK = 0xB029,
+};
+
+const qint64 MAX_FILE_SIZE = 256 * 1024 * 1024;
+
+class Checker
+{
+public:
+    explicit Checker(const QByteArray& bytes)
+        : mData(reinterpret_cast<const unsigned char*>(bytes.constData()))
+        , mSize((quint32)bytes.size())
+    {
+    }
+
+    bool run()
+    {
+        if (mSize < 6) {
+            return fail(QStringLiteral("file too short for a .3ds file"));
+        }
+        if (u16(0) != MAIN3DS) {
+            return fail(QStringLiteral("not a .3ds file"));
+        }
+        const quint32 length = u32(2);
+        if (length < 6 || length > mSize) {
+            return fail(QStringLiteral("truncated file: the main chunk needs %1 bytes, the file has %2")
+                            .arg(length).arg(mSize));
+        }
+        return children(MAIN3DS, 6, length);
+    }
+
+    QString error;
+
+private:
+    bool fail(const QString& text)
+    {
+        error = text;
+        return false;
+    }
+
+    quint16 u16(quint32 at) const { return (quint16)(mData[at] | (mData[at + 1] << 8)); }
+    quint32 u32(quint32 at) const
+    {
+        return (quint32)mData[at] | ((quint32)mData[at + 1] << 8) | ((quint32)mData[at + 2] << 16)
+             | ((quint32)mData[at + 3] << 24);
+    }
+
+    // Walks the chunks between begin and end, inside a chunk of id parent.
+    bool children(quint16 parent, quint32 begin, quint32 end)
+    {
+        quint32 at = begin;
+        while (at < end) {
+            if (end - at < 6) {
+                return fail(QStringLiteral("broken chunk at offset %1").arg(at));
+            }
+            const quint16 id = u16(at);
+            const quint32 length = u32(at + 2);
+            if (length < 6 || length > end - at) {
+                return fail(QStringLiteral("broken chunk 0x%1 at offset %2")
+                                .arg(id, 4, 16, QLatin1Char('0')).arg(at));
+            }
+            if (!chunk(parent, id, at + 6, at + length)) {
+                return false;
+            }
+            at += length;
+        }
+        return true;
+    }
+
+    bool chunk(quint16 parent, quint16 id, quint32 begin, quint32 end)
+    {
+        switch (id) {
+        case MDATA:
+        case KFDATA:
+            return children(id, begin, end);
+        case NAMED_OBJECT: {
+            const void* zero = std::memchr(mData + begin, 0, end - begin);
+            if (!zero) {
+                return fail(QStringLiteral("object name without end at offset %1").arg(begin));
+            }
+            return children(id, (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1, end);
+        }
+        case N_TRI_OBJECT:
+            if (parent != NAMED_OBJECT) {
+                return true;
+            }
+            mPoints = -1;
+            mTexels = -1;
+            mMaxIndex = -1;
+            if (!children(id, begin, end)) {
+                return false;
+            }
+            if (mMaxIndex >= 0 && mMaxIndex >= (mPoints < 0 ? 0 : mPoints)) {
+                return fail(QStringLiteral("face point index %1 past the %2 points of its mesh")
+                                .arg(mMaxIndex).arg(mPoints < 0 ? 0 : mPoints));
+            }
+            return true;
+        case POINT_ARRAY:
+            return counted(begin, end, 12, &mPoints);
+        case POINT_FLAG_ARRAY:
+            return counted(begin, end, 2, nullptr);
+        case TEX_VERTS:
+            return counted(begin, end, 8, &mTexels);
+        case FACE_ARRAY: {
+            int faces = 0;
+            if (!counted(begin, end, 8, &faces)) {
+                return false;
+            }
+            for (int i = 0; i < faces; i++) {
+                for (int k = 0; k < 3; k++) {
+                    mMaxIndex = std::max(mMaxIndex, (int)u16(begin + 2 + 8 * i + 2 * k));
+                }
+            }
+            mFaces = faces;
+            return children(id, begin + 2 + 8 * faces, end);
+        }
+        case MSH_MAT_GROUP: {
+            const void* zero = std::memchr(mData + begin, 0, end - begin);
+            if (!zero) {
+                return fail(QStringLiteral("material group name without end at offset %1").arg(begin));
+            }
+            const quint32 at = (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1;
+            int count = 0;
+            if (!counted(at, end, 2, &count)) {
+                return false;
+            }
+            for (int i = 0; i < count; i++) {
+                if (u16(at + 2 + 2 * i) >= mFaces) {
+                    return fail(QStringLiteral("material group face index past the faces of its mesh"));
+                }
+            }
+            return true;
+        }
+        case SMOOTH_GROUP:
+            if ((quint64)mFaces * 4 > end - begin) {
+                return fail(QStringLiteral("smoothing list shorter than the face list"));
+            }
+            return true;
+        default:
+            break;
+        }
+        if (parent == KFDATA && id >= FIRST_NODE && id <= LAST_NODE) {
+            return children(id, begin, end);
+        }
+        if (id >= FIRST_TRACK && id <= LAST_TRACK && parent >= FIRST_NODE && parent <= LAST_NODE) {
+            // flags (2), two unknown words (8), key count (4), then keys of
+            // at least a frame number and a flag word each.
+            if (end - begin < 14) {
+                return fail(QStringLiteral("track chunk too short at offset %1").arg(begin));
+            }
+            const quint32 keys = u32(begin + 10);
+            if ((quint64)keys * 6 > end - begin - 14) {
+                return fail(QStringLiteral("track with %1 keys in %2 bytes").arg(keys).arg(end - begin - 14));
+            }
+        }
+        return true;
+    }
+
+    // A 16-bit count followed by count records of the given size.
+    bool counted(quint32 begin, quint32 end, quint32 recordSize, int* count)
+    {
+        if (end - begin < 2) {
+            return fail(QStringLiteral("list without count at offset %1").arg(begin));
+        }
+        const quint32 n = u16(begin);
+        if ((quint64)n * recordSize > end - begin - 2) {
+            return fail(QStringLiteral("list of %1 entries longer than its chunk at offset %2").arg(n).arg(begin));
+        }
+        if (count) {
+            *count = (int)n;
+        }
+        return true;
+    }
+
+    const unsigned char* mData;
+    quint32 mSize;
+    int mPoints = -1;
+    int mTexels = -1;
+    int mFaces = 0;
+    int mMaxIndex = -1;
+};
+
+} // namespace
+
+bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)
+{
+    Checker checker(bytes);
+    const bool ok = checker.run();
+    if (!ok && error) {
+        *error = checker.error;
+    }
+    return ok;
+}
+
+bool Vn3dsFileCheck::check(const QString& fileName, QString* error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) {
+            *error = QStringLiteral("cannot open the file: %1").arg(file.errorString());
+        }
+        return false;
+    }
+    if (file.size() > MAX_FILE_SIZE) {
+        if (error) {
+            *error = QStringLiteral("file larger than %1 bytes").arg(MAX_FILE_SIZE);
+        }
+        return false;
+    }
+    return checkBytes(file.readAll(), error);
+}

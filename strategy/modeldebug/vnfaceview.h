@@ -1,0 +1,50 @@
+#pragma once
+// Lists the faces of one lib3ds mesh: points (as stored in the file, in
+// mesh coordinates or as indices), texels, material, flags, smoothing
+// groups, the stored normal and a normal computed from the points.
+
+#include <QTreeWidget>
+
+struct Lib3dsFace;
+struct Lib3dsMesh;
+
+class VnFaceView : public QTreeWidget
+{
+public:
+    explicit VnFaceView(QWidget* parent = nullptr);
+    ~VnFaceView() override;
+
+    void setUseLib3dsCoordinates(bool use) { mUseLib3dsCoordinates = use; }
+    void setShowPointIndices(bool show) { mShowPointIndices = show; }
+    bool useLib3dsCoordinates() const { return mUseLib3dsCoordinates; }
+    bool showPointIndices() const { return mShowPointIndices; }
+
+    QTreeWidgetItem* addFace(int index, Lib3dsFace* face, Lib3dsMesh* mesh);
+    void setPoints(QTreeWidgetItem* item, Lib3dsFace* face, Lib3dsMesh* mesh);
+
+    int faceColumn() const { return mFaceColumn; }
+    int pointColumn(int i) const { return mPointColumns[i]; }
+    int texelColumn(int i) const { return mTexelColumns[i]; }
+    int materialColumn() const { return mMaterialColumn; }
+    int flagsColumn() const { return mFlagsColumn; }
+    int smoothingColumn() const { return mSmoothingColumn; }
+    int normalColumn() const { return mNormalColumn; }
+    int vornaNormalColumn() const { return mVornaNormalColumn; }
+
+    // "%02d" below 100 entries, "%03d" up to 999, "%04d" above.
+    static QString indexText(int index, unsigned int count);
+
+private:
+    int addColumn(const QString& title, int width);
+
+    bool mUseLib3dsCoordinates;
+    bool mShowPointIndices;
+    int mFaceColumn;
+    int mPointColumns[3];
+    int mTexelColumns[3];
+    int mMaterialColumn;
+    int mFlagsColumn;
+    int mSmoothingColumn;
+    int mNormalColumn;
+    int mVornaNormalColumn;
+};

@@ -1,0 +1,291 @@
+// The model debug widget on our generated models (offscreen).
+#include "kgamemodeldebug.h"
+#include "kgamemodeldebug_p.h"
+#include "vnfaceview.h"
+#include "vnmaterialwidget.h"
+#include "vnmatrixwidget.h"
+#include "vnmodelgen.h"
+#include "vnnodeobjectdatawidget.h"
+#include "vnnodetrackswidget.h"
+#include "vntrackwidget.h"
+
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <lib3ds/file.h>
+#include <unistd.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+class KGameModelDebugTest
+{
+public:
+    static auto d(KGameModelDebug* w) { return w->d; }
+};
+
+namespace {
+
+class ModelDebug : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sDir = new vntest::TempDir;
+        ASSERT_TRUE(vnmodelgen::writeSampleModels(sDir->file("models")));
+        ASSERT_TRUE(vnmodelgen::writeBrokenModels(sDir->file("broken")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete sDir;
+        sDir = nullptr;
+    }
+    static QString path(const std::string& name) { return QString::fromStdString(sDir->file(name)); }
+
+    auto d() { return KGameModelDebugTest::d(&w); }
+
+    // Loads one file into the widget through its combo box.
+    void load(const QString& file)
+    {
+        w.addFile(file);
+        d()->modelBox->setCurrentIndex(d()->modelBox->count() - 1);
+        w.slotUpdate();
+    }
+    QTreeWidgetItem* meshLine(const QString& name)
+    {
+        const auto found = d()->meshList->findItems(name, Qt::MatchExactly, 0);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    static vntest::TempDir* sDir;
+    KGameModelDebug w;
+};
+vntest::TempDir* ModelDebug::sDir = nullptr;
+
+} // namespace
+
+TEST_F(ModelDebug, AddFileNames)
+{
+    w.addFile(QStringLiteral("/a.3ds"));
+    w.addFile(QStringLiteral("/b.3ds"));
+    w.addFile(QStringLiteral("/c.3ds"));
+    w.addFile(QStringLiteral("/d.3ds"), QStringLiteral("tank"));
+    ASSERT_EQ(d()->modelBox->count(), 4);
+    EXPECT_EQ(d()->modelBox->itemText(0), QStringLiteral("0"));
+    EXPECT_EQ(d()->modelBox->itemText(2), QStringLiteral("2"));
+    EXPECT_EQ(d()->modelBox->itemText(3), QStringLiteral("tank"));
+    EXPECT_EQ(d()->modelFiles.value(3), QStringLiteral("/d.3ds"));
+    EXPECT_EQ(w.file(), nullptr); // adding never loads
+}
+
+TEST_F(ModelDebug, AddFilesBreadthFirstSortedWithoutDuplicates)
+{
+    vntest::TempDir t;
+    for (const char* f : { "top/B.3ds", "top/a.3ds", "top/notes.txt", "top/zeta/deep/x.3ds", "top/Alpha/y.3ds",
+                           "top/Alpha/c.3DS" }) {
+        t.write(f, "x");
+    }
+    // A link back up must not make the scan go round for ever.
+    ASSERT_EQ(symlink(t.file("top").c_str(), t.file("top/zeta/loop").c_str()), 0);
+    const QString top = QString::fromStdString(t.file("top"));
+    w.addFiles(top);
+    QStringList names;
+    for (int i = 0; i < d()->modelBox->count(); i++) {
+        names << d()->modelBox->itemText(i);
+    }
+    EXPECT_EQ(names, QStringList({ top + "/a.3ds", top + "/B.3ds", top + "/Alpha/y.3ds", top + "/zeta/deep/x.3ds" }));
+    w.addFiles(top);
+    EXPECT_EQ(d()->modelBox->count(), 4);
+    w.addFiles(top + QStringLiteral("/missing"));
+    EXPECT_EQ(d()->modelBox->count(), 4);
+}
+
+TEST_F(ModelDebug, MeshPageColumnsAndTotals)
+{
+    load(path("models/crate.3ds"));
+    ASSERT_NE(w.file(), nullptr);
+    EXPECT_EQ(d()->meshList->topLevelItemCount(), 2);
+    QTreeWidgetItem* crate = meshLine(QStringLiteral("crate"));
+    ASSERT_NE(crate, nullptr);
+    const QStringList expected = { "crate", "3", "8", "8", "12", "0", "7" };
+    for (int c = 0; c < expected.count(); c++) {
+        EXPECT_EQ(crate->text(c), expected[c]) << c;
+    }
+    EXPECT_EQ(d()->meshFacesLabel->text(), QStringLiteral("13"));
+    EXPECT_EQ(d()->meshVerticesLabel->text(), QStringLiteral("39"));
+}
+
+TEST_F(ModelDebug, PointNumbersAndTexelColumns)
+{
+    load(path("models/strips.3ds"));
+    struct Case {
+        const char* mesh;
+        const char* first;
+        const char* last;
+    } cases[] = { { "strip99", "00", "98" }, { "strip100", "000", "099" }, { "strip999", "000", "998" },
+                  { "strip1000", "0000", "0999" } };
+    for (const Case& c : cases) {
+        QTreeWidgetItem* line = meshLine(QString::fromLatin1(c.mesh));
+        ASSERT_NE(line, nullptr) << c.mesh;
+        d()->meshList->setCurrentItem(line);
+        w.metaObject()->invokeMethod(&w, "slotDisplayMesh", Q_ARG(QTreeWidgetItem*, line));
+        QTreeWidget* points = d()->pointList;
+        ASSERT_GT(points->topLevelItemCount(), 0);
+        EXPECT_EQ(points->topLevelItem(0)->text(0), QString::fromLatin1(c.first)) << c.mesh;
+        EXPECT_EQ(points->topLevelItem(points->topLevelItemCount() - 1)->text(0), QString::fromLatin1(c.last));
+        EXPECT_FALSE(points->topLevelItem(1)->text(4).isEmpty()); // texel count == point count
+    }
+
+    // The flag mesh has 2 texels for 3 points: texel columns stay empty here
+    // while the face list names the fault.
+    load(path("models/mast.3ds"));
+    QTreeWidgetItem* flag = meshLine(QStringLiteral("flag"));
+    ASSERT_NE(flag, nullptr);
+    w.metaObject()->invokeMethod(&w, "slotDisplayMesh", Q_ARG(QTreeWidgetItem*, flag));
+    EXPECT_TRUE(d()->pointList->topLevelItem(0)->text(4).isEmpty());
+    EXPECT_EQ(d()->faceList->topLevelItem(0)->text(d()->faceList->texelColumn(0)), QStringLiteral("Invalid Texel count"));
+}
+
+TEST_F(ModelDebug, MeshMatricesAndCoordinateSwitch)
+{
+    load(path("models/crate.3ds"));
+    QTreeWidgetItem* crate = meshLine(QStringLiteral("crate"));
+    d()->meshList->setCurrentItem(crate);
+    w.metaObject()->invokeMethod(&w, "slotDisplayMesh", Q_ARG(QTreeWidgetItem*, crate));
+    EXPECT_EQ(d()->faceList->topLevelItemCount(), 12);
+    EXPECT_EQ(d()->meshMatrix->text(14), QStringLiteral("1.000"));   // precision 3
+    EXPECT_EQ(d()->invMeshMatrix->text(14), QStringLiteral("-1.000"));
+    // Face 00 is (0, 2, 1); point 0 is (-1, -1, 0) in the file.
+    QTreeWidgetItem* face = d()->faceList->topLevelItem(0);
+    EXPECT_EQ(face->text(d()->faceList->pointColumn(0)), QStringLiteral("-1;-1;0"));
+    d()->useLib3dsCoordinatesBox->setChecked(false);
+    face = d()->faceList->topLevelItem(0);
+    EXPECT_EQ(face->text(d()->faceList->pointColumn(0)), QStringLiteral("-1;-1;-1"));
+    d()->showPointIndicesBox->setChecked(true);
+    face = d()->faceList->topLevelItem(0);
+    EXPECT_EQ(face->text(d()->faceList->pointColumn(1)), QStringLiteral("002"));
+    EXPECT_EQ(d()->faces.size(), 12);
+}
+
+TEST_F(ModelDebug, ToggleWithoutCurrentMeshWritesNullItem)
+{
+    auto r = vntest::runInChild([this] {
+        load(path("models/crate.3ds"));
+        d()->useLib3dsCoordinatesBox->setChecked(false);
+        _exit(d()->faceList->topLevelItemCount() == 0 && d()->pointList->topLevelItemCount() == 0 ? 0 : 1);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("NULL item"), std::string::npos) << r.err;
+}
+
+TEST_F(ModelDebug, NodeTreeSkipsOtherNodeTypes)
+{
+    load(path("models/crate.3ds"));
+    ASSERT_EQ(d()->nodeList->topLevelItemCount(), 1); // the camera node is left out
+    QTreeWidgetItem* crate = d()->nodeList->topLevelItem(0);
+    EXPECT_EQ(crate->text(0), QStringLiteral("crate"));
+    EXPECT_EQ(crate->text(1), QStringLiteral("0"));
+    ASSERT_EQ(crate->childCount(), 1);
+    EXPECT_EQ(crate->child(0)->text(0), QStringLiteral("lid"));
+    EXPECT_EQ(d()->nodes.size(), 2);
+    // crate (12 faces) and lid (1 face)
+    EXPECT_EQ(d()->nodeFacesLabel->text(), QStringLiteral("13"));
+    EXPECT_EQ(d()->nodeVerticesLabel->text(), QStringLiteral("39"));
+    EXPECT_EQ(d()->frameInput->maximum(), 9);
+
+    // A mesh used by two nodes counts twice here and once on the mesh page.
+    load(path("models/mast.3ds"));
+    EXPECT_EQ(d()->meshFacesLabel->text(), QStringLiteral("7"));
+    EXPECT_EQ(d()->nodeFacesLabel->text(), QStringLiteral("8"));
+}
+
+TEST_F(ModelDebug, FrameEvaluation)
+{
+    load(path("models/crate.3ds"));
+    EXPECT_EQ(d()->nodeList->currentItem(), d()->nodeList->topLevelItem(0));
+    // Frame 0: the crate stands at the origin.
+    EXPECT_EQ(d()->nodeMatrix->text(12), QStringLiteral("0.000"));
+    d()->frameInput->setValue(9);
+    EXPECT_EQ(w.file()->current_frame, 9);
+    EXPECT_EQ(d()->nodeMatrix->text(12), QStringLiteral("2.000"));
+    EXPECT_EQ(d()->nodeMatrix->text(13), QStringLiteral("3.000"));
+
+    // Choosing the loaded entry again reloads nothing and keeps the frame.
+    Lib3dsFile* before = w.file();
+    w.metaObject()->invokeMethod(&w, "slotModelChanged", Q_ARG(int, d()->modelBox->currentIndex()));
+    EXPECT_EQ(w.file(), before);
+    EXPECT_EQ(d()->frameInput->value(), 9);
+}
+
+TEST_F(ModelDebug, ZeroFramesWarns)
+{
+    auto r = vntest::runInChild([this] {
+        load(path("models/still_crate.3ds"));
+        _exit(w.file() && d()->nodeObjectData->valueLabel(QStringLiteral("Position"))->text().isEmpty() ? 0 : 1);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("invalid frame 0"), std::string::npos) << r.err;
+}
+
+TEST_F(ModelDebug, ModelIndexErrors)
+{
+    auto r = vntest::runInChild([this] {
+        w.addFile(path("models/crate.3ds"));
+        w.metaObject()->invokeMethod(&w, "slotModelChanged", Q_ARG(int, -1));
+        w.metaObject()->invokeMethod(&w, "slotModelChanged", Q_ARG(int, 1));
+        _exit(w.file() == nullptr ? 0 : 1);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("WARNING: [void KGameModelDebug::slotModelChanged(int)] index==-1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ERROR: [void KGameModelDebug::slotModelChanged(int)] index out of range: 1"), std::string::npos);
+}
+
+TEST_F(ModelDebug, MaterialPage)
+{
+    load(path("models/crate.3ds"));
+    ASSERT_EQ(d()->materialList->count(), 2);
+    QListWidgetItem* wood = d()->materialList->findItems(QStringLiteral("crate_wood"), Qt::MatchExactly).value(0);
+    ASSERT_NE(wood, nullptr);
+    w.metaObject()->invokeMethod(&w, "slotDisplayMaterial", Q_ARG(QListWidgetItem*, wood));
+    EXPECT_EQ(d()->textureMapList->topLevelItemCount(), 16);
+    const auto maps = d()->textureMapList->findItems(QStringLiteral("Texture1 Map"), Qt::MatchExactly, 0);
+    ASSERT_EQ(maps.size(), 1);
+    EXPECT_EQ(maps[0]->text(1), QStringLiteral("crate_planks.png"));
+    EXPECT_EQ(maps[0]->text(5), QStringLiteral("1,1"));
+    EXPECT_EQ(maps[0]->text(8), QStringLiteral("0,0,0"));
+    EXPECT_EQ(d()->materialWidget->label(QStringLiteral("Shading"))->text(), QStringLiteral("3 (PHONG)"));
+    // .3ds files keep colours as bytes: 0.5 comes back as 128 / 255.
+    EXPECT_EQ(d()->materialWidget->label(QStringLiteral("Specular"))->text(), QStringLiteral("0.501961,0.501961,0.501961,1"));
+}
+
+TEST_F(ModelDebug, BrokenFilesAreSkipped)
+{
+    for (const char* name : { "truncated.3ds", "header_only.3ds", "text.3ds", "empty.3ds", "bad_index.3ds",
+                              "missing.3ds" }) {
+        auto r = vntest::runInChild([this, name] {
+            load(path(std::string("broken/") + name));
+            _exit(w.file() == nullptr && d()->meshList->topLevelItemCount() == 0 ? 0 : 1);
+        });
+        EXPECT_TRUE(r.exited) << name;
+        EXPECT_EQ(r.exitCode, 0) << name;
+        EXPECT_NE(r.err.find("skipping"), std::string::npos) << name << ": " << r.err;
+    }
+    // A good file loads after a broken one.
+    load(path("broken/text.3ds"));
+    load(path("models/crate.3ds"));
+    EXPECT_NE(w.file(), nullptr);
+}

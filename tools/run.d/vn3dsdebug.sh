@@ -1,0 +1,18 @@
+# Sourced by tools/run.sh: the .3ds model inspector on the generated sample
+# models (build/data/vorna/themes/samples/models).
+VN_TARGETS=(vn3dsdebug vnsamplemodels)
+
+vn_run() {
+    local program="$VN_BUILD_DIR/strategy/modeldebug/vn3dsdebug"
+    export XDG_DATA_DIRS="$VN_BUILD_DIR/data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+    export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
+    if [[ -z "${DISPLAY:-}" ]]; then
+        if command -v xvfb-run >/dev/null; then
+            echo "DISPLAY is not set: starting vn3dsdebug on a virtual X server (xvfb-run)." >&2
+            exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"
+        fi
+        echo "DISPLAY is not set and xvfb-run is missing: vn3dsdebug needs an X display." >&2
+        exit 1
+    fi
+    exec "$program" "$@"
+}
