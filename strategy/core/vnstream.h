@@ -25,3 +25,40 @@ public:
     VnDataStream(QByteArray* bytes, QIODevice::OpenMode mode) : QDataStream(bytes, mode) { VnStream::setup(*this); }
     explicit VnDataStream(const QByteArray& bytes) : QDataStream(bytes) { VnStream::setup(*this); }
 };
+
+// Network properties of long, unsigned long and char values travel in the
+// 32-bit and 8-bit forms the game's peers use; Qt has no operators of its own
+// for these types (and would widen a char to 4 bytes).
+inline QDataStream& operator<<(QDataStream& s, long v)
+{
+    return s << qint32(v);
+}
+inline QDataStream& operator>>(QDataStream& s, long& v)
+{
+    qint32 x = 0;
+    s >> x;
+    v = x;
+    return s;
+}
+inline QDataStream& operator<<(QDataStream& s, unsigned long v)
+{
+    return s << quint32(v);
+}
+inline QDataStream& operator>>(QDataStream& s, unsigned long& v)
+{
+    quint32 x = 0;
+    s >> x;
+    v = x;
+    return s;
+}
+inline QDataStream& operator<<(QDataStream& s, char v)
+{
+    return s << qint8(v);
+}
+inline QDataStream& operator>>(QDataStream& s, char& v)
+{
+    qint8 x = 0;
+    s >> x;
+    v = char(x);
+    return s;
+}

@@ -18,14 +18,8 @@ VnHeightMap::~VnHeightMap()
 
 bool VnHeightMap::save(QDataStream& stream)
 {
-    if (width() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "width()==0" << endl;
+    if (!checkDimensions(Q_FUNC_INFO))
         return false;
-    }
-    if (height() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "height()==0" << endl;
-        return false;
-    }
     VN_CHECK_POINTER(mHeightMap, false);
     VnSinglePrecision single(stream);
     for (unsigned int x = 0; x < width(); x++) {

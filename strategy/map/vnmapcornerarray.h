@@ -26,6 +26,10 @@ public:
     unsigned int arrayPos(int x, int y) const { return (unsigned int)x + (unsigned int)y * mWidth; }
     unsigned int cornerCount() const { return mWidth * mHeight; }
 
+protected:
+    // Writers refuse an array without corners; the report names the caller.
+    bool checkDimensions(const char* caller) const;
+
 private:
     unsigned int mWidth;
     unsigned int mHeight;

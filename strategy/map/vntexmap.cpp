@@ -106,14 +106,8 @@ bool VnTexMap::copyTexture(unsigned int texture, const VnTexMap* src, unsigned i
 bool VnTexMap::save(QDataStream& stream)
 {
     VN_CHECK_POINTER(mTexMap, false);
-    if (width() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "width()==0" << endl;
+    if (!checkDimensions(Q_FUNC_INFO))
         return false;
-    }
-    if (height() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "height()==0" << endl;
-        return false;
-    }
     if (textureCount() > maxSavedTextures()) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "texture count > 100: " << textureCount()
                   << " - won't save anything." << endl;

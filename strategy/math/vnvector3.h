@@ -11,7 +11,7 @@ class VnVector3
 public:
     VnVector3() { mData[0] = 0.0f; mData[1] = 0.0f; mData[2] = 0.0f; }
     VnVector3(float x, float y, float z) { set(x, y, z); }
-    explicit VnVector3(const float* v) { set(v[0], v[1], v[2]); }
+    VnVector3(const float* v) { set(v[0], v[1], v[2]); }
     VnVector3(const VnVector3&) = default;
     VnVector3& operator=(const VnVector3&) = default;
 

@@ -8,7 +8,7 @@ class VnVector4
 public:
     VnVector4() { set(0.0f, 0.0f, 0.0f, 0.0f); }
     VnVector4(float x, float y, float z, float w) { set(x, y, z, w); }
-    explicit VnVector4(const float* v) { set(v[0], v[1], v[2], v[3]); }
+    VnVector4(const float* v) { set(v[0], v[1], v[2], v[3]); }
     VnVector4(const VnVector4&) = default;
     VnVector4& operator=(const VnVector4&) = default;
 

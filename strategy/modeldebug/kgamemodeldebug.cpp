@@ -542,6 +542,7 @@ void KGameModelDebug::slotDisplayMesh(QTreeWidgetItem* item)
         d->faces.insert(line, &mesh->faceL[i]);
     }
     d->faceList->setSortingEnabled(true);
+    d->faceList->fitAutomaticColumns();
 
     d->pointList->setSortingEnabled(false);
     QList<QTreeWidgetItem*> lines;

@@ -5,6 +5,8 @@
 
 #include <KLocalizedString>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <lib3ds/matrix.h>
 #include <lib3ds/mesh.h>
 
@@ -57,9 +59,33 @@ int VnFaceView::addColumn(const QString& title, int width)
     if (width >= 0) {
         setColumnWidth(column, width);
     } else {
-        header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        mAutomaticColumns.append(column);
     }
     return column;
+}
+
+void VnFaceView::fitAutomaticColumns()
+{
+    for (int column : mAutomaticColumns) {
+        resizeColumnToContents(column);
+    }
+}
+
+bool VnFaceView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        QHelpEvent* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.data().toString();
+        const int needed = fontMetrics().horizontalAdvance(text) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 4;
+        if (index.isValid() && !text.isEmpty() && needed > visualRect(index).width()) {
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 QString VnFaceView::indexText(int index, unsigned int count)
@@ -70,13 +96,16 @@ QString VnFaceView::indexText(int index, unsigned int count)
 
 QTreeWidgetItem* VnFaceView::addFace(int index, Lib3dsFace* face, Lib3dsMesh* mesh)
 {
-    QTreeWidgetItem* item = new QTreeWidgetItem(this);
+    // Filled before it joins the view: every text set on a shown line costs
+    // a model update.
+    QTreeWidgetItem* item = new QTreeWidgetItem;
     item->setText(mFaceColumn, indexText(index, mesh->faces));
     setPoints(item, face, mesh);
     item->setText(mMaterialColumn, QString::fromLocal8Bit(face->material, (int)strnlen(face->material, sizeof(face->material))));
     item->setText(mFlagsColumn, QString::number(face->flags));
     item->setText(mSmoothingColumn, QString::number(face->smoothing));
     item->setText(mNormalColumn, vectorText(VnVector3(face->normal)));
+    addTopLevelItem(item);
     return item;
 }
 

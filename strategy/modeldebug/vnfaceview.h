@@ -31,12 +31,21 @@ public:
     int normalColumn() const { return mNormalColumn; }
     int vornaNormalColumn() const { return mVornaNormalColumn; }
 
+    // Sizes the automatic columns to their contents; call after adding lines
+    // (sizing on every insertion makes large meshes slow).
+    void fitAutomaticColumns();
+
     // "%02d" below 100 entries, "%03d" up to 999, "%04d" above.
     static QString indexText(int index, unsigned int count);
+
+protected:
+    // Shows the whole text of a cell that its column cuts off.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     int addColumn(const QString& title, int width);
 
+    QList<int> mAutomaticColumns;
     bool mUseLib3dsCoordinates;
     bool mShowPointIndices;
     int mFaceColumn;

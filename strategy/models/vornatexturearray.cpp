@@ -1,6 +1,7 @@
 #include "vornatexturearray.h"
 
 #include "vndebug.h"
+#include "vornaconfig.h"
 
 #include <QGLWidget>
 #include <GL/glu.h>
@@ -9,10 +10,6 @@
 #include <memory>
 #include <vector>
 
-#if __has_include("vornaconfig.h")
-#include "vornaconfig.h"
-#define VN_HAVE_CONFIG 1
-#endif
 
 namespace {
 
@@ -38,28 +35,22 @@ const int textureArea = 110;
 
 int magnificationFilter()
 {
-#ifdef VN_HAVE_CONFIG
     if (vnConfig())
         return vnConfig()->magnificationFilter();
-#endif
     return GL_LINEAR;
 }
 
 int minificationFilter()
 {
-#ifdef VN_HAVE_CONFIG
     if (vnConfig())
         return vnConfig()->minificationFilter();
-#endif
     return GL_LINEAR;
 }
 
 int mipmapMinificationFilter()
 {
-#ifdef VN_HAVE_CONFIG
     if (vnConfig())
         return vnConfig()->mipmapMinificationFilter();
-#endif
     return GL_LINEAR_MIPMAP_NEAREST;
 }
 

@@ -21,8 +21,8 @@ std::vector<std::string> gEvents;
 
 template <int N>
 struct Recorder {
-    Recorder() { gEvents.push_back("+" + std::to_string(N)); }
-    ~Recorder() { gEvents.push_back("-" + std::to_string(N)); }
+    Recorder() { gEvents.push_back(std::to_string(N).insert(0, 1, '+')); }
+    ~Recorder() { gEvents.push_back(std::to_string(N).insert(0, 1, '-')); }
 };
 
 // Every test gets a registry of its own.

@@ -1,10 +1,35 @@
 #include "cell.h"
 
 #include "debugcapture.h"
+#include "vnglobal.h"
+#include "vnitemlist.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Every game process has an item-list handler; cells' lists expect one.
+class ItemListHandlerEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        VnGlobal::initStatic();
+        mHandler = new VnItemListHandler();
+        VnGlobal::mVnGlobal->setPointer(mHandler, GlobalItemListHandler);
+    }
+    void TearDown() override
+    {
+        VnGlobal::mVnGlobal->setPointer(nullptr, GlobalItemListHandler);
+        delete mHandler;
+    }
+
+private:
+    VnItemListHandler* mHandler = nullptr;
+};
+
+const testing::Environment* const itemListHandlerEnvironment =
+    testing::AddGlobalTestEnvironment(new ItemListHandlerEnvironment);
 
 // A unit type as the movement rule asks it.
 struct FakeProperties {

@@ -41,6 +41,18 @@ protected:
         return VnMatrix(m);
     }
 
+    // The GLU perspective projection, read back through VnMatrix.
+    static VnMatrix gluProjection(double fovy, double aspect, double zNear, double zFar)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(fovy, aspect, zNear, zFar);
+        VnMatrix m;
+        m.loadMatrix((GLenum)GL_PROJECTION_MATRIX);
+        glMatrixMode(GL_MODELVIEW);
+        return m;
+    }
+
     QOffscreenSurface mSurface;
     QOpenGLContext mContext;
 };
@@ -169,12 +181,7 @@ TEST_F(GlOracle, ProjectAndUnProjectMatchGlu)
     VnMatrix modelview;
     modelview.rotate(-30, 1, 0, 0);
     modelview.translate(-5, 10, -20);
-    VnMatrix projection;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 640.0 / 480.0, 1.0, 200.0);
-    projection.loadMatrix((GLenum)GL_PROJECTION_MATRIX);
-    glMatrixMode(GL_MODELVIEW);
+    const VnMatrix projection = gluProjection(45.0, 640.0 / 480.0, 1.0, 200.0);
 
     double mv[16], pr[16];
     for (int i = 0; i < 16; i++) {
@@ -223,12 +230,7 @@ TEST_F(GlOracle, InvertRoundTrips)
         EXPECT_TRUE(product.isEqual(VnMatrix(), 1e-5f)) << n;
     }
     // projection x modelview and back
-    VnMatrix pm;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, 1.0, 1.0, 1000.0);
-    pm.loadMatrix((GLenum)GL_PROJECTION_MATRIX);
-    glMatrixMode(GL_MODELVIEW);
+    VnMatrix pm = gluProjection(60.0, 1.0, 1.0, 1000.0);
     VnMatrix mv;
     mv.rotate(40, 1, 2, 3);
     mv.translate(10, -3, -50);
@@ -249,12 +251,7 @@ TEST_F(GlOracle, DepthBufferReadAndMapCoordinates)
     const int viewport[4] = { 0, 0, 64, 64 };
     glViewport(0, 0, 64, 64);
     // A camera above the ground looking down at an angle.
-    VnMatrix projection;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, 1.0, 1.0, 100.0);
-    projection.loadMatrix((GLenum)GL_PROJECTION_MATRIX);
-    glMatrixMode(GL_MODELVIEW);
+    const VnMatrix projection = gluProjection(60.0, 1.0, 1.0, 100.0);
     glLoadIdentity();
     gluLookAt(0, -10, 10, 0, 0, 0, 0, 0, 1);
     VnMatrix modelview = glModelview();

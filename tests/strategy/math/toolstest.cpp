@@ -1,5 +1,6 @@
 #include "vn3dtools.h"
 #include "vnmatrix.h"
+#include "vnvector4.h"
 
 #include "harness/childprocess.h"
 
@@ -151,4 +152,25 @@ TEST(VnMatrix, InvalidEnumNeverReachesGl)
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.err.find("Invalid matrix enum 34467"), std::string::npos) << r.err;
+}
+
+TEST(VnMath, DebugLines)
+{
+    auto r = vntest::runInChild([] {
+        VnVector3::debugVector(VnVector3(1, 2.5f, -3), 3);
+        VnVector4::debugVector(VnVector4(1, 2, 3, 4), 1);
+        VnMatrix m;
+        m.translate(1, 2, 3);
+        m.debugMatrix();
+        VnVector3 up(9, 9, 9);
+        m.extractUp(up, VnVector3(1, 0, 1), VnVector3(0, 0, 0));
+        _exit(up.y() == 0.0f ? 0 : 1);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("vector: 1.000,2.500,-3.000\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("vector: 1.0,2.0,3.0,4.0\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 0 0 1\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("0 0 0 1\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("] done\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ERROR: oops - x[0] != 0, x[2] != 0, z[0] == z[2] == 0  !"), std::string::npos) << r.err;
 }

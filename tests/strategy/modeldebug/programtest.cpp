@@ -45,20 +45,27 @@ int distinctColours(const QImage& image)
     return colours.size();
 }
 
+// Starts vn3dsdebug with its home in a temporary folder and dataDirs as the
+// data directories.
+void startProgram(QProcess& program, const vntest::TempDir& home, const QString& dataDirs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(home.file("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.file("config")));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), dataDirs);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VN3DSDEBUG_PATH), QStringList());
+}
+
 } // namespace
 
 TEST(Vn3dsDebugProgram, ShowsModelsAndClosesCleanly)
 {
     vntest::TempDir home;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(home.file("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.file("config")));
-    env.insert(QStringLiteral("XDG_DATA_DIRS"), qEnvironmentVariable("VN_DATA_DIR"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(VN3DSDEBUG_PATH), QStringList());
+    startProgram(program, home, qEnvironmentVariable("VN_DATA_DIR"));
     ASSERT_TRUE(program.waitForStarted());
 
     const QString window = findWindow("Debug 3ds files");
@@ -80,4 +87,20 @@ TEST(Vn3dsDebugProgram, ShowsModelsAndClosesCleanly)
     const QString err = QString::fromLocal8Bit(program.readAllStandardError());
     // Loading the chosen model lists its meshes.
     EXPECT_TRUE(err.contains(QStringLiteral("slotConstructMeshList"))) << err.toStdString();
+}
+
+TEST(Vn3dsDebugProgram, NoModelsStillOpensAndCloses)
+{
+    vntest::TempDir home;
+    QProcess program;
+    startProgram(program, home, QString::fromStdString(home.file("nothing")));
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = findWindow("Debug 3ds files");
+    ASSERT_FALSE(window.isEmpty()) << program.readAllStandardError().toStdString();
+    sendKey(window, "Down");
+    sendKey(window, "Escape");
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(program.readAllStandardError().contains("slotConstructMeshList"));
 }

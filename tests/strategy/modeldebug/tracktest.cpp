@@ -133,3 +133,37 @@ TEST(Vn3DSTrack, NullKeyIsRefused)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.err.find("NULL pointer: _key"), std::string::npos) << r.err;
 }
+
+namespace {
+int gLiveData = 0;
+struct CountedData : Vn3DSTrackKey::TrackKeyData {
+    CountedData() { gLiveData++; }
+    ~CountedData() override { gLiveData--; }
+};
+class CountingTrack : public Vn3DSTrack
+{
+public:
+    int type() const override { return 0; }
+    Vn3DSTrackKey* createKey() override
+    {
+        Vn3DSTrackKey* key = Vn3DSTrack::createKey();
+        delete key->data;
+        key->data = new CountedData;
+        return key;
+    }
+};
+} // namespace
+
+TEST(Vn3DSTrack, OwnsItsKeysAndTheirData)
+{
+    {
+        CountingTrack track;
+        track.addKey(1);
+        track.addKey(2);
+        track.addKey(2); // replaces, deleting the earlier key of frame 2
+        EXPECT_EQ(gLiveData, 2);
+        EXPECT_EQ(track.count(), 2u);
+        EXPECT_EQ(track.key(2)->tcb.frame, 0); // not filled yet
+    }
+    EXPECT_EQ(gLiveData, 0);
+}

@@ -10,6 +10,10 @@
 #include "harness/childprocess.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -346,4 +350,30 @@ TEST(VnTrackWidget, ErrorLines)
     EXPECT_NE(r.err.find("NULL pointer: key"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("NULL pointer: item"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("unknown type 9"), std::string::npos) << r.err;
+}
+
+TEST(VnFaceView, ToolTipForCutOffText)
+{
+    auto mesh = meshWithPoints(3, 1);
+    Lib3dsFace& f = mesh->faceL[0];
+    std::strcpy(f.material, "a_material_name_far_wider_than_its_column");
+    f.points[1] = 1;
+    f.points[2] = 2;
+    VnFaceView view;
+    view.resize(800, 200);
+    view.show();
+    QTreeWidgetItem* line = view.addFace(0, &f, mesh.get());
+    view.setColumnWidth(view.materialColumn(), 20);
+    view.setColumnWidth(view.flagsColumn(), 200);
+    QRect cut = view.visualItemRect(line);
+    cut.setLeft(view.header()->sectionViewportPosition(view.materialColumn()) + 2);
+    QHelpEvent help(QEvent::ToolTip, cut.topLeft() + QPoint(2, 2), view.viewport()->mapToGlobal(cut.topLeft()));
+    QCoreApplication::sendEvent(view.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("a_material_name_far_wider_than_its_column"));
+
+    QPoint wide(view.header()->sectionViewportPosition(view.flagsColumn()) + 4, cut.top() + 2);
+    QHelpEvent help2(QEvent::ToolTip, wide, view.viewport()->mapToGlobal(wide));
+    QCoreApplication::sendEvent(view.viewport(), &help2);
+    // The tip fades out after a short delay.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
 }

@@ -1,0 +1,113 @@
+#include "bitmapfont.h"
+
+#include "imagecache.h"
+
+namespace {
+
+std::string buildGlyphOrder()
+{
+    std::string s = " ";
+    for (char c = 'A'; c <= 'Z'; ++c)
+        s += c;
+    s += "\xDC\xC4\xD6";
+    for (char c = 'a'; c <= 'z'; ++c)
+        s += c;
+    s += "\xFC\xE4\xF6\xDF";
+    for (char c = '0'; c <= '9'; ++c)
+        s += c;
+    s += "!\"\xA7$%&/()=?*+'#,.-;:_@\xB0\\";
+    return s;
+}
+
+} // namespace
+
+const std::string& BitmapFont::glyphOrder()
+{
+    static const std::string order = buildGlyphOrder();
+    return order;
+}
+
+int BitmapFont::cellOf(char c)
+{
+    const std::string::size_type pos = glyphOrder().find(c);
+    return pos == std::string::npos ? 0 : int(pos);
+}
+
+BitmapFont::BitmapFont(const std::string& fileName)
+{
+    sprite = imageCache.loadSurface(fileName);
+    charWidth = sprite->w / 94;
+    charHeight = sprite->h;
+}
+
+BitmapFont::~BitmapFont()
+{
+}
+
+int BitmapFont::advanceOf(char c, int flags) const
+{
+    if (c == ' ' && !(flags & 8))
+        return (2 * charWidth) / 3;
+    return charWidth;
+}
+
+void BitmapFont::drawString(SDL_Surface* screen, int x, int y, const std::string& text, int flags) const
+{
+    int offset = 0;
+    if (flags & (2 | 4)) {
+        int total = 0;
+        for (char c : text)
+            total += advanceOf(c, flags);
+        offset = (flags & 2) ? -(total / 2) : -total;
+    }
+    for (char c : text) {
+        SDL_Rect src;
+        src.x = Sint16(cellOf(c) * charWidth);
+        src.y = 0;
+        src.w = Uint16(charWidth);
+        src.h = Uint16(charHeight);
+        SDL_Rect dest;
+        dest.x = Sint16(x + offset);
+        dest.y = Sint16(y);
+        dest.w = 0;
+        dest.h = 0;
+        SDL_BlitSurface(sprite, &src, screen, &dest);
+        x += advanceOf(c, flags);
+    }
+}
+
+void BitmapFont::drawInt(SDL_Surface* screen, int x, int y, int value, int digits, int flags) const
+{
+    int count = 1;
+    long long power = 1;
+    while (10 * power <= value) {
+        ++count;
+        power *= 10;
+    }
+    const int cells = digits > count ? digits : count;
+    int offset = 0;
+    if (flags & 2)
+        offset = -((cells * charWidth) / 2);
+    if (flags & 4)
+        offset = -(cells * charWidth);
+    int used = 0;
+    // Negative values have no glyph of their own; draw their magnitude.
+    long long rest = value < 0 ? -static_cast<long long>(value) : value;
+    for (int cell = cells - 1; cell >= 0; --cell) {
+        if (used < count || (flags & 1)) {
+            SDL_Rect src;
+            src.x = Sint16(cellOf(char('0' + rest % 10)) * charWidth);
+            src.y = 0;
+            src.w = Uint16(charWidth);
+            src.h = Uint16(charHeight);
+            SDL_Rect dest;
+            dest.x = Sint16(x + offset + cell * charWidth);
+            dest.y = Sint16(y);
+            dest.w = 0;
+            dest.h = 0;
+            SDL_BlitSurface(sprite, &src, screen, &dest);
+        }
+        ++used;
+        rest /= 10;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <SDL/SDL.h>
+
+#include <string>
+
+// A font is one BMP row of 94 equal glyph cells in a fixed Latin-1 order.
+class BitmapFont {
+public:
+    explicit BitmapFont(const std::string& fileName);
+    ~BitmapFont();
+    BitmapFont(const BitmapFont&) = delete;
+    BitmapFont& operator=(const BitmapFont&) = delete;
+
+    int getCharWidth() const { return charWidth; }
+    int getCharHeight() const { return charHeight; }
+    void setCharWidth(int w) { charWidth = w; }
+
+    // flags: 2 centre on x, 4 text ends at x, 8 blanks take a full cell.
+    void drawString(SDL_Surface* screen, int x, int y, const std::string& text, int flags) const;
+    // flags: 1 leading zeros, 2 centre the field on x, 4 field ends at x.
+    void drawInt(SDL_Surface* screen, int x, int y, int value, int digits, int flags) const;
+
+    // Cell of a character; characters without a glyph use cell 0, the blank.
+    static int cellOf(char c);
+    static const std::string& glyphOrder();
+
+private:
+    int advanceOf(char c, int flags) const;
+
+    SDL_Surface* sprite;
+    int charWidth;
+    int charHeight;
+};

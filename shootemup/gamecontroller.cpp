@@ -1,0 +1,350 @@
+#include "gamecontroller.h"
+
+#include "audiomixer.h"
+#include "bitmapfont.h"
+#include "difficultymenu.h"
+#include "displaywindow.h"
+#include "gameparameters.h"
+#include "imagecache.h"
+#include "mainmenu.h"
+#include "menuscreen.h"
+#include "options.h"
+#include "resourcenames.h"
+#include "scrollingbackground.h"
+#include "settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+GameController::GameController()
+{
+    displayWindow = new DisplayWindow();
+    displayWindow->init();
+    gameSettings = new Settings();
+    mainMenu = new MainMenu(screen());
+    difficultyMenu = new DifficultyMenu(screen());
+
+    pausedImage = imageCache.loadSurface(FN_PAUSED);
+    youLoseImage = imageCache.loadSurface(FN_YOU_LOSE);
+    youWinImage = imageCache.loadSurface(FN_YOU_WIN);
+    gameOverImage = imageCache.loadSurface(FN_GAME_OVER);
+    nukeEffectImage = imageCache.loadSurface(FN_NUKE_EFFECT);
+    sampleAlarm = mixer.loadSample(FN_SOUND_BOSS_ALARM, 60);
+    sampleExplosionBoss = 0;
+    font = new BitmapFont(FN_FONT_NUMBERS_TIME);
+    fontCharWidth = font->getCharWidth();
+
+    frameCnt = 0;
+    tickCnt = 0;
+    gameState = GS_MENU;
+    paused = true;
+    lastFrameTick = SDL_GetTicks();
+    gameTime = 0;
+    lastUpdateTick = 0;
+    nukeEffectEndTick = 0;
+    pauseStartTick = 0;
+    scrollingOn = true;
+    showAllStats = false;
+    musicOn = true;
+    onePlayerGame = false;
+    arcadeGame = false;
+    difficultyLevel = 1;
+    bossActive = false;
+    midBossActive = false;
+    midBossDone = false;
+    nukeFlashOn = false;
+
+    background = new ScrollingBackground();
+    loadLevel(FN_LEVEL_ONE_PLAYER);
+
+    SDL_Surface* loading = imageCache.loadSurface(FN_LOADING);
+    blitAt(loading, screen(), (SCREEN_WIDTH - loading->w) / 2, (SCREEN_HEIGHT - loading->h) / 2);
+    SDL_Flip(screen());
+    preloadAllImages();
+}
+
+GameController::~GameController()
+{
+    delete displayWindow;
+    displayWindow = nullptr;
+    delete gameSettings;
+    gameSettings = nullptr;
+    delete mainMenu;
+    delete difficultyMenu;
+    delete font;
+    delete background;
+}
+
+SDL_Surface* GameController::screen() const
+{
+    return currentScreen();
+}
+
+void GameController::run()
+{
+    while (gameState != GS_QUIT) {
+        switch (gameState) {
+        case GS_INTRO:
+            mainMenu->playIntro();
+            gameState = GS_MENU;
+            break;
+        case GS_MENU:
+            mainMenu->run(&gameState);
+            break;
+        case GS_DIFFICULTY_MENU:
+            difficultyMenu->run(&gameState, onePlayerGame);
+            break;
+        case GS_RESERVED:
+            break;
+        case GS_PLAY:
+            newGame();
+            if (musicOn)
+                mixer.playMusic(1, -1, 1000);
+            playLoop();
+            break;
+        case GS_ARCADE_MENU:
+        case GS_ARCADE_MENU_NEW_SCORE:
+        case GS_GAME_OVER:
+        case GS_BOSS_DESTROYED:
+            // The arcade menu, the end screens and the boss sequence are not
+            // part of this program yet; their states lead back to the menu
+            // so the loop never spins on them.
+            gameState = GS_MENU;
+            break;
+        case GS_QUIT:
+            break;
+        }
+    }
+}
+
+void GameController::loadLevel(const std::string& fileName)
+{
+    delete levelConfig;
+    levelConfig = new Options(fileName);
+    background->clearTileList();
+
+    int tileCount = 0;
+    if (!levelConfig->getInt(LVL_BACKG_TILE_CNT, tileCount)) {
+        std::cout << "ERROR: " << fileName << " contains no '" << LVL_BACKG_TILE_CNT << "' keyword!" << std::endl;
+        exit(1);
+    }
+    // Tile keys past the first ten thousand are not looked up: a mistyped
+    // count would otherwise stall the start for minutes.
+    const int lookups = tileCount < 10000 ? tileCount : 10000;
+    for (int i = 0; i < lookups; ++i) {
+        std::string tileName;
+        if (levelConfig->getString(LVL_BACKG_TILE + toText(i), tileName))
+            background->addTile(tileName);
+    }
+    int length = 640;
+    levelConfig->getInt(LVL_BACKG_LENGTH, length);
+    // A level without a single tile cannot be drawn: refuse it like a level
+    // without its tile count.
+    if (!background->generateBackground(length)) {
+        std::cout << "ERROR: " << fileName << " contains no '" << LVL_BACKG_TILE << "' keyword!" << std::endl;
+        exit(1);
+    }
+}
+
+void GameController::newGame()
+{
+    loadDifficulty(difficultyLevel);
+    if (arcadeGame)
+        loadLevel(FN_LEVEL_ARCADEMODE);
+    else if (onePlayerGame)
+        loadLevel(FN_LEVEL_ONE_PLAYER);
+    else
+        loadLevel(FN_LEVEL_TWO_PLAYER);
+
+    gameTime = 0;
+    paused = true;
+    bossActive = false;
+    nukeFlashOn = false;
+    midBossDone = false;
+    midBossActive = false;
+    sampleExplosionBoss = mixer.loadSample(FN_SOUND_EXPLOSION_BOSS, 10);
+    const Uint32 now = SDL_GetTicks();
+    lastUpdateTick = now;
+    nukeEffectEndTick = now;
+    pauseStartTick = now;
+    scrollPosition = 0.0f;
+    scrollingOn = true;
+    nukeIsInPlace = false;
+}
+
+void GameController::playLoop()
+{
+    const Uint32 start = SDL_GetTicks();
+    frameCnt = 0;
+    tickCnt = 0;
+    std::cout << "frameCnt: " << frameCnt << "  tickCnt: " << tickCnt << "  SDL_GetTicks()=" << start << std::endl;
+    while (gameState == GS_PLAY) {
+        handleEvents();
+        if (!paused)
+            update();
+        draw();
+    }
+    const Uint32 end = SDL_GetTicks();
+    std::cout << "frameCnt: " << frameCnt << "  tickCnt: " << tickCnt << "  SDL_GetTicks()=" << end << std::endl;
+    std::cout << "Miliseconds: " << (end - start) << std::endl;
+    std::cout << "Frames/sec : " << double(frameCnt) / (double(end - start) / 1000.0) << std::endl;
+    std::cout << "ms/Frame   : " << (frameCnt ? float(tickCnt) / float(frameCnt) : 0.0f) << std::endl;
+}
+
+void GameController::handleEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_JOYBUTTONDOWN:
+            if (paused)
+                togglePause();
+            break;
+        case SDL_KEYUP:
+            handleKeyRelease(event.key.keysym.sym);
+            break;
+        case SDL_QUIT:
+            gameState = GS_QUIT;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void GameController::handleKeyRelease(SDLKey key)
+{
+    switch (key) {
+    case SDLK_F5:
+        displayWindow->toggleFullscreen();
+        break;
+    case SDLK_F6:
+        showAllStats = !showAllStats;
+        break;
+    case SDLK_F7:
+        if (musicOn) {
+            musicOn = false;
+            mixer.fadeOutMusic(0);
+        } else {
+            musicOn = true;
+            mixer.playMusic(bossActive ? 2 : 1, -1, 1000);
+        }
+        break;
+    case SDLK_F10:
+        togglePause();
+        break;
+    case SDLK_ESCAPE:
+        gameState = GS_MENU;
+        break;
+    default:
+        break;
+    }
+}
+
+void GameController::togglePause()
+{
+    const Uint32 now = SDL_GetTicks();
+    if (paused)
+        lastUpdateTick += now - pauseStartTick;
+    else
+        pauseStartTick = now;
+    paused = !paused;
+}
+
+void GameController::update()
+{
+    const Uint32 dT = SDL_GetTicks() - lastUpdateTick;
+    lastUpdateTick += dT;
+    if (!midBossActive)
+        gameTime += dT;
+    if (scrollingOn)
+        scrollPosition -= float(dT) * SCROLL_SPEED / 1000.0f;
+}
+
+void GameController::draw()
+{
+    drawBackground();
+    if (SDL_GetTicks() < nukeEffectEndTick)
+        drawNukeEffect();
+    if (!arcadeGame && !bossActive && !midBossActive)
+        drawTime();
+    else if (bossActive || midBossActive)
+        font->drawString(screen(), screen()->w / 2, 5, "BOSS", 2);
+    if (paused)
+        drawPaused();
+    SDL_Flip(screen());
+    ++frameCnt;
+}
+
+void GameController::drawBackground()
+{
+    background->draw(screen(), int(scrollPosition + 0.5f));
+}
+
+void GameController::drawTime()
+{
+    // gameTime is unsigned and may pass the level length: test before
+    // subtracting.
+    if (GAME_LENGTH < 0 || gameTime >= static_cast<unsigned int>(GAME_LENGTH))
+        return;
+    const unsigned int remaining = (static_cast<unsigned int>(GAME_LENGTH) - gameTime) / 1000;
+    if (remaining == 0)
+        return;
+    int digits = 1;
+    for (unsigned int power = 10; power <= remaining && digits < 10; power *= 10)
+        ++digits;
+    const int x = screen()->w / 2 - (fontCharWidth * digits) / 2;
+    font->drawInt(screen(), x, 5, int(remaining), digits, 0);
+}
+
+void GameController::drawPaused()
+{
+    blitAt(pausedImage, screen(), screen()->w / 2 - pausedImage->w / 2, screen()->h / 2 - pausedImage->h / 2);
+}
+
+void GameController::drawNukeEffect()
+{
+    const Uint32 now = SDL_GetTicks();
+    const int t = std::abs(500 - int(nukeEffectEndTick - now));
+    const int alpha = int(std::lround((500 - t) * 128.0 / 500.0));
+    SDL_SetAlpha(nukeEffectImage, SDL_SRCALPHA | SDL_RLEACCEL, Uint8(std::max(0, std::min(255, alpha))));
+    SDL_Rect origin;
+    origin.x = 0;
+    origin.y = 0;
+    origin.w = 0;
+    origin.h = 0;
+    SDL_BlitSurface(nukeEffectImage, nullptr, screen(), &origin);
+
+    int s = int((500 - t) * 40.0 / 500.0 + 0.5);
+    if (s < 1)
+        s = 1;
+    const int dx = rand() % s - s / 2;
+    const int dy = rand() % s - s / 2;
+    SDL_Surface* target = screen();
+    // Along one axis: a negative shift cuts the source's start, a positive
+    // one moves the destination; both keep size - |shift| pixels.
+    auto shift = [](int d, int size, Sint16& srcPos, Sint16& destPos, Uint16& length) {
+        srcPos = Sint16(d < 0 ? -d : 0);
+        destPos = Sint16(d < 0 ? 0 : d);
+        length = Uint16(d < 0 ? size + d : size - d);
+    };
+    SDL_Rect src, dest;
+    shift(dx, target->w, src.x, dest.x, src.w);
+    shift(dy, target->h, src.y, dest.y, src.h);
+    dest.w = src.w;
+    dest.h = src.h;
+    SDL_BlitSurface(target, &src, target, &dest);
+}
+
+void GameController::limitFrameRate()
+{
+    Uint32 now = SDL_GetTicks();
+    tickCnt += now - lastFrameTick;
+    while (lastFrameTick + 40 > now)
+        now = SDL_GetTicks();
+    lastFrameTick = now;
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include "gameglobals.h"
+
+#include <SDL/SDL.h>
+
+#include <string>
+
+class BitmapFont;
+class DifficultyMenu;
+class MainMenu;
+class ScrollingBackground;
+
+// The top-level object: opens the display, builds the menus and runs the
+// state loop, with the play loop as one of its states.
+class GameController {
+public:
+    GameController();
+    ~GameController();
+    GameController(const GameController&) = delete;
+    GameController& operator=(const GameController&) = delete;
+
+    void run();
+
+    void newGame();
+    void loadLevel(const std::string& fileName);
+
+    // The play loop and its pieces.
+    void playLoop();
+    void handleEvents();
+    void update();
+    void draw();
+    void togglePause();
+    void drawBackground();
+    void drawTime();
+    void drawPaused();
+    void drawNukeEffect();
+    void limitFrameRate();
+
+    GameState getGameState() const { return gameState; }
+    void setGameState(GameState s) { gameState = s; }
+    bool isPaused() const { return paused; }
+    bool isShowingAllStats() const { return showAllStats; }
+    unsigned int getGameTime() const { return gameTime; }
+    unsigned int getFrameCount() const { return frameCnt; }
+    ScrollingBackground* getBackground() const { return background; }
+    MainMenu* getMainMenu() const { return mainMenu; }
+    DifficultyMenu* getDifficultyMenu() const { return difficultyMenu; }
+
+private:
+    // The surface shown at this moment; a full-screen switch replaces it.
+    SDL_Surface* screen() const;
+    void handleKeyRelease(SDLKey key);
+
+    SDL_Surface* pausedImage;
+    SDL_Surface* youLoseImage;
+    SDL_Surface* youWinImage;
+    SDL_Surface* gameOverImage;
+    SDL_Surface* nukeEffectImage;
+    BitmapFont* font;
+    int fontCharWidth;
+    unsigned int frameCnt;
+    unsigned int tickCnt;
+    Uint32 lastFrameTick;
+    unsigned int gameTime;
+    Uint32 pauseStartTick;
+    Uint32 lastUpdateTick;
+    Uint32 nukeEffectEndTick;
+    bool paused;
+    bool showAllStats;
+    ScrollingBackground* background;
+    GameState gameState;
+    MainMenu* mainMenu;
+    DifficultyMenu* difficultyMenu;
+    bool bossActive;
+    bool midBossActive;
+    bool midBossDone;
+    bool nukeFlashOn;
+    int sampleExplosionBoss;
+    int sampleAlarm;
+};

@@ -1,0 +1,84 @@
+#include "imagecache.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+ImageCache imageCache(255, 0, 255);
+
+void fatalMissingFile(const std::string& fileName)
+{
+    printf("ERROR: file %s does not exist!\n", fileName.c_str());
+    fflush(stdout);
+    exit(1);
+}
+
+ImageCache::ImageCache(Uint8 red, Uint8 green, Uint8 blue)
+    : keyRed(red)
+    , keyGreen(green)
+    , keyBlue(blue)
+{
+}
+
+ImageCache::~ImageCache()
+{
+    for (auto& entry : surfaces)
+        SDL_FreeSurface(entry.second);
+}
+
+SDL_Surface* ImageCache::loadSurface(const std::string& fileName, bool alpha)
+{
+    auto it = surfaces.find(fileName);
+    if (it != surfaces.end())
+        return it->second;
+
+    std::ifstream probe(fileName.c_str());
+    if (!probe.good())
+        fatalMissingFile(fileName);
+    probe.close();
+
+    SDL_Surface* surface = SDL_LoadBMP_RW(SDL_RWFromFile(fileName.c_str(), "rb"), 1);
+    ++readCount;
+    // A file that exists but is no loadable BMP is as useless as a missing
+    // one; drawing with a null surface would crash later.
+    if (!surface)
+        fatalMissingFile(fileName);
+    SDL_SetColorKey(surface, SDL_SRCCOLORKEY, SDL_MapRGB(surface->format, keyRed, keyGreen, keyBlue));
+    if (alpha)
+        SDL_SetAlpha(surface, SDL_SRCALPHA, 128);
+    surfaces[fileName] = surface;
+    return surface;
+}
+
+SDL_Surface* ImageCache::getCachedSurface(const std::string& fileName)
+{
+    auto it = surfaces.find(fileName);
+    return it == surfaces.end() ? nullptr : it->second;
+}
+
+SoundCache::SoundCache()
+{
+}
+
+SoundCache::~SoundCache()
+{
+    for (auto& entry : sounds)
+        if (entry.second)
+            Mix_FreeChunk(entry.second);
+}
+
+Mix_Chunk* SoundCache::getSound(const std::string& fileName)
+{
+    auto it = sounds.find(fileName);
+    if (it != sounds.end())
+        return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(fileName.c_str(), "rb"), 1);
+    sounds[fileName] = chunk;
+    return chunk;
+}
+
+Mix_Chunk* SoundCache::getCachedSound(const std::string& fileName)
+{
+    auto it = sounds.find(fileName);
+    return it == sounds.end() ? nullptr : it->second;
+}

@@ -1,0 +1,14 @@
+#include "gamecontroller.h"
+
+#include <SDL/SDL.h>
+#include <cstdlib>
+
+int main(int, char**)
+{
+    SDL_Init(0);
+    srand(0);
+    GameController gameController;
+    gameController.run();
+    SDL_Quit();
+    return 0;
+}

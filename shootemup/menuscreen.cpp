@@ -1,0 +1,53 @@
+#include "menuscreen.h"
+
+#include "audiomixer.h"
+#include "bitmapfont.h"
+#include "displaywindow.h"
+#include "gameglobals.h"
+
+void blitAt(SDL_Surface* image, SDL_Surface* screen, int x, int y)
+{
+    SDL_Rect dest;
+    dest.x = Sint16(x);
+    dest.y = Sint16(y);
+    dest.w = 0;
+    dest.h = 0;
+    SDL_BlitSurface(image, nullptr, screen, &dest);
+}
+
+void drawMenuEntries(SDL_Surface* screen, SDL_Surface* titleImage, SDL_Surface* menuIcon,
+                     const BitmapFont* normal, const BitmapFont* selected, const char* const* entries,
+                     int count, int spacing, int choice)
+{
+    if (displayWindow)
+        displayWindow->clearScreen();
+    else
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    blitAt(titleImage, screen, screen->w / 2 - titleImage->w / 2, 0);
+    for (int i = 0; i < count; ++i) {
+        const int y = 260 + spacing * i;
+        if (i == choice) {
+            blitAt(menuIcon, screen, 222 - menuIcon->w, y - 2);
+            selected->drawString(screen, 230, y, entries[i], 0);
+        } else {
+            normal->drawString(screen, 230, y, entries[i], 0);
+        }
+    }
+}
+
+void applyMenuMusicRule()
+{
+    if (musicOn && mixer.getCurrentMusic() != 0)
+        mixer.playMusic(0, -1, 1000);
+}
+
+void toggleMenuMusic()
+{
+    if (musicOn) {
+        musicOn = false;
+        mixer.fadeOutMusic(0);
+    } else {
+        musicOn = true;
+        mixer.playMusic(0, -1, 1000);
+    }
+}

@@ -1,0 +1,168 @@
+#include "settings.h"
+
+#include "options.h"
+#include "resourcenames.h"
+
+#include <SDL/SDL_keysym.h>
+
+Settings::Settings()
+    : keyFile(nullptr)
+{
+    eventNames[PE_UNKNOWN] = "UNKNOWN";
+    eventNames[PE_UP] = "UP";
+    eventNames[PE_DOWN] = "DOWN";
+    eventNames[PE_LEFT] = "LEFT";
+    eventNames[PE_RIGHT] = "RIGHT";
+    eventNames[PE_CHOOSE_WEAPON_SECONDARY] = "CHOOSE-WEAPON";
+    eventNames[PE_CHOOSE_WEAPON_SPECIALS] = "CHOOSE-SPECIALS";
+    eventNames[PE_FIRE_WEAPONS] = "FIRE";
+    eventNames[PE_FIRE_SPECIALS] = "FIRE-SPECIAL";
+
+    defaultKeys["PLAYER0-UP"] = SDLK_UP;
+    defaultKeys["PLAYER0-DOWN"] = SDLK_DOWN;
+    defaultKeys["PLAYER0-LEFT"] = SDLK_LEFT;
+    defaultKeys["PLAYER0-RIGHT"] = SDLK_RIGHT;
+    defaultKeys["PLAYER0-CHOOSE-WEAPON"] = SDLK_RSHIFT;
+    defaultKeys["PLAYER0-CHOOSE-SPECIALS"] = SDLK_PERIOD;
+    defaultKeys["PLAYER0-FIRE"] = SDLK_RCTRL;
+    defaultKeys["PLAYER0-FIRE-SPECIAL"] = SDLK_MODE;
+    defaultKeys["PLAYER1-UP"] = SDLK_e;
+    defaultKeys["PLAYER1-DOWN"] = SDLK_d;
+    defaultKeys["PLAYER1-LEFT"] = SDLK_s;
+    defaultKeys["PLAYER1-RIGHT"] = SDLK_f;
+    defaultKeys["PLAYER1-CHOOSE-WEAPON"] = SDLK_LSHIFT;
+    defaultKeys["PLAYER1-CHOOSE-SPECIALS"] = SDLK_y;
+    defaultKeys["PLAYER1-FIRE"] = SDLK_LCTRL;
+    defaultKeys["PLAYER1-FIRE-SPECIAL"] = SDLK_LALT;
+
+    initKeyNames();
+    loadKeys();
+}
+
+Settings::~Settings()
+{
+    delete keyFile;
+}
+
+std::string Settings::keyText(int player, int event) const
+{
+    return "PLAYER" + toText(player) + "-" + eventNames.at(PlayerEvent(event));
+}
+
+void Settings::loadKeys()
+{
+    delete keyFile;
+    keyFile = new Options(FN_SETTINGS);
+    playerKeys.clear();
+    bool usedDefaults = false;
+    for (int p = 0; p < 2; ++p) {
+        std::map<PlayerEvent, int> keys;
+        for (int e = PE_FIRST_BINDABLE; e <= PE_LAST_BINDABLE; ++e) {
+            const std::string text = keyText(p, e);
+            int code = 0;
+            if (!keyFile->getInt(text, code)) {
+                code = defaultKeys[text];
+                usedDefaults = true;
+            }
+            keys[PlayerEvent(e)] = code;
+        }
+        playerKeys.push_back(keys);
+    }
+    if (usedDefaults)
+        saveKeys();
+}
+
+void Settings::saveKeys()
+{
+    if (!keyFile)
+        return;
+    for (int p = 0; p < 2; ++p)
+        for (int e = PE_FIRST_BINDABLE; e <= PE_LAST_BINDABLE; ++e)
+            keyFile->setInt(playerKeys[p][PlayerEvent(e)], keyText(p, e));
+    keyFile->saveFile(FN_SETTINGS);
+}
+
+void Settings::resetToDefaults()
+{
+    playerKeys.clear();
+    for (int p = 0; p < 2; ++p) {
+        std::map<PlayerEvent, int> keys;
+        for (int e = PE_FIRST_BINDABLE; e <= PE_LAST_BINDABLE; ++e)
+            keys[PlayerEvent(e)] = defaultKeys[keyText(p, e)];
+        playerKeys.push_back(keys);
+    }
+}
+
+const PlayerKeys Settings::getPlayerKeys(unsigned int player) const
+{
+    PlayerKeys keys;
+    if (player >= playerKeys.size())
+        return keys;
+    for (int code = 0; code <= SDLK_LAST; ++code)
+        keys[code] = PE_UNKNOWN;
+    for (const auto& binding : playerKeys[player])
+        keys[binding.second] = binding.first;
+    return keys;
+}
+
+int Settings::getBinding(unsigned int player, PlayerEvent event) const
+{
+    if (player >= playerKeys.size())
+        return 0;
+    auto it = playerKeys[player].find(event);
+    return it == playerKeys[player].end() ? 0 : it->second;
+}
+
+const std::string& Settings::getKeyName(int keyCode) const
+{
+    static const std::string none;
+    auto it = keyNames.find(keyCode);
+    return it == keyNames.end() ? none : it->second;
+}
+
+const std::string& Settings::getEventName(PlayerEvent event) const
+{
+    return eventNames.at(event);
+}
+
+void Settings::initKeyNames()
+{
+    struct Named {
+        int code;
+        const char* name;
+    };
+    static const Named named[] = {
+        {0, "UNKNOWN"}, {8, "BACKSPACE"}, {9, "TAB"}, {12, "CLEAR"}, {13, "RETURN"}, {19, "PAUSE"},
+        {27, "ESCAPE"}, {32, "SPACE"}, {33, "EXCLAIM"}, {34, "QUOTEDBL"}, {35, "HASH"}, {36, "DOLLAR"},
+        {38, "AMPERSAND"}, {39, "QUOTE"}, {40, "LEFTPAREN"}, {41, "RIGHTPAREN"}, {42, "ASTERISK"},
+        {43, "PLUS"}, {44, "COMMA"}, {45, "MINUS"}, {46, "PERIOD"}, {47, "SLASH"}, {58, "COLON"},
+        {59, "SEMICOLON"}, {60, "LESS"}, {61, "EQUALS"}, {62, "GREATER"}, {63, "QUESTION"}, {64, "AT"},
+        {91, "LEFTBRACKET"}, {92, "BACKSLASH"}, {93, "RIGHTBRACKET"}, {94, "CARET"}, {95, "UNDERSCORE"},
+        {96, "BACKQUOTE"}, {127, "DELETE"}, {266, "KP_PERIOD"}, {267, "KP_DIVIDE"}, {268, "KP_MULTIPLY"},
+        {269, "KP_MINUS"}, {270, "KP_PLUS"}, {271, "KP_ENTER"}, {272, "KP_EQUALS"}, {273, "UP"},
+        {274, "DOWN"}, {275, "RIGHT"}, {276, "LEFT"}, {277, "INSERT"}, {278, "HOME"}, {279, "END"},
+        {280, "PAGEUP"}, {281, "PAGEDOWN"}, {300, "NUMLOCK"}, {301, "CAPSLOCK"}, {302, "SCROLLOCK"},
+        {303, "RSHIFT"}, {304, "LSHIFT"}, {305, "RCTRL"}, {306, "LCTRL"}, {307, "RALT"}, {308, "LALT"},
+        {309, "RMETA"}, {310, "LMETA"}, {311, "LSUPER"}, {312, "RSUPER"}, {313, "MODE"}, {314, "COMPOSE"},
+        {315, "HELP"}, {316, "PRINT"}, {317, "SYSREQ"}, {318, "BREAK"}, {319, "MENU"}, {320, "POWER"},
+        {321, "EURO"}, {322, "UNDO"},
+    };
+    for (const Named& n : named)
+        keyNames[n.code] = n.name;
+    for (int d = 0; d <= 9; ++d)
+        keyNames[48 + d] = toText(d);
+    for (char c = 'a'; c <= 'z'; ++c)
+        keyNames[int(c)] = toText(c);
+    for (int w = 0; w <= 95; ++w)
+        keyNames[160 + w] = std::string("WORLD_") + toText(w);
+    for (int k = 0; k <= 9; ++k)
+        keyNames[256 + k] = std::string("KP") + toText(k);
+    for (int f = 1; f <= 15; ++f)
+        keyNames[281 + f] = std::string("F") + toText(f);
+    static const char dirs[4] = {'L', 'R', 'U', 'D'};
+    for (int pad = 1; pad <= 4; ++pad)
+        for (int d = 0; d < 4; ++d)
+            keyNames[1024 + (pad - 1) * 4 + d] = std::string("GPD") + toText(pad) + "_" + toText(dirs[d]);
+    for (int b = 0; b <= 15; ++b)
+        keyNames[1040 + b] = std::string("GPB_") + toText(b);
+}

@@ -1,0 +1,112 @@
+// Reader of the record syntax.
+#include "nsf.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+void nsf_copy(char* dst, size_t size, const char* src)
+{
+    if (!size)
+        return;
+    std::snprintf(dst, size, "%s", src ? src : "");
+}
+
+namespace {
+
+void set_default(const nsf_field& f)
+{
+    switch (f.kind) {
+    case NSF_TEXT: nsf_copy(static_cast<char*>(f.target), f.size, f.text_default); break;
+    case NSF_INT: *static_cast<int*>(f.target) = static_cast<int>(f.number_default); break;
+    case NSF_REAL: *static_cast<double*>(f.target) = f.number_default; break;
+    }
+}
+
+// A number is read from the start of the value like atoi/atof would, but a
+// value with no number at all, or one that does not fit, is refused so
+// that a typing error in a data file is seen instead of becoming 0.
+bool parse_number(const nsf_field& f, const char* value, const char* path, int line)
+{
+    errno = 0;
+    char* end = nullptr;
+    if (f.kind == NSF_INT) {
+        long v = std::strtol(value, &end, 10);
+        if (end != value && errno == 0 && v >= INT_MIN && v <= INT_MAX) {
+            *static_cast<int*>(f.target) = static_cast<int>(v);
+            return true;
+        }
+    } else {
+        double v = std::strtod(value, &end);
+        if (end != value && errno == 0 && std::isfinite(v)) {
+            *static_cast<double*>(f.target) = v;
+            return true;
+        }
+    }
+    std::string shown = value;
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
+        shown.pop_back();
+    std::printf("%s:%d: \"%s\" is no valid number for %s; value ignored.\n", path, line, shown.c_str(), f.key);
+    return false;
+}
+
+} // namespace
+
+int nsf_read(const char* path, const char* kind, const nsf_field* fields, size_t count,
+             void (*on_record)(void* context), void* context, bool stop_at_ignore)
+{
+    FILE* file = path ? std::fopen(path, "r") : nullptr;
+    if (!file)
+        return -1;
+    std::string opening = std::string(kind) + " = {";
+    // Carried keys keep the previous record's value; the first record of a
+    // file starts them from the same defaults as the others.
+    for (size_t i = 0; i < count; ++i)
+        set_default(fields[i]);
+    char piece[80];
+    int line = 0;
+    bool line_start = true;
+    while (std::fgets(piece, sizeof piece, file)) {
+        if (line_start)
+            ++line;
+        size_t len = std::strlen(piece);
+        line_start = len > 0 && piece[len - 1] == '\n';
+        if (stop_at_ignore && std::strncmp(piece, "/ignore", 7) == 0)
+            break;
+        if (std::strncmp(piece, opening.c_str(), opening.size()) == 0) {
+            for (size_t i = 0; i < count; ++i)
+                if (!fields[i].carried)
+                    set_default(fields[i]);
+            continue;
+        }
+        if (piece[0] == '}') {
+            on_record(context);
+            continue;
+        }
+        if (piece[0] != '\t')
+            continue;
+        for (size_t i = 0; i < count; ++i) {
+            const nsf_field& f = fields[i];
+            size_t klen = std::strlen(f.key);
+            if (std::strncmp(piece + 1, f.key, klen) != 0 || std::strncmp(piece + 1 + klen, " = ", 3) != 0)
+                continue;
+            const char* value = piece + 1 + klen + 3;
+            if (f.kind == NSF_TEXT) {
+                // The value ends one character before the piece: that
+                // character is the newline of a whole line.
+                size_t vlen = std::strlen(value);
+                std::string text(value, vlen ? vlen - 1 : 0);
+                nsf_copy(static_cast<char*>(f.target), f.size, text.c_str());
+            } else {
+                parse_number(f, value, path, line);
+            }
+            break;
+        }
+    }
+    std::fclose(file);
+    return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The record syntax shared by every data file of the game: lines read in
+// pieces of at most 79 characters, "kind = {" opens a record, tab-indented
+// "key = value" lines set values, "}" closes it.
+#include <cstddef>
+
+enum nsf_kind { NSF_TEXT, NSF_INT, NSF_REAL };
+
+struct nsf_field {
+    const char* key;      // without the leading tab and the " = "
+    nsf_kind kind;
+    void* target;         // char[size], int or double
+    size_t size;          // text capacity, the terminating zero included
+    bool carried;         // not reset by the opening line
+    const char* text_default;
+    double number_default;
+};
+
+// Reads path and calls on_record(context) at every "}" with the values
+// in the fields' targets. Returns 0, or -1 when the file cannot be opened
+// (nothing is printed then: the callers' messages differ). With
+// stop_at_ignore, reading ends at the first line that begins "/ignore".
+int nsf_read(const char* path, const char* kind, const nsf_field* fields, size_t count,
+             void (*on_record)(void* context), void* context, bool stop_at_ignore);
+
+// Copies text into a field of the given capacity, always terminated.
+void nsf_copy(char* dst, size_t size, const char* src);

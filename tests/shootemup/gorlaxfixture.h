@@ -1,0 +1,57 @@
+#pragma once
+// Runs a test inside a private copy of the generated game folder, since the
+// game reads and writes ./images, ./sound and ./cfg of its working folder.
+#include "harness/tempdir.h"
+
+#include <SDL/SDL.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+class GameFolder {
+public:
+    GameFolder()
+    {
+        namespace fs = std::filesystem;
+        fs::copy(GORLAX_RUN_DIR, root.path(), fs::copy_options::recursive);
+        fs::remove(root.file("cfg/gorlax.cfg"));
+        char buf[4096];
+        if (getcwd(buf, sizeof buf))
+            previous = buf;
+        if (chdir(root.path().c_str()) != 0)
+            ADD_FAILURE() << "cannot enter " << root.path();
+    }
+    ~GameFolder()
+    {
+        if (!previous.empty() && chdir(previous.c_str()) != 0)
+            ADD_FAILURE() << "cannot go back to " << previous;
+    }
+    const vntest::TempDir& dir() const { return root; }
+
+private:
+    vntest::TempDir root;
+    std::string previous;
+};
+
+// Reads one pixel of a 24- or 32-bit surface as 0xRRGGBB.
+inline Uint32 pixelAt(SDL_Surface* s, int x, int y)
+{
+    SDL_LockSurface(s);
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 raw = 0;
+    if (s->format->BytesPerPixel == 3)
+        raw = Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16;
+    else
+        raw = *reinterpret_cast<const Uint32*>(p);
+    SDL_UnlockSurface(s);
+    Uint8 r, g, b;
+    SDL_GetRGB(raw, s->format, &r, &g, &b);
+    return Uint32(r) << 16 | Uint32(g) << 8 | b;
+}
+
+// A 640x480 software surface in the display's format.
+inline SDL_Surface* makeScreenSurface()
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+}

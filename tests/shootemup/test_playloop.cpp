@@ -1,0 +1,345 @@
+// The game controller, the play loop and the menus on SDL's dummy drivers,
+// with the clock under the test's control (SDL_GetTicks is wrapped at link
+// time).
+#include "difficultymenu.h"
+#include "displaywindow.h"
+#include "gamecontroller.h"
+#include "gameparameters.h"
+#include "mainmenu.h"
+#include "scrollingbackground.h"
+
+#include "gorlaxfixture.h"
+#include "harness/childprocess.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+namespace {
+Uint32 fakeNow = 1000;
+}
+
+extern "C" Uint32 __wrap_SDL_GetTicks()
+{
+    return fakeNow;
+}
+
+namespace {
+
+void pushKey(SDLKey sym, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+
+void tap(SDLKey sym)
+{
+    pushKey(sym, true);
+    pushKey(sym, false);
+}
+
+class ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fakeNow = 1000;
+        controller = new GameController();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    }
+    void TearDown() override { delete controller; }
+
+    void startGame()
+    {
+        onePlayerGame = true;
+        arcadeGame = false;
+        difficultyLevel = 0;
+        controller->setGameState(GS_PLAY);
+        controller->newGame();
+    }
+
+    GameFolder folder;
+    GameController* controller = nullptr;
+};
+
+TEST_F(ControllerTest, StartsInTheMenuAndWritesTheKeyFile)
+{
+    EXPECT_EQ(controller->getGameState(), GS_MENU);
+    EXPECT_TRUE(std::filesystem::exists(folder.dir().file("cfg/gorlax.cfg")));
+    SDL_Surface* s = currentScreen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 640);
+    EXPECT_EQ(s->h, 480);
+    EXPECT_EQ(s->format->BitsPerPixel, 24);
+    EXPECT_EQ(controller->getBackground()->getTilesPerLine(), 10);
+}
+
+TEST_F(ControllerTest, GameStartsPausedAndAnyKeyResumes)
+{
+    startGame();
+    EXPECT_TRUE(controller->isPaused());
+    fakeNow = 1500;
+    controller->handleEvents();
+    EXPECT_TRUE(controller->isPaused());
+    pushKey(SDLK_a, true);
+    controller->handleEvents();
+    EXPECT_FALSE(controller->isPaused());
+    fakeNow = 1600;
+    controller->update();
+    EXPECT_EQ(controller->getGameTime(), 100u);
+    EXPECT_FLOAT_EQ(scrollPosition, -2.0f);
+}
+
+TEST_F(ControllerTest, PausedTimeNeverReachesTheTimeStep)
+{
+    startGame();
+    pushKey(SDLK_SPACE, true);
+    controller->handleEvents();
+    fakeNow += 100;
+    controller->update();
+    pushKey(SDLK_F10, false);
+    controller->handleEvents();
+    EXPECT_TRUE(controller->isPaused());
+    fakeNow += 5000;
+    pushKey(SDLK_RCTRL, true);
+    controller->handleEvents();
+    EXPECT_FALSE(controller->isPaused());
+    fakeNow += 20;
+    controller->update();
+    EXPECT_EQ(controller->getGameTime(), 120u);
+    EXPECT_FLOAT_EQ(scrollPosition, -2.4f);
+}
+
+TEST_F(ControllerTest, F10ResumesOnPressAndPausesOnRelease)
+{
+    startGame();
+    pushKey(SDLK_F10, true);
+    controller->handleEvents();
+    EXPECT_FALSE(controller->isPaused());
+    pushKey(SDLK_F10, false);
+    controller->handleEvents();
+    EXPECT_TRUE(controller->isPaused());
+}
+
+TEST_F(ControllerTest, ReleasedKeysOfThePlayLoop)
+{
+    startGame();
+    tap(SDLK_F6);
+    controller->handleEvents();
+    EXPECT_TRUE(controller->isShowingAllStats());
+    EXPECT_EQ(controller->getGameState(), GS_PLAY);
+    tap(SDLK_F7);
+    controller->handleEvents();
+    EXPECT_FALSE(musicOn);
+    tap(SDLK_F7);
+    controller->handleEvents();
+    EXPECT_TRUE(musicOn);
+    tap(SDLK_ESCAPE);
+    controller->handleEvents();
+    EXPECT_EQ(controller->getGameState(), GS_MENU);
+    controller->setGameState(GS_PLAY);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    controller->handleEvents();
+    EXPECT_EQ(controller->getGameState(), GS_QUIT);
+}
+
+TEST_F(ControllerTest, FullScreenSwitchKeepsAScreenToDrawOn)
+{
+    startGame();
+    for (int i = 0; i < 2; ++i) {
+        tap(SDLK_F5);
+        controller->handleEvents();
+        SDL_Surface* s = currentScreen();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s, displayWindow->getScreen());
+        EXPECT_EQ(s->w, 640);
+        controller->draw();
+    }
+    EXPECT_FALSE(displayWindow->isFullscreen());
+}
+
+TEST_F(ControllerTest, BackgroundScrollsWithTheGame)
+{
+    startGame();
+    pushKey(SDLK_SPACE, true);
+    controller->handleEvents();
+    controller->draw();
+    SDL_Surface* s = currentScreen();
+    std::vector<Uint32> before;
+    for (int y = 100; y < 400; y += 7)
+        before.push_back(pixelAt(s, 37, y));
+    fakeNow += 1000;
+    controller->update();
+    EXPECT_FLOAT_EQ(scrollPosition, -20.0f);
+    controller->draw();
+    std::vector<Uint32> after;
+    for (int y = 100; y < 400; y += 7)
+        after.push_back(pixelAt(s, 37, y));
+    EXPECT_NE(before, after);
+}
+
+bool redIn(SDL_Surface* s, int x0, int y0, int x1, int y1)
+{
+    // The time is drawn with the red font sheet.
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pixelAt(s, x, y) == 0xDC2828u)
+                return true;
+    return false;
+}
+
+TEST_F(ControllerTest, TimeDisplayCountsDownAndVanishesAtTheEnd)
+{
+    startGame();
+    GAME_LENGTH = 12500;
+    pushKey(SDLK_SPACE, true);
+    controller->handleEvents();
+    controller->draw();
+    SDL_Surface* s = currentScreen();
+    // 12 seconds: two digits centred on x 320.
+    EXPECT_TRUE(redIn(s, 300, 5, 340, 25));
+    EXPECT_FALSE(redIn(s, 0, 0, 299, 40));
+    EXPECT_FALSE(redIn(s, 341, 0, 640, 40));
+    fakeNow += 3000;
+    controller->update();
+    controller->draw();
+    EXPECT_TRUE(redIn(s, 310, 5, 330, 25));
+    EXPECT_FALSE(redIn(s, 0, 0, 309, 40));
+    fakeNow += 9000;
+    controller->update();
+    controller->draw();
+    // Half a second left shows no number, and neither does an ended level.
+    EXPECT_FALSE(redIn(s, 0, 0, 640, 40));
+    fakeNow += 1000;
+    controller->update();
+    controller->draw();
+    EXPECT_FALSE(redIn(s, 0, 0, 640, 40));
+}
+
+TEST_F(ControllerTest, PlayLoopPrintsItsFrameStatistics)
+{
+    startGame();
+    tap(SDLK_ESCAPE);
+    ::testing::internal::CaptureStdout();
+    controller->playLoop();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(controller->getGameState(), GS_MENU);
+    EXPECT_EQ(controller->getFrameCount(), 1u);
+    EXPECT_NE(out.find("frameCnt: 0  tickCnt: 0  SDL_GetTicks()=1000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("frameCnt: 1  tickCnt: 0  SDL_GetTicks()=1000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Miliseconds: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("ms/Frame   : 0\n"), std::string::npos) << out;
+}
+
+TEST_F(ControllerTest, NewGameLoadsTheLevelOfItsMode)
+{
+    GAME_LENGTH = 1;
+    startGame();
+    EXPECT_EQ(GAME_LENGTH, 300000);
+    arcadeGame = true;
+    controller->newGame();
+    EXPECT_EQ(controller->getBackground()->getTileGrid().size(), 10u * 200u);
+}
+
+TEST_F(ControllerTest, LevelWithoutItsKeywordEndsWithAFailure)
+{
+    folder.dir().write("cfg/bad.cfg", "BACKG_LENGTH=640\n");
+    folder.dir().write("cfg/none.cfg", "BACKG_TILES=2\nBACKG_TILE5=./images/tileRock.bmp\n");
+    folder.dir().write("cfg/zero.cfg", "BACKG_TILES=0\nBACKG_TILE0=./images/tileRock.bmp\n");
+    struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"./cfg/bad.cfg", "ERROR: ./cfg/bad.cfg contains no 'BACKG_TILES' keyword!\n"},
+        {"./cfg/missing.cfg", "ERROR: ./cfg/missing.cfg contains no 'BACKG_TILES' keyword!\n"},
+        {"./cfg/none.cfg", "ERROR: ./cfg/none.cfg contains no 'BACKG_TILE' keyword!\n"},
+        {"./cfg/zero.cfg", "ERROR: ./cfg/zero.cfg contains no 'BACKG_TILE' keyword!\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = vntest::runInChild([&] { controller->loadLevel(c.file); });
+        EXPECT_EQ(r.exitCode, 1) << c.file;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(ControllerTest, LevelSkipsMissingTileKeys)
+{
+    folder.dir().write("cfg/gap.cfg",
+                       "BACKG_TILES=3\nBACKG_TILE0=./images/tileRock.bmp\nBACKG_TILE2=./images/tileSand.bmp\n");
+    controller->loadLevel("./cfg/gap.cfg");
+    const auto& grid = controller->getBackground()->getTileGrid();
+    EXPECT_EQ(grid.size(), 10u * 10u);
+    std::set<SDL_Surface*> used(grid.begin(), grid.end());
+    EXPECT_EQ(used.size(), 2u);
+}
+
+TEST_F(ControllerTest, MainMenuMovesWithWrapAndActs)
+{
+    MainMenu* menu = controller->getMainMenu();
+    GameState state = GS_MENU;
+    pushKey(SDLK_UP, true);
+    menu->handleEvents(&state);
+    EXPECT_EQ(menu->getChoice(), 5);
+    pushKey(SDLK_DOWN, true);
+    menu->handleEvents(&state);
+    EXPECT_EQ(menu->getChoice(), 0);
+    // Both keys of one batch act.
+    pushKey(SDLK_DOWN, true);
+    pushKey(SDLK_RETURN, true);
+    pushKey(SDLK_DOWN, true);
+    menu->handleEvents(&state);
+    EXPECT_EQ(state, GS_DIFFICULTY_MENU);
+    EXPECT_FALSE(onePlayerGame);
+    EXPECT_FALSE(arcadeGame);
+    EXPECT_EQ(menu->getChoice(), 2);
+    state = GS_MENU;
+    pushKey(SDLK_RETURN, true);
+    menu->handleEvents(&state);
+    EXPECT_EQ(state, GS_ARCADE_MENU);
+    EXPECT_TRUE(onePlayerGame);
+    EXPECT_TRUE(arcadeGame);
+    state = GS_MENU;
+    pushKey(SDLK_ESCAPE, true);
+    menu->handleEvents(&state);
+    EXPECT_EQ(state, GS_QUIT);
+    menu->draw();
+}
+
+TEST_F(ControllerTest, DifficultyMenuSetsLevelAndShips)
+{
+    DifficultyMenu* menu = controller->getDifficultyMenu();
+    EXPECT_TRUE(menu->getPlayer1LightFighter());
+    EXPECT_FALSE(menu->getPlayer2LightFighter());
+    GameState state = GS_DIFFICULTY_MENU;
+    difficultyLevel = 1;
+    pushKey(SDLK_1, true);
+    pushKey(SDLK_2, true);
+    pushKey(SDLK_UP, true);
+    menu->handleEvents(&state);
+    EXPECT_FALSE(menu->getPlayer1LightFighter());
+    EXPECT_TRUE(menu->getPlayer2LightFighter());
+    EXPECT_EQ(menu->getChoice(), 4);
+    pushKey(SDLK_RETURN, true);
+    menu->handleEvents(&state);
+    EXPECT_EQ(state, GS_MENU);
+    EXPECT_EQ(difficultyLevel, 1);
+    state = GS_DIFFICULTY_MENU;
+    pushKey(SDLK_UP, true);
+    pushKey(SDLK_RETURN, true);
+    menu->handleEvents(&state);
+    EXPECT_EQ(state, GS_PLAY);
+    EXPECT_EQ(difficultyLevel, 3);
+    state = GS_DIFFICULTY_MENU;
+    pushKey(SDLK_ESCAPE, true);
+    menu->handleEvents(&state);
+    EXPECT_EQ(state, GS_MENU);
+    menu->draw();
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// Starts gorlax on a private X server and plays it with real key events:
+// main menu, one-player game on the easiest level, scrolling, two
+// full-screen switches, back to the menu and out.
+#include "harness/tempdir.h"
+#include "harness/xvfb.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// After gtest: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+std::string runCapture(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+bool reaped = false;
+
+// Reaps the game once it has ended; status then holds how it ended.
+bool alive(pid_t pid, int& status)
+{
+    if (reaped)
+        return false;
+    if (waitpid(pid, &status, WNOHANG) == 0)
+        return true;
+    reaped = true;
+    return false;
+}
+
+// While the game switches to full screen and back its window may be
+// unmapped for a moment; a failed grab is simply retried by waitFor.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+std::vector<unsigned long> grab(Window window, int x, int y, int w, int h)
+{
+    XSetErrorHandler(ignoreXError);
+    std::vector<unsigned long> pixels;
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return pixels;
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(dpy, window, &attrs) && attrs.width >= x + w && attrs.height >= y + h) {
+        if (XImage* img = XGetImage(dpy, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px)
+                    pixels.push_back(XGetPixel(img, px, py) & 0xFFFFFF);
+            XDestroyImage(img);
+        }
+    }
+    XCloseDisplay(dpy);
+    return pixels;
+}
+
+bool anyLit(const std::vector<unsigned long>& pixels)
+{
+    for (unsigned long p : pixels)
+        if (p != 0)
+            return true;
+    return false;
+}
+
+// Polls the screen instead of sleeping a fixed time, so a slow machine
+// only makes the test slower.
+template <typename Pred>
+bool waitFor(Pred pred, int timeoutMs = 10000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (pred())
+            return true;
+        usleep(50 * 1000);
+    }
+    return pred();
+}
+
+class Xdo {
+public:
+    explicit Xdo(unsigned long w) : window(std::to_string(w)) {}
+    void key(const char* name, int settleMs = 400)
+    {
+        runCapture("xdotool key --window " + window + " " + name + " 2>&1");
+        usleep(useconds_t(settleMs) * 1000);
+    }
+
+private:
+    std::string window;
+};
+
+TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
+{
+    if (runCapture("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    if (vntest::ensureXvfb().empty())
+        GTEST_SKIP() << "no X server could be started";
+
+    vntest::TempDir dir;
+    std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
+    const std::string outFile = dir.file("stdout.txt");
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0)
+            _exit(120);
+        int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    ASSERT_GT(pid, 0);
+    // Whatever assertion ends the test early, the game does not outlive it.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            int status = 0;
+            if (alive(pid, status)) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+        }
+    } reaper{pid};
+
+    unsigned long window = 0;
+    int status = 0;
+    for (int i = 0; i < 200 && !window && alive(pid, status); ++i) {
+        const std::string found = runCapture("xdotool search --name '^Gorlax$' 2>/dev/null");
+        if (!found.empty())
+            window = std::stoul(found);
+        else
+            usleep(100 * 1000);
+    }
+    if (!window)
+        FAIL() << "no gorlax window; output:\n" << vntest::readFile(outFile);
+    Xdo xdo(window);
+    // The main menu: the title at the top (the loading picture sits lower).
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 80, 40, 480, 100)); }))
+        << vntest::readFile(outFile);
+    // Full screen and back in the menu: drawing must follow the new surface.
+    xdo.key("F5", 300);
+    xdo.key("F5", 300);
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 80, 40, 480, 100)); }));
+    xdo.key("Return", 100); // 1-Player Action
+    // The difficulty menu writes "1-Player" in the top left corner.
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 20, 20, 50, 20)); }));
+    xdo.key("Return", 100); // Easy Going: the game starts paused
+    // The ground fills the bottom left corner.
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 0, 440, 10, 40)); }));
+    const auto paused = grab(window, 0, 380, 640, 100);
+    usleep(500 * 1000);
+    EXPECT_EQ(grab(window, 0, 380, 640, 100), paused) << "a paused game scrolled";
+    xdo.key("space", 100); // any key resumes
+    // Below the pause picture and the time display only the ground moves.
+    EXPECT_TRUE(waitFor([&] { return grab(window, 0, 380, 640, 100) != paused; }))
+        << "the background did not scroll";
+
+    xdo.key("F5", 800);
+    xdo.key("F5", 800);
+    EXPECT_TRUE(alive(pid, status)) << vntest::readFile(outFile);
+    xdo.key("Escape", 100); // back to the main menu
+    // The menu leaves the top left corner black; the ground does not.
+    EXPECT_TRUE(waitFor([&] { return !anyLit(grab(window, 20, 20, 50, 20)); }));
+    xdo.key("Escape", 100); // quit
+
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        if (!alive(pid, status))
+            ended = true;
+        else
+            usleep(100 * 1000);
+    }
+    const std::string out = vntest::readFile(outFile);
+    ASSERT_TRUE(ended) << "gorlax did not quit; output:\n" << out;
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n" << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_NE(out.find("frameCnt: "), std::string::npos) << out;
+    EXPECT_NE(out.find("Frames/sec : "), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("cfg/gorlax.cfg")));
+}
+
+} // namespace

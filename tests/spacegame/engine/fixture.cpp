@@ -1,0 +1,201 @@
+#include "fixture.h"
+
+#include <cstring>
+
+namespace nxtest {
+
+Uint32 now = 1000;
+std::vector<Uint32> delays;
+std::deque<int> scripted_rand;
+
+namespace {
+
+Uint32 fake_ticks() { return now; }
+
+void fake_delay(Uint32 ms)
+{
+    delays.push_back(ms);
+    now += ms;
+}
+
+unsigned fallback_state = 12345;
+
+int fake_rand()
+{
+    if (!scripted_rand.empty()) {
+        int v = scripted_rand.front();
+        scripted_rand.pop_front();
+        return v;
+    }
+    fallback_state = fallback_state * 1103515245u + 12345u;
+    return static_cast<int>((fallback_state >> 1) & 0x7fffffff);
+}
+
+} // namespace
+
+void install_seams()
+{
+    nx_ticks = fake_ticks;
+    nx_delay = fake_delay;
+    nx_rand = fake_rand;
+    now = 1000;
+    delays.clear();
+    scripted_rand.clear();
+    fallback_state = 12345;
+}
+
+void open_video()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    screen = SDL_SetVideoMode(800, 600, 16, SDL_SWSURFACE);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    if (!backbuffer)
+        backbuffer = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 16, 0xf800, 0x07e0, 0x001f, 0);
+    ASSERT_NE(backbuffer, nullptr);
+    SDL_FillRect(backbuffer, nullptr, 0);
+    screen_bpp = 16;
+    scr_left = 0;
+    scr_right = 799;
+    scr_top = 0;
+    scr_bottom = 599;
+    init_colors();
+    initialize_tiles();
+}
+
+void close_video()
+{
+    cleanup_video();
+}
+
+void reset_universe()
+{
+    unload_ships();
+    unload_planets();
+    uninit_fire();
+    init_fire();
+    init_particles();
+    init_flares();
+    uninit_chunks();
+    if (player.ship) {
+        loose_target(player.ship->target);
+        if (player.ship->image)
+            SDL_FreeSurface(player.ship->image);
+        std::free(player.ship);
+    }
+    std::free(player.jump);
+    std::memset(&player, 0, sizeof player);
+    player.selected_planet = -1;
+    for (int i = 0; i < num_weapons; ++i)
+        if (weapons[i].image)
+            SDL_FreeSurface(weapons[i].image);
+    for (int i = 0; i < num_types; ++i) {
+        if (types[i].image)
+            SDL_FreeSurface(types[i].image);
+        std::free(types[i].wireframe);
+        std::free(types[i].comm_front);
+    }
+    std::memset(engines, 0, sizeof engines);
+    std::memset(shields, 0, sizeof shields);
+    std::memset(weapons, 0, sizeof weapons);
+    std::memset(types, 0, sizeof types);
+    num_engines = num_shields = num_weapons = num_types = 0;
+    std::memset(ordered_ships, 0, sizeof ordered_ships);
+    std::memset(ordered_fires, 0, sizeof ordered_fires);
+    camera_x = camera_y = 0;
+    current_time = 0;
+    player_dead = 0;
+    last_sort_time = last_time = 0;
+    average_loop_time = 50;
+    desired_loop_time = 0;
+    old_time = 0;
+    view_mode = 0;
+    ship_to_follow = 0;
+    time_scale = 1.0;
+    which_selected = 0;
+    last_cycle = 0;
+    loop = 1;
+}
+
+SDL_Surface* make_surface(int w, int h, Uint32 colour)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xf800, 0x07e0, 0x001f, 0);
+    SDL_FillRect(s, nullptr, colour);
+    return s;
+}
+
+ship_type_record* add_test_type(const char* name, int w, int h)
+{
+    if (num_engines == 0) {
+        std::strcpy(engines[0].name, "Test Engine");
+        engines[0].acceleration = 50;
+        engines[0].top_speed = 10;
+        num_engines = 1;
+    }
+    if (num_shields == 0) {
+        std::strcpy(shields[0].name, "Test Shield");
+        shields[0].strength = 50;
+        num_shields = 1;
+    }
+    ship_type_record& t = types[num_types++];
+    std::memset(&t, 0, sizeof t);
+    std::snprintf(t.name, sizeof t.name, "%s", name);
+    t.image = make_surface(w, h, 0xffff);
+    t.engine = &engines[0];
+    t.shield = &shields[0];
+    t.hull_life = 100;
+    t.str = 2;
+    t.radius = 15;
+    t.mass = 10;
+    t.w1_quantity = -1;
+    t.w2_quantity = -1;
+    return &t;
+}
+
+weapon_record* add_test_weapon(const char* name, int sps, int expire_ms, double velocity)
+{
+    weapon_record& w = weapons[num_weapons++];
+    std::memset(&w, 0, sizeof w);
+    std::snprintf(w.name, sizeof w.name, "%s", name);
+    w.image = make_surface(4, 2, 0xf800);
+    w.sps = sps;
+    w.expire = expire_ms;
+    w.velocity = velocity;
+    w.strength = 10;
+    w.swarm = 1;
+    return &w;
+}
+
+void make_player()
+{
+    init_player();
+}
+
+int dirty_count()
+{
+    int n = 0;
+    for (Uint8 t : dirty_tiles)
+        n += t;
+    return n;
+}
+
+bool tile_dirty(int c, int r)
+{
+    return dirty_tiles[c * (TILE_ROWS + 1) + r] != 0;
+}
+
+void EngineTest::SetUp()
+{
+    install_seams();
+    init_trig();
+    open_video();
+    reset_universe();
+}
+
+void EngineTest::TearDown()
+{
+    reset_universe();
+}
+
+} // namespace nxtest

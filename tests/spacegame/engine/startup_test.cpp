@@ -1,0 +1,247 @@
+// Command line, game directory, apply_game_path and rander.
+#include "fixture.h"
+
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string nyxal_binary()
+{
+    return std::string(NYXAL_BINARY);
+}
+
+const char kHelp[] =
+    "Nyxal 0.2.2\n"
+    "http://nyxal.example.org/\n"
+    "\n"
+    " General Options:\n"
+    "    --help       - Display this message\n"
+    "    --version    - Display version number\n"
+    "\n"
+    " Graphic Options:\n"
+    "    --fullscreen - Play at fullscreen\n"
+    "    --windowed   - Play in a window\n"
+    "    --bpp num    - Attempt to use bpp bits per pixel\n"
+    "\n"
+    " Audio Options:\n"
+    "    --pls <file> - Read <file> and use that as a soundtrack\n"
+    "\n"
+    " Customization Options:\n"
+    "    --theme file - Set theme to file\n"
+    "\n"
+    " Editor Options:\n"
+    "    --viewmode   - Play as camera\n"
+    "    --follow num - Follow sprite #num (requires --viewmode)\n"
+    " Debug Options:\n"
+    "    --skip       - Skips introduction\n"
+    "\n";
+
+TEST(CommandLine, HelpAndVersionPrintAndExitZeroBeforeAnyWindow)
+{
+    // No display and no data: both must end before either is needed.
+    auto help = vntest::runProgram({nyxal_binary(), "--help", "--version"}, {"SDL_VIDEODRIVER=none"});
+    EXPECT_TRUE(help.exited);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, kHelp);
+
+    auto version = vntest::runProgram({nyxal_binary(), "--windowed", "--version", "--help"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "0.2.2\n");
+}
+
+struct OptionCase {
+    std::vector<std::string> args;
+    int fullscreen, bpp, view, follow, skip;
+    const char* theme;
+    const char* playlist;
+};
+
+class OptionTable : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionTable, Applies)
+{
+    const OptionCase& c = GetParam();
+    auto r = vntest::runInChild([&] {
+        std::vector<std::string> words = {"nyxal"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        parse_commandline(static_cast<int>(words.size()), argv.data());
+        std::printf("%d %d %d %d %d %s %s", fullscreen, desired_bpp, view_mode, ship_to_follow, skip_intro,
+                    theme_filename, playlist_filename ? playlist_filename : "(none)");
+        std::fflush(stdout);
+    });
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%d %d %d %d %d %s %s", c.fullscreen, c.bpp, c.view, c.follow, c.skip,
+                  c.theme, c.playlist);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+const std::string kLongName(300, 't');
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, OptionTable,
+    ::testing::Values(
+        OptionCase{{}, 1, 16, 0, 0, 0, "data/themes/kestrel.ntf", "(none)"},
+        OptionCase{{"--windowed", "--fullscreen"}, 1, 16, 0, 0, 0, "data/themes/kestrel.ntf", "(none)"},
+        OptionCase{{"--fullscreen", "--windowed"}, 0, 16, 0, 0, 0, "data/themes/kestrel.ntf", "(none)"},
+        OptionCase{{"--bpp", "24"}, 1, 24, 0, 0, 0, "data/themes/kestrel.ntf", "(none)"},
+        OptionCase{{"--bpp", "deep"}, 1, 0, 0, 0, 0, "data/themes/kestrel.ntf", "(none)"},
+        OptionCase{{"-x", "--skip", "whatever"}, 1, 16, 0, 0, 1, "data/themes/kestrel.ntf", "(none)"},
+        OptionCase{{"--viewmode", "--follow", "3"}, 1, 16, 1, 3, 0, "data/themes/kestrel.ntf", "(none)"},
+        OptionCase{{"--theme", "a.ntf", "--theme", "b.ntf", "--pls", "list.pls"}, 1, 16, 0, 0, 0, "b.ntf",
+                   "list.pls"},
+        // A value option's value is looked at as an argument too.
+        OptionCase{{"--theme", "--windowed"}, 0, 16, 0, 0, 0, "--windowed", "(none)"},
+        // A value option given last has no value: it is ignored.
+        OptionCase{{"--bpp"}, 1, 16, 0, 0, 0, "data/themes/kestrel.ntf", "(none)"},
+        // Long values fit: there is no fixed buffer behind them.
+        OptionCase{{"--theme", kLongName}, 1, 16, 0, 0, 0, kLongName.c_str(), "(none)"}));
+
+TEST(CommandLine, ValueOptionLastWarnsOnStandardError)
+{
+    auto r = vntest::runInChild([] {
+        char a0[] = "nyxal", a1[] = "--follow";
+        char* argv[] = {a0, a1, nullptr};
+        parse_commandline(2, argv);
+        std::printf("%d", ship_to_follow);
+    });
+    EXPECT_EQ(r.out, "0");
+    EXPECT_EQ(r.err, "Option --follow needs a value; ignored.\n");
+}
+
+TEST(GamePath, StripAndApply)
+{
+    char* a = strip_path_of_binary("nyxal");
+    EXPECT_STREQ(a, "");
+    std::free(a);
+    char* b = strip_path_of_binary("/a/b/c");
+    EXPECT_STREQ(b, "/a/b/");
+    std::free(b);
+
+    EXPECT_EQ(add_extraneous_dirs(nullptr), nullptr);
+    EXPECT_STREQ(add_extraneous_dirs("x/y/z"), "x/y/");
+
+    char* saved = game_path;
+    game_path = strdup("/usr/games/");
+    const char* first = apply_game_path("data/types.nsf");
+    EXPECT_STREQ(first, "/usr/games/data/types.nsf");
+    EXPECT_STREQ(apply_game_path("data/ships.nsf"), "/usr/games/data/ships.nsf");
+    EXPECT_EQ(apply_game_path(nullptr), nullptr);
+    std::free(game_path);
+    game_path = saved;
+}
+
+// Runs get_absolute_path in a child with the given working directory and
+// PATH, and returns game_path (or "<failed>").
+std::string game_path_for(const std::string& program, const std::string& cwd, const std::string& path_env)
+{
+    auto r = vntest::runInChild([&] {
+        if (chdir(cwd.c_str()) != 0)
+            _exit(3);
+        setenv("PATH", path_env.c_str(), 1);
+        if (get_absolute_path(program.c_str()) != 0)
+            std::printf("<failed>");
+        else
+            std::printf("%s", game_path);
+        std::fflush(stdout);
+    });
+    return r.out;
+}
+
+TEST(GamePath, Table)
+{
+    vntest::TempDir tmp;
+    const std::string root = tmp.path();
+    tmp.write("games/nyxal", "#!/bin/sh\n");
+    tmp.write("opt/nyxal/nyxal", "#!/bin/sh\n");
+    tmp.write("work/bin/nyxal", "#!/bin/sh\n");
+    mkdir((root + "/empty").c_str(), 0755);
+    mkdir((root + "/links").c_str(), 0755);
+    ASSERT_EQ(symlink((root + "/opt/nyxal/nyxal").c_str(), (root + "/links/abs").c_str()), 0);
+    ASSERT_EQ(symlink("../opt/nyxal/nyxal", (root + "/links/rel").c_str()), 0);
+    char* real = realpath(root.c_str(), nullptr);
+    std::string rroot = real;
+    std::free(real);
+
+    struct Case {
+        std::string program, cwd, path_env, expected;
+    } cases[] = {
+        // A bare name is looked up on PATH, the last entry included.
+        {"nyxal", root + "/work", root + "/empty:" + root + "/games", root + "/games/"},
+        // Not found on PATH: the name itself, with no directory.
+        {"nyxal", root + "/work", root + "/empty", ""},
+        {root + "/games/nyxal", root + "/work", "/nowhere", root + "/games/"},
+        {"./nyxal", root + "/work/bin", "/nowhere", rroot + "/work/bin/./"},
+        {"bin/nyxal", root + "/work", "/nowhere", "bin/"},
+        {"../bin/nyxal", root + "/work/bin", "/nowhere", rroot + "/work/bin/../bin/"},
+        // Absolute link targets stand alone; relative ones are relative to
+        // the folder that holds the link.
+        {root + "/links/abs", root + "/work", "/nowhere", root + "/opt/nyxal/"},
+        {"./abs", root + "/links", "/nowhere", root + "/opt/nyxal/"},
+        {root + "/links/rel", root + "/work", "/nowhere", root + "/links/../opt/nyxal/"},
+        {"./rel", root + "/links", "/nowhere", rroot + "/links/./../opt/nyxal/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game_path_for(c.program, c.cwd, c.path_env), c.expected) << c.program << " in " << c.cwd;
+}
+
+TEST(GamePath, UnreadableWorkingDirectoryFails)
+{
+    auto r = vntest::runInChild([] {
+        vntest::TempDir tmp;
+        std::string gone = tmp.path() + "/gone";
+        mkdir(gone.c_str(), 0755);
+        if (chdir(gone.c_str()) != 0)
+            _exit(3);
+        rmdir(gone.c_str());
+        game_path = nullptr;
+        int rc = get_absolute_path("./nyxal");
+        std::printf("|%d %s", rc, game_path ? game_path : "(unset)");
+    });
+    EXPECT_EQ(r.out, "getcwd() failed to find absolute path\n|-1 (unset)");
+}
+
+TEST(Rander, RangeAndCoin)
+{
+    nxtest::install_seams();
+    nxtest::scripted_rand = {0, 2147483647, 1073741823, 1073741824, 0, 2147483647};
+    EXPECT_EQ(rander(0, 50), 0.0);
+    EXPECT_EQ(static_cast<int>(rander(0, 50)), 51);  // only at rand()'s maximum
+    EXPECT_EQ(static_cast<int>(rander(0, 1)), 0);
+    EXPECT_EQ(static_cast<int>(rander(0, 1)), 1);
+    EXPECT_EQ(static_cast<int>(rander(150, 250)), 150);
+    // An empty range (high below low) gives low instead of dividing by zero.
+    EXPECT_EQ(rander(5, 3), 5.0);
+}
+
+TEST(Startup, MissingEnginesFileEndsWith255)
+{
+    vntest::TempDir tmp;
+    std::string program = tmp.path() + "/nyxal";
+    ASSERT_EQ(symlink(nyxal_binary().c_str(), program.c_str()), 0);
+    // The link's target directory is the game directory: point it at an
+    // empty one instead by copying the binary.
+    unlink(program.c_str());
+    auto copy = vntest::runProgram({"cp", nyxal_binary(), program});
+    ASSERT_EQ(copy.exitCode, 0);
+    auto r = vntest::runProgram({program, "--windowed"}, {"SDL_VIDEODRIVER=dummy"}, "", tmp.path());
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_NE(r.out.find("failed. Could not open \"" + tmp.path() + "/data/engines.nsf\".\n"), std::string::npos)
+        << r.out;
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// The developer tool end to end: a new map's files are written and read back.
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace {
+
+std::vector<std::string> sampleEnv(const vntest::TempDir& home)
+{
+    const std::string data = std::getenv("VN_DATA_DIR");
+    return {"XDG_DATA_DIRS=" + data, "XDG_CONFIG_DIRS=" + data + "/config", "XDG_DATA_HOME=" + home.file("data"),
+            "XDG_CONFIG_HOME=" + home.file("config"), "HOME=" + home.path()};
+}
+
+TEST(VnMapTool, CreatesAndChecksAMap)
+{
+    vntest::TempDir home;
+    const std::string out = home.file("map");
+    auto created = vntest::runProgram({VNMAPTOOL, "create", "40", "30", "earth", out}, sampleEnv(home));
+    ASSERT_TRUE(created.exited);
+    EXPECT_EQ(created.exitCode, 0) << created.err;
+    EXPECT_NE(created.out.find("map 40x30, ground theme \"earth\" with 4 textures"), std::string::npos) << created.out;
+    EXPECT_FALSE(vntest::readFile(out + "/heightmap.png").empty());
+    const std::string xml = vntest::readFile(out + "/map.xml");
+    EXPECT_NE(xml.find("GroundTheme=\"earth\""), std::string::npos);
+
+    auto checked = vntest::runProgram({VNMAPTOOL, "check", out}, sampleEnv(home));
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_NE(checked.out.find("map 40x30"), std::string::npos);
+}
+
+TEST(VnMapTool, RefusesBadRequests)
+{
+    vntest::TempDir home;
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{VNMAPTOOL}, 2, "usage:"},
+        {{VNMAPTOOL, "create", "9", "30", "earth", home.file("a")}, 1, "could not create a 9x30 map"},
+        {{VNMAPTOOL, "create", "ten", "30", "earth", home.file("a")}, 2, "must be numbers"},
+        {{VNMAPTOOL, "create", "10", "30", "moon", home.file("a")}, 1, "no ground theme \"moon\""},
+        {{VNMAPTOOL, "check", home.file("nothing")}, 1, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        auto r = vntest::runProgram(c.args, sampleEnv(home));
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+} // namespace

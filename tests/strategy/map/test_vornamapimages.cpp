@@ -1,0 +1,249 @@
+#include "vornamap.h"
+
+#include "debugcapture.h"
+#include "mapfixture.h"
+#include "vnheightmap.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage grey32(int w, int h, int (*grey)(int x, int y))
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const int g = grey(x, y);
+            image.setPixel(x, y, qRgb(g, g, g));
+        }
+    return image;
+}
+
+QImage grey8(int w, int h, int (*grey)(int x, int y))
+{
+    QImage image(w, h, QImage::Format_Indexed8);
+    QVector<QRgb> table;
+    for (int i = 0; i < 256; i++)
+        table.append(qRgb(i, i, i));
+    image.setColorTable(table);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            image.setPixel(x, y, grey(x, y));
+    return image;
+}
+
+int pattern(int x, int y)
+{
+    return (x * 37 + y * 11) % 256;
+}
+
+class MapImagesTest : public RegistryTest
+{
+protected:
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        mEarth = registerEarth();
+    }
+    VornaGroundTheme* mEarth = nullptr;
+};
+
+TEST_F(MapImagesTest, GreyScaleTables)
+{
+    struct Grey {
+        int grey;
+        float height;
+    };
+    for (const Grey& g : {Grey{0, -10.5f}, Grey{105, 0.0f}, Grey{255, 15.0f}, Grey{115, 1.0f}})
+        EXPECT_EQ(VornaMap::greyToHeight(g.grey), g.height) << g.grey;
+    struct Height {
+        float height;
+        int grey;
+    };
+    for (const Height& h : {Height{-10.5f, 0}, Height{0.0f, 105}, Height{15.0f, 255}, Height{0.37f, 108},
+                            Height{-0.37f, 101}})
+        EXPECT_EQ(VornaMap::heightToGrey(h.height), h.grey) << h.height;
+    // Stored floats lie slightly below 0.7 and -0.1: those greys drop a step.
+    for (const Height& h : {Height{VornaMap::greyToHeight(112), 111}, Height{VornaMap::greyToHeight(104), 103},
+                            Height{VornaMap::greyToHeight(106), 106}, Height{VornaMap::greyToHeight(105), 105}})
+        EXPECT_EQ(VornaMap::heightToGrey(h.height), h.grey) << h.height;
+}
+
+TEST_F(MapImagesTest, EightAndThirtyTwoBitImagesGiveTheSameHeights)
+{
+    for (unsigned int size : {10u, 13u, 14u}) { // 11, 14, 15 pixels: padded scan lines
+        VornaMap a;
+        VornaMap b;
+        ASSERT_TRUE(a.createNewMap(size, 10, mEarth));
+        ASSERT_TRUE(b.createNewMap(size, 10, mEarth));
+        ASSERT_TRUE(a.loadHeightMapImage(png(grey8(size + 1, 11, pattern))));
+        ASSERT_TRUE(b.loadHeightMapImage(png(grey32(size + 1, 11, pattern))));
+        for (unsigned int y = 0; y <= 10; y++)
+            for (unsigned int x = 0; x <= size; x++) {
+                const float expected = VnHeightMap::clampHeight(VornaMap::greyToHeight(pattern(x, y)));
+                EXPECT_EQ(a.heightAtCorner(x, y), expected);
+                EXPECT_EQ(b.heightAtCorner(x, y), expected);
+            }
+        // Direct imports take the same road.
+        VornaMap c;
+        ASSERT_TRUE(c.createNewMap(size, 10, mEarth));
+        ASSERT_TRUE(c.importHeightMapImage(grey8(size + 1, 11, pattern)));
+        EXPECT_EQ(c.heightAtCorner(size, 10), a.heightAtCorner(size, 10));
+    }
+}
+
+TEST_F(MapImagesTest, PaletteImagesUseTheTableEntryGrey)
+{
+    // An 8-bit grey image whose table is reversed: index i shows grey 255 - i.
+    QImage image(11, 11, QImage::Format_Indexed8);
+    QVector<QRgb> table;
+    for (int i = 0; i < 256; i++)
+        table.append(qRgb(255 - i, 255 - i, 255 - i));
+    image.setColorTable(table);
+    image.fill(150); // grey 105
+    image.setPixel(3, 4, 0); // grey 255
+    // 4-bit grey files load like this too: a grey table that is not the identity.
+    VornaMap map;
+    ASSERT_TRUE(map.createNewMap(10, 10, mEarth));
+    ASSERT_TRUE(map.importHeightMapImage(image));
+    EXPECT_EQ(map.heightAtCorner(0, 0), 0.0f);
+    EXPECT_EQ(map.heightAtCorner(3, 4), 15.0f);
+}
+
+TEST_F(MapImagesTest, SaveWritesGreyLevelsAndRoundTrips)
+{
+    VornaMap map;
+    ASSERT_TRUE(map.createNewMap(10, 12, mEarth));
+    map.setHeightAtCorner(0, 0, -10.5f);
+    map.setHeightAtCorner(1, 0, 15.0f);
+    map.setHeightAtCorner(2, 0, 0.37f);
+    map.setHeightAtCorner(10, 12, -0.37f);
+    const QByteArray bytes = map.saveHeightMapImage();
+    ASSERT_FALSE(bytes.isEmpty());
+    const QImage image = QImage::fromData(bytes, "PNG");
+    ASSERT_EQ(image.width(), 11);
+    ASSERT_EQ(image.height(), 13);
+    EXPECT_EQ(qBlue(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qBlue(image.pixel(1, 0)), 255);
+    EXPECT_EQ(qBlue(image.pixel(2, 0)), 108);
+    EXPECT_EQ(qBlue(image.pixel(10, 12)), 101);
+    EXPECT_EQ(qBlue(image.pixel(5, 5)), 105);
+    EXPECT_EQ(qAlpha(image.pixel(5, 5)), 255);
+
+    VornaMap other;
+    ASSERT_TRUE(other.createNewMap(10, 12, mEarth));
+    ASSERT_TRUE(other.loadHeightMapImage(bytes));
+    EXPECT_EQ(other.heightAtCorner(2, 0), VornaMap::greyToHeight(108));
+    EXPECT_EQ(other.heightAtCorner(1, 0), 15.0f);
+    EXPECT_EQ(other.heightAtCorner(10, 12), VornaMap::greyToHeight(101));
+    EXPECT_EQ(other.heightAtCorner(0, 0), -10.5f);
+}
+
+TEST_F(MapImagesTest, BadImagesLeaveAFlatMap)
+{
+    struct Case {
+        QByteArray data;
+        const char* message;
+    };
+    QImage colour(11, 11, QImage::Format_RGB32);
+    colour.fill(qRgb(10, 20, 30));
+    const Case cases[] = {
+        {png(grey32(11, 12, pattern)), "invalid height of heightmap: 12 must be: 11"},
+        {png(grey32(12, 11, pattern)), "invalid widthof heightmap: 12 must be: 11"},
+        {png(colour), "not a grayscale image"},
+        {QByteArray("not an image at all"), "not a grayscale image"},
+        {png(grey32(4000, 3000, pattern)), "invalid height of heightmap: 3000 must be: 11"},
+    };
+    for (const Case& c : cases) {
+        VornaMap map;
+        ASSERT_TRUE(map.createNewMap(10, 10, mEarth));
+        map.setHeightAtCorner(4, 4, 5.0f);
+        DebugCapture capture;
+        EXPECT_FALSE(map.loadHeightMapImage(c.data)) << c.message;
+        EXPECT_EQ(capture.linesWith(c.message).count(), 1) << c.message;
+        EXPECT_EQ(map.heightAtCorner(4, 4), 0.0f) << c.message;
+        ASSERT_TRUE(map.normalMap());
+    }
+    VornaMap map;
+    ASSERT_TRUE(map.createNewMap(10, 10, mEarth));
+    map.setHeightAtCorner(4, 4, 5.0f);
+    EXPECT_TRUE(map.loadHeightMapImage(QByteArray()));
+    EXPECT_EQ(map.heightAtCorner(4, 4), 0.0f);
+}
+
+TEST_F(MapImagesTest, RefusedImportsChangeNothing)
+{
+    VornaMap map;
+    ASSERT_TRUE(map.createNewMap(10, 10, mEarth));
+    map.setHeightAtCorner(4, 4, 5.0f);
+    QImage colour(11, 11, QImage::Format_RGB32);
+    colour.fill(qRgb(10, 20, 30));
+    {
+        DebugCapture capture;
+        EXPECT_FALSE(map.importHeightMapImage(colour));
+        EXPECT_EQ(capture.linesWith("not a grayscale image").count(), 1);
+    }
+    {
+        DebugCapture capture;
+        EXPECT_FALSE(map.importHeightMapImage(grey32(11, 12, pattern)));
+        EXPECT_EQ(capture.linesWith("WARNING: ").filter("image is of size 11*12 we need: 11*11").count(), 1);
+    }
+    EXPECT_FALSE(map.importHeightMapImage(QImage()));
+    EXPECT_EQ(map.heightAtCorner(4, 4), 5.0f);
+
+    VornaMap empty;
+    DebugCapture capture;
+    EXPECT_FALSE(empty.loadHeightMapImage(QByteArray()));
+    EXPECT_EQ(capture.linesWith("invalid map geo").count(), 1);
+}
+
+TEST_F(MapImagesTest, SaveWithoutArrays)
+{
+    VornaMap empty;
+    {
+        DebugCapture capture;
+        EXPECT_TRUE(empty.saveHeightMapImage().isEmpty());
+        EXPECT_TRUE(empty.saveTexMapImage(0).isEmpty());
+        EXPECT_EQ(capture.linesWith("Cannot save empty map").count(), 2);
+    }
+    VornaMap sized;
+    sized.resize(10, 10);
+    const QImage heights = QImage::fromData(sized.saveHeightMapImage(), "PNG");
+    ASSERT_EQ(heights.width(), 11);
+    for (int y = 0; y < 11; y++)
+        for (int x = 0; x < 11; x++)
+            EXPECT_EQ(heights.pixel(x, y), qRgb(105, 105, 105));
+    const QImage tex = QImage::fromData(sized.saveTexMapImage(2), "PNG");
+    EXPECT_EQ(tex.pixel(10, 10), qRgb(0, 0, 0));
+}
+
+TEST_F(MapImagesTest, TextureImagesOfANewMap)
+{
+    VornaMap map;
+    ASSERT_TRUE(map.createNewMap(10, 11, mEarth));
+    for (unsigned int t = 0; t < 3; t++) {
+        const QImage image = QImage::fromData(map.saveTexMapImage(t), "PNG");
+        ASSERT_EQ(image.width(), 11);
+        ASSERT_EQ(image.height(), 12);
+        const QRgb expected = t == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        for (int y = 0; y < 12; y++)
+            for (int x = 0; x < 11; x++)
+                ASSERT_EQ(image.pixel(x, y), expected);
+    }
+    DebugCapture capture;
+    EXPECT_TRUE(map.saveTexMapImage(3).isEmpty());
+    EXPECT_EQ(capture.linesWith("invalid texture 3").count(), 1);
+}
+
+} // namespace

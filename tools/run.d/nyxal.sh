@@ -1,0 +1,16 @@
+# The space game's host program on the bundled sample data. It lives in its
+# game directory (build/data/spacegame), where it finds data/*.nsf.
+VN_TARGETS=(nyxal)
+
+vn_run() {
+    local game="$VN_BUILD_DIR/data/spacegame/nyxal"
+    # Without arguments: a window rather than the full-screen default.
+    [[ $# -eq 0 ]] && set -- --windowed --skip
+    if [[ -z "${DISPLAY:-}" ]]; then
+        echo "DISPLAY is not set: running nyxal under xvfb-run (nothing is shown;" \
+             "set NYXAL_DEMO_SECONDS and NYXAL_DEMO_SHOT=file.bmp to end it and keep its last frame)." >&2
+        export NYXAL_DEMO_SECONDS=${NYXAL_DEMO_SECONDS:-5}
+        exec xvfb-run -a -s "-screen 0 800x600x24" "$game" "$@"
+    fi
+    exec "$game" "$@"
+}
