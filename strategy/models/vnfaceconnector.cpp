@@ -117,16 +117,20 @@ int VnFaceConnector::connectNodes(const QList<VnFaceNode*>& nodes, VnFaceNode*& 
         vnError(100) << "[" << Q_FUNC_INFO << "] " << "no connected nodes" << endl;
     }
 
+    first = chainInOrder(nodes);
+    return GL_TRIANGLES;
+}
+
+VnFaceNode* VnFaceConnector::chainInOrder(const QList<VnFaceNode*>& nodes)
+{
     unlinkAll(nodes);
     VnFaceNode* previous = nullptr;
     for (VnFaceNode* node : nodes) {
-        if (!previous)
-            first = node;
-        else
+        if (previous)
             node->setPrevious(previous);
         previous = node;
     }
-    return GL_TRIANGLES;
+    return nodes.isEmpty() ? nullptr : nodes.first();
 }
 
 bool VnFaceConnector::connectNodes(const VnAdjacentDataBase* db, QList<VnFaceNode*>* nodes,

@@ -33,6 +33,9 @@ public:
     static bool connectNodes(const VnAdjacentDataBase* db, QList<VnFaceNode*>* nodes, QList<VnFaceNode*>* found,
                              VnFaceNode* node);
 
+    // Unlinks the nodes and chains them in list order; the first node.
+    static VnFaceNode* chainInOrder(const QList<VnFaceNode*>& nodes);
+
     static const int maxDepth = 10;
 
 private:

@@ -202,6 +202,20 @@ void VnFrame::sortByDepth()
 
 namespace {
 
+// Null or empty lists are reported; a list of one entry needs no sorting.
+bool needsSorting(const QList<VnMeshSorter::Mesh>* meshes, const char* caller)
+{
+    if (!meshes) {
+        vnError() << "[" << caller << "] " << "NULL pointer: " << "meshes" << endl;
+        return false;
+    }
+    if (meshes->isEmpty()) {
+        vnError() << "[" << caller << "] " << "no meshes" << endl;
+        return false;
+    }
+    return meshes->count() > 1;
+}
+
 float boxSize(VnMesh* mesh)
 {
     if (!mesh)
@@ -213,12 +227,7 @@ float boxSize(VnMesh* mesh)
 
 void VnMeshSorter::sortByMaxSize(QList<Mesh>* meshes)
 {
-    VN_CHECK_POINTER(meshes);
-    if (meshes->isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no meshes" << endl;
-        return;
-    }
-    if (meshes->count() == 1)
+    if (!needsSorting(meshes, Q_FUNC_INFO))
         return;
     QList<Mesh> sorted;
     for (const Mesh& m : *meshes) {
@@ -247,12 +256,7 @@ void VnMeshSorter::sortByMaxSize(QList<Mesh>* meshes)
 
 void VnMeshSorter::sortByZ(QList<Mesh>* meshes, bool useMaxZ)
 {
-    VN_CHECK_POINTER(meshes);
-    if (meshes->isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no meshes" << endl;
-        return;
-    }
-    if (meshes->count() == 1)
+    if (!needsSorting(meshes, Q_FUNC_INFO))
         return;
     const int oldCount = meshes->count();
     QMap<float, QList<Mesh>> groups;

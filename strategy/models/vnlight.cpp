@@ -110,34 +110,35 @@ void VnLight::setAttenuation(const VnVector3& a)
     glLightf(GL_LIGHT0 + mId, GL_QUADRATIC_ATTENUATION, mAttenuation.z());
 }
 
-void VnLight::setConstantAttenuation(float a)
+void VnLight::setAttenuationComponent(int component, float a)
 {
-    if (a == mAttenuation.x())
+    static const GLenum names[3] = { GL_CONSTANT_ATTENUATION, GL_LINEAR_ATTENUATION, GL_QUADRATIC_ATTENUATION };
+    if (a == mAttenuation.data()[component])
         return;
-    mAttenuation.setX(a);
+    if (component == 0)
+        mAttenuation.setX(a);
+    else if (component == 1)
+        mAttenuation.setY(a);
+    else
+        mAttenuation.setZ(a);
     if (mId < 0)
         return;
-    glLightf(GL_LIGHT0 + mId, GL_CONSTANT_ATTENUATION, a);
+    glLightf(GL_LIGHT0 + mId, names[component], a);
+}
+
+void VnLight::setConstantAttenuation(float a)
+{
+    setAttenuationComponent(0, a);
 }
 
 void VnLight::setLinearAttenuation(float a)
 {
-    if (a == mAttenuation.y())
-        return;
-    mAttenuation.setY(a);
-    if (mId < 0)
-        return;
-    glLightf(GL_LIGHT0 + mId, GL_LINEAR_ATTENUATION, a);
+    setAttenuationComponent(1, a);
 }
 
 void VnLight::setQuadraticAttenuation(float a)
 {
-    if (a == mAttenuation.z())
-        return;
-    mAttenuation.setZ(a);
-    if (mId < 0)
-        return;
-    glLightf(GL_LIGHT0 + mId, GL_QUADRATIC_ATTENUATION, a);
+    setAttenuationComponent(2, a);
 }
 
 void VnLight::setEnabled(bool enabled)

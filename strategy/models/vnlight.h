@@ -52,6 +52,7 @@ public:
 
 private:
     void setVector(VnVector4& stored, const VnVector4& value, unsigned int pname);
+    void setAttenuationComponent(int component, float a);
 
     VnVector4 mAmbient;
     VnVector4 mDiffuse;

@@ -71,35 +71,34 @@ void VnMeshPoints::allocatePoints(unsigned int count)
     mPoints = mAllocatedPoints;
 }
 
-void VnMeshPoints::setVertex(unsigned int i, const VnVector3& v)
+float* VnMeshPoints::writablePoint(unsigned int i, const char* caller)
 {
     if (!mPoints) {
-        VN_NULL_POINTER(mPoints);
-        return;
+        vnError() << "[" << caller << "] " << "NULL pointer: " << "mPoints" << endl;
+        return nullptr;
     }
     if (i >= mPointCount) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid index " << i << " max=" << mPointCount << endl;
-        return;
+        vnError() << "[" << caller << "] " << "invalid index " << i << " max=" << mPointCount << endl;
+        return nullptr;
     }
-    float* p = mPoints + i * VnMesh::pointSize() + VnMesh::vertexPos();
-    p[0] = v.x();
-    p[1] = v.y();
-    p[2] = v.z();
+    return mPoints + i * VnMesh::pointSize();
+}
+
+void VnMeshPoints::setVertex(unsigned int i, const VnVector3& v)
+{
+    if (float* p = writablePoint(i, Q_FUNC_INFO)) {
+        p[VnMesh::vertexPos() + 0] = v.x();
+        p[VnMesh::vertexPos() + 1] = v.y();
+        p[VnMesh::vertexPos() + 2] = v.z();
+    }
 }
 
 void VnMeshPoints::setTexel(unsigned int i, const VnVector3& v)
 {
-    if (!mPoints) {
-        VN_NULL_POINTER(mPoints);
-        return;
+    if (float* p = writablePoint(i, Q_FUNC_INFO)) {
+        p[VnMesh::texelPos() + 0] = v.x();
+        p[VnMesh::texelPos() + 1] = v.y();
     }
-    if (i >= mPointCount) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid index " << i << " max=" << mPointCount << endl;
-        return;
-    }
-    float* p = mPoints + i * VnMesh::pointSize() + VnMesh::texelPos();
-    p[0] = v.x();
-    p[1] = v.y();
 }
 
 VnVector3 VnMeshPoints::vertex(unsigned int i) const

@@ -57,6 +57,9 @@ public:
     unsigned int pointCount() const { return mPointCount; }
 
 private:
+    // The floats of point i, or null after reporting why not.
+    float* writablePoint(unsigned int i, const char* caller);
+
     float* mPoints = nullptr;
     float* mAllocatedPoints = nullptr;
     int mPointIndex = 0;

@@ -160,19 +160,7 @@ void VnMeshLOD::movePoints(int offset)
 
 void VnMeshLOD::addNodes()
 {
-    for (VnFaceNode* node : mNodes) {
-        node->setNext(nullptr);
-        node->setPrevious(nullptr);
-    }
-    mFirstNode = nullptr;
-    VnFaceNode* previous = nullptr;
-    for (VnFaceNode* node : mNodes) {
-        if (!previous)
-            mFirstNode = node;
-        else
-            node->setPrevious(previous);
-        previous = node;
-    }
+    mFirstNode = VnFaceConnector::chainInOrder(mNodes);
     mType = GL_TRIANGLES;
 }
 
