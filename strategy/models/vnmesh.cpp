@@ -335,26 +335,25 @@ void VnMesh::generateLOD()
     }
 }
 
-void VnMesh::addNodes()
+void VnMesh::forEachLevel(void (VnMeshLOD::*operation)(), const char* caller)
 {
     for (unsigned int i = 0; i < d->mLODs.size(); i++) {
         if (!d->mLODs[i]) {
-            vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL LOD at " << i << endl;
+            vnError(100) << "[" << caller << "] " << "NULL LOD at " << i << endl;
             continue;
         }
-        d->mLODs[i]->addNodes();
+        (d->mLODs[i]->*operation)();
     }
+}
+
+void VnMesh::addNodes()
+{
+    forEachLevel(&VnMeshLOD::addNodes, Q_FUNC_INFO);
 }
 
 void VnMesh::connectNodes()
 {
-    for (unsigned int i = 0; i < d->mLODs.size(); i++) {
-        if (!d->mLODs[i]) {
-            vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL LOD at " << i << endl;
-            continue;
-        }
-        d->mLODs[i]->connectNodes();
-    }
+    forEachLevel(&VnMeshLOD::connectNodes, Q_FUNC_INFO);
 }
 
 void VnMesh::createPointCache()

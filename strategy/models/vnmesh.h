@@ -133,6 +133,8 @@ public:
     bool isVisible();
 
 private:
+    void forEachLevel(void (VnMeshLOD::*operation)(), const char* caller);
+
     struct VnMeshPrivate;
     VnMeshPrivate* d;
 };
