@@ -461,4 +461,29 @@ TEST_F(ModelFiles, BrokenFilesLeaveTheModelUnprepared)
     EXPECT_EQ(model.constructionSteps(), 1u);
 }
 
+TEST_F(ModelFiles, DamagedFilesNeverCrashTheLoad)
+{
+    vntest::TempDir broken;
+    ASSERT_TRUE(vnmodelgen::writeBrokenModels(broken.path()));
+    for (const char* name : { "truncated.3ds", "header_only.3ds", "text.3ds", "empty.3ds", "bad_index.3ds" }) {
+        DebugCapture capture;
+        VornaModel model(QString::fromStdString(broken.path()), QString::fromLatin1(name), 1, 1);
+        model.loadModel();
+        model.generateConstructionFrames();
+        // Whatever was loaded only refers to points that exist.
+        for (unsigned int m = 0; m < model.meshCount(); m++) {
+            const VnMesh* mesh = model.mesh(m);
+            for (unsigned int l = 0; l < mesh->currentLodCount(); l++) {
+                const VnMeshLOD* lod = mesh->levelOfDetail(l);
+                for (unsigned int f = 0; f < lod->facesCount(); f++) {
+                    for (int k = 0; k < 3; k++) {
+                        EXPECT_GE(lod->face(f)->pointIndex[k], mesh->pointIndex()) << name;
+                        EXPECT_LT(lod->face(f)->pointIndex[k], mesh->pointIndex() + (int)mesh->pointCount()) << name;
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace

@@ -417,4 +417,65 @@ TEST_F(DrawTest, TwoModelsShareTheirTextureUntilTheLastGoes)
     EXPECT_FALSE(glIsTexture(wall));
 }
 
+TEST_F(DrawTest, StripChainsAndLevelChoiceDraw)
+{
+    // Three faces of one strip over five points, moved into an array of our own.
+    auto mesh = std::make_unique<VnMesh>(3, QStringLiteral("strip"));
+    mesh->allocatePoints(5);
+    const float xy[5][2] = { { -1, -1 }, { -1, 1 }, { 0, -1 }, { 0, 1 }, { 1, -1 } };
+    for (unsigned int i = 0; i < 5; i++)
+        mesh->setVertex(i, VnVector3(xy[i][0], xy[i][1], 0));
+    for (int i = 0; i < 3; i++) {
+        VnFace f;
+        f.pointIndex[0] = i;
+        f.pointIndex[1] = i + 1;
+        f.pointIndex[2] = i + 2;
+        mesh->setFace(i, f);
+    }
+    mesh->calculateNormals();
+    mesh->generateLOD();
+    std::vector<float> points(5 * VnMesh::pointSize());
+    mesh->movePoints(points.data(), 0);
+    glVertexPointer(3, GL_FLOAT, VnMesh::pointSize() * sizeof(float), points.data());
+    glTexCoordPointer(2, GL_FLOAT, VnMesh::pointSize() * sizeof(float), points.data() + VnMesh::texelPos());
+
+    mesh->connectNodes();
+    mesh->createPointCache();
+    ASSERT_EQ(mesh->levelOfDetail(0)->type(), GL_TRIANGLE_STRIP);
+    clear();
+    mesh->renderMesh(nullptr, 0);
+    const int strip = litPixels();
+    EXPECT_GT(strip, 500);
+
+    mesh->addNodes();
+    mesh->createPointCache();
+    clear();
+    renderedFaces = 0;
+    mesh->renderMesh(nullptr, 9);
+    EXPECT_EQ(renderedFaces, mesh->facesCount(4));
+    EXPECT_EQ(litPixels(), strip);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(DrawTest, DisplayListsCompileOnceUnlessReloaded)
+{
+    VornaModel model(DataSandbox::models(), QStringLiteral("factory.3ds"), 3.0f, 3.0f);
+    model.loadModel();
+    VnMesh* mesh = model.mesh(0);
+    model.setArrayPointers();
+    mesh->loadDisplayLists(nullptr);
+    const GLuint list = mesh->displayList(2);
+    ASSERT_NE(list, 0u);
+    EXPECT_TRUE(glIsList(list));
+    DebugCapture capture;
+    mesh->loadDisplayList(mesh->levelOfDetail(2), nullptr);
+    EXPECT_EQ(capture.linesWith("mesh was already loaded!").count(), 1);
+    mesh->loadDisplayList(mesh->levelOfDetail(2), nullptr, true);
+    EXPECT_EQ(mesh->displayList(2), list);
+    clear();
+    glCallList(list);
+    EXPECT_GT(litPixels(), 10);
+}
+
 } // namespace
+
