@@ -185,14 +185,19 @@ void VnFrame::sortByDepth()
     VN_CHECK_POINTER(mMeshes);
     VN_CHECK_POINTER(mMatrices);
     VN_CHECK_POINTER(mHidden);
-    unsigned int k = 0;
+    // Writing back around an entry without mesh or matrix would leave two
+    // slots with one matrix (freed twice later): such a list is not written.
+    bool complete = list.count() == (int)mMeshCount;
     for (const VnMeshSorter::Mesh& m : list) {
         if (!m.mesh || !m.matrix) {
             vnError() << "[" << Q_FUNC_INFO << "] " << "oops" << endl;
-            continue;
+            complete = false;
         }
-        if (k >= mMeshCount)
-            break;
+    }
+    if (!complete)
+        return;
+    unsigned int k = 0;
+    for (const VnMeshSorter::Mesh& m : list) {
         mMeshes[k] = m.mesh;
         mMatrices[k] = m.matrix;
         mHidden[k] = m.hidden;

@@ -154,4 +154,21 @@ TEST(Frame, SortByDepthOfOneSlotAndOfNoSlots)
     EXPECT_TRUE(lines[1].endsWith("NULL pointer: mMeshes"));
 }
 
+TEST(Frame, SortByDepthLeavesAFrameWithAnEmptySlotAsItIs)
+{
+    auto mesh = makeBoxMesh();
+    VnFrame frame;
+    frame.allocMeshes(2);
+    frame.setMesh(1, mesh.get());
+    VnMatrix* first = frame.matrix(0);
+    VnMatrix* second = frame.matrix(1);
+    DebugCapture capture;
+    frame.sortByDepth();
+    EXPECT_EQ(capture.linesWith("NULL mesh").count(), 1);
+    EXPECT_EQ(frame.matrix(0), first);
+    EXPECT_EQ(frame.matrix(1), second);
+    EXPECT_EQ(frame.mesh(1), mesh.get());
+}
+
 } // namespace
+
