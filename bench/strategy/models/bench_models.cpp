@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <lib3ds/file.h>
+#include <lib3ds/mesh.h>
+#include <vector>
 
 namespace {
 
@@ -88,16 +90,29 @@ int main(int argc, char** argv)
             m->calculateNormals();
     });
 
+    // Reference for the normals: lib3ds's own smoothing-group normals of
+    // the full level, once.
+    double lib3dsNormals = 0;
+    if (Lib3dsFile* f = lib3ds_file_load(path.constData())) {
+        if (Lib3dsMesh* mesh = f->meshes) {
+            std::vector<Lib3dsVector> normalL(3 * (size_t)mesh->faces);
+            lib3dsNormals = msOf([&] { lib3ds_mesh_calculate_normals(mesh, normalL.data()); });
+        }
+        lib3ds_file_free(f);
+    }
+
     dup2(saved, 2);
     std::printf("model: %u faces in one mesh\n", meshFaces);
     std::printf("lib3ds load + eval (floor):   %9.1f ms\n", floor);
     std::printf("VornaModel::loadModel (all):  %9.1f ms  (%.1f x the floor)\n", whole, floor > 0 ? whole / floor : 0.0);
     std::printf("  level build (collapse all): %9.1f ms\n", build);
     std::printf("  levels 1-4 replayed:        %9.1f ms\n", levels);
-    std::printf("  normals of 5 levels:        %9.1f ms\n", normals);
+    std::printf("  normals of 5 levels:        %9.1f ms  (lib3ds, full level only: %.1f ms)\n", normals,
+                lib3dsNormals);
     std::printf("faces per level:");
     for (unsigned int f : levelFaces)
         std::printf(" %u", f);
     std::printf("\n");
+    std::fflush(stdout);
     return 0;
 }
