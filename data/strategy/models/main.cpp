@@ -1,4 +1,4 @@
-// vnmodelgen <dir> [--broken <dir>] [--large <file> <faces>]
+// vnmodelgen <dir> [--broken <dir>] [--large <file> <faces>] [--grid <file> <faces>] [--fixtures <dir>]
 #include "vnmodelgen.h"
 
 #include <cstdio>
@@ -8,10 +8,11 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <dir> [--broken <dir>] [--large <file> <faces>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <dir> [--broken <dir>] [--large <file> <faces>] [--grid <file> <faces>] [--fixtures <dir>]\n", argv[0]);
         return 2;
     }
     bool ok = vnmodelgen::writeSampleModels(argv[1]);
+    ok = vnmodelgen::writeUnitModels(argv[1]) && ok;
     for (int i = 2; i < argc; i++) {
         const std::string arg = argv[i];
         if (arg == "--broken" && i + 1 < argc) {
@@ -19,6 +20,11 @@ int main(int argc, char** argv)
         } else if (arg == "--large" && i + 2 < argc) {
             const char* path = argv[++i];
             ok = vnmodelgen::writeLargeModel(path, std::atoi(argv[++i])) && ok;
+        } else if (arg == "--grid" && i + 2 < argc) {
+            const char* path = argv[++i];
+            ok = vnmodelgen::writeGridModel(path, std::atoi(argv[++i])) && ok;
+        } else if (arg == "--fixtures" && i + 1 < argc) {
+            ok = vnmodelgen::writeLoaderFixtures(argv[++i]) && ok;
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;

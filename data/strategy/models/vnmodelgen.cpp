@@ -361,4 +361,211 @@ bool writeLargeModel(const std::string& path, int faceCount)
     return save(file, path);
 }
 
+namespace {
+
+// A box from (x0, y0, z0) to (x1, y1, z1): 8 points, 12 faces, texels from x
+// and y. Faces are numbered so each side keeps its own smoothing group.
+Lib3dsMesh* makeBox(const char* name, float x0, float y0, float z0, float x1, float y1, float z1,
+                    const char* material, bool withTexels = true)
+{
+    const std::vector<float> points = {
+        x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0,
+        x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1,
+    };
+    std::vector<float> texels;
+    if (withTexels) {
+        texels = { 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1 };
+    }
+    const std::vector<int> faces = {
+        0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+        1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7,
+    };
+    Lib3dsMesh* mesh = makeMesh(name, points, texels, faces, material);
+    lib3ds_matrix_identity(mesh->matrix);
+    for (unsigned i = 0; i < mesh->faces; i++) {
+        mesh->faceL[i].smoothing = 1u << (i / 2);
+    }
+    return mesh;
+}
+
+// An object node that stays where its mesh is: one key each for position,
+// rotation and scale (a track without keys evaluates to a zero scale).
+Lib3dsNode* makeStillNode(const char* name, int id, int parent, float x = 0, float y = 0, float z = 0)
+{
+    Lib3dsNode* node = makeObjectNode(name, id, parent);
+    addPositionKey(node, 0, x, y, z);
+    addRotationKey(node, 0, 0, 0, 0, 1);
+    addScaleKey(node, 0, 1.0f);
+    return node;
+}
+
+Lib3dsFile* newFile(int frames)
+{
+    Lib3dsFile* file = lib3ds_file_new();
+    file->frames = frames;
+    return file;
+}
+
+// A tracked vehicle: hull, a turret on a child node turning over four
+// frames, a barrel below the turret, a team-colour stripe without material
+// and a dummy node.
+Lib3dsFile* makeTank()
+{
+    Lib3dsFile* file = newFile(4);
+    lib3ds_file_insert_material(file, makeMaterial("tank_armour", 0.35f, 0.4f, 0.3f, 3, "tank_armour.png"));
+    lib3ds_file_insert_material(file, makeMaterial("tank_steel", 0.3f, 0.3f, 0.32f, 3, nullptr));
+    lib3ds_file_insert_mesh(file, makeBox("hull", -1.0f, -0.6f, 0.0f, 1.0f, 0.6f, 0.6f, "tank_armour"));
+    lib3ds_file_insert_mesh(file, makeBox("turret", -0.4f, -0.4f, 0.6f, 0.4f, 0.4f, 1.0f, "tank_armour"));
+    lib3ds_file_insert_mesh(file, makeBox("barrel", 0.4f, -0.08f, 0.75f, 1.6f, 0.08f, 0.85f, "tank_steel"));
+    const std::vector<float> stripe = { -0.9f, -0.2f, 0.61f, 0.9f, -0.2f, 0.61f, 0.9f, 0.2f, 0.61f, -0.9f, 0.2f, 0.61f };
+    Lib3dsMesh* team = makeMesh("teamcolor_stripe", stripe, {}, { 0, 1, 2, 0, 2, 3 }, nullptr);
+    lib3ds_matrix_identity(team->matrix);
+    lib3ds_file_insert_mesh(file, team);
+
+    lib3ds_file_insert_node(file, makeStillNode("hull", 0, -1));
+    Lib3dsNode* turret = makeObjectNode("turret", 1, 0);
+    addPositionKey(turret, 0, 0, 0, 0);
+    addRotationKey(turret, 0, 0, 0, 0, 1);
+    addRotationKey(turret, 3, 90, 0, 0, 1);
+    addScaleKey(turret, 0, 1.0f);
+    lib3ds_file_insert_node(file, turret);
+    lib3ds_file_insert_node(file, makeStillNode("barrel", 2, 1));
+    lib3ds_file_insert_node(file, makeStillNode("teamcolor_stripe", 3, 0));
+    lib3ds_file_insert_node(file, makeStillNode("$$$DUMMY", 4, -1));
+    return file;
+}
+
+// A facility of four stacked parts, one construction step each.
+Lib3dsFile* makeFactory()
+{
+    Lib3dsFile* file = newFile(1);
+    lib3ds_file_insert_material(file, makeMaterial("factory_concrete", 0.6f, 0.6f, 0.55f, 3, "factory_wall.png"));
+    lib3ds_file_insert_material(file, makeMaterial("factory_roof", 0.5f, 0.2f, 0.1f, 3, nullptr));
+    lib3ds_file_insert_mesh(file, makeBox("base", -1.5f, -1.5f, 0.0f, 1.5f, 1.5f, 0.5f, "factory_concrete"));
+    lib3ds_file_insert_mesh(file, makeBox("walls", -1.2f, -1.2f, 0.5f, 1.2f, 1.2f, 1.5f, "factory_concrete"));
+    lib3ds_file_insert_mesh(file, makeBox("roof", -1.3f, -1.3f, 1.5f, 1.3f, 1.3f, 1.8f, "factory_roof"));
+    lib3ds_file_insert_mesh(file, makeBox("chimney", 0.6f, 0.6f, 1.8f, 1.0f, 1.0f, 2.6f, "factory_roof"));
+    int id = 0;
+    for (const char* name : { "base", "walls", "roof", "chimney" }) {
+        lib3ds_file_insert_node(file, makeStillNode(name, id++, -1));
+    }
+    return file;
+}
+
+// A grid of n x n quads (2 n^2 faces) waving in z, for level-of-detail work.
+Lib3dsMesh* makeGrid(const char* name, int n, const char* material)
+{
+    std::vector<float> points;
+    std::vector<float> texels;
+    std::vector<int> faces;
+    for (int y = 0; y <= n; y++) {
+        for (int x = 0; x <= n; x++) {
+            points.push_back((float)x / (float)n * 4.0f - 2.0f);
+            points.push_back((float)y / (float)n * 4.0f - 2.0f);
+            points.push_back(0.3f * std::sin((float)x * 0.7f) * std::cos((float)y * 0.5f));
+            texels.push_back((float)x / (float)n);
+            texels.push_back((float)y / (float)n);
+        }
+    }
+    for (int y = 0; y < n; y++) {
+        for (int x = 0; x < n; x++) {
+            const int a = y * (n + 1) + x;
+            faces.insert(faces.end(), { a, a + 1, a + n + 2, a, a + n + 2, a + n + 1 });
+        }
+    }
+    Lib3dsMesh* mesh = makeMesh(name, points, texels, faces, material);
+    lib3ds_matrix_identity(mesh->matrix);
+    for (unsigned i = 0; i < mesh->faces; i++) {
+        mesh->faceL[i].smoothing = 1;
+    }
+    return mesh;
+}
+
+Lib3dsFile* makeSingleBox(int frames, const char* meshName, const char* nodeName, bool material)
+{
+    Lib3dsFile* file = newFile(frames);
+    if (material) {
+        lib3ds_file_insert_material(file, makeMaterial("paint", 0.5f, 0.5f, 0.5f, 3, "paint.png"));
+    }
+    lib3ds_file_insert_mesh(file, makeBox(meshName, 0, 0, 0, 1, 1, 1, material ? "paint" : nullptr));
+    lib3ds_file_insert_node(file, makeStillNode(nodeName, 0, -1));
+    return file;
+}
+
+} // namespace
+
+bool writeUnitModels(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    bool ok = save(makeTank(), dir + "/tank.3ds");
+    ok = save(makeFactory(), dir + "/factory.3ds") && ok;
+    return ok;
+}
+
+bool writeGridModel(const std::string& path, int faceCount)
+{
+    Lib3dsFile* file = newFile(1);
+    lib3ds_file_insert_material(file, makeMaterial("grid_paint", 0.4f, 0.6f, 0.4f, 3, nullptr));
+    int n = 1;
+    while (2 * (n + 1) * (n + 1) <= faceCount && (n + 2) * (n + 2) < 65535) {
+        n++;
+    }
+    lib3ds_file_insert_mesh(file, makeGrid("grid", n, "grid_paint"));
+    lib3ds_file_insert_node(file, makeStillNode("grid", 0, -1));
+    return save(file, path);
+}
+
+bool writeLoaderFixtures(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    bool ok = writeUnitModels(dir);
+    ok = save(makeSingleBox(2, "box", "box", true), dir + "/box.3ds") && ok;
+    ok = save(makeSingleBox(2, "box", "box", true), dir + "/box.3DS") && ok;
+    ok = save(makeSingleBox(2, "box", "box", false), dir + "/nomaterial.3ds") && ok;
+    ok = save(makeSingleBox(0, "box", "box", true), dir + "/frames0.3ds") && ok;
+    ok = save(makeSingleBox(2, "$$$DUMMY", "$$$DUMMY", true), dir + "/dummy_only.3ds") && ok;
+
+    // One mesh shown by two nodes.
+    Lib3dsFile* shared = makeSingleBox(1, "box", "box", true);
+    lib3ds_file_insert_node(shared, makeStillNode("box", 1, -1, 3, 0, 0));
+    ok = save(shared, dir + "/shared.3ds") && ok;
+
+    // A node below another: visited first.
+    Lib3dsFile* nested = makeSingleBox(1, "outer", "outer", true);
+    lib3ds_file_insert_mesh(nested, makeBox("inner", 0, 0, 1, 0.5f, 0.5f, 2, "paint"));
+    lib3ds_file_insert_node(nested, makeStillNode("inner", 1, 0));
+    ok = save(nested, dir + "/nested.3ds") && ok;
+
+    // Team-colour names: only a prefix counts.
+    Lib3dsFile* team = makeSingleBox(1, "TEAMCOLOR_body", "TEAMCOLOR_body", true);
+    lib3ds_file_insert_mesh(team, makeBox("hull_teamcolor", 2, 0, 0, 3, 1, 1, "paint"));
+    lib3ds_file_insert_node(team, makeStillNode("hull_teamcolor", 1, -1));
+    ok = save(team, dir + "/teamcolor.3ds") && ok;
+
+    // A texture map scaled by 2.
+    Lib3dsFile* scaled = makeSingleBox(1, "box", "box", true);
+    scaled->materials->texture1_map.scale[0] = 2.0f;
+    scaled->materials->texture1_map.scale[1] = 2.0f;
+    ok = save(scaled, dir + "/texscale.3ds") && ok;
+
+    // 8 points but 4 texels: that mesh is dropped, the other one stays.
+    Lib3dsFile* mismatch = makeSingleBox(2, "box", "box", true);
+    Lib3dsMesh* odd = makeBox("odd", 2, 0, 0, 3, 1, 1, "paint");
+    lib3ds_mesh_new_texel_list(odd, 4);
+    lib3ds_file_insert_mesh(mismatch, odd);
+    lib3ds_file_insert_node(mismatch, makeStillNode("odd", 1, -1));
+    ok = save(mismatch, dir + "/mismatch.3ds") && ok;
+
+    // A face past the points, and a face with a repeated corner.
+    Lib3dsFile* bad = makeSingleBox(1, "box", "box", true);
+    bad->meshes->faceL[3].points[1] = 200;
+    bad->meshes->faceL[5].points[2] = bad->meshes->faceL[5].points[0];
+    ok = save(bad, dir + "/badfaces.3ds") && ok;
+
+    ok = writeGridModel(dir + "/grid.3ds", 800) && ok;
+    return ok;
+}
+
 } // namespace vnmodelgen

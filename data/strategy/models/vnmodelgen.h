@@ -16,4 +16,15 @@ bool writeBrokenModels(const std::string& dir);
 // A file with about faceCount faces in one mesh, for the benchmark.
 bool writeLargeModel(const std::string& path, int faceCount);
 
+// Unit-like models for the sample species: tank.3ds (several meshes, a
+// turret turning over four frames, a "teamcolor" mesh, a dummy node) and
+// factory.3ds (four stacked parts: construction steps).
+bool writeUnitModels(const std::string& dir);
+
+// A waving grid of about faceCount faces in one mesh (at most 65535 points).
+bool writeGridModel(const std::string& path, int faceCount);
+
+// The unit models plus small files for the model loader's cases.
+bool writeLoaderFixtures(const std::string& dir);
+
 } // namespace vnmodelgen

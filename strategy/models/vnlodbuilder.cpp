@@ -1,0 +1,524 @@
+#include "vnlodbuilder.h"
+
+#include "vndebug.h"
+#include "vnmesh.h"
+#include "vornaprofiling.h"
+
+#include <algorithm>
+
+namespace {
+
+const int lodArea = 120;
+
+const float lodFractions[5] = { 1.0f, 0.75f, 0.5f, 0.3f, 0.15f };
+const float lodMaxCosts[5] = { 0.0f, 0.2f, 0.5f, 0.8f, 0.95f };
+
+float dot(const VnVector3& a, const VnVector3& b)
+{
+    return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
+}
+
+// Swap-removal from a list whose items remember their position.
+template <class T>
+void removeFromList(std::vector<T*>& list, T* item)
+{
+    const int i = item->mListPos;
+    if (i < 0 || (unsigned int)i >= list.size() || list[i] != item)
+        return;
+    list[i] = list.back();
+    list[i]->mListPos = i;
+    list.pop_back();
+    item->mListPos = -1;
+}
+
+} // namespace
+
+VnLODVertex::VnLODVertex(const VnVector3& position, int id) : mPosition(position), mId(id) {}
+
+VnLODVertex::~VnLODVertex()
+{
+    if (!mFaces.isEmpty()) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << mId << " still has " << mFaces.count()
+                         << " faces!" << endl;
+    }
+    while (!mNeighbours.isEmpty()) {
+        VnLODVertex* n = mNeighbours[0];
+        n->mNeighbours.removeRef(this);
+        mNeighbours.removeAt(0);
+    }
+}
+
+bool VnLODVertex::isBorder() const
+{
+    for (unsigned int i = 0; i < mNeighbours.count(); i++) {
+        unsigned int count = 0;
+        for (unsigned int j = 0; j < mFaces.count(); j++) {
+            if (mFaces[j]->containsVertex(mNeighbours[i]))
+                count++;
+        }
+        if (count == 1)
+            return true;
+        if (count == 0)
+            vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "count <= 0" << endl;
+    }
+    return false;
+}
+
+bool VnLODVertex::isBorderEdge(const VnLODVertex* other) const
+{
+    unsigned int count = 0;
+    for (unsigned int j = 0; j < mFaces.count(); j++) {
+        if (mFaces[j]->containsVertex(other))
+            count++;
+    }
+    return count == 1;
+}
+
+void VnLODVertex::dropIfUnshared(VnLODVertex* other)
+{
+    if (!mNeighbours.containsRef(other))
+        return;
+    for (unsigned int j = 0; j < mFaces.count(); j++) {
+        if (mFaces[j]->containsVertex(other))
+            return;
+    }
+    mNeighbours.removeRef(other);
+}
+
+VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup)
+    : mSmoothGroup(smoothGroup)
+{
+    mVertex[0] = v0;
+    mVertex[1] = v1;
+    mVertex[2] = v2;
+    updateNormal();
+    for (int i = 0; i < 3; i++) {
+        mVertex[i]->mFaces.append(this);
+        for (int j = 0; j < 3; j++) {
+            if (i != j && !mVertex[i]->mNeighbours.containsRef(mVertex[j]))
+                mVertex[i]->mNeighbours.append(mVertex[j]);
+        }
+    }
+}
+
+VnLODFace::~VnLODFace()
+{
+    for (VnLODVertex* v : mVertex) {
+        if (v)
+            v->mFaces.removeRef(this);
+    }
+    for (int i = 0; i < 3; i++) {
+        VnLODVertex* a = mVertex[i];
+        VnLODVertex* b = mVertex[(i + 1) % 3];
+        if (!a || !b)
+            continue;
+        a->dropIfUnshared(b);
+        b->dropIfUnshared(a);
+    }
+}
+
+void VnLODFace::updateNormal()
+{
+    const VnVector3& a = mVertex[0]->mPosition;
+    const VnVector3& b = mVertex[1]->mPosition;
+    const VnVector3& c = mVertex[2]->mPosition;
+    mNormal = VnVector3::crossProduct(b - a, c - b);
+    mNormal.normalize();
+}
+
+void VnLODFace::replaceVertex(VnLODVertex* vold, VnLODVertex* vnew)
+{
+    if (!vold || !vnew) {
+        vnError(lodArea).form("[%s] vold (%p) or vnew (%p) is NULL!", Q_FUNC_INFO, (void*)vold, (void*)vnew)
+            << endl;
+        return;
+    }
+    if (!containsVertex(vold)) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vold must be one of current vertices!" << endl;
+        return;
+    }
+    if (containsVertex(vnew)) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not be one of current vertices!" << endl;
+        return;
+    }
+    for (VnLODVertex*& v : mVertex) {
+        if (v == vold) {
+            v = vnew;
+            break;
+        }
+    }
+    vold->mFaces.removeRef(this);
+    if (vnew->mFaces.containsRef(this)) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not have this face!" << endl;
+        return;
+    }
+    vnew->mFaces.append(this);
+    for (VnLODVertex* v : mVertex) {
+        vold->dropIfUnshared(v);
+        v->dropIfUnshared(vold);
+    }
+    for (int i = 0; i < 3; i++) {
+        if (mVertex[i]->mFaces.countRef(this) != 1) {
+            vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << i << " doesn't have this face!" << endl;
+            return;
+        }
+        for (int j = 0; j < 3; j++) {
+            if (j != i && !mVertex[i]->mNeighbours.containsRef(mVertex[j]))
+                mVertex[i]->mNeighbours.append(mVertex[j]);
+        }
+    }
+    updateNormal();
+}
+
+void VnLODHeap::heapPush(VnLODVertex* v)
+{
+    const int p = (int)mItems.size();
+    mItems.push_back(v);
+    v->mHeapPos = p;
+    heapUp(p);
+}
+
+VnLODVertex* VnLODHeap::heapPop()
+{
+    if (mItems.empty() || !mItems[0]) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "First element of heap is NULL!" << endl;
+        return nullptr;
+    }
+    VnLODVertex* v = mItems[0];
+    VnLODVertex* last = mItems.back();
+    mItems.pop_back();
+    if (!mItems.empty()) {
+        mItems[0] = last;
+        last->mHeapPos = 0;
+        heapDown(0);
+    }
+    v->mHeapPos = -1;
+    return v;
+}
+
+void VnLODHeap::heapUp(int i)
+{
+    while (i > 0) {
+        const int parent = (i - 1) / 2;
+        if (!(heapCost(parent) > heapCost(i)))
+            break;
+        heapSwap(i, parent);
+        mItems[i]->mHeapPos = i;
+        mItems[parent]->mHeapPos = parent;
+        i = parent;
+    }
+}
+
+void VnLODHeap::heapDown(int i)
+{
+    for (;;) {
+        const int c1 = 2 * i + 1;
+        const int c2 = 2 * i + 2;
+        const float cost = heapCost(i);
+        if (cost <= heapCost(c2) && cost <= heapCost(c1))
+            return;
+        const int child = heapCost(c2) < heapCost(c1) ? c2 : c1;
+        heapSwap(i, child);
+        mItems[i]->mHeapPos = i;
+        if ((unsigned int)child < mItems.size() && mItems[child])
+            mItems[child]->mHeapPos = child;
+        i = child;
+    }
+}
+
+float VnLODHeap::heapCost(int i) const
+{
+    if (i < 0 || (unsigned int)i >= mItems.size() || !mItems[i])
+        return 1e13f;
+    return mItems[i]->mCost;
+}
+
+void VnLODHeap::heapSwap(int a, int b)
+{
+    std::swap(mItems[a], mItems[b]);
+}
+
+VnLODBuilder::VnLODBuilder(const VnMesh* mesh, const VnMeshLOD* fullDetail) : mMesh(mesh), mLOD(fullDetail)
+{
+    VornaProfiler profiler(BuildLOD);
+    buildLOD();
+}
+
+VnLODBuilder::~VnLODBuilder()
+{
+    deleteWorkingMesh();
+    delete mHeap;
+}
+
+float VnLODBuilder::levelFraction(unsigned int lod)
+{
+    return lodFractions[std::min(lod, 4u)];
+}
+
+float VnLODBuilder::levelMaxCost(unsigned int lod)
+{
+    return lodMaxCosts[std::min(lod, 4u)];
+}
+
+void VnLODBuilder::buildWorkingMesh(bool report)
+{
+    const unsigned int points = mMesh ? mMesh->pointCount() : 0;
+    mVertexList.clear();
+    mVertexById.assign(points, nullptr);
+    for (unsigned int i = 0; i < points; i++) {
+        VnLODVertex* v = new VnLODVertex(mMesh->vertex(i), (int)i);
+        v->mListPos = (int)i;
+        mVertexList.push_back(v);
+        mVertexById[i] = v;
+    }
+    mFaceList.clear();
+    const unsigned int faces = mLOD ? mLOD->facesCount() : 0;
+    // Indices are relative to the mesh's first point.
+    const int first = mMesh ? mMesh->pointIndex() : 0;
+    for (unsigned int i = 0; i < faces; i++) {
+        const VnFace* f = mLOD->face(i);
+        int ids[3];
+        bool valid = true;
+        for (int k = 0; k < 3; k++) {
+            ids[k] = f->pointIndex[k] - first;
+            if (ids[k] < 0 || (unsigned int)ids[k] >= points)
+                valid = false;
+        }
+        if (!valid) {
+            if (report) {
+                vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "face " << i << " has a point index out of range"
+                                 << endl;
+            }
+            continue;
+        }
+        if (ids[0] == ids[1] || ids[1] == ids[2] || ids[0] == ids[2]) {
+            // A vertex would become its own neighbour: such faces stay in the
+            // full level only.
+            if (report) {
+                vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "Vertices (" << ids[0] << ", " << ids[1] << ", "
+                                 << ids[2] << ") must be unique!" << endl;
+            }
+            continue;
+        }
+        VnLODFace* face = new VnLODFace(mVertexById[ids[0]], mVertexById[ids[1]], mVertexById[ids[2]],
+                                        (unsigned long)(unsigned int)f->smoothGroup);
+        face->mListPos = (int)mFaceList.size();
+        mFaceList.push_back(face);
+    }
+}
+
+void VnLODBuilder::deleteWorkingMesh()
+{
+    std::vector<VnLODFace*> faces;
+    faces.swap(mFaceList);
+    for (VnLODFace* f : faces)
+        delete f;
+    std::vector<VnLODVertex*> vertices;
+    vertices.swap(mVertexList);
+    for (VnLODVertex* v : vertices)
+        delete v;
+    mVertexById.clear();
+}
+
+void VnLODBuilder::removeFace(VnLODFace* f)
+{
+    removeFromList(mFaceList, f);
+    delete f;
+}
+
+void VnLODBuilder::removeVertex(VnLODVertex* v)
+{
+    removeFromList(mVertexList, v);
+    delete v;
+}
+
+void VnLODBuilder::buildLOD()
+{
+    const unsigned int points = mMesh ? mMesh->pointCount() : 0;
+    mMap.assign(points, 0);
+    mOrder.assign(points, 0);
+    mCosts.assign(points, 0.0f);
+    buildWorkingMesh(true);
+    delete mHeap;
+    mHeap = new VnLODHeap;
+    for (VnLODVertex* v : mVertexList) {
+        updateCollapseCost(v);
+        mHeap->heapPush(v);
+    }
+    while (!mVertexList.empty()) {
+        VnLODVertex* v = mHeap->heapPop();
+        if (!v)
+            break;
+        const unsigned int n = (unsigned int)mVertexList.size();
+        mOrder[n - 1] = v->mId;
+        mMap[v->mId] = v->mCollapse ? v->mCollapse->mId : -1;
+        mCosts[v->mId] = v->mCost;
+        collapseEdge(v, v->mCollapse, true);
+    }
+    if (!mFaceList.empty()) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << (unsigned int)mFaceList.size() << " faces still in list!"
+                         << endl;
+    }
+    if (!mVertexList.empty()) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << (unsigned int)mVertexList.size()
+                         << " vertices still in list!" << endl;
+    }
+    deleteWorkingMesh();
+    delete mHeap;
+    mHeap = nullptr;
+}
+
+void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
+{
+    if (v->mNeighbours.isEmpty()) {
+        v->mCollapse = nullptr;
+        v->mCost = -0.01f;
+        return;
+    }
+    v->mCost = 1000000.0f;
+    v->mCollapse = nullptr;
+    for (unsigned int i = 0; i < v->mNeighbours.count(); i++) {
+        VnLODVertex* n = v->mNeighbours[i];
+        const float c = collapseCost(v, n);
+        if (!v->mCollapse || c < v->mCost) {
+            v->mCollapse = n;
+            v->mCost = c;
+        }
+    }
+}
+
+float VnLODBuilder::collapseCost(VnLODVertex* u, VnLODVertex* v) const
+{
+    VnLODVector<VnLODFace> sides;
+    for (unsigned int i = 0; i < u->mFaces.count(); i++) {
+        if (u->mFaces[i]->containsVertex(v))
+            sides.append(u->mFaces[i]);
+    }
+    if (u->isBorder()) {
+        if (sides.count() >= 2)
+            return 2.0f;
+        VnVector3 dir = v->mPosition - u->mPosition;
+        dir.normalize();
+        float m = 0.0f;
+        for (unsigned int i = 0; i < u->mNeighbours.count(); i++) {
+            VnLODVertex* n = u->mNeighbours[i];
+            if (n == v || !n->isBorderEdge(u))
+                continue;
+            VnVector3 d = u->mPosition - n->mPosition;
+            d.normalize();
+            m = std::max(m, (dot(d, dir) + 1.002f) * 0.5f);
+        }
+        return m + 0.75f;
+    }
+    float cost = 0.001f;
+    for (unsigned int i = 0; i < u->mFaces.count(); i++) {
+        const VnLODFace* f = u->mFaces[i];
+        float c = 1.0f;
+        for (unsigned int j = 0; j < sides.count(); j++)
+            c = std::min(c, (1.002f - dot(f->mNormal, sides[j]->mNormal)) * 0.5f);
+        cost = std::max(cost, c);
+    }
+    return cost;
+}
+
+void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts)
+{
+    if (!v) {
+        removeVertex(u);
+        return;
+    }
+    const VnLODVector<VnLODVertex> neighbours = u->mNeighbours;
+    for (int n = (int)u->mFaces.count() - 1; n >= 0; n--) {
+        if ((unsigned int)n >= u->mFaces.count())
+            continue;
+        VnLODFace* f = u->mFaces[(unsigned int)n];
+        if (f->containsVertex(v))
+            removeFace(f);
+    }
+    for (int n = (int)u->mFaces.count() - 1; n >= 0; n--) {
+        if ((unsigned int)n >= u->mFaces.count())
+            continue;
+        u->mFaces[(unsigned int)n]->replaceVertex(u, v);
+    }
+    removeVertex(u);
+    if (updateCosts && mHeap) {
+        for (unsigned int i = 0; i < neighbours.count(); i++) {
+            VnLODVertex* w = neighbours[i];
+            updateCollapseCost(w);
+            if (w->mHeapPos < 0)
+                continue;
+            mHeap->heapUp(w->mHeapPos);
+            mHeap->heapDown(w->mHeapPos);
+        }
+    }
+}
+
+QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
+{
+    const unsigned int points = mMesh ? mMesh->pointCount() : 0;
+    const unsigned int target = (unsigned int)((double)points * (double)fraction);
+    if (mOrder.size() != points) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "mOrder has only " << (unsigned int)mOrder.size() << " of "
+                         << points << " elements!" << endl;
+    }
+    if (mMap.size() != points) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "mMap has only " << (unsigned int)mMap.size() << " of "
+                         << points << " elements!" << endl;
+    }
+    buildWorkingMesh(false);
+    VnLODVector<VnLODVertex> order;
+    for (unsigned int i = 0; i < points; i++) {
+        const int to = i < mMap.size() ? mMap[i] : -1;
+        mVertexById[i]->mCollapse = (to >= 0 && (unsigned int)to < points) ? mVertexById[to] : nullptr;
+    }
+    for (unsigned int i = 0; i < points && i < mOrder.size(); i++)
+        order.append(mVertexById[(unsigned int)mOrder[i]]);
+
+    while (order.count() > target && mFaceList.size() > 6) {
+        VnLODVertex* v = order.takeLast();
+        if (mCosts[(unsigned int)v->mId] > maxCost)
+            break;
+        collapseEdge(v, v->mCollapse, false);
+    }
+
+    QList<VnFace> result;
+    const int first = mMesh ? mMesh->pointIndex() : 0;
+    for (const VnLODFace* f : mFaceList) {
+        VnFace face;
+        for (int k = 0; k < 3; k++) {
+            face.pointIndex[k] = f->mVertex[k]->mId + first;
+            face.normals[k] = f->mNormal;
+        }
+        face.smoothGroup = (int)f->mSmoothGroup;
+        result.append(face);
+    }
+    deleteWorkingMesh();
+    return result;
+}
+
+QList<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
+{
+    VornaProfiler profiler(GenerateLOD);
+    if (lod > 4) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "Only 5 LOD levels are supported!" << endl;
+        lod = 4;
+    }
+    if (lod == 0) {
+        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "lod==0 doesn't make any sense here!" << endl;
+        QList<VnFace> faces;
+        for (unsigned int i = 0; mLOD && i < mLOD->facesCount(); i++)
+            faces.append(*mLOD->face(i));
+        return faces;
+    }
+    return getLOD(lodFractions[lod], lodMaxCosts[lod]);
+}
+
+VnVector3 VnLODBuilder::normal(unsigned int face, unsigned int corner) const
+{
+    const VnFace* f = mLOD ? mLOD->face(face) : nullptr;
+    if (!f) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "NULL face " << face << endl;
+        return VnVector3();
+    }
+    return f->normals[corner % 3];
+}

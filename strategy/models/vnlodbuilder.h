@@ -1,0 +1,189 @@
+#pragma once
+// Builds the coarser levels of detail of a mesh by progressive edge collapse:
+// once, the whole mesh is collapsed point by point (always the cheapest
+// point onto its cheapest neighbour), recording order, targets and costs;
+// each level then replays the recorded collapses on a fresh copy of the full
+// mesh until one of the level's limits is reached.
+#include "vnmeshlod.h"
+#include "vnvector3.h"
+
+#include <QList>
+#include <vector>
+
+class VnMesh;
+
+// A vector of borrowed pointers kept packed: removing an item moves the last
+// item into the hole, so the order of the remaining items (which decides
+// ties) follows that rule and nothing else.
+template <class T>
+class VnLODVector
+{
+public:
+    unsigned int count() const { return (unsigned int)mItems.size(); }
+    bool isEmpty() const { return mItems.empty(); }
+    T* at(unsigned int i) const { return mItems[i]; }
+    T* operator[](unsigned int i) const { return mItems[i]; }
+    void append(T* item) { mItems.push_back(item); }
+    bool containsRef(const T* item) const
+    {
+        for (T* i : mItems) {
+            if (i == item)
+                return true;
+        }
+        return false;
+    }
+    int findRef(const T* item) const
+    {
+        for (unsigned int i = 0; i < mItems.size(); i++) {
+            if (mItems[i] == item)
+                return (int)i;
+        }
+        return -1;
+    }
+    unsigned int countRef(const T* item) const
+    {
+        unsigned int n = 0;
+        for (T* i : mItems) {
+            if (i == item)
+                n++;
+        }
+        return n;
+    }
+    bool removeRef(const T* item)
+    {
+        const int i = findRef(item);
+        if (i < 0)
+            return false;
+        removeAt((unsigned int)i);
+        return true;
+    }
+    void removeAt(unsigned int i)
+    {
+        mItems[i] = mItems.back();
+        mItems.pop_back();
+    }
+    T* takeLast()
+    {
+        T* item = mItems.back();
+        mItems.pop_back();
+        return item;
+    }
+    void clear() { mItems.clear(); }
+    void deleteAll()
+    {
+        // Items may remove themselves from this very vector while dying.
+        std::vector<T*> items;
+        items.swap(mItems);
+        for (T* i : items)
+            delete i;
+    }
+
+protected:
+    std::vector<T*> mItems;
+};
+
+class VnLODFace;
+class VnLODBuilder;
+
+class VnLODVertex
+{
+public:
+    VnLODVertex(const VnVector3& position, int id);
+    ~VnLODVertex();
+    VnLODVertex(const VnLODVertex&) = delete;
+    VnLODVertex& operator=(const VnLODVertex&) = delete;
+
+    bool isBorder() const;
+    bool isBorderEdge(const VnLODVertex* other) const;
+    void dropIfUnshared(VnLODVertex* other);
+
+    VnVector3 mPosition;
+    int mId;
+    VnLODVector<VnLODVertex> mNeighbours;
+    VnLODVector<VnLODFace> mFaces;
+    float mCost = 0.0f;
+    VnLODVertex* mCollapse = nullptr;
+    int mHeapPos = -1;
+    // Position in the builder's vertex list, for removal without a search.
+    int mListPos = -1;
+};
+
+class VnLODFace
+{
+public:
+    VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup);
+    ~VnLODFace();
+    VnLODFace(const VnLODFace&) = delete;
+    VnLODFace& operator=(const VnLODFace&) = delete;
+
+    void replaceVertex(VnLODVertex* vold, VnLODVertex* vnew);
+    bool containsVertex(const VnLODVertex* v) const { return v == mVertex[0] || v == mVertex[1] || v == mVertex[2]; }
+    void updateNormal();
+
+    VnLODVertex* mVertex[3];
+    VnVector3 mNormal;
+    unsigned long mSmoothGroup;
+    // Position in the builder's face list, for removal without a search.
+    int mListPos = -1;
+};
+
+// Binary min-heap on the vertices' collapse cost; every vertex in it knows
+// its position.
+class VnLODHeap
+{
+public:
+    void heapPush(VnLODVertex* v);
+    VnLODVertex* heapPop();
+    void heapUp(int i);
+    void heapDown(int i);
+    float heapCost(int i) const;
+    void heapSwap(int a, int b);
+    unsigned int count() const { return (unsigned int)mItems.size(); }
+
+private:
+    std::vector<VnLODVertex*> mItems;
+};
+
+class VnLODBuilder
+{
+public:
+    VnLODBuilder(const VnMesh* mesh, const VnMeshLOD* fullDetail);
+    ~VnLODBuilder();
+    VnLODBuilder(const VnLODBuilder&) = delete;
+    VnLODBuilder& operator=(const VnLODBuilder&) = delete;
+
+    // The faces of one level (1..4; 0 gives the full list).
+    QList<VnFace> generateLOD(unsigned int lod);
+    QList<VnFace> getLOD(float fraction, float maxCost);
+    VnVector3 normal(unsigned int face, unsigned int corner) const;
+
+    // The recorded first phase, for tests: collapse order (entry k: the point
+    // collapsed while k + 1 points were left), targets (-1: none) and costs.
+    const std::vector<int>& order() const { return mOrder; }
+    const std::vector<int>& map() const { return mMap; }
+    const std::vector<float>& costs() const { return mCosts; }
+
+    static float levelFraction(unsigned int lod);
+    static float levelMaxCost(unsigned int lod);
+
+private:
+    void buildLOD();
+    void buildWorkingMesh(bool report);
+    void deleteWorkingMesh();
+    void updateCollapseCost(VnLODVertex* v);
+    float collapseCost(VnLODVertex* u, VnLODVertex* v) const;
+    void collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts);
+    void removeFace(VnLODFace* f);
+    void removeVertex(VnLODVertex* v);
+
+    const VnMesh* mMesh;
+    const VnMeshLOD* mLOD;
+    std::vector<VnLODFace*> mFaceList;
+    std::vector<VnLODVertex*> mVertexList;
+    // The vertices by id as the working mesh was built.
+    std::vector<VnLODVertex*> mVertexById;
+    VnLODHeap* mHeap = nullptr;
+    std::vector<int> mMap;
+    std::vector<int> mOrder;
+    std::vector<float> mCosts;
+};

@@ -1,0 +1,637 @@
+#include "vnmesh.h"
+
+#include "vndebug.h"
+#include "vnlodbuilder.h"
+#include "vnmaterial.h"
+#include "vnmatrix.h"
+#include "vnmemorytrace.h"
+#include "vnmeshlod.h"
+
+#include <QColor>
+#include <cstring>
+#include <map>
+#include <vector>
+
+unsigned int renderedFaces = 0;
+unsigned int renderedVertices = 0;
+
+namespace {
+
+VnMemoryTrace* memoryTrace()
+{
+    VnMemoryTrace::initStatic();
+    return VnMemoryTrace::self();
+}
+
+} // namespace
+
+BoundingBox::BoundingBox(float x, float X, float y, float Y, float z, float Z)
+{
+    const float c[24][3] = {
+        { X, Y, Z }, { X, Y, z }, { X, y, z }, { X, y, Z }, //
+        { X, Y, Z }, { X, y, Z }, { x, y, Z }, { x, Y, Z }, //
+        { X, Y, Z }, { x, Y, Z }, { x, Y, z }, { X, Y, z }, //
+        { X, Y, z }, { x, Y, z }, { x, y, z }, { X, y, z }, //
+        { X, y, Z }, { X, y, z }, { x, y, z }, { x, y, Z }, //
+        { x, Y, Z }, { x, y, Z }, { x, y, z }, { x, Y, z },
+    };
+    for (int i = 0; i < 24; i++)
+        mCorners[i].set(c[i][0], c[i][1], c[i][2]);
+}
+
+void BoundingBox::render()
+{
+    glBegin(GL_QUADS);
+    for (const VnVector3& corner : mCorners)
+        glVertex3fv(corner.data());
+    glEnd();
+}
+
+VnMeshPoints::~VnMeshPoints()
+{
+    if (mAllocatedPoints)
+        memoryTrace()->freeFloatArray(mAllocatedPoints);
+}
+
+void VnMeshPoints::allocatePoints(unsigned int count)
+{
+    if (mAllocatedPoints) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "points already allocated!" << endl;
+        if (mPoints == mAllocatedPoints)
+            mPoints = nullptr;
+        memoryTrace()->freeFloatArray(mAllocatedPoints);
+    }
+    if (mPoints) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "non-NULL points array!" << endl;
+        mPoints = nullptr;
+    }
+    mPointCount = count;
+    mAllocatedPoints = memoryTrace()->allocateFloatArray((int)(count * VnMesh::pointSize()));
+    std::memset(mAllocatedPoints, 0, sizeof(float) * count * VnMesh::pointSize());
+    mPoints = mAllocatedPoints;
+}
+
+float* VnMeshPoints::writablePoint(unsigned int i, const char* caller)
+{
+    if (!mPoints) {
+        vnError() << "[" << caller << "] " << "NULL pointer: " << "mPoints" << endl;
+        return nullptr;
+    }
+    if (i >= mPointCount) {
+        vnError() << "[" << caller << "] " << "invalid index " << i << " max=" << mPointCount << endl;
+        return nullptr;
+    }
+    return mPoints + i * VnMesh::pointSize();
+}
+
+void VnMeshPoints::setVertex(unsigned int i, const VnVector3& v)
+{
+    if (float* p = writablePoint(i, Q_FUNC_INFO)) {
+        p[VnMesh::vertexPos() + 0] = v.x();
+        p[VnMesh::vertexPos() + 1] = v.y();
+        p[VnMesh::vertexPos() + 2] = v.z();
+    }
+}
+
+void VnMeshPoints::setTexel(unsigned int i, const VnVector3& v)
+{
+    if (float* p = writablePoint(i, Q_FUNC_INFO)) {
+        p[VnMesh::texelPos() + 0] = v.x();
+        p[VnMesh::texelPos() + 1] = v.y();
+    }
+}
+
+VnVector3 VnMeshPoints::vertex(unsigned int i) const
+{
+    if (!mPoints) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "no points allocated" << endl;
+        return VnVector3();
+    }
+    if (i >= mPointCount) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid point " << i << " max=" << mPointCount << endl;
+        return VnVector3();
+    }
+    return VnVector3(mPoints + i * VnMesh::pointSize() + VnMesh::vertexPos());
+}
+
+unsigned int VnMeshPoints::movePoints(float* array, int index)
+{
+    if (!mAllocatedPoints) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "no points allocated" << endl;
+        return 0;
+    }
+    float* to = array + index * VnMesh::pointSize();
+    std::memcpy(to, mAllocatedPoints, sizeof(float) * mPointCount * VnMesh::pointSize());
+    memoryTrace()->freeFloatArray(mAllocatedPoints);
+    mPoints = to;
+    mPointIndex = index;
+    return mPointCount;
+}
+
+struct VnMesh::VnMeshPrivate {
+    bool mIsTeamColor = false;
+    VnMaterial* mMaterial = nullptr;
+    VnMeshPoints mPoints;
+    std::vector<VnMeshLOD*> mLODs;
+    float mMinX = 0.0f, mMaxX = 0.0f, mMinY = 0.0f, mMaxY = 0.0f, mMinZ = 0.0f, mMaxZ = 0.0f;
+    BoundingObject* mBoundingObject = nullptr;
+    QString mName;
+};
+
+VnMesh::VnMesh(unsigned int faces, const QString& name) : d(new VnMeshPrivate)
+{
+    d->mLODs.push_back(new VnMeshLOD);
+    d->mName = name;
+    d->mLODs[0]->createFaces(faces);
+}
+
+VnMesh::~VnMesh()
+{
+    for (VnMeshLOD* lod : d->mLODs)
+        delete lod;
+    delete d->mBoundingObject;
+    delete d;
+}
+
+const QString& VnMesh::name() const
+{
+    return d->mName;
+}
+
+void VnMesh::setMaterial(VnMaterial* material)
+{
+    d->mMaterial = material;
+}
+
+VnMaterial* VnMesh::material() const
+{
+    return d->mMaterial;
+}
+
+GLuint VnMesh::textureObject() const
+{
+    return d->mMaterial ? d->mMaterial->textureObject() : 0;
+}
+
+void VnMesh::setIsTeamColor(bool teamColor)
+{
+    d->mIsTeamColor = teamColor;
+}
+
+bool VnMesh::isTeamColor() const
+{
+    return d->mIsTeamColor;
+}
+
+void VnMesh::allocatePoints(unsigned int count)
+{
+    d->mPoints.allocatePoints(count);
+}
+
+void VnMesh::setVertex(unsigned int point, const VnVector3& v)
+{
+    d->mPoints.setVertex(point, v);
+}
+
+void VnMesh::setTexel(unsigned int point, const VnVector3& v)
+{
+    d->mPoints.setTexel(point, v);
+}
+
+VnVector3 VnMesh::vertex(unsigned int point) const
+{
+    return d->mPoints.vertex(point);
+}
+
+unsigned int VnMesh::pointCount() const
+{
+    return d->mPoints.pointCount();
+}
+
+int VnMesh::pointIndex() const
+{
+    return d->mPoints.pointIndex();
+}
+
+const float* VnMesh::points() const
+{
+    return d->mPoints.points();
+}
+
+unsigned int VnMesh::movePoints(float* array, int index)
+{
+    const unsigned int count = d->mPoints.movePoints(array, index);
+    for (unsigned int i = 0; i < d->mLODs.size(); i++) {
+        if (!d->mLODs[i]) {
+            vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL LOD " << i << endl;
+            continue;
+        }
+        d->mLODs[i]->movePoints(index);
+    }
+    return count;
+}
+
+bool VnMesh::setFace(int index, const VnFace& face)
+{
+    VnMeshLOD* lod = d->mLODs.empty() ? nullptr : d->mLODs[0];
+    if (!lod) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL default LOD" << endl;
+        return false;
+    }
+    if (index < 0 || (unsigned int)index >= lod->facesCount()) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "invalid face " << index << " have only " << lod->facesCount()
+                     << endl;
+        return false;
+    }
+    const int first = pointIndex();
+    const int end = first + (int)pointCount();
+    for (int k = 0; k < 3; k++) {
+        if (face.pointIndex[k] < first || face.pointIndex[k] >= end) {
+            vnError(100) << "[" << Q_FUNC_INFO << "] " << "invalid point index " << face.pointIndex[k] << " in face "
+                         << index << " max=" << pointCount() << endl;
+            return false;
+        }
+    }
+    lod->setFace(index, face);
+    return true;
+}
+
+unsigned int VnMesh::facesCount(unsigned int lod) const
+{
+    if (lod >= d->mLODs.size() || !d->mLODs[lod]) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL LOD " << lod << endl;
+        return 0;
+    }
+    return d->mLODs[lod]->facesCount();
+}
+
+VnVector3 VnMesh::vertex(unsigned int face, unsigned int corner, unsigned int lod) const
+{
+    const VnMeshLOD* l = lod < d->mLODs.size() ? d->mLODs[lod] : nullptr;
+    if (!l) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL LOD " << lod << endl;
+        return VnVector3();
+    }
+    if (face >= l->facesCount()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid face " << face << " have only " << l->facesCount() << endl;
+        return VnVector3();
+    }
+    if (corner > 2) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << " vertex index must be 0..2, not " << corner << endl;
+        corner = corner % 3;
+    }
+    const VnFace* f = l->face(face);
+    if (!f) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL face " << face << endl;
+        return VnVector3();
+    }
+    return d->mPoints.vertex((unsigned int)(f->pointIndex[corner] - d->mPoints.pointIndex()));
+}
+
+VnMeshLOD* VnMesh::levelOfDetail(unsigned int lod) const
+{
+    if (d->mLODs.empty()) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL LOD pointer" << endl;
+        return nullptr;
+    }
+    if (lod >= d->mLODs.size()) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "invalid lod: " << lod << " have only "
+                     << (unsigned int)d->mLODs.size() << endl;
+        return nullptr;
+    }
+    return d->mLODs[lod];
+}
+
+unsigned int VnMesh::currentLodCount() const
+{
+    return (unsigned int)d->mLODs.size();
+}
+
+void VnMesh::generateLOD()
+{
+    unsigned int n = lodCount();
+    const unsigned int held = currentLodCount();
+    if (held > n) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "must at least preserve existing LODs (" << held << ")!" << endl;
+        n = held;
+    }
+    if (n == 0) {
+        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "must create at least one LOD" << endl;
+        n = 1;
+    }
+    if (held >= n)
+        return;
+    while (d->mLODs.size() < n)
+        d->mLODs.push_back(new VnMeshLOD);
+    VnLODBuilder builder(this, d->mLODs[0]);
+    for (unsigned int i = held; i < n; i++) {
+        const QList<VnFace> faces = builder.generateLOD(i);
+        if (!faces.isEmpty()) {
+            d->mLODs[i]->createFaces((unsigned int)faces.count());
+            for (int j = 0; j < faces.count(); j++)
+                d->mLODs[i]->setFace(j, faces[j]);
+        }
+        calculateNormals(i);
+    }
+}
+
+void VnMesh::forEachLevel(void (VnMeshLOD::*operation)(), const char* caller)
+{
+    for (unsigned int i = 0; i < d->mLODs.size(); i++) {
+        if (!d->mLODs[i]) {
+            vnError(100) << "[" << caller << "] " << "NULL LOD at " << i << endl;
+            continue;
+        }
+        (d->mLODs[i]->*operation)();
+    }
+}
+
+void VnMesh::addNodes()
+{
+    forEachLevel(&VnMeshLOD::addNodes, Q_FUNC_INFO);
+}
+
+void VnMesh::connectNodes()
+{
+    forEachLevel(&VnMeshLOD::connectNodes, Q_FUNC_INFO);
+}
+
+void VnMesh::createPointCache()
+{
+    const unsigned int min = (unsigned int)pointIndex();
+    const unsigned int max = min + pointCount();
+    for (VnMeshLOD* lod : d->mLODs) {
+        if (!lod)
+            continue;
+        lod->createPointCache();
+        lod->ensurePointCacheValid(min, max);
+    }
+}
+
+void VnMesh::calculateNormals(unsigned int lod)
+{
+    VnMeshLOD* l = lod < d->mLODs.size() ? d->mLODs[lod] : nullptr;
+    if (!l) {
+        VN_NULL_POINTER(lod);
+        return;
+    }
+    const unsigned int count = l->facesCount();
+    std::vector<VnVector3> normals(count);
+    for (unsigned int i = 0; i < count; i++) {
+        const VnVector3 a = vertex(i, 0, lod);
+        const VnVector3 b = vertex(i, 1, lod);
+        const VnVector3 c = vertex(i, 2, lod);
+        VnVector3 n = VnVector3::crossProduct(c - b, a - b);
+        n.normalize();
+        normals[i] = n;
+    }
+    // Faces by point index, ascending and each once, so the sums add in face
+    // order just as a scan over all faces would.
+    std::map<int, std::vector<unsigned int>> facesOfPoint;
+    for (unsigned int i = 0; i < count; i++) {
+        const VnFace* f = l->face(i);
+        if (f->smoothGroup == 0)
+            continue;
+        for (int k = 0; k < 3; k++) {
+            std::vector<unsigned int>& list = facesOfPoint[f->pointIndex[k]];
+            if (list.empty() || list.back() != i)
+                list.push_back(i);
+        }
+    }
+    for (unsigned int p = 0; p < count; p++) {
+        const VnFace* f = l->face(p);
+        if (f->smoothGroup == 0) {
+            l->setNormal(p, -1, normals[p]);
+            continue;
+        }
+        for (int j = 0; j < 3; j++) {
+            VnVector3 sum;
+            for (unsigned int i : facesOfPoint[f->pointIndex[j]]) {
+                if (l->face(i)->smoothGroup & f->smoothGroup)
+                    sum.add(normals[i]);
+            }
+            sum.normalize();
+            l->setNormal(p, j, sum);
+        }
+    }
+}
+
+void VnMesh::calculateNormals()
+{
+    for (unsigned int i = 0; i < d->mLODs.size(); i++)
+        calculateNormals(i);
+}
+
+void VnMesh::renderMesh(const QColor* teamColor, unsigned int lod)
+{
+    if (d->mLODs.empty())
+        return;
+    if (lod >= d->mLODs.size())
+        lod = (unsigned int)d->mLODs.size() - 1;
+    VnMeshLOD* l = d->mLODs[lod];
+    if (!l) {
+        VN_NULL_POINTER(lod);
+        return;
+    }
+    if (!l->firstNode())
+        return;
+    VnMaterial::activate(d->mMaterial);
+    bool pushed = false;
+    if (!d->mMaterial && d->mIsTeamColor && teamColor) {
+        glPushAttrib(GL_CURRENT_BIT);
+        glColor3ub((GLubyte)teamColor->red(), (GLubyte)teamColor->green(), (GLubyte)teamColor->blue());
+        pushed = true;
+    }
+    if (l->pointCache() && l->pointCacheSize() > 0) {
+        if (l->type() == GL_TRIANGLE_STRIP) {
+            // A strip chain: the first face gives three corners, every later
+            // node the corner it adds.
+            const unsigned int* cache = l->pointCache();
+            const VnFace* first = l->firstNode()->face();
+            glBegin(GL_TRIANGLE_STRIP);
+            const int r = l->firstNode()->relevantPoint();
+            const int positions[3] = { (r >> 4) & 3, (r >> 2) & 3, r & 3 };
+            unsigned int k = 0;
+            for (int position : positions) {
+                glNormal3fv(first->normals[position < 3 ? position : 0].data());
+                glArrayElement((GLint)cache[k++]);
+            }
+            for (VnFaceNode* node = l->firstNode()->next(); node && k < l->pointCacheSize(); node = node->next()) {
+                const int p = node->relevantPoint();
+                if (p < 0 || p > 2)
+                    continue;
+                glNormal3fv(node->face()->normals[p].data());
+                glArrayElement((GLint)cache[k++]);
+                renderedFaces += 1;
+                renderedVertices += 1;
+            }
+            renderedFaces += 1;
+            renderedVertices += 3;
+        } else {
+            glBegin(GL_TRIANGLES);
+            for (VnFaceNode* node = l->firstNode(); node; node = node->next()) {
+                const VnFace* f = node->face();
+                if (f->pointIndex[0] < 0 || f->pointIndex[1] < 0 || f->pointIndex[2] < 0)
+                    continue; // a face the loader refused: never set
+                for (int k = 0; k < 3; k++) {
+                    glNormal3fv(f->normals[k].data());
+                    glArrayElement(f->pointIndex[k]);
+                }
+                renderedFaces += 1;
+                renderedVertices += 3;
+            }
+        }
+        glEnd();
+        const float up[3] = { 0.0f, 0.0f, 1.0f };
+        glNormal3fv(up);
+    } else {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "no point cache!" << endl;
+    }
+    if (pushed)
+        glPopAttrib();
+    if (d->mMaterial)
+        VnMaterial::activate(nullptr);
+}
+
+void VnMesh::renderVertexPoints(unsigned int lod)
+{
+    if (d->mLODs.empty())
+        return;
+    if (lod >= d->mLODs.size())
+        lod = (unsigned int)d->mLODs.size() - 1;
+    VnMeshLOD* l = d->mLODs[lod];
+    if (!l) {
+        VN_NULL_POINTER(lod);
+        return;
+    }
+    if (!l->firstNode())
+        return;
+    glBegin(GL_POINTS);
+    for (VnFaceNode* node = l->firstNode(); node; node = node->next()) {
+        for (int k = 0; k < 3; k++) {
+            const VnVector3 v = d->mPoints.vertex((unsigned int)(node->face()->pointIndex[k] - pointIndex()));
+            glVertex3f(v.x(), v.y(), v.z());
+        }
+    }
+    glEnd();
+}
+
+void VnMesh::loadDisplayLists(const QColor* teamColor, bool reload)
+{
+    for (VnMeshLOD* lod : d->mLODs)
+        loadDisplayList(lod, teamColor, reload);
+}
+
+void VnMesh::loadDisplayList(VnMeshLOD* lod, const QColor* teamColor, bool reload)
+{
+    if (!lod) {
+        VN_NULL_POINTER(lod);
+        return;
+    }
+    GLuint list = lod->displayList();
+    if (list != 0) {
+        if (!reload) {
+            vnWarning() << "[" << Q_FUNC_INFO << "] " << "mesh was already loaded!" << endl;
+            return;
+        }
+        glDeleteLists(list, 1);
+    } else {
+        list = glGenLists(1);
+        if (list == 0) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL display list generated" << endl;
+            return;
+        }
+        lod->setDisplayList(list);
+    }
+    glNewList(list, GL_COMPILE);
+    renderMesh(teamColor, 0);
+    glEndList();
+}
+
+GLuint VnMesh::displayList(unsigned int lod) const
+{
+    if (lod >= d->mLODs.size() || !d->mLODs[lod]) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL lod " << lod << endl;
+        return 0;
+    }
+    return d->mLODs[lod]->displayList();
+}
+
+void VnMesh::calculateMaxMin(const VnMatrix* matrix)
+{
+    const VnMatrix identity;
+    if (!matrix)
+        matrix = &identity;
+    for (unsigned int i = 0; i < pointCount(); i++) {
+        VnVector3 v;
+        const VnVector3 in = vertex(i);
+        matrix->transform(&v, &in);
+        if (i == 0) {
+            d->mMinX = d->mMaxX = v.x();
+            d->mMinY = d->mMaxY = v.y();
+            d->mMinZ = d->mMaxZ = v.z();
+            continue;
+        }
+        if (v.x() < d->mMinX)
+            d->mMinX = v.x();
+        else if (v.x() > d->mMaxX)
+            d->mMaxX = v.x();
+        if (v.y() < d->mMinY)
+            d->mMinY = v.y();
+        else if (v.y() > d->mMaxY)
+            d->mMaxY = v.y();
+        if (v.z() < d->mMinZ)
+            d->mMinZ = v.z();
+        else if (v.z() > d->mMaxZ)
+            d->mMaxZ = v.z();
+    }
+}
+
+float VnMesh::minX() const { return d->mMinX; }
+float VnMesh::maxX() const { return d->mMaxX; }
+float VnMesh::minY() const { return d->mMinY; }
+float VnMesh::maxY() const { return d->mMaxY; }
+float VnMesh::minZ() const { return d->mMinZ; }
+float VnMesh::maxZ() const { return d->mMaxZ; }
+
+void VnMesh::createBoundingObject()
+{
+    delete d->mBoundingObject;
+    calculateMaxMin(nullptr);
+    d->mBoundingObject = new BoundingBox(d->mMinX, d->mMaxX, d->mMinY, d->mMaxY, d->mMinZ, d->mMaxZ);
+}
+
+BoundingObject* VnMesh::boundingObject() const
+{
+    return d->mBoundingObject;
+}
+
+void VnMesh::renderBoundingObject()
+{
+    if (!d->mBoundingObject)
+        createBoundingObject();
+    d->mBoundingObject->render();
+}
+
+bool VnMesh::isVisible()
+{
+    if (!d->mBoundingObject)
+        return false;
+    // The occlusion test of this extension is missing from most drivers:
+    // without it every mesh counts as visible.
+    const char* extensions = (const char*)glGetString(GL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "GL_HP_occlusion_test"))
+        return true;
+    const GLenum occlusionTest = 0x8165;
+    const GLenum occlusionResult = 0x8166;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(occlusionTest);
+    renderBoundingObject();
+    GLboolean result = GL_FALSE;
+    glGetBooleanv(occlusionResult, &result);
+    glDisable(occlusionTest);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    return result == GL_TRUE;
+}

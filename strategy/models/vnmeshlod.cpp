@@ -1,0 +1,235 @@
+#include "vnmeshlod.h"
+
+#include "vndebug.h"
+#include "vnfaceconnector.h"
+#include "vnmemorytrace.h"
+
+namespace {
+
+VnMemoryTrace* memoryTrace()
+{
+    VnMemoryTrace::initStatic();
+    return VnMemoryTrace::self();
+}
+
+} // namespace
+
+VnFaceNode::VnFaceNode(VnFace* face) : mFace(face)
+{
+    memoryTrace()->increaseTotal(sizeof(VnFaceNode));
+}
+
+VnFaceNode::~VnFaceNode()
+{
+    memoryTrace()->decreaseTotal(sizeof(VnFaceNode));
+}
+
+void VnFaceNode::setNext(VnFaceNode* n)
+{
+    mNext = n;
+    if (n) {
+        if (n->mPrevious)
+            vnError() << "[" << Q_FUNC_INFO << "] " << "next node already has a previous node!!" << endl;
+        n->mPrevious = this;
+    }
+}
+
+void VnFaceNode::setPrevious(VnFaceNode* p)
+{
+    mPrevious = p;
+    if (p) {
+        if (p->mNext)
+            vnError() << "[" << Q_FUNC_INFO << "] " << "previous node already has a next node!!" << endl;
+        p->mNext = this;
+    }
+}
+
+int VnFaceNode::findPoint(int pointIndex) const
+{
+    for (int i = 0; i < 3; i++) {
+        if (mFace->pointIndex[i] == pointIndex)
+            return i;
+    }
+    return -1;
+}
+
+bool VnFaceNode::isAdjacent(const VnFaceNode* other) const
+{
+    if (!other)
+        return false;
+    int shared = 0;
+    for (int i = 0; i < 3; i++) {
+        if (other->findPoint(mFace->pointIndex[i]) >= 0)
+            shared++;
+    }
+    return shared >= 2;
+}
+
+void VnFaceNode::unlink()
+{
+    if (mPrevious)
+        mPrevious->mNext = mNext;
+    if (mNext)
+        mNext->mPrevious = mPrevious;
+}
+
+QString VnFaceNode::debugString() const
+{
+    return QStringLiteral("%1  %2  %3").arg(mFace->pointIndex[0]).arg(mFace->pointIndex[1]).arg(mFace->pointIndex[2]);
+}
+
+VnMeshLOD::VnMeshLOD() = default;
+
+VnMeshLOD::~VnMeshLOD()
+{
+    deleteNodes();
+    freePointCache();
+    if (mDisplayList != 0)
+        glDeleteLists(mDisplayList, 1);
+}
+
+void VnMeshLOD::deleteNodes()
+{
+    qDeleteAll(mNodes);
+    mNodes.clear();
+    mFirstNode = nullptr;
+}
+
+void VnMeshLOD::freePointCache()
+{
+    if (mPointCache)
+        memoryTrace()->freeUIntArray(mPointCache);
+    mPointCache = nullptr;
+    mPointCacheSize = 0;
+}
+
+void VnMeshLOD::createFaces(unsigned int count)
+{
+    if (count == 0) {
+        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "no faces in mesh" << endl;
+        return;
+    }
+    if (!mFaces.empty())
+        vnWarning(100) << "faces already created. resizing" << endl;
+    // The old nodes point into the array that is about to move.
+    deleteNodes();
+    mFaces.resize(count);
+    for (unsigned int i = 0; i < count; i++)
+        mNodes.append(new VnFaceNode(&mFaces[i]));
+}
+
+VnFace* VnMeshLOD::face(unsigned int index)
+{
+    return index < mFaces.size() ? &mFaces[index] : nullptr;
+}
+
+const VnFace* VnMeshLOD::face(unsigned int index) const
+{
+    return index < mFaces.size() ? &mFaces[index] : nullptr;
+}
+
+void VnMeshLOD::setNormal(unsigned int face, int vertex, const VnVector3& normal)
+{
+    if (face >= facesCount()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid face " << face << " max=" << facesCount() << endl;
+        return;
+    }
+    VnFace& f = mFaces[face];
+    if (vertex < 0) {
+        f.normals[0] = normal;
+        f.normals[1] = normal;
+        f.normals[2] = normal;
+        return;
+    }
+    if (vertex > 2) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "vertex must be 0..2  or -1 not " << vertex << endl;
+        vertex = vertex % 3;
+    }
+    f.normals[vertex] = normal;
+}
+
+void VnMeshLOD::movePoints(int offset)
+{
+    for (VnFace& f : mFaces) {
+        for (int& index : f.pointIndex)
+            index += offset;
+    }
+    if (mPointCache)
+        createPointCache();
+}
+
+void VnMeshLOD::addNodes()
+{
+    mFirstNode = VnFaceConnector::chainInOrder(mNodes);
+    mType = GL_TRIANGLES;
+}
+
+void VnMeshLOD::connectNodes()
+{
+    mType = VnFaceConnector::connectNodes(mNodes, mFirstNode);
+}
+
+void VnMeshLOD::createPointCache()
+{
+    freePointCache();
+    if (mFaces.empty())
+        return;
+    if (!mFirstNode) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL node" << endl;
+        return;
+    }
+    unsigned int n = 0;
+    for (VnFaceNode* node = mFirstNode; node; node = node->next())
+        n++;
+
+    std::vector<unsigned int> cache;
+    if (mType == GL_TRIANGLES) {
+        cache.reserve(3 * n);
+        for (VnFaceNode* node = mFirstNode; node; node = node->next()) {
+            for (int k = 0; k < 3; k++)
+                cache.push_back((unsigned int)node->face()->pointIndex[k]);
+        }
+    } else if (mType == GL_TRIANGLE_STRIP) {
+        if (n < 2) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "less than 2 nodes in mesh! this is not supported" << endl;
+            return;
+        }
+        cache.reserve(n + 2);
+        const int r = mFirstNode->relevantPoint();
+        const int positions[3] = { (r >> 4) & 3, (r >> 2) & 3, r & 3 };
+        for (int position : positions) {
+            // A packed value can name position 3 only when the chain is broken.
+            cache.push_back(position < 3 ? (unsigned int)mFirstNode->face()->pointIndex[position] : 0u);
+        }
+        for (VnFaceNode* node = mFirstNode->next(); node; node = node->next()) {
+            const int p = node->relevantPoint();
+            if (p < 0 || p > 2) {
+                vnError() << "[" << Q_FUNC_INFO << "] " << "oops - invalid point " << p << endl;
+                continue;
+            }
+            cache.push_back((unsigned int)node->face()->pointIndex[p]);
+        }
+    } else {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "Invalid type: " << mType << endl;
+        return;
+    }
+    mPointCacheSize = (unsigned int)cache.size();
+    mPointCache = memoryTrace()->allocateUIntArray((int)mPointCacheSize);
+    std::copy(cache.begin(), cache.end(), mPointCache);
+}
+
+void VnMeshLOD::ensurePointCacheValid(unsigned int min, unsigned int max)
+{
+    for (unsigned int i = 0; i < mPointCacheSize; i++) {
+        const unsigned int value = mPointCache[i];
+        if (value < min) {
+            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "point cache at " << i << " is less than " << min << ": "
+                           << value << ". Fixing." << endl;
+            mPointCache[i] = min;
+        } else if (value > max) {
+            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "point cache at " << i << " is greater than " << max
+                           << ": " << value << ". Fixing." << endl;
+            mPointCache[i] = max;
+        }
+    }
+}

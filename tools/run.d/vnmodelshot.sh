@@ -1,0 +1,26 @@
+# Sourced by tools/run.sh: draws a generated sample model into a PNG.
+#   tools/run.sh vnmodelshot [--frame N] [--lod L] [--team #rrggbb] [model.3ds out.png]
+# Without file arguments: the sample tank into /tmp/vnmodelshot-tank.png.
+VN_TARGETS=(vnmodelshot vnsamplemodels)
+
+vn_run() {
+    local program="$VN_BUILD_DIR/strategy/models/vnmodelshot"
+    export XDG_DATA_DIRS="$VN_BUILD_DIR/data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+    export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
+    local files=0 arg
+    for arg in "$@"; do
+        [[ $arg == *.3ds || $arg == *.png ]] && files=$((files + 1))
+    done
+    if [[ $files -eq 0 ]]; then
+        set -- "$@" "$VN_BUILD_DIR/data/vorna/themes/samples/models/tank.3ds" /tmp/vnmodelshot-tank.png
+    fi
+    if [[ -z "${DISPLAY:-}" ]]; then
+        if command -v xvfb-run >/dev/null; then
+            echo "DISPLAY is not set: drawing on a virtual X server (xvfb-run)." >&2
+            exec xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" "$program" "$@"
+        fi
+        echo "DISPLAY is not set and xvfb-run is missing: vnmodelshot needs an X display with GLX." >&2
+        exit 1
+    fi
+    exec "$program" "$@"
+}
