@@ -62,6 +62,9 @@ int nsf_read(const char* path, const char* kind, const nsf_field* fields, size_t
     FILE* file = path ? std::fopen(path, "r") : nullptr;
     if (!file)
         return -1;
+    // Callers pass the rotating buffer of apply_game_path, which the record
+    // callbacks replace when they load images: messages use our own copy.
+    const std::string name = path;
     std::string opening = std::string(kind) + " = {";
     // Carried keys keep the previous record's value; the first record of a
     // file starts them from the same defaults as the others.
@@ -102,7 +105,7 @@ int nsf_read(const char* path, const char* kind, const nsf_field* fields, size_t
                 std::string text(value, vlen ? vlen - 1 : 0);
                 nsf_copy(static_cast<char*>(f.target), f.size, text.c_str());
             } else {
-                parse_number(f, value, path, line);
+                parse_number(f, value, name.c_str(), line);
             }
             break;
         }

@@ -225,6 +225,19 @@ TEST_F(Nsf, BadNumbersAreRefusedWithTheirLine)
     EXPECT_EQ(engines[0].jump, 0);
 }
 
+// The start-up hands the readers a path from apply_game_path, whose buffer
+// the image loads of each record replace: later messages still name the file.
+TEST_F(Nsf, MessagesAfterARecordStillNameTheGamePathFile)
+{
+    write("data/weapons.nsf", "weapon = {\n\tname = Gun\n\timage = img/a.bmp\n}\n"
+                              "weapon = {\n\tname = Ray\n\tsps = quick\n\timage = img/a.bmp\n}\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load_weapons(apply_game_path("data/weapons.nsf")), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, dir.file("data/weapons.nsf") + ":7: \"quick\" is no valid number for sps; value ignored.\n");
+    EXPECT_EQ(num_weapons, 2);
+}
+
 TEST_F(Nsf, OutOfRangeExpireIsRefused)
 {
     testing::internal::CaptureStdout();
