@@ -72,7 +72,9 @@ void turn_ship(ship_record* ship, int clockwise)
     // A type that turns in no time has no turning rate at all.
     if (str <= 0)
         return;
-    unsigned step = average_loop_time * 360u / (static_cast<unsigned>(str) * 1000u);
+    // Whole degrees, fractions dropped; the divisor is 64-bit so that a
+    // huge turning time from a data file cannot wrap it to zero.
+    unsigned step = static_cast<unsigned>(average_loop_time * 360u / (static_cast<unsigned long long>(str) * 1000u));
     int angle = ship->angle;
     if (clockwise)
         angle -= static_cast<int>(step);

@@ -117,6 +117,9 @@ TEST_F(Universe, TurnShipInWholeSteps)
         {50, 2, 100, 0, 109}, {50, 5, 100, 0, 103}, {50, 2, 355, 0, 4},
         {50, 2, 5, 1, 356},   {50, 0, 100, 0, 100},  // a type with no turning time does not turn
         {10, 5, 0, 1, 0},     // 0.72 degrees drop to 0
+        // Turning times from a data file so large that str x 1000 passes
+        // 32 bits: a very slow turn, never a division by zero.
+        {50, 536870912, 100, 0, 100}, {50, 4294968, 100, 1, 100},
     };
     ship_record* s = ship_at(0, 0);
     for (auto c : cases) {
