@@ -2,6 +2,8 @@
 // format, and a grid of dirty tiles that decides what flip copies.
 #include "nyxal.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -311,15 +313,36 @@ static void circle_points(int cx, int cy, int x, int y, Uint32 colour)
             putpixel(backbuffer, px[i], py[i], colour);
 }
 
+// Distance from the centre to the nearest and the farthest pixel of the
+// drawing area.
+static void area_distances(int cx, int cy, double* nearest, double* farthest)
+{
+    double l = scr_left, r = scr_right - 1, t = scr_top, b = scr_bottom - 1;
+    double nx = cx < l ? l - cx : cx > r ? cx - r : 0;
+    double ny = cy < t ? t - cy : cy > b ? cy - b : 0;
+    double fx = std::max(std::fabs(cx - l), std::fabs(cx - r));
+    double fy = std::max(std::fabs(cy - t), std::fabs(cy - b));
+    *nearest = std::sqrt(nx * nx + ny * ny);
+    *farthest = std::sqrt(fx * fx + fy * fy);
+}
+
 void draw_circle(int cx, int cy, int r, Uint32 colour)
 {
-    int x = 0, y = r, d = 3 - 2 * r;
+    // Every point of the circle lies within a pixel of radius r: one that
+    // passes the whole drawing area by, or surrounds it, plots nothing. The
+    // radius comes from types.nsf, and a huge one must not stall a frame.
+    double nearest, farthest;
+    area_distances(cx, cy, &nearest, &farthest);
+    if (r < nearest - 2 || r > farthest + 2)
+        return;
+    int x = 0, y = r;
+    long long d = 3 - 2LL * r;
     while (x < y) {
         circle_points(cx, cy, x, y, colour);
         if (d < 0)
-            d += 4 * x + 6;
+            d += 4LL * x + 6;
         else {
-            d += 4 * (x - y) + 10;
+            d += 4LL * (x - y) + 10;
             --y;
         }
         ++x;

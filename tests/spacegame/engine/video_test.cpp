@@ -150,6 +150,29 @@ TEST_F(Video, CircleOfRadiusZeroIsItsCentre)
     EXPECT_GT(find(blue).count, 0);
 }
 
+// Flare rings take the radius of the ship type from the data file.
+TEST_F(Video, CirclesThatMissTheAreaPlotNothing)
+{
+    struct {
+        int cx, cy, r, pixels;
+    } cases[] = {
+        {400, 300, 2000000000, 0},  // surrounds the whole area
+        {400, 300, 1000, 0},        // just beyond the farthest corner
+        {5000, 300, 30, 0},         // far to the right
+        {-100, 300, 110, -1},       // reaches 10 pixels in: drawn
+        {400, 300, 499, -1},        // passes through the corners' region
+    };
+    for (auto c : cases) {
+        SDL_FillRect(backbuffer, nullptr, black);
+        draw_circle(c.cx, c.cy, c.r, red);
+        int count = find(red).count;
+        if (c.pixels == 0)
+            EXPECT_EQ(count, 0) << c.cx << " " << c.r;
+        else
+            EXPECT_GT(count, 0) << c.cx << " " << c.r;
+    }
+}
+
 TEST_F(Video, PixelsOfEveryDepth)
 {
     for (int depth : {8, 16, 24, 32}) {
