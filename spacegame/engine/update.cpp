@@ -259,7 +259,8 @@ static bool shot_hits(const fire_record& f, const ship_record& s, int radius)
 static void hull_debris(const fire_record& f, const ship_record& s)
 {
     int life = s.type->hull_life;
-    int count = life > 0 ? 35 - s.hull * 35 / life : 35;
+    // In 64 bits: the hull points come from the types file and may be large.
+    int count = life > 0 ? static_cast<int>(35 - s.hull * 35LL / life) : 35;
     chunk_blast(f.x, f.y, count, 2000, f.angle, -1);
 }
 

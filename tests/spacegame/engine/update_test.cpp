@@ -155,6 +155,31 @@ TEST_F(Universe, HullBelowAThirdDisables)
     }
 }
 
+// Hull debris: 35 - 35 x hull / hull_life chunks, for any hull the types
+// file gives.
+TEST_F(Universe, HullDebrisCountsForLargeHulls)
+{
+    struct {
+        int life, hull_after_hit, debris;
+    } cases[] = {{100, 90, 4}, {100000000, 99999999, 1}, {2000000000, 1000000000, 18}};
+    for (auto c : cases) {
+        init_particles();
+        type->hull_life = c.life;
+        ship_record* s = ship_at(300, 0);
+        s->shield = 0;
+        s->hull = c.hull_after_hit + 10;
+        picture(s);
+        shot_at(301, 1, player.ship, 10);
+        update_universe();
+        EXPECT_EQ(s->hull, c.hull_after_hit);
+        int live = 0;
+        for (const particle_record& p : particles)
+            live += p.life > 0;
+        EXPECT_EQ(live, c.debris) << c.life;
+        unload_ships();
+    }
+}
+
 TEST_F(Universe, ShieldTakesTheHitFirst)
 {
     ship_record* s = ship_at(300, 0);
