@@ -220,22 +220,25 @@ void loadDifficulty(int level)
 
 int getRandValue(const int* choices, int nrChoices, int sum)
 {
-    if (sum == 0)
+    // Summed in 64 bits: the weights come from the difficulty files, and
+    // eleven large ones would overflow an int.
+    long long total = sum;
+    if (total == 0)
         for (int i = 0; i < nrChoices; ++i)
-            sum += choices[i];
-    if (sum == 0) {
+            total += choices[i];
+    if (total == 0) {
         printf("Error in getRandValue: sum==0!\n");
         fflush(stdout);
         exit(1);
     }
-    const int val = rand() % sum;
-    int running = 0;
+    const long long val = rand() % total;
+    long long running = 0;
     for (int i = 0; i < nrChoices; ++i) {
         running += choices[i];
         if (running > val)
             return i;
     }
-    printf("Error in getRandValue: val: %d\n", val);
+    printf("Error in getRandValue: val: %lld\n", val);
     fflush(stdout);
     exit(1);
 }

@@ -186,6 +186,19 @@ TEST(Difficulty, RandValueFollowsTheWeights)
     EXPECT_GT(counts[1], 400);
 }
 
+// Weights come from hand-edited difficulty files: their sum may pass the
+// range of an int without the draw going wrong.
+TEST(Difficulty, RandValueOverHugeWeights)
+{
+    const int huge[3] = {1000000000, 1000000000, 1000000000};
+    int counts[3] = {0, 0, 0};
+    srand(3);
+    for (int i = 0; i < 400; ++i)
+        ++counts[getRandValue(huge, 3)];
+    EXPECT_GT(counts[0], 100);
+    EXPECT_GT(counts[1], 100);
+}
+
 TEST(Difficulty, RandValueOverZeroWeightsEndsTheProgram)
 {
     const int zeros[4] = {0, 0, 0, 0};
