@@ -208,7 +208,7 @@ void loadDifficulty(int level)
     // A shot pattern whose delays add up to 0 would fire forever in one
     // frame: such a pair goes back to what it was before this file.
     for (int i = 1; i < NR_FORMATION_SP; ++i) {
-        if (FORMATION_SP_PRIM_DELAY[i] + FORMATION_SP_PRIM_RAND_DELAY[i] >= 1)
+        if (static_cast<long long>(FORMATION_SP_PRIM_DELAY[i]) + FORMATION_SP_PRIM_RAND_DELAY[i] >= 1)
             continue;
         const std::string key = std::string("FORMATION_SP_PRIM_DELAY_") + SP_WORDS[i];
         rejectValue(fileName, key.c_str(), FORMATION_SP_PRIM_DELAY[i], previousDelay[i]);

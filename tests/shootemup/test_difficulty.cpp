@@ -172,6 +172,19 @@ TEST(Difficulty, ShotPatternWithoutAnyDelayKeepsItsOldPair)
     EXPECT_NE(r.out.find("FORMATION_SP_PRIM_DELAY_LEFT_RIGHT_FAST"), std::string::npos) << r.out;
 }
 
+TEST(Difficulty, LongShotPatternDelaysAreKept)
+{
+    vntest::TempDir dir;
+    dir.write("cfg/gorlaxDifficulty1.cfg",
+              "FORMATION_SP_PRIM_DELAY_RAND_FAST=2000000000\nFORMATION_SP_PRIM_RAND_DELAY_RAND_FAST=2000000000\n");
+    auto r = inFolder(dir, [] {
+        loadDifficulty(1);
+        _exit(FORMATION_SP_PRIM_DELAY[1] == 2000000000 && FORMATION_SP_PRIM_RAND_DELAY[1] == 2000000000 ? 0 : 1);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(Difficulty, RandValueFollowsTheWeights)
 {
     const int onlyLast[3] = {0, 0, 5};
