@@ -175,7 +175,7 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
             if (h.c_filesize < 8192) {
                 std::vector<char> target(h.c_filesize + 1, '\0');
                 if (read_counted(info, input, target.data(), int(h.c_filesize), &consumed) &&
-                    member_link_allowed(member_name.c_str(), target.data()))
+                    member_link_allowed(dest, member_name.c_str(), target.data()))
                     file_symlink(info, target.data(), h.c_name.c_str());
                 data_used = true;
             }

@@ -145,7 +145,7 @@ long long TarCopy(install_info* info, const char* path, const char* dest, const 
         }
         case '2': {
             std::string target = text_field(rec.hdr.linkname, sizeof rec.hdr.linkname);
-            if (allowed && !restoring_corrupt() && member_link_allowed(name.c_str(), target.c_str()))
+            if (allowed && !restoring_corrupt() && member_link_allowed(dest, name.c_str(), target.c_str()))
                 file_symlink(info, target.c_str(), member.c_str());
             break;
         }

@@ -151,6 +151,27 @@ TEST_F(CopyEngine, TraversalMembersAreRefused)
     EXPECT_FALSE(access(tmp.file("outside/planted.txt").c_str(), F_OK) == 0);
 }
 
+TEST_F(CopyEngine, LinkThroughAnEarlierLinkCannotPointOut)
+{
+    // "up" really leads back to the install folder, so ".." after it climbs
+    // higher than the text of the target suggests.
+    std::string archive = tar_member("d1/", '5', "") + tar_member("d1/d2/", '5', "") +
+                          tar_member("d1/d2/up", '2', "", "../..") +
+                          tar_member("out", '2', "", "d1/d2/up/../..") +
+                          tar_member("fine", '2', "", "d1/d2/up/d1") + tar_end();
+    tmp.write("chain.tar", archive);
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        tar_plugin.Copy(info, tmp.file("chain.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    });
+    EXPECT_TRUE(r.exited);
+    auto got = installertest::tree(install);
+    EXPECT_EQ(got["d1/d2/up"], "link ../..");
+    EXPECT_EQ(got["fine"], "link d1/d2/up/d1");
+    EXPECT_EQ(got.count("out"), 0u);
+    EXPECT_NE(r.out.find("Refusing to unpack the link 'out'"), std::string::npos) << r.out;
+}
+
 TEST_F(CopyEngine, TarBlocksAndPadding)
 {
     std::string data(1000, 'x');
