@@ -253,6 +253,17 @@ TEST_F(Uninstall, RefusalsChangeNothing)
     EXPECT_TRUE(exists(root + "/bin/run"));
 }
 
+TEST_F(Uninstall, FailedSaveAfterAComponentIsAFailure)
+{
+    // The component's own script takes the document's folder away, so the
+    // product cannot be saved once the component is gone.
+    std::string doc = make_product(("rm -rf '" + root + "/.manifest'\n").c_str());
+    auto r = run({doc, "A"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Could not save the product information: " + doc + "\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists(root + "/bin/run"));
+}
+
 TEST_F(Uninstall, DamagedDocumentIsRefused)
 {
     std::string doc = make_product();
