@@ -55,8 +55,9 @@ std::string mode_text(unsigned int mode)
 
 xmlNodePtr add_text_child(xmlNodePtr parent, const char* name, const char* text)
 {
-    // The text is escaped here, so xmlNewChild reads it back as plain text.
-    return xmlNewChild(parent, nullptr, X(name), X(substitute_xml_string(text)));
+    // The library escapes the text itself, whatever its length: a path cut
+    // to fit an escaping buffer would name another file.
+    return xmlNewTextChild(parent, nullptr, X(name), X(text));
 }
 
 void copy_field(char* field, size_t size, const char* text)

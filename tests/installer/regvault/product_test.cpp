@@ -335,6 +335,28 @@ TEST_F(ProductTest, DamagedAndVersionedDocuments)
     }
 }
 
+TEST_F(ProductTest, LongEscapedPathsAreStoredWhole)
+{
+    // 2,000 ampersands escape to 10,000 characters: the stored path must
+    // still name this file, not a shorter path that may be another one.
+    std::string rel;
+    for (int i = 0; i < 8; ++i)
+        rel += std::string(250, '&') + "/";
+    rel += "end.txt";
+    put(rel, "x\n");
+    product_t* p = quor_create_product("game", root.c_str(), nullptr, "");
+    product_option_t* opt = quor_create_option(quor_create_component(p, "Base", "1"), "Main", nullptr);
+    ASSERT_NE(quor_register_file(opt, (root + "/" + rel).c_str(), nullptr), nullptr);
+    ASSERT_EQ(0, quor_closeproduct(p));
+    p = quor_openproduct("game");
+    ASSERT_NE(p, nullptr);
+    product_file_t* f = quor_getfirst_file(quor_getfirst_option(quor_getfirst_component(p)));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::string(quor_getpath_file(f)), root + "/" + rel);
+    EXPECT_EQ(quor_check_file(f), QUOR_OK);
+    quor_closeproduct(p);
+}
+
 TEST_F(ProductTest, EntryDefaultsWhenReading)
 {
     tmp.write("doc.xml",
