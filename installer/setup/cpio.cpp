@@ -202,6 +202,8 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
                     if (update && !update(info, h.c_name.c_str(), size_t(done), size_t(h.c_filesize), label))
                         go_on = false;
                 }
+                if (go_on && done < h.c_filesize)
+                    log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
                 if (done < h.c_filesize)
                     drop_counted(info, input, h.c_filesize - done, &consumed);
                 else if (crc && h.c_chksum && sum != h.c_chksum)

@@ -134,6 +134,8 @@ long long TarCopy(install_info* info, const char* path, const char* dest, const 
                 if (got < want)
                     break;
             }
+            if (go_on && written_total < size)
+                log_fatal(_("Unexpected end of archive %s"), path);
             MD5_CONTEXT digest = out->md5;
             md5_final(&digest);
             if (file_close(info, out) < 0)

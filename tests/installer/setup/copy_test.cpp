@@ -215,6 +215,31 @@ TEST_F(CopyEngine, CpioEndsAtTrailerAndWarnsOnBadChecksum)
     EXPECT_NE(r.out.find("Invalid CPIO header"), std::string::npos);
 }
 
+TEST_F(CopyEngine, TruncatedArchiveIsFatal)
+{
+    // A member whose data ends early must not be left installed short as
+    // if all went well.
+    std::string tar = tar_member("big.bin", '0', std::string(3000, 'x'));
+    std::string cpio = cpio_member("big.bin", 0100644, std::string(3000, 'x'));
+    struct {
+        const char* file;
+        std::string data;
+        SetupPlugin* plugin;
+    } cases[] = {
+        {"cut.tar", tar.substr(0, 512 + 1024), &tar_plugin},
+        {"cut.cpio", cpio.substr(0, cpio.size() - 2000), &cpio_plugin},
+    };
+    for (const auto& c : cases) {
+        tmp.write(c.file, c.data);
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            c.plugin->Copy(info, tmp.file(c.file).c_str(), install.c_str(), "", nullptr, nullptr);
+        });
+        EXPECT_EQ(r.exitCode, 3) << c.file << ": " << r.out;
+        EXPECT_NE(r.out.find("Unexpected end of archive " + tmp.file(c.file)), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(CopyEngine, PluginRegistry)
 {
     struct {
