@@ -363,6 +363,39 @@ TEST_F(CopyEngine, CopyFileRulesAndChecksums)
     xmlFreeDoc(doc);
 }
 
+TEST_F(CopyEngine, ProcessTemplatesQuoteThePathForTheirContext)
+{
+    // The path lands unquoted, inside double quotes or inside single
+    // quotes of the template: in each case the command sees it as one word,
+    // spaces, quotes and dollars included.
+    ASSERT_EQ(0, chdir(tmp.path().c_str()));
+    tmp.write("x.map", "map");
+    std::string dest = install + "/a b'c\"$d";
+    const char* templates[] = {
+        "cp %s %s.out",
+        "cp \"%s\" \"%s.out\"",
+        "cp '%s' '%s.out'",
+        "cp \"%s\" '%s'.out",
+    };
+    for (const char* tmpl : templates) {
+        xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+        xmlNodePtr node = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>("files"), nullptr);
+        xmlDocSetRootElement(doc, node);
+        xmlSetProp(node, reinterpret_cast<const xmlChar*>("process"), reinterpret_cast<const xmlChar*>(tmpl));
+        xmlSetProp(node, reinterpret_cast<const xmlChar*>("target"), reinterpret_cast<const xmlChar*>("%s.out"));
+        char final[4096];
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            long long n = copy_file(info, nullptr, "x.map", dest.c_str(), final, 0, 1, node, nullptr, nullptr);
+            _exit(n == 3 && std::string(final) == dest + "/x.map.out" ? 0 : 1);
+        });
+        EXPECT_EQ(r.exitCode, 0) << tmpl << ": " << r.out << r.err;
+        EXPECT_EQ(vntest::readFile(dest + "/x.map.out"), "map") << tmpl;
+        unlink((dest + "/x.map.out").c_str());
+        xmlFreeDoc(doc);
+    }
+}
+
 TEST_F(CopyEngine, FullDiskIsFatal)
 {
     if (access("/dev/full", W_OK) != 0)
