@@ -113,40 +113,6 @@ std::string fill_template(std::string text, const std::string& value, int count)
     return text;
 }
 
-// Replaces the first count "%s" of a shell command template by the path,
-// quoted for the place it lands in: bare, inside double quotes or inside
-// single quotes, so that it always stays one word and never shell code.
-std::string fill_command(const std::string& text, const std::string& path, int count)
-{
-    std::string out;
-    char quote = 0;
-    int filled = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (filled < count && c == '%' && i + 1 < text.size() && text[i + 1] == 's') {
-            if (quote == '"')
-                out += shell_dq_escape(path);
-            else if (quote == '\'')
-                out += "'" + shell_sq_quote(path) + "'";
-            else
-                out += shell_sq_quote(path);
-            ++filled;
-            ++i;
-            continue;
-        }
-        out += c;
-        if (quote == '\'') {
-            if (c == '\'')
-                quote = 0;
-        } else if (c == '\\' && i + 1 < text.size()) {
-            out += text[++i];
-        } else if (c == '"' || c == '\'') {
-            quote = quote == c ? 0 : (quote ? quote : c);
-        }
-    }
-    return out;
-}
-
 bool md5_matches(const char* wanted, const unsigned char* digest)
 {
     return strcasecmp(wanted, get_md5(digest)) == 0;
@@ -511,7 +477,9 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
 
     if (has_process) {
         push_curdir(dir_name(target).c_str());
-        std::string command = fill_command(process, target, 2);
+        // The path stays one word wherever the template puts it.
+        std::string command = shell_fill_template(process, 2, shell_sq_quote(target), shell_dq_escape(target),
+                                                  "'" + shell_sq_quote(target) + "'");
         if (command.size() > 8191)
             command.resize(8191);
         if (run_script(info, command.c_str(), 0) != 0)
