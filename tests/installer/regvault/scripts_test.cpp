@@ -1,7 +1,6 @@
 #include "fixture.h"
 #include "shellquote.h"
 
-
 #include "harness/childprocess.h"
 
 #include <gtest/gtest.h>
