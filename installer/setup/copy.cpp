@@ -464,6 +464,8 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
         if (update && !update(info, target.c_str(), size_t(copied), size_t(in->size), current_option_txt))
             break;
     }
+    if (file_read_error(in))
+        log_fatal(_("Unable to read %s"), full.c_str());
     file_elem* elem = out->elem;
     if (elem_out)
         *elem_out = elem;

@@ -224,6 +224,8 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
         if (newc)
             pad_to_four(info, input, &consumed);
     }
+    if (file_read_error(input))
+        log_fatal(_("Unable to read %s"), input->path ? input->path : "");
     file_close(info, input);
     return total;
 }

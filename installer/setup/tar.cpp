@@ -162,6 +162,8 @@ long long TarCopy(install_info* info, const char* path, const char* dest, const 
         skip_bytes(info, blocks * 512, input);
         total += (long long)size;
     }
+    if (file_read_error(input))
+        log_fatal(_("Unable to read %s"), path);
     file_close(info, input);
     return total;
 }

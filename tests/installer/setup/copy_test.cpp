@@ -396,6 +396,55 @@ TEST_F(CopyEngine, ProcessTemplatesQuoteThePathForTheirContext)
     }
 }
 
+TEST_F(CopyEngine, DamagedGzipSourceIsFatal)
+{
+    // A gzip file on the medium that ends early or holds damaged data must
+    // not be installed as a shorter file.
+    ASSERT_EQ(0, chdir(tmp.path().c_str()));
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += std::to_string(i * 7919 % 10007) + " ";
+    gzFile gz = gzopen(tmp.file("whole.txt.gz").c_str(), "wb");
+    gzwrite(gz, text.data(), unsigned(text.size()));
+    gzclose(gz);
+    std::string packed = vntest::readFile(tmp.file("whole.txt.gz"));
+    std::string flipped = packed;
+    flipped[packed.size() / 2] ^= 0x55;
+    tmp.write("cut.txt.gz", packed.substr(0, packed.size() / 2));
+    tmp.write("bad.txt.gz", flipped);
+    for (const char* name : {"cut.txt.gz", "bad.txt.gz"}) {
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            char final[4096];
+            copy_file(info, nullptr, name, install.c_str(), final, 0, 1, nullptr, nullptr, nullptr);
+        });
+        EXPECT_EQ(r.exitCode, 3) << name << ": " << r.out;
+        EXPECT_NE(r.out.find(std::string("Unable to read ") + name), std::string::npos) << r.out;
+    }
+    // The same for a compressed archive, wherever the damage falls.
+    std::string tar;
+    for (int i = 0; i < 40; ++i)
+        tar += tar_member("m" + std::to_string(i), '0', text.substr(size_t(i) * 2000, 2000));
+    tar += tar_end();
+    gz = gzopen(tmp.file("whole.tar.gz").c_str(), "wb");
+    gzwrite(gz, tar.data(), unsigned(tar.size()));
+    gzclose(gz);
+    packed = vntest::readFile(tmp.file("whole.tar.gz"));
+    for (size_t cut : {packed.size() / 3, packed.size() / 2, packed.size() - 9}) {
+        tmp.write("cut.tar.gz", packed.substr(0, cut));
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            tar_plugin.Copy(info, tmp.file("cut.tar.gz").c_str(), install.c_str(), "", nullptr, nullptr);
+        });
+        EXPECT_EQ(r.exitCode, 3) << "cut at " << cut << ": " << r.out;
+    }
+
+    char final[4096];
+    EXPECT_EQ(copy_file(info, nullptr, "whole.txt.gz", install.c_str(), final, 0, 1, nullptr, nullptr, nullptr),
+              (long long)text.size());
+    EXPECT_EQ(vntest::readFile(install + "/whole.txt.gz"), text);
+}
+
 TEST_F(CopyEngine, FullDiskIsFatal)
 {
     if (access("/dev/full", W_OK) != 0)
