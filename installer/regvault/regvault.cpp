@@ -648,7 +648,10 @@ int quor_removeproduct(product_t* product)
     }
     std::string link = std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/" +
                        product->info.name + ".xml";
-    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    // The document is gone, so a link that still leads to a file belongs to
+    // another installation of a product of this name and stays.
+    struct stat target;
+    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(link.c_str(), &target) != 0)
         unlink(link.c_str());
     free_product(product);
     return 0;

@@ -279,6 +279,28 @@ TEST_F(ProductTest, RemoveProductDeletesDocumentFoldersAndLink)
     EXPECT_NE(0, lstat((home + "/.quor/installed/./game.xml").c_str(), &st));
 }
 
+TEST_F(ProductTest, RemovingAProductKeepsALinkToAnotherCopy)
+{
+    // The same product installed a second time elsewhere took over the
+    // link; removing the first copy must not unlist the second.
+    std::string other = tmp.file("other");
+    mkdir(other.c_str(), 0755);
+    ASSERT_EQ(0, quor_closeproduct(quor_create_product("game", root.c_str(), "First", "u")));
+    std::string first_doc = root + "/.manifest/game.xml";
+    ASSERT_EQ(0, quor_closeproduct(quor_create_product("game", other.c_str(), "Second", "u")));
+    product_t* p = quor_openproduct(first_doc.c_str());
+    ASSERT_NE(p, nullptr);
+    auto result = vntest::runInChild([&] { quor_removeproduct(p); });
+    EXPECT_EQ(result.err, "");
+    struct stat st;
+    EXPECT_NE(0, lstat(root.c_str(), &st));
+    p = quor_openproduct("game");
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->info.description, "Second");
+    EXPECT_EQ(std::string(p->info.root), other);
+    quor_closeproduct(p);
+}
+
 TEST_F(ProductTest, ListingProductsAndXmlBase)
 {
     EXPECT_EQ(quor_getfirstproduct(), nullptr);
