@@ -11,7 +11,7 @@ const xmlChar* X(const char* s);
 std::string attr(xmlNodePtr node, const char* name, bool* has = nullptr);
 void set_attr(xmlNodePtr node, const char* name, const std::string& value);
 std::string mode_text(unsigned int mode);
-// Adds a child element whose text is the given text, escaped.
+// Adds a child element whose text is the given text, escaped whole.
 xmlNodePtr add_text_child(xmlNodePtr parent, const char* name, const char* text);
 void copy_field(char* field, size_t size, const char* text);
 void mark_changed(product_t* product);

@@ -55,8 +55,9 @@ std::string mode_text(unsigned int mode)
 
 xmlNodePtr add_text_child(xmlNodePtr parent, const char* name, const char* text)
 {
-    // The text is escaped here, so xmlNewChild reads it back as plain text.
-    return xmlNewChild(parent, nullptr, X(name), X(substitute_xml_string(text)));
+    // The library escapes the text itself, whatever its length: a path cut
+    // to fit an escaping buffer would name another file.
+    return xmlNewTextChild(parent, nullptr, X(name), X(text));
 }
 
 void copy_field(char* field, size_t size, const char* text)
@@ -647,7 +648,10 @@ int quor_removeproduct(product_t* product)
     }
     std::string link = std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/" +
                        product->info.name + ".xml";
-    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    // The document is gone, so a link that still leads to a file belongs to
+    // another installation of a product of this name and stays.
+    struct stat target;
+    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(link.c_str(), &target) != 0)
         unlink(link.c_str());
     free_product(product);
     return 0;

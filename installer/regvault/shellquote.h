@@ -9,3 +9,9 @@ std::string shell_dq_escape(const std::string& value);
 
 // The value as one single-quoted shell word ('it'\''s').
 std::string shell_sq_quote(const std::string& value);
+
+// Replaces the first count "%s" of a shell command template by one of three
+// texts, chosen by where the "%s" stands: bare, between double quotes or
+// between single quotes. Each text must keep the value one word there.
+std::string shell_fill_template(const std::string& text, int count, const std::string& bare,
+                                const std::string& in_double, const std::string& in_single);

@@ -464,6 +464,8 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
         if (update && !update(info, target.c_str(), size_t(copied), size_t(in->size), current_option_txt))
             break;
     }
+    if (file_read_error(in))
+        log_fatal(_("Unable to read %s"), full.c_str());
     file_elem* elem = out->elem;
     if (elem_out)
         *elem_out = elem;
@@ -477,7 +479,9 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
 
     if (has_process) {
         push_curdir(dir_name(target).c_str());
-        std::string command = fill_template(process, shell_sq_quote(target), 2);
+        // The path stays one word wherever the template puts it.
+        std::string command = shell_fill_template(process, 2, shell_sq_quote(target), shell_dq_escape(target),
+                                                  "'" + shell_sq_quote(target) + "'");
         if (command.size() > 8191)
             command.resize(8191);
         if (run_script(info, command.c_str(), 0) != 0)

@@ -175,7 +175,7 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
             if (h.c_filesize < 8192) {
                 std::vector<char> target(h.c_filesize + 1, '\0');
                 if (read_counted(info, input, target.data(), int(h.c_filesize), &consumed) &&
-                    member_link_allowed(member_name.c_str(), target.data()))
+                    member_link_allowed(dest, member_name.c_str(), target.data()))
                     file_symlink(info, target.data(), h.c_name.c_str());
                 data_used = true;
             }
@@ -202,6 +202,8 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
                     if (update && !update(info, h.c_name.c_str(), size_t(done), size_t(h.c_filesize), label))
                         go_on = false;
                 }
+                if (go_on && done < h.c_filesize)
+                    log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
                 if (done < h.c_filesize)
                     drop_counted(info, input, h.c_filesize - done, &consumed);
                 else if (crc && h.c_chksum && sum != h.c_chksum)
@@ -222,6 +224,8 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
         if (newc)
             pad_to_four(info, input, &consumed);
     }
+    if (file_read_error(input))
+        log_fatal(_("Unable to read %s"), input->path ? input->path : "");
     file_close(info, input);
     return total;
 }

@@ -203,6 +203,18 @@ int file_eof(install_info* info, stream* s)
     return 1;
 }
 
+int file_read_error(stream* s)
+{
+    if (s->fp)
+        return std::ferror(s->fp) != 0;
+    if (s->zfp) {
+        int err = Z_OK;
+        gzerror(s->zfp, &err);
+        return err != Z_OK && err != Z_STREAM_END;
+    }
+    return 0;
+}
+
 int file_close(install_info* info, stream* s)
 {
     if (!s)

@@ -34,6 +34,8 @@ int file_write(install_info* info, const void* buf, int len, stream* s);
 void file_skip(install_info* info, int len, stream* s);
 void file_skip_zeroes(install_info* info, stream* s);
 int file_eof(install_info* info, stream* s);
+// Whether reading stopped on damaged or cut-off data rather than at the end.
+int file_read_error(stream* s);
 // 0; -1 when the last bytes of a write stream could not be written.
 int file_close(install_info* info, stream* s);
 

@@ -2,6 +2,7 @@
 
 #include "intl.h"
 #include "log.h"
+#include "shellquote.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -209,14 +210,9 @@ int quor_launchURL(const char* url)
     int running = std::getenv("DISPLAY") ? RUNNING_X11 : RUNNING_TEXT;
     std::string command;
     if (const char* browser = std::getenv("QUOR_BROWSER")) {
-        command = browser;
-        // The first two placeholders receive the URL, quoted by the shell.
-        for (int i = 0; i < 2; ++i) {
-            size_t pos = command.find("%s");
-            if (pos == std::string::npos)
-                break;
-            command.replace(pos, 2, "\"$QUOR_URL\"");
-        }
+        // The first two placeholders receive the URL through the variable,
+        // quoted for where each one stands in the command.
+        command = shell_fill_template(browser, 2, "\"${QUOR_URL}\"", "${QUOR_URL}", "'\"${QUOR_URL}\"'");
     } else {
         for (const auto& entry : browser_list) {
             if (entry.running == running && quor_valid_program(entry.program)) {

@@ -4,6 +4,8 @@
 #include "intl.h"
 #include "log.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -107,12 +109,44 @@ bool member_path_allowed(const char* dest, const char* name)
     return true;
 }
 
-bool member_link_allowed(const char* name, const char* target)
+namespace {
+
+// Whether a ".." of the target comes after a link that already stands in
+// the destination: such a ".." climbs from where the link really leads, not
+// from where its text suggests.
+bool climbs_after_link(const std::string& dest, const std::string& rel)
+{
+    std::string path = dest;
+    bool through_link = false;
+    size_t start = 0;
+    while (start <= rel.size()) {
+        size_t end = rel.find('/', start);
+        std::string part = rel.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..") {
+            if (through_link)
+                return true;
+            path.resize(path.rfind('/'));
+        } else if (!part.empty() && part != ".") {
+            path += "/" + part;
+            struct stat st;
+            if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+                through_link = true;
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+bool member_link_allowed(const char* dest, const char* name, const char* target)
 {
     std::string rel = normalise_member(name);
     size_t slash = rel.rfind('/');
     std::string where = slash == std::string::npos ? std::string() : rel.substr(0, slash + 1);
-    if (target[0] == '/' || !path_stays_inside(where + target)) {
+    if (target[0] == '/' || !path_stays_inside(where + target) || climbs_after_link(dest, where + target)) {
         log_warning(_("Refusing to unpack the link '%s' pointing outside the install folder"), name);
         return false;
     }

@@ -134,6 +134,8 @@ long long TarCopy(install_info* info, const char* path, const char* dest, const 
                 if (got < want)
                     break;
             }
+            if (go_on && written_total < size)
+                log_fatal(_("Unexpected end of archive %s"), path);
             MD5_CONTEXT digest = out->md5;
             md5_final(&digest);
             if (file_close(info, out) < 0)
@@ -145,7 +147,7 @@ long long TarCopy(install_info* info, const char* path, const char* dest, const 
         }
         case '2': {
             std::string target = text_field(rec.hdr.linkname, sizeof rec.hdr.linkname);
-            if (allowed && !restoring_corrupt() && member_link_allowed(name.c_str(), target.c_str()))
+            if (allowed && !restoring_corrupt() && member_link_allowed(dest, name.c_str(), target.c_str()))
                 file_symlink(info, target.c_str(), member.c_str());
             break;
         }
@@ -160,6 +162,8 @@ long long TarCopy(install_info* info, const char* path, const char* dest, const 
         skip_bytes(info, blocks * 512, input);
         total += (long long)size;
     }
+    if (file_read_error(input))
+        log_fatal(_("Unable to read %s"), path);
     file_close(info, input);
     return total;
 }

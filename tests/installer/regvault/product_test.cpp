@@ -279,6 +279,28 @@ TEST_F(ProductTest, RemoveProductDeletesDocumentFoldersAndLink)
     EXPECT_NE(0, lstat((home + "/.quor/installed/./game.xml").c_str(), &st));
 }
 
+TEST_F(ProductTest, RemovingAProductKeepsALinkToAnotherCopy)
+{
+    // The same product installed a second time elsewhere took over the
+    // link; removing the first copy must not unlist the second.
+    std::string other = tmp.file("other");
+    mkdir(other.c_str(), 0755);
+    ASSERT_EQ(0, quor_closeproduct(quor_create_product("game", root.c_str(), "First", "u")));
+    std::string first_doc = root + "/.manifest/game.xml";
+    ASSERT_EQ(0, quor_closeproduct(quor_create_product("game", other.c_str(), "Second", "u")));
+    product_t* p = quor_openproduct(first_doc.c_str());
+    ASSERT_NE(p, nullptr);
+    auto result = vntest::runInChild([&] { quor_removeproduct(p); });
+    EXPECT_EQ(result.err, "");
+    struct stat st;
+    EXPECT_NE(0, lstat(root.c_str(), &st));
+    p = quor_openproduct("game");
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->info.description, "Second");
+    EXPECT_EQ(std::string(p->info.root), other);
+    quor_closeproduct(p);
+}
+
 TEST_F(ProductTest, ListingProductsAndXmlBase)
 {
     EXPECT_EQ(quor_getfirstproduct(), nullptr);
@@ -333,6 +355,28 @@ TEST_F(ProductTest, DamagedAndVersionedDocuments)
         EXPECT_EQ(result.exitCode, c.opens ? 0 : 1) << c.xml;
         EXPECT_EQ(result.err.find("later version of regvault") != std::string::npos, c.warns) << c.xml;
     }
+}
+
+TEST_F(ProductTest, LongEscapedPathsAreStoredWhole)
+{
+    // 2,000 ampersands escape to 10,000 characters: the stored path must
+    // still name this file, not a shorter path that may be another one.
+    std::string rel;
+    for (int i = 0; i < 8; ++i)
+        rel += std::string(250, '&') + "/";
+    rel += "end.txt";
+    put(rel, "x\n");
+    product_t* p = quor_create_product("game", root.c_str(), nullptr, "");
+    product_option_t* opt = quor_create_option(quor_create_component(p, "Base", "1"), "Main", nullptr);
+    ASSERT_NE(quor_register_file(opt, (root + "/" + rel).c_str(), nullptr), nullptr);
+    ASSERT_EQ(0, quor_closeproduct(p));
+    p = quor_openproduct("game");
+    ASSERT_NE(p, nullptr);
+    product_file_t* f = quor_getfirst_file(quor_getfirst_option(quor_getfirst_component(p)));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::string(quor_getpath_file(f)), root + "/" + rel);
+    EXPECT_EQ(quor_check_file(f), QUOR_OK);
+    quor_closeproduct(p);
 }
 
 TEST_F(ProductTest, EntryDefaultsWhenReading)

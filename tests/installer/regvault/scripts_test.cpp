@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "shellquote.h"
 
 #include "harness/childprocess.h"
 
@@ -132,6 +133,25 @@ TEST_F(ScriptsTest, UninstallScriptQuotesThePath)
     auto r = vntest::runProgram({"/bin/sh", dir.file("uninstall"), "comp"},
                                 {"PATH=" + dir.file("bin") + ":/usr/bin:/bin", "OUT=" + dir.file("out")});
     EXPECT_EQ(vntest::readFile(dir.file("out")), "/opt/a \"b\" $c `d` \\e/.manifest/x.xml|comp");
+}
+
+TEST(ShellQuote, TemplateFillFollowsTheQuotes)
+{
+    struct {
+        const char* text;
+        int count;
+        const char* filled;
+    } cases[] = {
+        {"run %s", 2, "run B"},
+        {"run \"%s\" '%s' %s", 2, "run \"D\" 'S' %s"},
+        {"run \\\"%s", 1, "run \\\"B"},          // an escaped quote opens nothing
+        {"run \"it's %s\"", 1, "run \"it's D\""},  // a single quote inside double quotes
+        {"run 'say \"%s'", 1, "run 'say \"S'"},      // a double quote inside single quotes
+        {"run 'a\\' %s", 1, "run 'a\\' B"},        // no escapes inside single quotes
+        {"%s%s%s", 2, "BB%s"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell_fill_template(c.text, c.count, "B", "D", "S"), c.filled) << c.text;
 }
 
 TEST_F(ScriptsTest, UpgradeUninstallComparesVersions)

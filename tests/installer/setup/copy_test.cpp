@@ -151,6 +151,27 @@ TEST_F(CopyEngine, TraversalMembersAreRefused)
     EXPECT_FALSE(access(tmp.file("outside/planted.txt").c_str(), F_OK) == 0);
 }
 
+TEST_F(CopyEngine, LinkThroughAnEarlierLinkCannotPointOut)
+{
+    // "up" really leads back to the install folder, so ".." after it climbs
+    // higher than the text of the target suggests.
+    std::string archive = tar_member("d1/", '5', "") + tar_member("d1/d2/", '5', "") +
+                          tar_member("d1/d2/up", '2', "", "../..") +
+                          tar_member("out", '2', "", "d1/d2/up/../..") +
+                          tar_member("fine", '2', "", "d1/d2/up/d1") + tar_end();
+    tmp.write("chain.tar", archive);
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        tar_plugin.Copy(info, tmp.file("chain.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    });
+    EXPECT_TRUE(r.exited);
+    auto got = installertest::tree(install);
+    EXPECT_EQ(got["d1/d2/up"], "link ../..");
+    EXPECT_EQ(got["fine"], "link d1/d2/up/d1");
+    EXPECT_EQ(got.count("out"), 0u);
+    EXPECT_NE(r.out.find("Refusing to unpack the link 'out'"), std::string::npos) << r.out;
+}
+
 TEST_F(CopyEngine, TarBlocksAndPadding)
 {
     std::string data(1000, 'x');
@@ -192,6 +213,31 @@ TEST_F(CopyEngine, CpioEndsAtTrailerAndWarnsOnBadChecksum)
     });
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.out.find("Invalid CPIO header"), std::string::npos);
+}
+
+TEST_F(CopyEngine, TruncatedArchiveIsFatal)
+{
+    // A member whose data ends early must not be left installed short as
+    // if all went well.
+    std::string tar = tar_member("big.bin", '0', std::string(3000, 'x'));
+    std::string cpio = cpio_member("big.bin", 0100644, std::string(3000, 'x'));
+    struct {
+        const char* file;
+        std::string data;
+        SetupPlugin* plugin;
+    } cases[] = {
+        {"cut.tar", tar.substr(0, 512 + 1024), &tar_plugin},
+        {"cut.cpio", cpio.substr(0, cpio.size() - 2000), &cpio_plugin},
+    };
+    for (const auto& c : cases) {
+        tmp.write(c.file, c.data);
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            c.plugin->Copy(info, tmp.file(c.file).c_str(), install.c_str(), "", nullptr, nullptr);
+        });
+        EXPECT_EQ(r.exitCode, 3) << c.file << ": " << r.out;
+        EXPECT_NE(r.out.find("Unexpected end of archive " + tmp.file(c.file)), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(CopyEngine, PluginRegistry)
@@ -315,6 +361,88 @@ TEST_F(CopyEngine, CopyFileRulesAndChecksums)
     EXPECT_STREQ(elem->path, "p/x.map.out");
     EXPECT_NE(access((install + "/p/x.map").c_str(), F_OK), 0);
     xmlFreeDoc(doc);
+}
+
+TEST_F(CopyEngine, ProcessTemplatesQuoteThePathForTheirContext)
+{
+    // The path lands unquoted, inside double quotes or inside single
+    // quotes of the template: in each case the command sees it as one word,
+    // spaces, quotes and dollars included.
+    ASSERT_EQ(0, chdir(tmp.path().c_str()));
+    tmp.write("x.map", "map");
+    std::string dest = install + "/a b'c\"$d";
+    const char* templates[] = {
+        "cp %s %s.out",
+        "cp \"%s\" \"%s.out\"",
+        "cp '%s' '%s.out'",
+        "cp \"%s\" '%s'.out",
+    };
+    for (const char* tmpl : templates) {
+        xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+        xmlNodePtr node = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>("files"), nullptr);
+        xmlDocSetRootElement(doc, node);
+        xmlSetProp(node, reinterpret_cast<const xmlChar*>("process"), reinterpret_cast<const xmlChar*>(tmpl));
+        xmlSetProp(node, reinterpret_cast<const xmlChar*>("target"), reinterpret_cast<const xmlChar*>("%s.out"));
+        char final[4096];
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            long long n = copy_file(info, nullptr, "x.map", dest.c_str(), final, 0, 1, node, nullptr, nullptr);
+            _exit(n == 3 && std::string(final) == dest + "/x.map.out" ? 0 : 1);
+        });
+        EXPECT_EQ(r.exitCode, 0) << tmpl << ": " << r.out << r.err;
+        EXPECT_EQ(vntest::readFile(dest + "/x.map.out"), "map") << tmpl;
+        unlink((dest + "/x.map.out").c_str());
+        xmlFreeDoc(doc);
+    }
+}
+
+TEST_F(CopyEngine, DamagedGzipSourceIsFatal)
+{
+    // A gzip file on the medium that ends early or holds damaged data must
+    // not be installed as a shorter file.
+    ASSERT_EQ(0, chdir(tmp.path().c_str()));
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += std::to_string(i * 7919 % 10007) + " ";
+    gzFile gz = gzopen(tmp.file("whole.txt.gz").c_str(), "wb");
+    gzwrite(gz, text.data(), unsigned(text.size()));
+    gzclose(gz);
+    std::string packed = vntest::readFile(tmp.file("whole.txt.gz"));
+    std::string flipped = packed;
+    flipped[packed.size() / 2] ^= 0x55;
+    tmp.write("cut.txt.gz", packed.substr(0, packed.size() / 2));
+    tmp.write("bad.txt.gz", flipped);
+    for (const char* name : {"cut.txt.gz", "bad.txt.gz"}) {
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            char final[4096];
+            copy_file(info, nullptr, name, install.c_str(), final, 0, 1, nullptr, nullptr, nullptr);
+        });
+        EXPECT_EQ(r.exitCode, 3) << name << ": " << r.out;
+        EXPECT_NE(r.out.find(std::string("Unable to read ") + name), std::string::npos) << r.out;
+    }
+    // The same for a compressed archive, wherever the damage falls.
+    std::string tar;
+    for (int i = 0; i < 40; ++i)
+        tar += tar_member("m" + std::to_string(i), '0', text.substr(size_t(i) * 2000, 2000));
+    tar += tar_end();
+    gz = gzopen(tmp.file("whole.tar.gz").c_str(), "wb");
+    gzwrite(gz, tar.data(), unsigned(tar.size()));
+    gzclose(gz);
+    packed = vntest::readFile(tmp.file("whole.tar.gz"));
+    for (size_t cut : {packed.size() / 3, packed.size() / 2, packed.size() - 9}) {
+        tmp.write("cut.tar.gz", packed.substr(0, cut));
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            tar_plugin.Copy(info, tmp.file("cut.tar.gz").c_str(), install.c_str(), "", nullptr, nullptr);
+        });
+        EXPECT_EQ(r.exitCode, 3) << "cut at " << cut << ": " << r.out;
+    }
+
+    char final[4096];
+    EXPECT_EQ(copy_file(info, nullptr, "whole.txt.gz", install.c_str(), final, 0, 1, nullptr, nullptr, nullptr),
+              (long long)text.size());
+    EXPECT_EQ(vntest::readFile(install + "/whole.txt.gz"), text);
 }
 
 TEST_F(CopyEngine, FullDiskIsFatal)

@@ -378,6 +378,19 @@ TEST(UrlLauncher, BrowserCommandAndProgramSearch)
     EXPECT_EQ(vntest::readFile(tmp.file("bin/fakebrowser.out")), evil + "|" + evil);
     EXPECT_NE(access(tmp.file("pwned").c_str(), F_OK), 0);
     EXPECT_NE(access(tmp.file("pwned2").c_str(), F_OK), 0);
+    // A browser setting that quotes its placeholders itself gets the same.
+    for (const char* setting : {"fakebrowser \"%s\" '%s'", "fakebrowser '%s' \"%s\""}) {
+        unlink(tmp.file("bin/fakebrowser.out").c_str());
+        r = vntest::runInChild([&] {
+            setenv("PATH", (tmp.file("bin") + ":/usr/bin:/bin").c_str(), 1);
+            setenv("QUOR_BROWSER", setting, 1);
+            _exit(quor_launchURL(evil.c_str()) == 0 ? 0 : 1);
+        });
+        EXPECT_EQ(r.exitCode, 0) << setting;
+        EXPECT_EQ(vntest::readFile(tmp.file("bin/fakebrowser.out")), evil + "|" + evil) << setting;
+    }
+    EXPECT_NE(access(tmp.file("pwned").c_str(), F_OK), 0);
+    EXPECT_NE(access(tmp.file("pwned2").c_str(), F_OK), 0);
 
     r = vntest::runInChild([&] {
         setenv("HOME", tmp.path().c_str(), 1);

@@ -224,6 +224,26 @@ TEST_F(Uninstall, FoldersWithUnlistedFilesStayAndAreLogged)
     EXPECT_NE(vntest::readFile(logfile).find(line), std::string::npos);
 }
 
+TEST_F(Uninstall, TheRootAndItsParentsAreNeverQueued)
+{
+    // The root and the folder above it, registered as folders, are tried as
+    // files (which fails and is logged); the root goes only with the product.
+    product_t* p = quor_create_product("game", root.c_str(), "Space Game", "u");
+    product_option_t* opt = quor_create_option(quor_create_component(p, "A", "1"), "Base", nullptr);
+    reg(opt, put("bin/run"));
+    reg(opt, root + "/bin");
+    reg(opt, root);
+    reg(opt, tmp.path());
+    ASSERT_EQ(0, quor_closeproduct(p));
+    auto r = run({"game"});
+    EXPECT_EQ(r.exitCode, 0);
+    // No uninstall script was written for this product, which is logged too.
+    EXPECT_EQ(r.err, root + " : Is a directory\n" + tmp.path() +
+                         " : Is a directory\nuninstall : No such file or directory\n");
+    EXPECT_FALSE(exists(root));
+    EXPECT_TRUE(exists(tmp.path()));
+}
+
 TEST_F(Uninstall, LogIsNotWrittenThroughALink)
 {
     make_product();
@@ -251,6 +271,17 @@ TEST_F(Uninstall, RefusalsChangeNothing)
     EXPECT_EQ(r.err, "Could not open product information for unknown\n");
     EXPECT_EQ(vntest::readFile(doc), before);
     EXPECT_TRUE(exists(root + "/bin/run"));
+}
+
+TEST_F(Uninstall, FailedSaveAfterAComponentIsAFailure)
+{
+    // The component's own script takes the document's folder away, so the
+    // product cannot be saved once the component is gone.
+    std::string doc = make_product(("rm -rf '" + root + "/.manifest'\n").c_str());
+    auto r = run({doc, "A"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Could not save the product information: " + doc + "\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists(root + "/bin/run"));
 }
 
 TEST_F(Uninstall, DamagedDocumentIsRefused)
