@@ -1,5 +1,6 @@
 #include "vn3dsguard.h"
 
+#include <QHash>
 #include <QList>
 
 #include <lib3ds/file.h>
@@ -24,6 +25,9 @@ const quint16 materialGroupChunk = 0x4130;
 const quint16 keyframerChunk = 0xB000;
 const quint16 firstNodeChunk = 0xB001;
 const quint16 lastNodeChunk = 0xB007;
+const quint16 nodeHeaderChunk = 0xB010;
+const quint16 nodeIdChunk = 0xB030;
+const quint16 noParent = 0xFFFF;
 const quint16 firstTrackChunk = 0xB020;
 const quint16 lastTrackChunk = 0xB029;
 const qint64 headerSize = 6;
@@ -174,19 +178,34 @@ private:
 
     // lib3ds inserts every key of a track by a search through the keys read
     // so far: a count far beyond the chunk keeps it busy for hours.
+    // Nor may a node name itself as its parent: lib3ds then re-inserts it
+    // below itself until the stack runs out.
     bool checkKeyframer(qint64 begin, qint64 end)
     {
+        quint16 nodeNumber = 0;
+        QHash<quint16, quint16> parents;
         for (qint64 at = begin; at < end;) {
             qint64 next = 0;
             if (!chunkEnd(at, end, &next))
                 return false;
             const quint16 id = word(at);
             if (id >= firstNodeChunk && id <= lastNodeChunk) {
+                // Without an id chunk a node is numbered by its place.
+                quint16 nodeId = nodeNumber++;
+                // lib3ds leaves a node without header under parent 0.
+                quint16 parent = 0;
                 for (qint64 track = at + headerSize; track < next;) {
                     qint64 trackEnd = 0;
                     if (!chunkEnd(track, next, &trackEnd))
                         return false;
                     const quint16 trackId = word(track);
+                    if (trackId == nodeIdChunk && trackEnd - track >= headerSize + 2)
+                        nodeId = word(track + headerSize);
+                    if (trackId == nodeHeaderChunk) {
+                        const int zero = mBytes.indexOf('\0', (int)(track + headerSize));
+                        if (zero >= 0 && zero + 7 <= trackEnd)
+                            parent = word(zero + 5);
+                    }
                     if (trackId >= firstTrackChunk && trackId <= lastTrackChunk) {
                         const qint64 data = track + headerSize;
                         if (trackEnd - data < trackHeaderSize)
@@ -197,8 +216,22 @@ private:
                     }
                     track = trackEnd;
                 }
+                if (parent != noParent && parent == nodeId)
+                    return fail(QStringLiteral("node %1 is its own parent").arg(nodeId));
+                if (parents.contains(nodeId))
+                    return fail(QStringLiteral("node %1 is there twice").arg(nodeId));
+                parents.insert(nodeId, parent);
             }
             at = next;
+        }
+        // Parents that lead round in a circle never end either.
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+            quint16 up = it.value();
+            for (int steps = 0; up != noParent && parents.contains(up); steps++) {
+                if (steps > parents.count())
+                    return fail(QStringLiteral("node %1 is its own ancestor").arg(it.key()));
+                up = parents.value(up);
+            }
         }
         return true;
     }

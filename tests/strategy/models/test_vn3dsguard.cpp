@@ -61,10 +61,24 @@ QByteArray track(quint32 keys, const QByteArray& keyBytes)
     return chunk(0xB020, le16(0) + le32(0) + le32(0) + le32(keys) + keyBytes);
 }
 
-QByteArray node(const QByteArray& tracks)
+QByteArray nodeChunk(const QByteArray& tracks, quint16 parent, const QByteArray& idChunk)
 {
-    const QByteArray header = chunk(0xB010, QByteArray("tri", 4) + le16(0) + le16(0) + le16(0xffff));
-    return chunk(0xB000, chunk(0xB002, header + tracks));
+    const QByteArray header = chunk(0xB010, QByteArray("tri", 4) + le16(0) + le16(0) + le16(parent));
+    return chunk(0xB002, idChunk + header + tracks);
+}
+
+QByteArray node(const QByteArray& tracks, quint16 parent = 0xffff, const QByteArray& idChunk = QByteArray())
+{
+    return chunk(0xB000, nodeChunk(tracks, parent, idChunk));
+}
+
+// Nodes numbered 0, 1, 2 by their places, each under the given parent.
+QByteArray nodes(std::initializer_list<quint16> parents)
+{
+    QByteArray children;
+    for (quint16 parent : parents)
+        children += nodeChunk(QByteArray(), parent, QByteArray());
+    return chunk(0xB000, children);
 }
 
 struct Case {
@@ -113,6 +127,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{ "ChunkOfSizeZero", [](Scene& s) { s.faceChildren = le16(0x4150) + le32(0); }, "has a bad size 0" },
         Case{ "ChunkPastItsParent", [](Scene& s) { s.faceChildren = le16(0x4150) + le32(5000) + le32(0); },
               "has a bad size 5000" },
+        Case{ "NodeUnderAnotherNumber", [](Scene& s) { s.keyframer = node(QByteArray(), 3); }, nullptr },
+        Case{ "FirstNodeIsItsOwnParent", [](Scene& s) { s.keyframer = node(QByteArray(), 0); },
+              "node 0 is its own parent" },
+        Case{ "NodeWithAnIdIsItsOwnParent",
+              [](Scene& s) { s.keyframer = node(QByteArray(), 9, chunk(0xB030, le16(9))); },
+              "node 9 is its own parent" },
+        Case{ "FirstNodeWithoutHeaderIsUnderItself",
+              [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB002, chunk(0xB030, le16(0)))); },
+              "node 0 is its own parent" },
+        Case{ "NodesInATree", [](Scene& s) { s.keyframer = nodes({ 0xffff, 0, 0 }); }, nullptr },
+        Case{ "NodesInACircle", [](Scene& s) { s.keyframer = nodes({ 2, 0, 1 }); }, "is its own ancestor" },
+        Case{ "NodeNumberTwice",
+              [](Scene& s) {
+                  s.keyframer = chunk(0xB000, nodeChunk(QByteArray(), 0xffff, chunk(0xB030, le16(4))) +
+                                                  nodeChunk(QByteArray(), 0xffff, chunk(0xB030, le16(4))));
+              },
+              "node 4 is there twice" },
         Case{ "TrackWithBillionsOfKeys",
               [](Scene& s) { s.keyframer = node(track(0x7fffffffu, le32(0) + le16(0) + floats({ 1, 2, 3 }))); },
               "2147483647 keys do not fit their chunk" }),
