@@ -90,7 +90,10 @@ private:
             return fail(QStringLiteral("chunk header cut off at byte %1").arg(at));
         const qint64 size = dword(at + 2);
         if (size < headerSize || size > parentEnd - at)
-            return fail(QStringLiteral("chunk 0x%1 at byte %2 has a bad size %3").arg(word(at), 4, 16, QLatin1Char('0')).arg(at).arg(size));
+            return fail(QStringLiteral("chunk 0x%1 at byte %2 has a bad size %3")
+                            .arg(word(at), 4, 16, QLatin1Char('0'))
+                            .arg(at)
+                            .arg(size));
         *end = at + size;
         return true;
     }
@@ -146,12 +149,16 @@ private:
                 const qint64 count = word(data);
                 if (id == pointArrayChunk) {
                     if (count * 12 > next - data - 2)
-                        return fail(QStringLiteral("mesh %1: %2 points do not fit their chunk").arg(QString::fromLatin1(name)).arg(count));
+                        return fail(QStringLiteral("mesh %1: %2 points do not fit their chunk")
+                                        .arg(QString::fromLatin1(name))
+                                        .arg(count));
                     points = count;
                     havePoints = true;
                 } else {
                     if (count * faceSize > next - data - 2)
-                        return fail(QStringLiteral("mesh %1: %2 faces do not fit their chunk").arg(QString::fromLatin1(name)).arg(count));
+                        return fail(QStringLiteral("mesh %1: %2 faces do not fit their chunk")
+                                        .arg(QString::fromLatin1(name))
+                                        .arg(count));
                     if (!checkMaterialGroups(data + 2 + count * faceSize, next, count, name))
                         return false;
                     faceLists.append({ data + 2, count, havePoints ? points : 0 });
@@ -212,7 +219,8 @@ private:
                             return fail(QStringLiteral("track at byte %1 without key count").arg(track));
                         const qint64 keys = dword(data + 10);
                         if (keys * smallestKeySize > trackEnd - data - trackHeaderSize)
-                            return fail(QStringLiteral("track at byte %1: %2 keys do not fit their chunk").arg(track).arg(keys));
+                            return fail(
+                                QStringLiteral("track at byte %1: %2 keys do not fit their chunk").arg(track).arg(keys));
                     }
                     track = trackEnd;
                 }
