@@ -185,8 +185,8 @@ private:
 
     // lib3ds inserts every key of a track by a search through the keys read
     // so far: a count far beyond the chunk keeps it busy for hours.
-    // Nor may a node name itself as its parent: lib3ds then re-inserts it
-    // below itself until the stack runs out.
+    // Nor may a node be its own parent or ancestor, or share its number:
+    // lib3ds then re-inserts it below itself until the stack runs out.
     bool checkKeyframer(qint64 begin, qint64 end)
     {
         quint16 nodeNumber = 0;
