@@ -10,6 +10,7 @@
 #include "vornatexturearray.h"
 
 #include <QtGlobal>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -169,7 +170,11 @@ void VornaMap::setHeightAtCorner(int x, int y, float height)
     VN_CHECK_POINTER(mHeightMap);
     VN_CHECK_POINTER(mNormalMap);
     mHeightMap->setHeightAt(x, y, height);
-    recalculateNormalsInRect(qMax(x - 1, 0), qMax(y - 1, 0), qMin((int)mMapWidth, x + 1), qMin((int)mMapHeight, y + 1));
+    // Wide arithmetic: x and y may be any int, and x + 1 must not overflow.
+    const qint64 wx = x;
+    const qint64 wy = y;
+    recalculateNormalsInRect((int)qBound<qint64>(0, wx - 1, INT_MAX), (int)qBound<qint64>(0, wy - 1, INT_MAX),
+                             (int)qMin<qint64>(mMapWidth, wx + 1), (int)qMin<qint64>(mMapHeight, wy + 1));
 }
 
 float VornaMap::cellAverageHeight(int x, int y)
@@ -365,10 +370,12 @@ void VornaMap::recalculateNormalMap()
 
 void VornaMap::recalculateNormalsInRect(int x1, int y1, int x2, int y2)
 {
-    const int cx1 = qMax(x1 - 1, 0);
-    const int cx2 = qMin((int)mMapWidth - 1, x2 + 1);
-    const int cy1 = qMax(y1 - 1, 0);
-    const int cy2 = qMin((int)mMapHeight - 1, y2 + 1);
+    // The cells range over at most the map, so the bounds fit an int once
+    // they are worked out in a wider type.
+    const int cx1 = (int)qBound<qint64>(0, qint64(x1) - 1, qint64(mMapWidth));
+    const int cx2 = (int)qBound<qint64>(-1, qMin<qint64>(qint64(mMapWidth) - 1, qint64(x2) + 1), qint64(mMapWidth));
+    const int cy1 = (int)qBound<qint64>(0, qint64(y1) - 1, qint64(mMapHeight));
+    const int cy2 = (int)qBound<qint64>(-1, qMin<qint64>(qint64(mMapHeight) - 1, qint64(y2) + 1), qint64(mMapHeight));
     const int w = cx2 - cx1 + 1;
     const int h = cy2 - cy1 + 1;
     // Each extent on its own: two negative extents must not pass as a
@@ -386,10 +393,13 @@ void VornaMap::recalculateNormalsInRect(int x1, int y1, int x2, int y2)
         }
     }
     float* normals = mNormalMap->normalData();
-    for (int y = y1; y <= y2; y++) {
-        for (int x = x1; x <= x2; x++) {
-            if (!mNormalMap->isInside(x, y))
-                continue;
+    // Only corners inside the normal map are stored: the loops visit no others.
+    const int xFirst = qMax(x1, 0);
+    const int xLast = (int)qMin<qint64>(x2, qint64(mNormalMap->width()) - 1);
+    const int yFirst = qMax(y1, 0);
+    const int yLast = (int)qMin<qint64>(y2, qint64(mNormalMap->height()) - 1);
+    for (int y = yFirst; y <= yLast; y++) {
+        for (int x = xFirst; x <= xLast; x++) {
             const int touching[4][2] = {{x - 1, y - 1}, {x, y - 1}, {x, y}, {x - 1, y}};
             float sum[3] = {0.0f, 0.0f, 0.0f};
             int count = 0;

@@ -1,5 +1,7 @@
 #include "vn3dsload.h"
 
+#include "vn3dsguard.h"
+
 #include "vndebug.h"
 #include "vnframe.h"
 #include "vnmaterial.h"
@@ -59,9 +61,14 @@ bool Vn3DSLoad::loadModel()
         return false;
     }
     VN_CHECK_POINTER(mData, false);
-    mFile = lib3ds_file_load(QFile::encodeName(absoluteFileName()).constData());
+    QFile file(absoluteFileName());
+    QString reason;
+    if (file.open(QIODevice::ReadOnly))
+        mFile = Vn3DSGuard::load(file.readAll(), &reason);
     if (!mFile) {
         vnError(100) << "[" << Q_FUNC_INFO << "] " << "Can't load " << absoluteFileName() << endl;
+        if (!reason.isEmpty())
+            vnError(100) << "[" << Q_FUNC_INFO << "] " << absoluteFileName() << ": " << reason << endl;
         return false;
     }
     if (!loadMaterials(mData, mFile->materials)) {

@@ -22,7 +22,8 @@ VnFrame::VnFrame(const VnFrame& frame, unsigned int first, unsigned int count)
         vnWarning() << "[" << Q_FUNC_INFO << "] " << "no mesh copied" << endl;
         return;
     }
-    if (first + count > frame.mMeshCount) {
+    // Compared without adding: first + count may wrap around.
+    if (first > frame.mMeshCount || count > frame.mMeshCount - first) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "can't copy " << count << " meshes starting at " << first
                   << ", as there are only " << frame.mMeshCount << " meshes!" << endl;
         count = first < frame.mMeshCount ? frame.mMeshCount - first : 0;

@@ -422,18 +422,24 @@ void VnMesh::calculateNormals()
         calculateNormals(i);
 }
 
-void VnMesh::renderMesh(const QColor* teamColor, unsigned int lod)
+VnMeshLOD* VnMesh::levelToDraw(unsigned int lod, const char* caller) const
 {
     if (d->mLODs.empty())
-        return;
+        return nullptr;
     if (lod >= d->mLODs.size())
         lod = (unsigned int)d->mLODs.size() - 1;
     VnMeshLOD* l = d->mLODs[lod];
     if (!l) {
-        VN_NULL_POINTER(lod);
-        return;
+        vnError() << "[" << caller << "] " << "NULL pointer: lod" << endl;
+        return nullptr;
     }
-    if (!l->firstNode())
+    return l->firstNode() ? l : nullptr;
+}
+
+void VnMesh::renderMesh(const QColor* teamColor, unsigned int lod)
+{
+    VnMeshLOD* l = levelToDraw(lod, Q_FUNC_INFO);
+    if (!l)
         return;
     VnMaterial::activate(d->mMaterial);
     bool pushed = false;
@@ -495,16 +501,8 @@ void VnMesh::renderMesh(const QColor* teamColor, unsigned int lod)
 
 void VnMesh::renderVertexPoints(unsigned int lod)
 {
-    if (d->mLODs.empty())
-        return;
-    if (lod >= d->mLODs.size())
-        lod = (unsigned int)d->mLODs.size() - 1;
-    VnMeshLOD* l = d->mLODs[lod];
-    if (!l) {
-        VN_NULL_POINTER(lod);
-        return;
-    }
-    if (!l->firstNode())
+    const VnMeshLOD* l = levelToDraw(lod, Q_FUNC_INFO);
+    if (!l)
         return;
     glBegin(GL_POINTS);
     for (VnFaceNode* node = l->firstNode(); node; node = node->next()) {

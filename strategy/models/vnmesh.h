@@ -134,6 +134,9 @@ public:
 
 private:
     void forEachLevel(void (VnMeshLOD::*operation)(), const char* caller);
+    // The level a drawer uses for lod (the coarsest held one when lod is
+    // past them), or null when it has nothing to draw.
+    VnMeshLOD* levelToDraw(unsigned int lod, const char* caller) const;
 
     struct VnMeshPrivate;
     VnMeshPrivate* d;

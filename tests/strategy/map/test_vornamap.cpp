@@ -9,7 +9,9 @@
 #include "vntexmap.h"
 
 #include <QSignalSpy>
+#include <climits>
 #include <cmath>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +221,28 @@ TEST_F(MapTest, HeightsClampAndUpdateNormalsLocally)
     DebugCapture capture;
     map.setHeightAtCorner(-5, -5, 2.0f);
     EXPECT_EQ(capture.linesWith("w*h <= 0 is not valid").count(), 1);
+}
+
+// Corner numbers reach the map from editor input: the extremes of int must
+// change nothing (and must not overflow while the rectangle around them is
+// worked out).
+TEST_F(MapTest, HeightEditsAtExtremeCoordinatesChangeNothing)
+{
+    VornaMap map;
+    ASSERT_TRUE(map.createNewMap(10, 10, mEarth));
+    const std::vector<float> before(map.normalMap()->normalData(), map.normalMap()->normalData() + 11 * 11 * 3);
+    DebugCapture capture;
+    const int extremes[][2] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX, 0}, {0, INT_MIN}, {INT_MIN, INT_MAX}};
+    for (const auto& c : extremes)
+        map.setHeightAtCorner(c[0], c[1], 5.0f);
+    map.recalculateNormalsInRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX);
+    map.recalculateNormalsInRect(INT_MIN, INT_MIN, INT_MIN, INT_MIN);
+    for (int x = 0; x <= 10; x++) {
+        for (int y = 0; y <= 10; y++)
+            EXPECT_EQ(map.heightAtCorner(x, y), 0.0f);
+    }
+    const std::vector<float> after(map.normalMap()->normalData(), map.normalMap()->normalData() + 11 * 11 * 3);
+    EXPECT_EQ(before, after);
 }
 
 TEST_F(MapTest, HeightsWithoutArrays)

@@ -118,6 +118,19 @@ TEST_F(ThreeSlots, RangeCopyIsCutAtTheEnd)
     EXPECT_EQ(copy.mesh(1), c.get());
 }
 
+// A count so large that first + count wraps around must still be cut, not
+// taken as a few billion slots.
+TEST_F(ThreeSlots, RangeCopyWithAWrappingCountIsCutAtTheEnd)
+{
+    DebugCapture capture;
+    VnFrame copy(frame, 2, 0xffffffffu);
+    EXPECT_EQ(capture.linesWith("can't copy 4294967295 meshes starting at 2, as there are only 3 meshes!").count(), 1);
+    ASSERT_EQ(copy.meshCount(), 1u);
+    EXPECT_EQ(copy.mesh(0), c.get());
+    VnFrame past(frame, 7, 0xfffffffeu);
+    EXPECT_EQ(past.meshCount(), 0u);
+}
+
 TEST_F(ThreeSlots, SlotSettersCheckTheIndex)
 {
     DebugCapture capture;

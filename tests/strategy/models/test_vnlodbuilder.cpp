@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -218,6 +219,43 @@ TEST(LODBuilder, DegenerateFacesStayInTheFullLevelOnly)
             EXPECT_NE(f->pointIndex[1], f->pointIndex[2]);
             EXPECT_NE(f->pointIndex[0], f->pointIndex[2]);
         }
+    }
+}
+
+// Exported meshes are messy: repeated corners, the same face twice, edges
+// shared by many faces, points no face uses. Whatever the soup, every level
+// keeps to the mesh's points, holds no degenerate face and has no more faces
+// than the level above it.
+TEST(LODBuilder, RandomFaceSoupsGiveWellFormedLevels)
+{
+    DebugCapture capture;
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; round++) {
+        const int n = 3 + (int)(rng() % 20);
+        std::vector<VnVector3> points;
+        for (int i = 0; i < n; i++)
+            points.emplace_back((float)(rng() % 4), (float)(rng() % 4), (float)(rng() % 3));
+        std::vector<FaceSpec> faces;
+        const int count = 1 + (int)(rng() % 60);
+        for (int i = 0; i < count; i++)
+            faces.push_back({ (int)(rng() % n), (int)(rng() % n), (int)(rng() % n), (int)(rng() % 3) });
+        auto mesh = makeMesh(points, faces);
+        mesh->calculateNormals();
+        mesh->generateLOD();
+        ASSERT_EQ(mesh->currentLodCount(), 5u);
+        for (unsigned int lod = 1; lod < 5; lod++) {
+            const VnMeshLOD* level = mesh->levelOfDetail(lod);
+            EXPECT_LE(level->facesCount(), mesh->levelOfDetail(lod - 1)->facesCount()) << "round " << round;
+            for (unsigned int i = 0; i < level->facesCount(); i++) {
+                const int* p = level->face(i)->pointIndex;
+                for (int k = 0; k < 3; k++)
+                    ASSERT_TRUE(p[k] >= 0 && p[k] < n) << "round " << round << " level " << lod;
+                EXPECT_TRUE(p[0] != p[1] && p[1] != p[2] && p[0] != p[2]) << "round " << round;
+            }
+        }
+        mesh->addNodes();
+        mesh->connectNodes();
+        mesh->createPointCache();
     }
 }
 
