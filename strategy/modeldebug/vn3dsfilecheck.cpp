@@ -21,6 +21,8 @@ enum : quint16 {
     KFDATA = 0xB000,
     FIRST_NODE = 0xB001,
     LAST_NODE = 0xB007,
+    NODE_HDR = 0xB010,
+    NODE_ID = 0xB030,
     FIRST_TRACK = 0xB020,
     LAST_TRACK = 0xB029,
 };
@@ -163,7 +165,24 @@ private:
             break;
         }
         if (parent == KFDATA && id >= FIRST_NODE && id <= LAST_NODE) {
-            return children(id, begin, end);
+            return node(id, begin, end);
+        }
+        if (parent >= FIRST_NODE && parent <= LAST_NODE && id == NODE_ID) {
+            if (end - begin < 2) {
+                return fail(QStringLiteral("node id chunk too short at offset %1").arg(begin));
+            }
+            mNodeId = u16(begin);
+            return true;
+        }
+        if (parent >= FIRST_NODE && parent <= LAST_NODE && id == NODE_HDR) {
+            // name, two flag words, then the parent's id
+            const void* zero = std::memchr(mData + begin, 0, end - begin);
+            const quint32 at = zero ? (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1 : end;
+            if (end - at < 6) {
+                return fail(QStringLiteral("broken node header at offset %1").arg(begin));
+            }
+            mParentId = u16(at + 4);
+            return true;
         }
         if (id >= FIRST_TRACK && id <= LAST_TRACK && parent >= FIRST_NODE && parent <= LAST_NODE) {
             // flags (2), two unknown words (8), key count (4), then keys of
@@ -175,6 +194,22 @@ private:
             if ((quint64)keys * 6 > end - begin - 14) {
                 return fail(QStringLiteral("track with %1 keys in %2 bytes").arg(keys).arg(end - begin - 14));
             }
+        }
+        return true;
+    }
+
+    // lib3ds files a node below the node with its parent id as soon as it is
+    // read; a node that names itself as its parent sends it into endless
+    // recursion.
+    bool node(quint16 id, quint32 begin, quint32 end)
+    {
+        mNodeId = NO_NODE;
+        mParentId = NO_NODE;
+        if (!children(id, begin, end)) {
+            return false;
+        }
+        if (mNodeId != NO_NODE && mNodeId == mParentId) {
+            return fail(QStringLiteral("node %1 names itself as its parent").arg(mNodeId));
         }
         return true;
     }
@@ -201,6 +236,9 @@ private:
     int mTexels = -1;
     int mFaces = 0;
     int mMaxIndex = -1;
+    static const quint16 NO_NODE = 0xFFFF;
+    quint16 mNodeId = NO_NODE;
+    quint16 mParentId = NO_NODE;
 };
 
 } // namespace

@@ -345,6 +345,9 @@ bool writeBrokenModels(const std::string& dir)
     Lib3dsFile* file = makeCrate(10);
     file->meshes->faceL[3].points[1] = 200; // past the 8 points
     ok = save(file, dir + "/bad_index.3ds") && ok;
+    file = makeCrate(10);
+    file->nodes->parent_id = file->nodes->node_id; // its own parent
+    ok = save(file, dir + "/self_parent.3ds") && ok;
     std::filesystem::remove(good, ec);
     return ok;
 }

@@ -55,6 +55,18 @@ QByteArray track(quint32 keys, int keyBytes)
     return chunk(0xB000, chunk(0xB002, chunk(0xB020, body)));
 }
 
+// An object node with its id and its parent's id, as lib3ds writes it.
+QByteArray node(quint16 id, quint16 parent)
+{
+    const QByteArray header = chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(parent));
+    return chunk(0xB002, chunk(0xB030, word(id)) + header);
+}
+
+QByteArray keyframes(const QByteArray& nodes)
+{
+    return chunk(0xB000, nodes);
+}
+
 } // namespace
 
 TEST(Vn3dsFileCheck, Table)
@@ -76,6 +88,12 @@ TEST(Vn3dsFileCheck, Table)
         { "child longer than parent", chunk(0x4D4D, word(0x3D3D) + dword(100)), false, "broken chunk 0x3d3d" },
         { "good track", file(points(1), track(2, 12)), true, "" },
         { "huge key count", file(points(1), track(0xFFFFFFFFu, 12)), false, "track with 4294967295 keys" },
+        { "node tree", file(points(1), keyframes(node(1, 0xFFFF) + node(2, 1) + node(3, 2))), true, "" },
+        { "nodes naming each other", file(points(1), keyframes(node(1, 2) + node(2, 1))), true, "" },
+        { "node without id", file(points(1), keyframes(node(0xFFFF, 0xFFFF))), true, "" },
+        { "node is its own parent", file(points(1), keyframes(node(4, 1) + node(5, 5))), false, "node 5 names itself as its parent" },
+        { "node header cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0))))), false, "broken node header" },
+        { "node id cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB030, QByteArray(1, '\0'))))), false, "node id chunk too short" },
         { "object name without end", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray("abc", 3)))), false, "name without end" },
     };
     for (const Case& c : cases) {
