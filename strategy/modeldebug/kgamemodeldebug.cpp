@@ -402,7 +402,15 @@ void KGameModelDebug::slotUpdate()
         QString error;
         if (Vn3dsFileCheck::check(fileName, &error)) {
             d->file = lib3ds_file_load(QFile::encodeName(fileName).constData());
-        } else {
+            if (d->file && !Vn3dsFileCheck::checkLoaded(d->file, &error)) {
+                lib3ds_file_free(d->file);
+                d->file = nullptr;
+            }
+        }
+        if (!d->file) {
+            if (error.isEmpty()) {
+                error = QStringLiteral("lib3ds could not read it");
+            }
             vnWarning() << "[" << Q_FUNC_INFO << "] " << "skipping " << fileName << ": " << error << endl;
         }
     }

@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <cstring>
+#include <lib3ds/file.h>
+#include <lib3ds/node.h>
 
 namespace {
 
@@ -241,7 +244,78 @@ private:
     quint16 mParentId = NO_NODE;
 };
 
+// A repeating track whose keys all sit on one frame has no length to repeat
+// over: lib3ds then runs off the end of its key list while evaluating it.
+template <class Track>
+bool repeatsWithoutLength(const Track& track)
+{
+    if (!(track.flags & LIB3DS_REPEAT) || !track.keyL || !track.keyL->next) {
+        return false;
+    }
+    for (auto* key = track.keyL->next; key; key = key->next) {
+        if (key->tcb.frame != track.keyL->tcb.frame) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The tracks lib3ds interpolates, by node type; the hide and morph tracks
+// only pick a key and are safe.
+bool nodeRepeatsWithoutLength(const Lib3dsNode* node)
+{
+    const Lib3dsNodeData& data = node->data;
+    switch (node->type) {
+    case LIB3DS_AMBIENT_NODE:
+        return repeatsWithoutLength(data.ambient.col_track);
+    case LIB3DS_OBJECT_NODE:
+        return repeatsWithoutLength(data.object.pos_track) || repeatsWithoutLength(data.object.rot_track)
+            || repeatsWithoutLength(data.object.scl_track);
+    case LIB3DS_CAMERA_NODE:
+        return repeatsWithoutLength(data.camera.pos_track) || repeatsWithoutLength(data.camera.fov_track)
+            || repeatsWithoutLength(data.camera.roll_track);
+    case LIB3DS_TARGET_NODE:
+        return repeatsWithoutLength(data.target.pos_track);
+    case LIB3DS_LIGHT_NODE:
+        return repeatsWithoutLength(data.light.pos_track) || repeatsWithoutLength(data.light.col_track)
+            || repeatsWithoutLength(data.light.hotspot_track) || repeatsWithoutLength(data.light.falloff_track)
+            || repeatsWithoutLength(data.light.roll_track);
+    case LIB3DS_SPOT_NODE:
+        return repeatsWithoutLength(data.spot.pos_track);
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+bool Vn3dsFileCheck::checkLoaded(const Lib3dsFile* file, QString* error)
+{
+    if (!file) {
+        if (error) {
+            *error = QStringLiteral("no file");
+        }
+        return false;
+    }
+    QList<const Lib3dsNode*> nodes;
+    for (const Lib3dsNode* n = file->nodes; n; n = n->next) {
+        nodes.append(n);
+    }
+    for (int i = 0; i < nodes.count(); i++) {
+        const Lib3dsNode* node = nodes[i];
+        if (nodeRepeatsWithoutLength(node)) {
+            if (error) {
+                *error = QStringLiteral("node %1 repeats a track whose keys all sit on one frame")
+                             .arg(QString::fromLatin1(node->name, (int)strnlen(node->name, sizeof(node->name))));
+            }
+            return false;
+        }
+        for (const Lib3dsNode* c = node->childs; c; c = c->next) {
+            nodes.append(c);
+        }
+    }
+    return true;
+}
 
 bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)
 {

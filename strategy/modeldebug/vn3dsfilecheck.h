@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct Lib3dsFile;
+
 class Vn3dsFileCheck
 {
 public:
@@ -12,4 +14,6 @@ public:
     // given) says what is wrong.
     static bool check(const QString& fileName, QString* error = nullptr);
     static bool checkBytes(const QByteArray& bytes, QString* error = nullptr);
+    // True when lib3ds can evaluate every node of a loaded file at any frame.
+    static bool checkLoaded(const Lib3dsFile* file, QString* error = nullptr);
 };

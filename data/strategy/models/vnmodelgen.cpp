@@ -348,6 +348,13 @@ bool writeBrokenModels(const std::string& dir)
     file = makeCrate(10);
     file->nodes->parent_id = file->nodes->node_id; // its own parent
     ok = save(file, dir + "/self_parent.3ds") && ok;
+    file = makeCrate(10);
+    Lib3dsNode* crate = lib3ds_file_node_by_name(file, "crate", LIB3DS_OBJECT_NODE);
+    crate->data.object.pos_track.flags |= LIB3DS_REPEAT;
+    for (Lib3dsLin3Key* k = crate->data.object.pos_track.keyL; k; k = k->next) {
+        k->tcb.frame = 3; // a repeat over no time at all
+    }
+    ok = save(file, dir + "/repeat_one_frame.3ds") && ok;
     std::filesystem::remove(good, ec);
     return ok;
 }

@@ -3,7 +3,10 @@
 
 #include <QByteArray>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <initializer_list>
+#include <lib3ds/file.h>
+#include <lib3ds/node.h>
 
 namespace {
 
@@ -101,4 +104,85 @@ TEST(Vn3dsFileCheck, Table)
         EXPECT_EQ(Vn3dsFileCheck::checkBytes(c.bytes, &error), c.ok) << c.name;
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.error))) << c.name << ": " << error.toStdString();
     }
+}
+
+namespace {
+
+template <class Track, class Key>
+void addKeys(Track* track, Key* (*newKey)(), void (*insert)(Track*, Key*), std::initializer_list<int> frames)
+{
+    for (int frame : frames) {
+        Key* key = newKey();
+        key->tcb.frame = frame;
+        insert(track, key);
+    }
+}
+
+} // namespace
+
+// lib3ds runs off its key list when it evaluates a repeating track whose keys
+// all sit on one frame; such a file is refused once loaded.
+TEST(Vn3dsFileCheck, RepeatingTracksNeedALength)
+{
+    struct Case {
+        const char* name;
+        int nodeType;
+        int track; // 0 position, 1 rotation or colour, 2 one-number track, 3 hide
+        int flags;
+        std::initializer_list<int> frames;
+        bool ok;
+    } cases[] = {
+        { "object position repeating on one frame", LIB3DS_OBJECT_NODE, 0, LIB3DS_REPEAT, { 4, 4 }, false },
+        { "object rotation repeating on one frame", LIB3DS_OBJECT_NODE, 1, LIB3DS_REPEAT | LIB3DS_SMOOTH, { 2, 2, 2 }, false },
+        { "camera roll repeating on one frame", LIB3DS_CAMERA_NODE, 2, LIB3DS_REPEAT, { 0, 0 }, false },
+        { "light colour repeating on one frame", LIB3DS_LIGHT_NODE, 1, LIB3DS_REPEAT, { 7, 7 }, false },
+        { "repeating over frames", LIB3DS_OBJECT_NODE, 0, LIB3DS_REPEAT, { 4, 4, 9 }, true },
+        { "one frame without repeat", LIB3DS_OBJECT_NODE, 0, 0, { 4, 4 }, true },
+        { "a single repeating key", LIB3DS_OBJECT_NODE, 1, LIB3DS_REPEAT, { 4 }, true },
+        { "hide track repeating on one frame", LIB3DS_OBJECT_NODE, 3, LIB3DS_REPEAT, { 4, 4 }, true },
+    };
+    for (const Case& c : cases) {
+        Lib3dsFile* file = lib3ds_file_new();
+        Lib3dsNode* parent = lib3ds_node_new_object();
+        std::strcpy(parent->name, "parent");
+        parent->node_id = 1;
+        lib3ds_file_insert_node(file, parent);
+        // The bad track sits on a child node: every level of the tree is looked at.
+        Lib3dsNode* node = c.nodeType == LIB3DS_CAMERA_NODE ? lib3ds_node_new_camera()
+                         : c.nodeType == LIB3DS_LIGHT_NODE  ? lib3ds_node_new_light()
+                                                            : lib3ds_node_new_object();
+        std::strcpy(node->name, "child");
+        node->node_id = 2;
+        node->parent_id = 1;
+        Lib3dsNodeData& data = node->data;
+        if (c.nodeType == LIB3DS_OBJECT_NODE && c.track == 0) {
+            addKeys(&data.object.pos_track, lib3ds_lin3_key_new, lib3ds_lin3_track_insert, c.frames);
+            data.object.pos_track.flags = c.flags;
+        } else if (c.nodeType == LIB3DS_OBJECT_NODE && c.track == 1) {
+            addKeys(&data.object.rot_track, lib3ds_quat_key_new, lib3ds_quat_track_insert, c.frames);
+            data.object.rot_track.flags = c.flags;
+        } else if (c.nodeType == LIB3DS_OBJECT_NODE) {
+            addKeys(&data.object.hide_track, lib3ds_bool_key_new, lib3ds_bool_track_insert, c.frames);
+            data.object.hide_track.flags = c.flags;
+        } else if (c.nodeType == LIB3DS_CAMERA_NODE) {
+            addKeys(&data.camera.roll_track, lib3ds_lin1_key_new, lib3ds_lin1_track_insert, c.frames);
+            data.camera.roll_track.flags = c.flags;
+        } else {
+            addKeys(&data.light.col_track, lib3ds_lin3_key_new, lib3ds_lin3_track_insert, c.frames);
+            data.light.col_track.flags = c.flags;
+        }
+        lib3ds_file_insert_node(file, node);
+        ASSERT_EQ(node->parent, parent) << c.name;
+
+        QString error;
+        EXPECT_EQ(Vn3dsFileCheck::checkLoaded(file, &error), c.ok) << c.name;
+        EXPECT_EQ(error.contains(QStringLiteral("node child repeats a track")), !c.ok) << c.name << ": " << error.toStdString();
+        if (c.ok) {
+            for (int frame = 0; frame < 12; frame++) {
+                lib3ds_file_eval(file, (float)frame); // the checked-good cases really evaluate
+            }
+        }
+        lib3ds_file_free(file);
+    }
+    EXPECT_FALSE(Vn3dsFileCheck::checkLoaded(nullptr));
 }

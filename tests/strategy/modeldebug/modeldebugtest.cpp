@@ -275,7 +275,7 @@ TEST_F(ModelDebug, MaterialPage)
 TEST_F(ModelDebug, BrokenFilesAreSkipped)
 {
     for (const char* name : { "truncated.3ds", "header_only.3ds", "text.3ds", "empty.3ds", "bad_index.3ds",
-                              "self_parent.3ds", "missing.3ds" }) {
+                              "self_parent.3ds", "repeat_one_frame.3ds", "missing.3ds" }) {
         auto r = vntest::runInChild([this, name] {
             load(path(std::string("broken/") + name));
             _exit(w.file() == nullptr && d()->meshList->topLevelItemCount() == 0 ? 0 : 1);
