@@ -206,8 +206,10 @@ private:
     // recursion.
     bool node(quint16 id, quint32 begin, quint32 end)
     {
-        mNodeId = NO_NODE;
-        mParentId = NO_NODE;
+        // lib3ds starts a node with id 0 and parent 0: a node without its id
+        // and header chunks is its own parent too.
+        mNodeId = 0;
+        mParentId = 0;
         if (!children(id, begin, end)) {
             return false;
         }
@@ -240,8 +242,8 @@ private:
     int mFaces = 0;
     int mMaxIndex = -1;
     static const quint16 NO_NODE = 0xFFFF;
-    quint16 mNodeId = NO_NODE;
-    quint16 mParentId = NO_NODE;
+    quint16 mNodeId = 0;
+    quint16 mParentId = 0;
 };
 
 // A repeating track whose keys all sit on one frame has no length to repeat

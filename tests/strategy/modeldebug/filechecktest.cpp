@@ -55,7 +55,8 @@ QByteArray file(const QByteArray& mesh, const QByteArray& keyframes = QByteArray
 QByteArray track(quint32 keys, int keyBytes)
 {
     const QByteArray body = word(0) + dword(0) + dword(0) + dword(keys) + QByteArray(keyBytes, '\0');
-    return chunk(0xB000, chunk(0xB002, chunk(0xB020, body)));
+    const QByteArray header = chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF));
+    return chunk(0xB000, chunk(0xB002, header + chunk(0xB020, body)));
 }
 
 // An object node with its id and its parent's id, as lib3ds writes it.
@@ -95,6 +96,9 @@ TEST(Vn3dsFileCheck, Table)
         { "nodes naming each other", file(points(1), keyframes(node(1, 2) + node(2, 1))), true, "" },
         { "node without id", file(points(1), keyframes(node(0xFFFF, 0xFFFF))), true, "" },
         { "node is its own parent", file(points(1), keyframes(node(4, 1) + node(5, 5))), false, "node 5 names itself as its parent" },
+        { "node without id or header", file(points(1), keyframes(chunk(0xB002, QByteArray()))), false, "node 0 names itself as its parent" },
+        { "node without header", file(points(1), keyframes(chunk(0xB002, chunk(0xB030, word(0))))), false, "node 0 names itself" },
+        { "node without id below no parent", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF))))), true, "" },
         { "node header cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0))))), false, "broken node header" },
         { "node id cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB030, QByteArray(1, '\0'))))), false, "node id chunk too short" },
         { "object name without end", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray("abc", 3)))), false, "name without end" },
