@@ -3,8 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <algorithm>
+#include <climits>
+#include <csetjmp>
 #include <cstring>
 #include <lib3ds/file.h>
+#include <lib3ds/io.h>
 #include <lib3ds/node.h>
 
 namespace {
@@ -289,6 +293,131 @@ bool nodeRepeatsWithoutLength(const Lib3dsNode* node)
     }
 }
 
+// lib3ds reads through this in-memory stream. Past the end it reads zeros,
+// not whatever its buffers held, and a file that keeps it reading far longer
+// than its size allows (a chunk that claims no length sends lib3ds round the
+// same spot for ever) is abandoned by jumping back out of lib3ds.
+struct GuardedStream {
+    const char* data;
+    long size;
+    long pos;
+    bool error;
+    quint64 budget;
+    jmp_buf abandon;
+};
+
+bool spend(GuardedStream* s)
+{
+    if (s->budget == 0) {
+        return false;
+    }
+    s->budget--;
+    return true;
+}
+
+Lib3dsBool streamError(void* self)
+{
+    return static_cast<GuardedStream*>(self)->error ? LIB3DS_TRUE : LIB3DS_FALSE;
+}
+
+long streamSeek(void* self, long offset, Lib3dsIoSeek origin)
+{
+    GuardedStream* s = static_cast<GuardedStream*>(self);
+    if (!spend(s)) {
+        longjmp(s->abandon, 1);
+    }
+    const long base = origin == LIB3DS_SEEK_CUR ? s->pos : origin == LIB3DS_SEEK_END ? s->size : 0;
+    if (offset > 0 && base > LONG_MAX - offset) {
+        s->error = true;
+        return -1;
+    }
+    const long to = base + offset;
+    if (to < 0) {
+        s->error = true;
+        return -1;
+    }
+    s->pos = to;
+    return 0;
+}
+
+long streamTell(void* self)
+{
+    return static_cast<GuardedStream*>(self)->pos;
+}
+
+size_t streamRead(void* self, void* buffer, size_t size)
+{
+    GuardedStream* s = static_cast<GuardedStream*>(self);
+    if (!spend(s)) {
+        longjmp(s->abandon, 1);
+    }
+    std::memset(buffer, 0, size);
+    const long available = s->pos < s->size ? s->size - s->pos : 0;
+    const size_t n = std::min<size_t>(size, (size_t)available);
+    if (n > 0) {
+        std::memcpy(buffer, s->data + s->pos, n);
+    }
+    if (n < size) {
+        s->error = true;
+    }
+    s->pos += (long)size;
+    return n;
+}
+
+size_t streamWrite(void*, const void*, size_t)
+{
+    return 0;
+}
+
+// Only plain data lives in this frame and in the lib3ds frames that the jump
+// leaves, so nothing is skipped that would need a destructor.
+Lib3dsBool readWithin(Lib3dsFile* file, Lib3dsIo* io, GuardedStream* stream)
+{
+    if (setjmp(stream->abandon) != 0) {
+        return LIB3DS_FALSE;
+    }
+    return lib3ds_file_read(file, io);
+}
+
+Lib3dsFile* readGuarded(const QByteArray& bytes, QString* error)
+{
+    GuardedStream stream;
+    stream.data = bytes.constData();
+    stream.size = bytes.size();
+    stream.pos = 0;
+    stream.error = false;
+    // lib3ds makes about one call per byte of a sound file, strings and
+    // repeated chunk headers included.
+    stream.budget = 16 * (quint64)bytes.size() + 65536;
+    Lib3dsIo* io = lib3ds_io_new(&stream, streamError, streamSeek, streamTell, streamRead, streamWrite);
+    Lib3dsFile* file = lib3ds_file_new();
+    if (!io || !file) {
+        if (io) {
+            lib3ds_io_free(io);
+        }
+        if (file) {
+            lib3ds_file_free(file);
+        }
+        *error = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    const bool ok = readWithin(file, io, &stream);
+    lib3ds_io_free(io);
+    if (stream.budget == 0) {
+        // What lib3ds had built when it was stopped stays with it: only
+        // finished parts are linked into the file.
+        lib3ds_file_free(file);
+        *error = QStringLiteral("lib3ds keeps reading the file without end");
+        return nullptr;
+    }
+    if (!ok) {
+        lib3ds_file_free(file);
+        *error = QStringLiteral("lib3ds could not read the file");
+        return nullptr;
+    }
+    return file;
+}
+
 } // namespace
 
 bool Vn3dsFileCheck::checkLoaded(const Lib3dsFile* file, QString* error)
@@ -329,20 +458,27 @@ bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)
     return ok;
 }
 
-bool Vn3dsFileCheck::check(const QString& fileName, QString* error)
+Lib3dsFile* Vn3dsFileCheck::load(const QString& fileName, QString* error)
 {
+    QString text;
+    Lib3dsFile* result = nullptr;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            *error = QStringLiteral("cannot open the file: %1").arg(file.errorString());
+        text = QStringLiteral("cannot open the file: %1").arg(file.errorString());
+    } else if (file.size() > MAX_FILE_SIZE) {
+        text = QStringLiteral("file larger than %1 bytes").arg(MAX_FILE_SIZE);
+    } else {
+        const QByteArray bytes = file.readAll();
+        if (checkBytes(bytes, &text)) {
+            result = readGuarded(bytes, &text);
         }
-        return false;
-    }
-    if (file.size() > MAX_FILE_SIZE) {
-        if (error) {
-            *error = QStringLiteral("file larger than %1 bytes").arg(MAX_FILE_SIZE);
+        if (result && !checkLoaded(result, &text)) {
+            lib3ds_file_free(result);
+            result = nullptr;
         }
-        return false;
     }
-    return checkBytes(file.readAll(), error);
+    if (!result && error) {
+        *error = text;
+    }
+    return result;
 }

@@ -7,6 +7,7 @@
 #include <lib3ds/node.h>
 #include <lib3ds/tracks.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -314,6 +315,26 @@ std::vector<char> readBytes(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The offset of the first chunk with the given id directly below the data
+// chunk of a .3ds file, or 0.
+size_t dataChildOffset(const std::vector<char>& bytes, unsigned int id)
+{
+    auto word = [&](size_t at) { return (unsigned int)(unsigned char)bytes[at] | (unsigned int)(unsigned char)bytes[at + 1] << 8; };
+    auto dword = [&](size_t at) { return word(at) | word(at + 2) << 16; };
+    for (size_t at = 6; at + 6 <= bytes.size() && dword(at + 2) >= 6; at += dword(at + 2)) {
+        if (word(at) != 0x3D3D) {
+            continue;
+        }
+        const size_t end = std::min(bytes.size(), at + dword(at + 2));
+        for (size_t c = at + 6; c + 6 <= end && dword(c + 2) >= 6; c += dword(c + 2)) {
+            if (word(c) == id) {
+                return c;
+            }
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 bool writeSampleModels(const std::string& dir)
@@ -341,6 +362,14 @@ bool writeBrokenModels(const std::string& dir)
     ok = writeBytes(dir + "/text.3ds", std::vector<char>({ 'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l' }))
         && ok;
     ok = writeBytes(dir + "/empty.3ds", {}) && ok;
+    // The first chunk inside the first material claims no length at all.
+    std::vector<char> endless = bytes;
+    const size_t material = dataChildOffset(endless, 0xAFFF);
+    if (material == 0) {
+        return false;
+    }
+    std::fill(endless.begin() + (long)material + 8, endless.begin() + (long)material + 12, '\0');
+    ok = writeBytes(dir + "/endless_material.3ds", endless) && ok;
 
     Lib3dsFile* file = makeCrate(10);
     file->meshes->faceL[3].points[1] = 200; // past the 8 points

@@ -274,15 +274,30 @@ TEST_F(ModelDebug, MaterialPage)
 
 TEST_F(ModelDebug, BrokenFilesAreSkipped)
 {
-    for (const char* name : { "truncated.3ds", "header_only.3ds", "text.3ds", "empty.3ds", "bad_index.3ds",
-                              "self_parent.3ds", "repeat_one_frame.3ds", "missing.3ds" }) {
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        { "truncated.3ds", "truncated file: the main chunk needs" },
+        { "header_only.3ds", "truncated file" },
+        { "text.3ds", "not a .3ds file" },
+        { "empty.3ds", "file too short" },
+        { "bad_index.3ds", "face point index 200 past the 8 points" },
+        { "self_parent.3ds", "node 0 names itself as its parent" },
+        { "repeat_one_frame.3ds", "node crate repeats a track whose keys all sit on one frame" },
+        { "endless_material.3ds", "lib3ds keeps reading the file without end" },
+        { "missing.3ds", "cannot open the file" },
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
         auto r = vntest::runInChild([this, name] {
-            load(path(std::string("broken/") + name));
+            load(path("broken/" + name));
             _exit(w.file() == nullptr && d()->meshList->topLevelItemCount() == 0 ? 0 : 1);
         });
         EXPECT_TRUE(r.exited) << name;
         EXPECT_EQ(r.exitCode, 0) << name;
         EXPECT_NE(r.err.find("skipping"), std::string::npos) << name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << name << ": " << r.err;
     }
     // A good file loads after a broken one.
     load(path("broken/text.3ds"));
