@@ -35,6 +35,10 @@ enum : quint16 {
 };
 
 const qint64 MAX_FILE_SIZE = 256 * 1024 * 1024;
+// lib3ds files every node by searching the whole tree and evaluates the tree
+// recursively: tens of thousands of nodes take it minutes to load and a
+// chain of them overflows the stack. Models have a few dozen.
+const int MAX_NODES = 4096;
 
 class Checker
 {
@@ -214,6 +218,9 @@ private:
         // and header chunks is its own parent too.
         mNodeId = 0;
         mParentId = 0;
+        if (++mNodes > MAX_NODES) {
+            return fail(QStringLiteral("more than %1 key-frame nodes").arg(MAX_NODES));
+        }
         if (!children(id, begin, end)) {
             return false;
         }
@@ -248,6 +255,7 @@ private:
     static const quint16 NO_NODE = 0xFFFF;
     quint16 mNodeId = 0;
     quint16 mParentId = 0;
+    int mNodes = 0;
 };
 
 // A repeating track whose keys all sit on one frame has no length to repeat

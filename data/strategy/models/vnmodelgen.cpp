@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -370,6 +371,7 @@ bool writeBrokenModels(const std::string& dir)
     }
     std::fill(endless.begin() + (long)material + 8, endless.begin() + (long)material + 12, '\0');
     ok = writeBytes(dir + "/endless_material.3ds", endless) && ok;
+    ok = writeNodeChain(dir + "/too_many_nodes.3ds", 4097) && ok;
 
     Lib3dsFile* file = makeCrate(10);
     file->meshes->faceL[3].points[1] = 200; // past the 8 points
@@ -386,6 +388,37 @@ bool writeBrokenModels(const std::string& dir)
     ok = save(file, dir + "/repeat_one_frame.3ds") && ok;
     std::filesystem::remove(good, ec);
     return ok;
+}
+
+bool writeNodeChain(const std::string& path, int nodes)
+{
+    auto chunk = [](unsigned int id, const std::vector<char>& body) {
+        std::vector<char> out;
+        const unsigned int length = (unsigned int)body.size() + 6;
+        for (unsigned int v : { id & 0xff, id >> 8, length & 0xff, (length >> 8) & 0xff, (length >> 16) & 0xff, length >> 24 }) {
+            out.push_back((char)v);
+        }
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
+    };
+    auto word = [](unsigned int v) { return std::vector<char>{ (char)(v & 0xff), (char)((v >> 8) & 0xff) }; };
+    std::vector<char> keyframes;
+    for (int i = 0; i < nodes; i++) {
+        std::vector<char> header = { 'n', '\0' };
+        for (unsigned int v : { 0u, 0u, i == 0 ? (unsigned int)LIB3DS_NO_PARENT : (unsigned int)(i - 1) }) {
+            const std::vector<char> w = word(v);
+            header.insert(header.end(), w.begin(), w.end());
+        }
+        std::vector<char> body = chunk(0xB030, word((unsigned int)i));
+        const std::vector<char> h = chunk(0xB010, header);
+        body.insert(body.end(), h.begin(), h.end());
+        const std::vector<char> node = chunk(0xB002, body);
+        keyframes.insert(keyframes.end(), node.begin(), node.end());
+    }
+    std::vector<char> main = chunk(0x3D3D, {});
+    const std::vector<char> kf = chunk(0xB000, keyframes);
+    main.insert(main.end(), kf.begin(), kf.end());
+    return writeBytes(path, chunk(0x4D4D, main));
 }
 
 bool writeLargeModel(const std::string& path, int faceCount)
