@@ -25,6 +25,7 @@ enum : quint16 {
     MSH_MAT_GROUP = 0x4130,
     TEX_VERTS = 0x4140,
     SMOOTH_GROUP = 0x4150,
+    MAT_ENTRY = 0xAFFF,
     KFDATA = 0xB000,
     FIRST_NODE = 0xB001,
     LAST_NODE = 0xB007,
@@ -39,6 +40,11 @@ const qint64 MAX_FILE_SIZE = 256 * 1024 * 1024;
 // recursively: tens of thousands of nodes take it minutes to load and a
 // chain of them overflows the stack. Models have a few dozen.
 const int MAX_NODES = 4096;
+// lib3ds keeps objects and materials in lists sorted by name, searched from
+// the start for every one it adds: 50000 of either take it 10 seconds or
+// more, and the time grows with the square of the number.
+const int MAX_OBJECTS = 4096;
+const int MAX_MATERIALS = 4096;
 
 class Checker
 {
@@ -109,7 +115,15 @@ private:
         case MDATA:
         case KFDATA:
             return children(id, begin, end);
+        case MAT_ENTRY:
+            if (++mMaterials > MAX_MATERIALS) {
+                return fail(QStringLiteral("more than %1 materials").arg(MAX_MATERIALS));
+            }
+            return true;
         case NAMED_OBJECT: {
+            if (++mObjects > MAX_OBJECTS) {
+                return fail(QStringLiteral("more than %1 named objects").arg(MAX_OBJECTS));
+            }
             const void* zero = std::memchr(mData + begin, 0, end - begin);
             if (!zero) {
                 return fail(QStringLiteral("object name without end at offset %1").arg(begin));
@@ -256,6 +270,8 @@ private:
     quint16 mNodeId = 0;
     quint16 mParentId = 0;
     int mNodes = 0;
+    int mObjects = 0;
+    int mMaterials = 0;
 };
 
 // A repeating track whose keys all sit on one frame has no length to repeat

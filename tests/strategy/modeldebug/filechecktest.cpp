@@ -71,6 +71,26 @@ QByteArray keyframes(const QByteArray& nodes)
     return chunk(0xB000, nodes);
 }
 
+// A file with count named objects (or materials) in its data chunk.
+QByteArray manyInData(int count, bool materials)
+{
+    QByteArray data;
+    for (int i = 0; i < count; i++) {
+        const QByteArray name = "m" + QByteArray::number(i) + '\0';
+        data += materials ? chunk(0xAFFF, chunk(0xA000, name)) : chunk(0x4000, name + chunk(0x4100, QByteArray()));
+    }
+    return chunk(0x4D4D, chunk(0x3D3D, data));
+}
+
+QByteArray manyNodes(int count)
+{
+    QByteArray nodes;
+    for (int i = 0; i < count; i++) {
+        nodes += node(quint16(i), i == 0 ? 0xFFFF : quint16(i - 1));
+    }
+    return file(points(1), keyframes(nodes));
+}
+
 } // namespace
 
 TEST(Vn3dsFileCheck, Table)
@@ -101,6 +121,12 @@ TEST(Vn3dsFileCheck, Table)
         { "node without id below no parent", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF))))), true, "" },
         { "node header cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0))))), false, "broken node header" },
         { "node id cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB030, QByteArray(1, '\0'))))), false, "node id chunk too short" },
+        { "4096 named objects", manyInData(4096, false), true, "" },
+        { "4097 named objects", manyInData(4097, false), false, "more than 4096 named objects" },
+        { "4096 materials", manyInData(4096, true), true, "" },
+        { "4097 materials", manyInData(4097, true), false, "more than 4096 materials" },
+        { "4096 nodes", manyNodes(4096), true, "" },
+        { "4097 nodes", manyNodes(4097), false, "more than 4096 key-frame nodes" },
         { "object name without end", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray("abc", 3)))), false, "name without end" },
     };
     for (const Case& c : cases) {
