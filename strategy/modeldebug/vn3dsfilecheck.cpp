@@ -45,6 +45,8 @@ const int MAX_NODES = 4096;
 // more, and the time grows with the square of the number.
 const int MAX_OBJECTS = 4096;
 const int MAX_MATERIALS = 4096;
+// Track keys go into a sorted list the same way: 50000 keys take 3 seconds.
+const quint64 MAX_KEYS = 32768;
 
 class Checker
 {
@@ -219,6 +221,10 @@ private:
             if ((quint64)keys * 6 > end - begin - 14) {
                 return fail(QStringLiteral("track with %1 keys in %2 bytes").arg(keys).arg(end - begin - 14));
             }
+            mKeys += keys;
+            if (mKeys > MAX_KEYS) {
+                return fail(QStringLiteral("more than %1 track keys").arg(MAX_KEYS));
+            }
         }
         return true;
     }
@@ -272,6 +278,7 @@ private:
     int mNodes = 0;
     int mObjects = 0;
     int mMaterials = 0;
+    quint64 mKeys = 0;
 };
 
 // A repeating track whose keys all sit on one frame has no length to repeat

@@ -52,11 +52,17 @@ QByteArray file(const QByteArray& mesh, const QByteArray& keyframes = QByteArray
     return chunk(0x4D4D, chunk(0x3D3D, object) + keyframes);
 }
 
-QByteArray track(quint32 keys, int keyBytes)
+// An object node with one position track of the given key count.
+QByteArray trackNode(quint32 keys, int keyBytes)
 {
     const QByteArray body = word(0) + dword(0) + dword(0) + dword(keys) + QByteArray(keyBytes, '\0');
     const QByteArray header = chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF));
-    return chunk(0xB000, chunk(0xB002, header + chunk(0xB020, body)));
+    return chunk(0xB002, header + chunk(0xB020, body));
+}
+
+QByteArray track(quint32 keys, int keyBytes)
+{
+    return chunk(0xB000, trackNode(keys, keyBytes));
 }
 
 // An object node with its id and its parent's id, as lib3ds writes it.
@@ -127,6 +133,8 @@ TEST(Vn3dsFileCheck, Table)
         { "4097 materials", manyInData(4097, true), false, "more than 4096 materials" },
         { "4096 nodes", manyNodes(4096), true, "" },
         { "4097 nodes", manyNodes(4097), false, "more than 4096 key-frame nodes" },
+        { "32768 keys in two tracks", file(points(1), keyframes(trackNode(16384, 16384 * 6) + trackNode(16384, 16384 * 6))), true, "" },
+        { "32769 keys in two tracks", file(points(1), keyframes(trackNode(16384, 16384 * 6) + trackNode(16385, 16385 * 6))), false, "more than 32768 track keys" },
         { "object name without end", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray("abc", 3)))), false, "name without end" },
     };
     for (const Case& c : cases) {
