@@ -1,7 +1,8 @@
 #pragma once
-// Checks the chunk structure of a .3ds file before lib3ds reads it. lib3ds
-// trusts chunk lengths, key counts and face indices: a truncated or hostile
-// file makes it read past its buffers or loop for a long time.
+// Checks the chunk structure of a .3ds file before lib3ds reads it, reads it
+// through a bounded stream and checks what lib3ds built. lib3ds trusts chunk
+// lengths, key counts, face indices and node ids: a truncated or hostile file
+// makes it read past its buffers, recurse without end or loop for a long time.
 
 #include <QString>
 
