@@ -98,6 +98,11 @@ private:
                 return fail(QStringLiteral("broken chunk at offset %1").arg(at));
             }
             const quint16 id = u16(at);
+            // lib3ds takes a chunk id of 0 for the end of a list and reads
+            // nothing after it: neither does the check.
+            if (id == 0) {
+                return true;
+            }
             const quint32 length = u32(at + 2);
             if (length < 6 || length > end - at) {
                 return fail(QStringLiteral("broken chunk 0x%1 at offset %2")

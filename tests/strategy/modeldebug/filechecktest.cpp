@@ -125,6 +125,8 @@ TEST(Vn3dsFileCheck, Table)
         { "node without id or header", file(points(1), keyframes(chunk(0xB002, QByteArray()))), false, "node 0 names itself as its parent" },
         { "node without header", file(points(1), keyframes(chunk(0xB002, chunk(0xB030, word(0))))), false, "node 0 names itself" },
         { "node without id below no parent", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF))))), true, "" },
+        { "node whose id ends its list", file(points(1), keyframes(chunk(0xB002, chunk(0, word(7)) + chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF))))), false, "node 0 names itself" },
+        { "faces after the end of the list", file(points(3) + chunk(0, QByteArray()) + faces({ 0, 1, 9 })), true, "" },
         { "node header cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0))))), false, "broken node header" },
         { "node id cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB030, QByteArray(1, '\0'))))), false, "node id chunk too short" },
         { "4096 named objects", manyInData(4096, false), true, "" },
