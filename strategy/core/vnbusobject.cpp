@@ -34,9 +34,17 @@ public:
             return false;
         QByteArray replyType;
         QByteArray replyData;
-        if (!mObject->process(message.member().toLatin1() + "()", QByteArray(), replyType, replyData))
+        const QByteArray function = message.member().toLatin1() + "()";
+        if (!mObject->process(function, QByteArray(), replyType, replyData))
             return false;
-        connection.send(message.createReply());
+        QDBusMessage reply = message.createReply();
+        // The two lists are the answer of these calls: a bare reply would tell
+        // the caller there is nothing.
+        if (function == "functions()")
+            reply << mObject->functions();
+        else if (function == "interfaces()")
+            reply << mObject->interfaces();
+        connection.send(reply);
         return true;
     }
 

@@ -78,7 +78,9 @@ VornaConfig::VornaConfig(VnConfigFile* conf) : d(new VornaConfigPrivate)
     mToolTipUpdatePeriod = new VnConfigIntEntry(this, QStringLiteral("ToolTipUpdatePeriod"), 300);
     mToolTipCreator = new VnConfigIntEntry(this, QStringLiteral("ToolTipCreator"), 1);
     mGameLogInterval = new VnConfigIntEntry(this, QStringLiteral("GameLogInterval"), 10);
-    mUseLOD = new VnConfigBoolEntry(this, QStringLiteral("UseLOD"), true);    mDisableSound = true;
+    mUseLOD = new VnConfigBoolEntry(this, QStringLiteral("UseLOD"), true);
+
+    mDisableSound = true;
     mDebugMode = 0;
     mAiDelay = 3.0f;
     mWantDirect = true;

@@ -400,9 +400,8 @@ void KGameModelDebug::slotUpdate()
     const QString fileName = d->modelFiles.value(d->currentModel);
     if (d->currentModel >= 0 && !fileName.isEmpty()) {
         QString error;
-        if (Vn3dsFileCheck::check(fileName, &error)) {
-            d->file = lib3ds_file_load(QFile::encodeName(fileName).constData());
-        } else {
+        d->file = Vn3dsFileCheck::load(fileName, &error);
+        if (!d->file) {
             vnWarning() << "[" << Q_FUNC_INFO << "] " << "skipping " << fileName << ": " << error << endl;
         }
     }

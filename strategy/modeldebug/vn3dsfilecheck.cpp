@@ -2,7 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <algorithm>
+#include <climits>
+#include <csetjmp>
 #include <cstring>
+#include <lib3ds/file.h>
+#include <lib3ds/io.h>
+#include <lib3ds/node.h>
 
 namespace {
 
@@ -18,14 +25,28 @@ enum : quint16 {
     MSH_MAT_GROUP = 0x4130,
     TEX_VERTS = 0x4140,
     SMOOTH_GROUP = 0x4150,
+    MAT_ENTRY = 0xAFFF,
     KFDATA = 0xB000,
     FIRST_NODE = 0xB001,
     LAST_NODE = 0xB007,
+    NODE_HDR = 0xB010,
+    NODE_ID = 0xB030,
     FIRST_TRACK = 0xB020,
     LAST_TRACK = 0xB029,
 };
 
 const qint64 MAX_FILE_SIZE = 256 * 1024 * 1024;
+// lib3ds files every node by searching the whole tree and evaluates the tree
+// recursively: tens of thousands of nodes take it minutes to load and a
+// chain of them overflows the stack. Models have a few dozen.
+const int MAX_NODES = 4096;
+// lib3ds keeps objects and materials in lists sorted by name, searched from
+// the start for every one it adds: 50000 of either take it 10 seconds or
+// more, and the time grows with the square of the number.
+const int MAX_OBJECTS = 4096;
+const int MAX_MATERIALS = 4096;
+// Track keys go into a sorted list the same way: 50000 keys take 3 seconds.
+const quint64 MAX_KEYS = 32768;
 
 class Checker
 {
@@ -77,6 +98,11 @@ private:
                 return fail(QStringLiteral("broken chunk at offset %1").arg(at));
             }
             const quint16 id = u16(at);
+            // lib3ds takes a chunk id of 0 for the end of a list and reads
+            // nothing after it: neither does the check.
+            if (id == 0) {
+                return true;
+            }
             const quint32 length = u32(at + 2);
             if (length < 6 || length > end - at) {
                 return fail(QStringLiteral("broken chunk 0x%1 at offset %2")
@@ -96,7 +122,15 @@ private:
         case MDATA:
         case KFDATA:
             return children(id, begin, end);
+        case MAT_ENTRY:
+            if (++mMaterials > MAX_MATERIALS) {
+                return fail(QStringLiteral("more than %1 materials").arg(MAX_MATERIALS));
+            }
+            return true;
         case NAMED_OBJECT: {
+            if (++mObjects > MAX_OBJECTS) {
+                return fail(QStringLiteral("more than %1 named objects").arg(MAX_OBJECTS));
+            }
             const void* zero = std::memchr(mData + begin, 0, end - begin);
             if (!zero) {
                 return fail(QStringLiteral("object name without end at offset %1").arg(begin));
@@ -163,7 +197,24 @@ private:
             break;
         }
         if (parent == KFDATA && id >= FIRST_NODE && id <= LAST_NODE) {
-            return children(id, begin, end);
+            return node(id, begin, end);
+        }
+        if (parent >= FIRST_NODE && parent <= LAST_NODE && id == NODE_ID) {
+            if (end - begin < 2) {
+                return fail(QStringLiteral("node id chunk too short at offset %1").arg(begin));
+            }
+            mNodeId = u16(begin);
+            return true;
+        }
+        if (parent >= FIRST_NODE && parent <= LAST_NODE && id == NODE_HDR) {
+            // name, two flag words, then the parent's id
+            const void* zero = std::memchr(mData + begin, 0, end - begin);
+            const quint32 at = zero ? (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1 : end;
+            if (end - at < 6) {
+                return fail(QStringLiteral("broken node header at offset %1").arg(begin));
+            }
+            mParentId = u16(at + 4);
+            return true;
         }
         if (id >= FIRST_TRACK && id <= LAST_TRACK && parent >= FIRST_NODE && parent <= LAST_NODE) {
             // flags (2), two unknown words (8), key count (4), then keys of
@@ -175,6 +226,31 @@ private:
             if ((quint64)keys * 6 > end - begin - 14) {
                 return fail(QStringLiteral("track with %1 keys in %2 bytes").arg(keys).arg(end - begin - 14));
             }
+            mKeys += keys;
+            if (mKeys > MAX_KEYS) {
+                return fail(QStringLiteral("more than %1 track keys").arg(MAX_KEYS));
+            }
+        }
+        return true;
+    }
+
+    // lib3ds files a node below the node with its parent id as soon as it is
+    // read; a node that names itself as its parent sends it into endless
+    // recursion.
+    bool node(quint16 id, quint32 begin, quint32 end)
+    {
+        // lib3ds starts a node with id 0 and parent 0: a node without its id
+        // and header chunks is its own parent too.
+        mNodeId = 0;
+        mParentId = 0;
+        if (++mNodes > MAX_NODES) {
+            return fail(QStringLiteral("more than %1 key-frame nodes").arg(MAX_NODES));
+        }
+        if (!children(id, begin, end)) {
+            return false;
+        }
+        if (mNodeId != NO_NODE && mNodeId == mParentId) {
+            return fail(QStringLiteral("node %1 names itself as its parent").arg(mNodeId));
         }
         return true;
     }
@@ -201,9 +277,212 @@ private:
     int mTexels = -1;
     int mFaces = 0;
     int mMaxIndex = -1;
+    static const quint16 NO_NODE = 0xFFFF;
+    quint16 mNodeId = 0;
+    quint16 mParentId = 0;
+    int mNodes = 0;
+    int mObjects = 0;
+    int mMaterials = 0;
+    quint64 mKeys = 0;
 };
 
+// A repeating track whose keys all sit on one frame has no length to repeat
+// over: lib3ds then runs off the end of its key list while evaluating it.
+template <class Track>
+bool repeatsWithoutLength(const Track& track)
+{
+    if (!(track.flags & LIB3DS_REPEAT) || !track.keyL || !track.keyL->next) {
+        return false;
+    }
+    for (auto* key = track.keyL->next; key; key = key->next) {
+        if (key->tcb.frame != track.keyL->tcb.frame) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The tracks lib3ds interpolates, by node type; the hide and morph tracks
+// only pick a key and are safe.
+bool nodeRepeatsWithoutLength(const Lib3dsNode* node)
+{
+    const Lib3dsNodeData& data = node->data;
+    switch (node->type) {
+    case LIB3DS_AMBIENT_NODE:
+        return repeatsWithoutLength(data.ambient.col_track);
+    case LIB3DS_OBJECT_NODE:
+        return repeatsWithoutLength(data.object.pos_track) || repeatsWithoutLength(data.object.rot_track)
+            || repeatsWithoutLength(data.object.scl_track);
+    case LIB3DS_CAMERA_NODE:
+        return repeatsWithoutLength(data.camera.pos_track) || repeatsWithoutLength(data.camera.fov_track)
+            || repeatsWithoutLength(data.camera.roll_track);
+    case LIB3DS_TARGET_NODE:
+        return repeatsWithoutLength(data.target.pos_track);
+    case LIB3DS_LIGHT_NODE:
+        return repeatsWithoutLength(data.light.pos_track) || repeatsWithoutLength(data.light.col_track)
+            || repeatsWithoutLength(data.light.hotspot_track) || repeatsWithoutLength(data.light.falloff_track)
+            || repeatsWithoutLength(data.light.roll_track);
+    case LIB3DS_SPOT_NODE:
+        return repeatsWithoutLength(data.spot.pos_track);
+    default:
+        return false;
+    }
+}
+
+// lib3ds reads through this in-memory stream. Past the end it reads zeros,
+// not whatever its buffers held, and a file that keeps it reading far longer
+// than its size allows (a chunk that claims no length sends lib3ds round the
+// same spot for ever) is abandoned by jumping back out of lib3ds.
+struct GuardedStream {
+    const char* data;
+    long size;
+    long pos;
+    bool error;
+    quint64 budget;
+    jmp_buf abandon;
+};
+
+bool spend(GuardedStream* s)
+{
+    if (s->budget == 0) {
+        return false;
+    }
+    s->budget--;
+    return true;
+}
+
+Lib3dsBool streamError(void* self)
+{
+    return static_cast<GuardedStream*>(self)->error ? LIB3DS_TRUE : LIB3DS_FALSE;
+}
+
+long streamSeek(void* self, long offset, Lib3dsIoSeek origin)
+{
+    GuardedStream* s = static_cast<GuardedStream*>(self);
+    if (!spend(s)) {
+        longjmp(s->abandon, 1);
+    }
+    const long base = origin == LIB3DS_SEEK_CUR ? s->pos : origin == LIB3DS_SEEK_END ? s->size : 0;
+    if (offset > 0 && base > LONG_MAX - offset) {
+        s->error = true;
+        return -1;
+    }
+    const long to = base + offset;
+    if (to < 0) {
+        s->error = true;
+        return -1;
+    }
+    s->pos = to;
+    return 0;
+}
+
+long streamTell(void* self)
+{
+    return static_cast<GuardedStream*>(self)->pos;
+}
+
+size_t streamRead(void* self, void* buffer, size_t size)
+{
+    GuardedStream* s = static_cast<GuardedStream*>(self);
+    if (!spend(s)) {
+        longjmp(s->abandon, 1);
+    }
+    std::memset(buffer, 0, size);
+    const long available = s->pos < s->size ? s->size - s->pos : 0;
+    const size_t n = std::min<size_t>(size, (size_t)available);
+    if (n > 0) {
+        std::memcpy(buffer, s->data + s->pos, n);
+    }
+    if (n < size) {
+        s->error = true;
+    }
+    s->pos += (long)size;
+    return n;
+}
+
+size_t streamWrite(void*, const void*, size_t)
+{
+    return 0;
+}
+
+// Only plain data lives in this frame and in the lib3ds frames that the jump
+// leaves, so nothing is skipped that would need a destructor.
+Lib3dsBool readWithin(Lib3dsFile* file, Lib3dsIo* io, GuardedStream* stream)
+{
+    if (setjmp(stream->abandon) != 0) {
+        return LIB3DS_FALSE;
+    }
+    return lib3ds_file_read(file, io);
+}
+
+Lib3dsFile* readGuarded(const QByteArray& bytes, QString* error)
+{
+    GuardedStream stream;
+    stream.data = bytes.constData();
+    stream.size = bytes.size();
+    stream.pos = 0;
+    stream.error = false;
+    // lib3ds makes about one call per byte of a sound file, strings and
+    // repeated chunk headers included.
+    stream.budget = 16 * (quint64)bytes.size() + 65536;
+    Lib3dsIo* io = lib3ds_io_new(&stream, streamError, streamSeek, streamTell, streamRead, streamWrite);
+    Lib3dsFile* file = lib3ds_file_new();
+    if (!io || !file) {
+        if (io) {
+            lib3ds_io_free(io);
+        }
+        if (file) {
+            lib3ds_file_free(file);
+        }
+        *error = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    const bool ok = readWithin(file, io, &stream);
+    lib3ds_io_free(io);
+    if (stream.budget == 0) {
+        // What lib3ds had built when it was stopped stays with it: only
+        // finished parts are linked into the file.
+        lib3ds_file_free(file);
+        *error = QStringLiteral("lib3ds keeps reading the file without end");
+        return nullptr;
+    }
+    if (!ok) {
+        lib3ds_file_free(file);
+        *error = QStringLiteral("lib3ds could not read the file");
+        return nullptr;
+    }
+    return file;
+}
+
 } // namespace
+
+bool Vn3dsFileCheck::checkLoaded(const Lib3dsFile* file, QString* error)
+{
+    if (!file) {
+        if (error) {
+            *error = QStringLiteral("no file");
+        }
+        return false;
+    }
+    QList<const Lib3dsNode*> nodes;
+    for (const Lib3dsNode* n = file->nodes; n; n = n->next) {
+        nodes.append(n);
+    }
+    for (int i = 0; i < nodes.count(); i++) {
+        const Lib3dsNode* node = nodes[i];
+        if (nodeRepeatsWithoutLength(node)) {
+            if (error) {
+                *error = QStringLiteral("node %1 repeats a track whose keys all sit on one frame")
+                             .arg(QString::fromLatin1(node->name, (int)strnlen(node->name, sizeof(node->name))));
+            }
+            return false;
+        }
+        for (const Lib3dsNode* c = node->childs; c; c = c->next) {
+            nodes.append(c);
+        }
+    }
+    return true;
+}
 
 bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)
 {
@@ -215,20 +494,27 @@ bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)
     return ok;
 }
 
-bool Vn3dsFileCheck::check(const QString& fileName, QString* error)
+Lib3dsFile* Vn3dsFileCheck::load(const QString& fileName, QString* error)
 {
+    QString text;
+    Lib3dsFile* result = nullptr;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            *error = QStringLiteral("cannot open the file: %1").arg(file.errorString());
+        text = QStringLiteral("cannot open the file: %1").arg(file.errorString());
+    } else if (file.size() > MAX_FILE_SIZE) {
+        text = QStringLiteral("file larger than %1 bytes").arg(MAX_FILE_SIZE);
+    } else {
+        const QByteArray bytes = file.readAll();
+        if (checkBytes(bytes, &text)) {
+            result = readGuarded(bytes, &text);
         }
-        return false;
-    }
-    if (file.size() > MAX_FILE_SIZE) {
-        if (error) {
-            *error = QStringLiteral("file larger than %1 bytes").arg(MAX_FILE_SIZE);
+        if (result && !checkLoaded(result, &text)) {
+            lib3ds_file_free(result);
+            result = nullptr;
         }
-        return false;
     }
-    return checkBytes(file.readAll(), error);
+    if (!result && error) {
+        *error = text;
+    }
+    return result;
 }

@@ -7,11 +7,13 @@
 #include <lib3ds/node.h>
 #include <lib3ds/tracks.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -314,6 +316,26 @@ std::vector<char> readBytes(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The offset of the first chunk with the given id directly below the data
+// chunk of a .3ds file, or 0.
+size_t dataChildOffset(const std::vector<char>& bytes, unsigned int id)
+{
+    auto word = [&](size_t at) { return (unsigned int)(unsigned char)bytes[at] | (unsigned int)(unsigned char)bytes[at + 1] << 8; };
+    auto dword = [&](size_t at) { return word(at) | word(at + 2) << 16; };
+    for (size_t at = 6; at + 6 <= bytes.size() && dword(at + 2) >= 6; at += dword(at + 2)) {
+        if (word(at) != 0x3D3D) {
+            continue;
+        }
+        const size_t end = std::min(bytes.size(), at + dword(at + 2));
+        for (size_t c = at + 6; c + 6 <= end && dword(c + 2) >= 6; c += dword(c + 2)) {
+            if (word(c) == id) {
+                return c;
+            }
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 bool writeSampleModels(const std::string& dir)
@@ -341,12 +363,62 @@ bool writeBrokenModels(const std::string& dir)
     ok = writeBytes(dir + "/text.3ds", std::vector<char>({ 'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l' }))
         && ok;
     ok = writeBytes(dir + "/empty.3ds", {}) && ok;
+    // The first chunk inside the first material claims no length at all.
+    std::vector<char> endless = bytes;
+    const size_t material = dataChildOffset(endless, 0xAFFF);
+    if (material == 0) {
+        return false;
+    }
+    std::fill(endless.begin() + (long)material + 8, endless.begin() + (long)material + 12, '\0');
+    ok = writeBytes(dir + "/endless_material.3ds", endless) && ok;
+    ok = writeNodeChain(dir + "/too_many_nodes.3ds", 4097) && ok;
 
     Lib3dsFile* file = makeCrate(10);
     file->meshes->faceL[3].points[1] = 200; // past the 8 points
     ok = save(file, dir + "/bad_index.3ds") && ok;
+    file = makeCrate(10);
+    file->nodes->parent_id = file->nodes->node_id; // its own parent
+    ok = save(file, dir + "/self_parent.3ds") && ok;
+    file = makeCrate(10);
+    Lib3dsNode* crate = lib3ds_file_node_by_name(file, "crate", LIB3DS_OBJECT_NODE);
+    crate->data.object.pos_track.flags |= LIB3DS_REPEAT;
+    for (Lib3dsLin3Key* k = crate->data.object.pos_track.keyL; k; k = k->next) {
+        k->tcb.frame = 3; // a repeat over no time at all
+    }
+    ok = save(file, dir + "/repeat_one_frame.3ds") && ok;
     std::filesystem::remove(good, ec);
     return ok;
+}
+
+bool writeNodeChain(const std::string& path, int nodes)
+{
+    auto chunk = [](unsigned int id, const std::vector<char>& body) {
+        std::vector<char> out;
+        const unsigned int length = (unsigned int)body.size() + 6;
+        for (unsigned int v : { id & 0xff, id >> 8, length & 0xff, (length >> 8) & 0xff, (length >> 16) & 0xff, length >> 24 }) {
+            out.push_back((char)v);
+        }
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
+    };
+    auto word = [](unsigned int v) { return std::vector<char>{ (char)(v & 0xff), (char)((v >> 8) & 0xff) }; };
+    std::vector<char> keyframes;
+    for (int i = 0; i < nodes; i++) {
+        std::vector<char> header = { 'n', '\0' };
+        for (unsigned int v : { 0u, 0u, i == 0 ? (unsigned int)LIB3DS_NO_PARENT : (unsigned int)(i - 1) }) {
+            const std::vector<char> w = word(v);
+            header.insert(header.end(), w.begin(), w.end());
+        }
+        std::vector<char> body = chunk(0xB030, word((unsigned int)i));
+        const std::vector<char> h = chunk(0xB010, header);
+        body.insert(body.end(), h.begin(), h.end());
+        const std::vector<char> node = chunk(0xB002, body);
+        keyframes.insert(keyframes.end(), node.begin(), node.end());
+    }
+    std::vector<char> main = chunk(0x3D3D, {});
+    const std::vector<char> kf = chunk(0xB000, keyframes);
+    main.insert(main.end(), kf.begin(), kf.end());
+    return writeBytes(path, chunk(0x4D4D, main));
 }
 
 bool writeLargeModel(const std::string& path, int faceCount)

@@ -13,6 +13,10 @@ bool writeSampleModels(const std::string& dir);
 // Writes malformed, truncated and out-of-range files below dir.
 bool writeBrokenModels(const std::string& dir);
 
+// A file without meshes whose key-frame nodes form one chain, each node the
+// child of the one before: the deepest node tree that many nodes make.
+bool writeNodeChain(const std::string& path, int nodes);
+
 // A file with about faceCount faces in one mesh, for the benchmark.
 bool writeLargeModel(const std::string& path, int faceCount);
 

@@ -8,11 +8,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QEventLoop>
+#include <QProcess>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -356,6 +361,57 @@ TEST_F(DebugTest, ClearedConfigurationIsReadAgain)
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(withoutBusNote(r.err), "textures here: WARNING: one\ntextures here: WARNING: two\n");
     EXPECT_EQ(r.out, "1 void 0");
+}
+
+// Another process tells a running program over a private session bus that
+// "vndebugrc" changed, and asks for its functions and interfaces.
+TEST_F(DebugTest, BusCallsReachTheInterface)
+{
+    writeRc("[120]\nWarnOutput=2\n");
+    auto r = withApp([this] {
+        FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        char address[512] = {};
+        char pid[32] = {};
+        if (!daemon || !fgets(address, sizeof address, daemon) || !fgets(pid, sizeof pid, daemon)) {
+            printf("no dbus-daemon");
+            return;
+        }
+        pclose(daemon);
+        address[strcspn(address, "\n")] = '\0';
+        setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+
+        VnDebugDCOPIface iface;
+        const QString service = QDBusConnection::sessionBus().baseService();
+        auto call = [&](const QString& method) {
+            QProcess gdbus;
+            QEventLoop loop;
+            QObject::connect(&gdbus, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+            gdbus.start(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                                   service, QStringLiteral("--object-path"), QStringLiteral("/VnDebug_Interface"),
+                                                   QStringLiteral("--method"), QStringLiteral("org.vorna.DebugInterface.") + method});
+            if (!gdbus.waitForStarted(10000))
+                return QStringLiteral("no gdbus|");
+            // The answer needs this process's event loop; the timer keeps a
+            // lost answer from hanging the test.
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            loop.exec();
+            return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed() + QLatin1Char('|');
+        };
+        vnWarning(120) << "one" << endl;
+        writeRc("[120]\nWarnOutput=4\n");
+        vnWarning(120) << "two" << endl;
+        const QString out = call(QStringLiteral("notifyVnDebugConfigChanged")) + call(QStringLiteral("functions"))
+                          + call(QStringLiteral("interfaces"));
+        vnWarning(120) << "three" << endl;
+        kill(atoi(pid), SIGTERM);
+        printf("%s", out.toUtf8().constData());
+    });
+    ASSERT_TRUE(r.exited);
+    ASSERT_NE(r.out, "no dbus-daemon");
+    EXPECT_EQ(r.out,
+              "()|(['QStringList interfaces()', 'QStringList functions()', 'void notifyVnDebugConfigChanged()'],)|"
+              "(['VnBusObject', 'VnDebugDCOPIface'],)|");
+    EXPECT_EQ(r.err, "textures here: WARNING: one\ntextures here: WARNING: two\n");
 }
 
 TEST(DebugInterface, ListsItsFunctionAfterTheStandardOnes)

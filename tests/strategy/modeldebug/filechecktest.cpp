@@ -3,7 +3,10 @@
 
 #include <QByteArray>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <initializer_list>
+#include <lib3ds/file.h>
+#include <lib3ds/node.h>
 
 namespace {
 
@@ -49,10 +52,49 @@ QByteArray file(const QByteArray& mesh, const QByteArray& keyframes = QByteArray
     return chunk(0x4D4D, chunk(0x3D3D, object) + keyframes);
 }
 
-QByteArray track(quint32 keys, int keyBytes)
+// An object node with one position track of the given key count.
+QByteArray trackNode(quint32 keys, int keyBytes)
 {
     const QByteArray body = word(0) + dword(0) + dword(0) + dword(keys) + QByteArray(keyBytes, '\0');
-    return chunk(0xB000, chunk(0xB002, chunk(0xB020, body)));
+    const QByteArray header = chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF));
+    return chunk(0xB002, header + chunk(0xB020, body));
+}
+
+QByteArray track(quint32 keys, int keyBytes)
+{
+    return chunk(0xB000, trackNode(keys, keyBytes));
+}
+
+// An object node with its id and its parent's id, as lib3ds writes it.
+QByteArray node(quint16 id, quint16 parent)
+{
+    const QByteArray header = chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(parent));
+    return chunk(0xB002, chunk(0xB030, word(id)) + header);
+}
+
+QByteArray keyframes(const QByteArray& nodes)
+{
+    return chunk(0xB000, nodes);
+}
+
+// A file with count named objects (or materials) in its data chunk.
+QByteArray manyInData(int count, bool materials)
+{
+    QByteArray data;
+    for (int i = 0; i < count; i++) {
+        const QByteArray name = "m" + QByteArray::number(i) + '\0';
+        data += materials ? chunk(0xAFFF, chunk(0xA000, name)) : chunk(0x4000, name + chunk(0x4100, QByteArray()));
+    }
+    return chunk(0x4D4D, chunk(0x3D3D, data));
+}
+
+QByteArray manyNodes(int count)
+{
+    QByteArray nodes;
+    for (int i = 0; i < count; i++) {
+        nodes += node(quint16(i), i == 0 ? 0xFFFF : quint16(i - 1));
+    }
+    return file(points(1), keyframes(nodes));
 }
 
 } // namespace
@@ -76,6 +118,25 @@ TEST(Vn3dsFileCheck, Table)
         { "child longer than parent", chunk(0x4D4D, word(0x3D3D) + dword(100)), false, "broken chunk 0x3d3d" },
         { "good track", file(points(1), track(2, 12)), true, "" },
         { "huge key count", file(points(1), track(0xFFFFFFFFu, 12)), false, "track with 4294967295 keys" },
+        { "node tree", file(points(1), keyframes(node(1, 0xFFFF) + node(2, 1) + node(3, 2))), true, "" },
+        { "nodes naming each other", file(points(1), keyframes(node(1, 2) + node(2, 1))), true, "" },
+        { "node without id", file(points(1), keyframes(node(0xFFFF, 0xFFFF))), true, "" },
+        { "node is its own parent", file(points(1), keyframes(node(4, 1) + node(5, 5))), false, "node 5 names itself as its parent" },
+        { "node without id or header", file(points(1), keyframes(chunk(0xB002, QByteArray()))), false, "node 0 names itself as its parent" },
+        { "node without header", file(points(1), keyframes(chunk(0xB002, chunk(0xB030, word(0))))), false, "node 0 names itself" },
+        { "node without id below no parent", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF))))), true, "" },
+        { "node whose id ends its list", file(points(1), keyframes(chunk(0xB002, chunk(0, word(7)) + chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF))))), false, "node 0 names itself" },
+        { "faces after the end of the list", file(points(3) + chunk(0, QByteArray()) + faces({ 0, 1, 9 })), true, "" },
+        { "node header cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0))))), false, "broken node header" },
+        { "node id cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB030, QByteArray(1, '\0'))))), false, "node id chunk too short" },
+        { "4096 named objects", manyInData(4096, false), true, "" },
+        { "4097 named objects", manyInData(4097, false), false, "more than 4096 named objects" },
+        { "4096 materials", manyInData(4096, true), true, "" },
+        { "4097 materials", manyInData(4097, true), false, "more than 4096 materials" },
+        { "4096 nodes", manyNodes(4096), true, "" },
+        { "4097 nodes", manyNodes(4097), false, "more than 4096 key-frame nodes" },
+        { "32768 keys in two tracks", file(points(1), keyframes(trackNode(16384, 16384 * 6) + trackNode(16384, 16384 * 6))), true, "" },
+        { "32769 keys in two tracks", file(points(1), keyframes(trackNode(16384, 16384 * 6) + trackNode(16385, 16385 * 6))), false, "more than 32768 track keys" },
         { "object name without end", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray("abc", 3)))), false, "name without end" },
     };
     for (const Case& c : cases) {
@@ -83,4 +144,85 @@ TEST(Vn3dsFileCheck, Table)
         EXPECT_EQ(Vn3dsFileCheck::checkBytes(c.bytes, &error), c.ok) << c.name;
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.error))) << c.name << ": " << error.toStdString();
     }
+}
+
+namespace {
+
+template <class Track, class Key>
+void addKeys(Track* track, Key* (*newKey)(), void (*insert)(Track*, Key*), std::initializer_list<int> frames)
+{
+    for (int frame : frames) {
+        Key* key = newKey();
+        key->tcb.frame = frame;
+        insert(track, key);
+    }
+}
+
+} // namespace
+
+// lib3ds runs off its key list when it evaluates a repeating track whose keys
+// all sit on one frame; such a file is refused once loaded.
+TEST(Vn3dsFileCheck, RepeatingTracksNeedALength)
+{
+    struct Case {
+        const char* name;
+        int nodeType;
+        int track; // 0 position, 1 rotation or colour, 2 one-number track, 3 hide
+        int flags;
+        std::initializer_list<int> frames;
+        bool ok;
+    } cases[] = {
+        { "object position repeating on one frame", LIB3DS_OBJECT_NODE, 0, LIB3DS_REPEAT, { 4, 4 }, false },
+        { "object rotation repeating on one frame", LIB3DS_OBJECT_NODE, 1, LIB3DS_REPEAT | LIB3DS_SMOOTH, { 2, 2, 2 }, false },
+        { "camera roll repeating on one frame", LIB3DS_CAMERA_NODE, 2, LIB3DS_REPEAT, { 0, 0 }, false },
+        { "light colour repeating on one frame", LIB3DS_LIGHT_NODE, 1, LIB3DS_REPEAT, { 7, 7 }, false },
+        { "repeating over frames", LIB3DS_OBJECT_NODE, 0, LIB3DS_REPEAT, { 4, 4, 9 }, true },
+        { "one frame without repeat", LIB3DS_OBJECT_NODE, 0, 0, { 4, 4 }, true },
+        { "a single repeating key", LIB3DS_OBJECT_NODE, 1, LIB3DS_REPEAT, { 4 }, true },
+        { "hide track repeating on one frame", LIB3DS_OBJECT_NODE, 3, LIB3DS_REPEAT, { 4, 4 }, true },
+    };
+    for (const Case& c : cases) {
+        Lib3dsFile* file = lib3ds_file_new();
+        Lib3dsNode* parent = lib3ds_node_new_object();
+        std::strcpy(parent->name, "parent");
+        parent->node_id = 1;
+        lib3ds_file_insert_node(file, parent);
+        // The bad track sits on a child node: every level of the tree is looked at.
+        Lib3dsNode* node = c.nodeType == LIB3DS_CAMERA_NODE ? lib3ds_node_new_camera()
+                         : c.nodeType == LIB3DS_LIGHT_NODE  ? lib3ds_node_new_light()
+                                                            : lib3ds_node_new_object();
+        std::strcpy(node->name, "child");
+        node->node_id = 2;
+        node->parent_id = 1;
+        Lib3dsNodeData& data = node->data;
+        if (c.nodeType == LIB3DS_OBJECT_NODE && c.track == 0) {
+            addKeys(&data.object.pos_track, lib3ds_lin3_key_new, lib3ds_lin3_track_insert, c.frames);
+            data.object.pos_track.flags = c.flags;
+        } else if (c.nodeType == LIB3DS_OBJECT_NODE && c.track == 1) {
+            addKeys(&data.object.rot_track, lib3ds_quat_key_new, lib3ds_quat_track_insert, c.frames);
+            data.object.rot_track.flags = c.flags;
+        } else if (c.nodeType == LIB3DS_OBJECT_NODE) {
+            addKeys(&data.object.hide_track, lib3ds_bool_key_new, lib3ds_bool_track_insert, c.frames);
+            data.object.hide_track.flags = c.flags;
+        } else if (c.nodeType == LIB3DS_CAMERA_NODE) {
+            addKeys(&data.camera.roll_track, lib3ds_lin1_key_new, lib3ds_lin1_track_insert, c.frames);
+            data.camera.roll_track.flags = c.flags;
+        } else {
+            addKeys(&data.light.col_track, lib3ds_lin3_key_new, lib3ds_lin3_track_insert, c.frames);
+            data.light.col_track.flags = c.flags;
+        }
+        lib3ds_file_insert_node(file, node);
+        ASSERT_EQ(node->parent, parent) << c.name;
+
+        QString error;
+        EXPECT_EQ(Vn3dsFileCheck::checkLoaded(file, &error), c.ok) << c.name;
+        EXPECT_EQ(error.contains(QStringLiteral("node child repeats a track")), !c.ok) << c.name << ": " << error.toStdString();
+        if (c.ok) {
+            for (int frame = 0; frame < 12; frame++) {
+                lib3ds_file_eval(file, (float)frame); // the checked-good cases really evaluate
+            }
+        }
+        lib3ds_file_free(file);
+    }
+    EXPECT_FALSE(Vn3dsFileCheck::checkLoaded(nullptr));
 }

@@ -272,17 +272,49 @@ TEST_F(ModelDebug, MaterialPage)
     EXPECT_EQ(d()->materialWidget->label(QStringLiteral("Specular"))->text(), QStringLiteral("0.501961,0.501961,0.501961,1"));
 }
 
+// The node tree at the size limit: a chain as deep as the nodes allow loads,
+// is shown level by level and evaluates.
+TEST_F(ModelDebug, DeepestNodeChainAtTheLimitLoads)
+{
+    const std::string chain = sDir->file("chain.3ds");
+    ASSERT_TRUE(vnmodelgen::writeNodeChain(chain, 4096));
+    load(QString::fromStdString(chain));
+    ASSERT_NE(w.file(), nullptr);
+    int depth = 0;
+    for (QTreeWidgetItem* item = d()->nodeList->topLevelItem(0); item; item = item->child(0)) {
+        depth++;
+    }
+    EXPECT_EQ(depth, 4096);
+    lib3ds_file_eval(w.file(), 0.0f); // recursive in lib3ds: as deep as the chain
+}
+
 TEST_F(ModelDebug, BrokenFilesAreSkipped)
 {
-    for (const char* name : { "truncated.3ds", "header_only.3ds", "text.3ds", "empty.3ds", "bad_index.3ds",
-                              "missing.3ds" }) {
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        { "truncated.3ds", "truncated file: the main chunk needs" },
+        { "header_only.3ds", "truncated file" },
+        { "text.3ds", "not a .3ds file" },
+        { "empty.3ds", "file too short" },
+        { "bad_index.3ds", "face point index 200 past the 8 points" },
+        { "self_parent.3ds", "node 0 names itself as its parent" },
+        { "repeat_one_frame.3ds", "node crate repeats a track whose keys all sit on one frame" },
+        { "endless_material.3ds", "lib3ds keeps reading the file without end" },
+        { "too_many_nodes.3ds", "more than 4096 key-frame nodes" },
+        { "missing.3ds", "cannot open the file" },
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
         auto r = vntest::runInChild([this, name] {
-            load(path(std::string("broken/") + name));
+            load(path("broken/" + name));
             _exit(w.file() == nullptr && d()->meshList->topLevelItemCount() == 0 ? 0 : 1);
         });
         EXPECT_TRUE(r.exited) << name;
         EXPECT_EQ(r.exitCode, 0) << name;
         EXPECT_NE(r.err.find("skipping"), std::string::npos) << name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << name << ": " << r.err;
     }
     // A good file loads after a broken one.
     load(path("broken/text.3ds"));
