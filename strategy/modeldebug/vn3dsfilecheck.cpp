@@ -9,6 +9,7 @@
 #include <cstring>
 #include <lib3ds/file.h>
 #include <lib3ds/io.h>
+#include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 // Chunk ids of the parts lib3ds reads with counts of its own.
 enum : quint16 {
     MAIN3DS = 0x4D4D,
+    MLIBMAGIC = 0x3DAA,
+    CMAGIC = 0xC23D,
     MDATA = 0x3D3D,
     NAMED_OBJECT = 0x4000,
     N_TRI_OBJECT = 0x4100,
@@ -48,12 +51,21 @@ const int MAX_MATERIALS = 4096;
 // Track keys go into a sorted list the same way: 50000 keys take 3 seconds.
 const quint64 MAX_KEYS = 32768;
 
+// A face whose corners lie past its mesh's points, as the file has it.
+struct FarFace {
+    QByteArray mesh;
+    unsigned int face;
+    quint32 offset;
+    Lib3dsWord points[3];
+};
+
 class Checker
 {
 public:
-    explicit Checker(const QByteArray& bytes)
+    Checker(const QByteArray& bytes, Vn3dsFileCheck::FaceCorners corners)
         : mData(reinterpret_cast<const unsigned char*>(bytes.constData()))
         , mSize((quint32)bytes.size())
+        , mHide(corners == Vn3dsFileCheck::HideFarCorners)
     {
     }
 
@@ -62,7 +74,9 @@ public:
         if (mSize < 6) {
             return fail(QStringLiteral("file too short for a .3ds file"));
         }
-        if (u16(0) != MAIN3DS) {
+        // lib3ds reads material libraries and projects as well as scenes.
+        const quint16 id = u16(0);
+        if (id != MAIN3DS && id != MLIBMAGIC && id != CMAGIC) {
             return fail(QStringLiteral("not a .3ds file"));
         }
         const quint32 length = u32(2);
@@ -74,6 +88,7 @@ public:
     }
 
     QString error;
+    QList<FarFace> farFaces;
 
 private:
     bool fail(const QString& text)
@@ -120,7 +135,10 @@ private:
     {
         switch (id) {
         case MDATA:
+            return children(id, begin, end);
         case KFDATA:
+            // lib3ds numbers the nodes of each key-frame list from 0.
+            mListNodes = 0;
             return children(id, begin, end);
         case MAT_ENTRY:
             if (++mMaterials > MAX_MATERIALS) {
@@ -135,6 +153,8 @@ private:
             if (!zero) {
                 return fail(QStringLiteral("object name without end at offset %1").arg(begin));
             }
+            mObjectName = QByteArray(reinterpret_cast<const char*>(mData + begin),
+                                     (int)(static_cast<const unsigned char*>(zero) - mData - begin));
             return children(id, (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1, end);
         }
         case N_TRI_OBJECT:
@@ -144,8 +164,12 @@ private:
             mPoints = -1;
             mTexels = -1;
             mMaxIndex = -1;
+            mFaceLists.clear();
             if (!children(id, begin, end)) {
                 return false;
+            }
+            if (mHide) {
+                return hideFarCorners();
             }
             if (mMaxIndex >= 0 && mMaxIndex >= (mPoints < 0 ? 0 : mPoints)) {
                 return fail(QStringLiteral("face point index %1 past the %2 points of its mesh")
@@ -169,6 +193,7 @@ private:
                 }
             }
             mFaces = faces;
+            mFaceLists.append({ begin + 2, faces, mPoints < 0 ? 0 : mPoints });
             return children(id, begin + 2 + 8 * faces, end);
         }
         case MSH_MAT_GROUP: {
@@ -236,12 +261,15 @@ private:
 
     // lib3ds files a node below the node with its parent id as soon as it is
     // read; a node that names itself as its parent sends it into endless
-    // recursion.
+    // recursion. Nodes in a circle or sharing a number are safe: lib3ds
+    // only files a node below one it can reach from the top of the tree, and
+    // every node it moves goes lower, so it ends with a tree.
     bool node(quint16 id, quint32 begin, quint32 end)
     {
-        // lib3ds starts a node with id 0 and parent 0: a node without its id
-        // and header chunks is its own parent too.
-        mNodeId = 0;
+        // lib3ds numbers a node by its place in the list and files it under
+        // parent 0: a first node without its id and header chunks is its own
+        // parent too.
+        mNodeId = mListNodes++;
         mParentId = 0;
         if (++mNodes > MAX_NODES) {
             return fail(QStringLiteral("more than %1 key-frame nodes").arg(MAX_NODES));
@@ -251,6 +279,31 @@ private:
         }
         if (mNodeId != NO_NODE && mNodeId == mParentId) {
             return fail(QStringLiteral("node %1 names itself as its parent").arg(mNodeId));
+        }
+        return true;
+    }
+
+    // The model loader sees every face as the file has it and leaves out the
+    // bad ones itself, but lib3ds works out normals from the points the
+    // faces name: corners past the points are noted here, read as 0 and put
+    // back afterwards. A face list read before any points uses none.
+    bool hideFarCorners()
+    {
+        const int points = mPoints < 0 ? 0 : mPoints;
+        for (const FaceList& list : mFaceLists) {
+            const int limit = std::min(list.points, points);
+            for (int f = 0; f < list.count; f++) {
+                const quint32 record = list.offset + 8 * (quint32)f;
+                FarFace far{ mObjectName, (unsigned int)f, record, { u16(record), u16(record + 2), u16(record + 4) } };
+                if (far.points[0] < limit && far.points[1] < limit && far.points[2] < limit) {
+                    continue;
+                }
+                if (limit == 0) {
+                    const int index = std::max({ (int)far.points[0], (int)far.points[1], (int)far.points[2] });
+                    return fail(QStringLiteral("face point index %1 past the 0 points of its mesh").arg(index));
+                }
+                farFaces.append(far);
+            }
         }
         return true;
     }
@@ -271,8 +324,18 @@ private:
         return true;
     }
 
+    struct FaceList {
+        quint32 offset;
+        int count;
+        int points;
+    };
+
     const unsigned char* mData;
     quint32 mSize;
+    bool mHide;
+    QByteArray mObjectName;
+    QList<FaceList> mFaceLists;
+    quint16 mListNodes = 0;
     int mPoints = -1;
     int mTexels = -1;
     int mFaces = 0;
@@ -486,7 +549,7 @@ bool Vn3dsFileCheck::checkLoaded(const Lib3dsFile* file, QString* error)
 
 bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)
 {
-    Checker checker(bytes);
+    Checker checker(bytes, RefuseFarCorners);
     const bool ok = checker.run();
     if (!ok && error) {
         *error = checker.error;
@@ -494,27 +557,57 @@ bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)
     return ok;
 }
 
-Lib3dsFile* Vn3dsFileCheck::load(const QString& fileName, QString* error)
+Lib3dsFile* Vn3dsFileCheck::loadBytes(const QByteArray& bytes, QString* error, FaceCorners corners)
 {
     QString text;
+    Checker checker(bytes, corners);
     Lib3dsFile* result = nullptr;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        text = QStringLiteral("cannot open the file: %1").arg(file.errorString());
-    } else if (file.size() > MAX_FILE_SIZE) {
-        text = QStringLiteral("file larger than %1 bytes").arg(MAX_FILE_SIZE);
+    if (!checker.run()) {
+        text = checker.error;
+    } else if (checker.farFaces.isEmpty()) {
+        result = readGuarded(bytes, &text);
     } else {
-        const QByteArray bytes = file.readAll();
-        if (checkBytes(bytes, &text)) {
-            result = readGuarded(bytes, &text);
+        QByteArray hidden = bytes;
+        for (const FarFace& far : checker.farFaces) {
+            std::memset(hidden.data() + far.offset, 0, 6);
         }
-        if (result && !checkLoaded(result, &text)) {
-            lib3ds_file_free(result);
-            result = nullptr;
+        result = readGuarded(hidden, &text);
+        for (const FarFace& far : result ? checker.farFaces : QList<FarFace>()) {
+            Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(result, far.mesh.constData());
+            if (!mesh || far.face >= mesh->faces) {
+                continue;
+            }
+            // Another mesh of the same name keeps its own faces.
+            Lib3dsWord* now = mesh->faceL[far.face].points;
+            if (now[0] != 0 || now[1] != 0 || now[2] != 0) {
+                continue;
+            }
+            std::copy(far.points, far.points + 3, now);
         }
+    }
+    if (result && !checkLoaded(result, &text)) {
+        lib3ds_file_free(result);
+        result = nullptr;
     }
     if (!result && error) {
         *error = text;
     }
     return result;
+}
+
+Lib3dsFile* Vn3dsFileCheck::load(const QString& fileName, QString* error, FaceCorners corners)
+{
+    QFile file(fileName);
+    QString text;
+    if (!file.open(QIODevice::ReadOnly)) {
+        text = QStringLiteral("cannot open the file: %1").arg(file.errorString());
+    } else if (file.size() > MAX_FILE_SIZE) {
+        text = QStringLiteral("file larger than %1 bytes").arg(MAX_FILE_SIZE);
+    } else {
+        return loadBytes(file.readAll(), error, corners);
+    }
+    if (error) {
+        *error = text;
+    }
+    return nullptr;
 }

@@ -12,9 +12,18 @@ class QByteArray;
 class Vn3dsFileCheck
 {
 public:
+    // What to do with faces whose corners lie past their mesh's points.
+    // The inspector refuses the file; the model loader must see those faces
+    // as the file has them and leave them out itself: they are hidden from
+    // lib3ds while it reads (it works out normals from them) and put back.
+    enum FaceCorners { RefuseFarCorners, HideFarCorners };
+
     // Reads a .3ds file through lib3ds when it is safe to: the loaded file,
     // or null with *error (when given) saying what is wrong.
-    static Lib3dsFile* load(const QString& fileName, QString* error = nullptr);
+    static Lib3dsFile* load(const QString& fileName, QString* error = nullptr,
+                            FaceCorners corners = RefuseFarCorners);
+    static Lib3dsFile* loadBytes(const QByteArray& bytes, QString* error = nullptr,
+                                 FaceCorners corners = RefuseFarCorners);
     // True when the bytes are safe to hand to lib3ds.
     static bool checkBytes(const QByteArray& bytes, QString* error = nullptr);
     // True when lib3ds can evaluate every node of a loaded file at any frame.

@@ -1,6 +1,6 @@
 #include "vn3dsload.h"
 
-#include "vn3dsguard.h"
+#include "vn3dsfilecheck.h"
 
 #include "vndebug.h"
 #include "vnframe.h"
@@ -61,10 +61,8 @@ bool Vn3DSLoad::loadModel()
         return false;
     }
     VN_CHECK_POINTER(mData, false);
-    QFile file(absoluteFileName());
     QString reason;
-    if (file.open(QIODevice::ReadOnly))
-        mFile = Vn3DSGuard::load(file.readAll(), &reason);
+    mFile = Vn3dsFileCheck::load(absoluteFileName(), &reason, Vn3dsFileCheck::HideFarCorners);
     if (!mFile) {
         vnError(100) << "[" << Q_FUNC_INFO << "] " << "Can't load " << absoluteFileName() << endl;
         if (!reason.isEmpty())

@@ -1,7 +1,9 @@
 // Model loading and level-of-detail build on a generated grid of about
-// 50,000 faces (bench_models [faces]). The floor is lib3ds alone (load and
-// evaluating the key frames), measured in the same run beside our whole
-// load without GL; the level-of-detail build is timed apart.
+// 50,000 faces (bench_models [faces]). The floor is lib3ds alone behind the
+// file check the loader reads through (load and evaluating the key frames),
+// measured in the same run beside our whole load without GL; the
+// level-of-detail build is timed apart.
+#include "vn3dsfilecheck.h"
 #include "vnlodbuilder.h"
 #include "vnmesh.h"
 #include "vnmodelgen.h"
@@ -52,7 +54,7 @@ int main(int argc, char** argv)
 
     const QByteArray path = (tmp.path() + "/" + file).toLocal8Bit();
     const double floor = msOf([&] {
-        Lib3dsFile* f = lib3ds_file_load(path.constData());
+        Lib3dsFile* f = Vn3dsFileCheck::load(QString::fromLocal8Bit(path), nullptr, Vn3dsFileCheck::HideFarCorners);
         if (f) {
             for (int i = 0; i < f->frames; i++)
                 lib3ds_file_eval(f, (float)i);
@@ -93,7 +95,7 @@ int main(int argc, char** argv)
     // Reference for the normals: lib3ds's own smoothing-group normals of
     // the full level, once.
     double lib3dsNormals = 0;
-    if (Lib3dsFile* f = lib3ds_file_load(path.constData())) {
+    if (Lib3dsFile* f = Vn3dsFileCheck::load(QString::fromLocal8Bit(path), nullptr, Vn3dsFileCheck::HideFarCorners)) {
         if (Lib3dsMesh* mesh = f->meshes) {
             std::vector<Lib3dsVector> normalL(3 * (size_t)mesh->faces);
             lib3dsNormals = msOf([&] { lib3ds_mesh_calculate_normals(mesh, normalL.data()); });

@@ -1,8 +1,16 @@
-// The scan that keeps lib3ds inside its lists, on small files built chunk by
-// chunk: sound files load, far face corners are hidden from lib3ds and put
+// The check the model loader reads files through, on small files built chunk
+// by chunk: sound files load, far face corners are hidden from lib3ds and put
 // back, and damage lib3ds cannot survive is refused with its reason.
-#include "vn3dsguard.h"
+#include "vn3dsfilecheck.h"
 #include "vn3dsload.h"
+#include "vornamodelloader.h"
+
+#include "../map/debugcapture.h"
+#include "harness/tempdir.h"
+
+#include <QDir>
+#include <QFile>
+
 
 #include <gtest/gtest.h>
 
@@ -13,6 +21,11 @@
 #include <functional>
 
 namespace {
+
+Lib3dsFile* loadForModel(const QByteArray& bytes, QString* reason)
+{
+    return Vn3dsFileCheck::loadBytes(bytes, reason, Vn3dsFileCheck::HideFarCorners);
+}
 
 QByteArray le16(quint16 v)
 {
@@ -48,11 +61,12 @@ struct Scene {
     QByteArray faceRecords = le16(1) + le16(0) + le16(1) + le16(2) + le16(7);
     QByteArray faceChildren;
     QByteArray keyframer;
+    quint16 top = 0x4D4D;
     QByteArray mesh() const { return points + chunk(0x4120, faceRecords + faceChildren); }
     QByteArray bytes() const
     {
         const QByteArray object = chunk(0x4000, QByteArray("tri", 4) + chunk(0x4100, mesh()));
-        return chunk(0x4D4D, chunk(0x0002, le32(3)) + chunk(0x3D3D, object) + keyframer);
+        return chunk(top, chunk(0x0002, le32(3)) + chunk(0x3D3D, object) + keyframer);
     }
 };
 
@@ -87,16 +101,16 @@ struct Case {
     const char* reason; // null: the file loads
 };
 
-class Guard : public testing::TestWithParam<Case>
+class ModelFileCheck : public testing::TestWithParam<Case>
 {
 };
 
-TEST_P(Guard, LoadsOrRefusesWithTheReason)
+TEST_P(ModelFileCheck, LoadsOrRefusesWithTheReason)
 {
     Scene scene;
     GetParam().damage(scene);
     QString reason;
-    Lib3dsFile* file = Vn3DSGuard::load(scene.bytes(), &reason);
+    Lib3dsFile* file = loadForModel(scene.bytes(), &reason);
     if (!GetParam().reason) {
         ASSERT_NE(file, nullptr) << qPrintable(reason);
         EXPECT_TRUE(reason.isEmpty());
@@ -110,51 +124,57 @@ TEST_P(Guard, LoadsOrRefusesWithTheReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Guard,
+    Table, ModelFileCheck,
     testing::Values(
         Case{ "Sound", [](Scene&) {}, nullptr },
         Case{ "SoundWithAPositionTrack",
               [](Scene& s) { s.keyframer = node(track(1, le32(0) + le16(0) + floats({ 1, 2, 3 }))); }, nullptr },
-        Case{ "FacesWithoutPoints", [](Scene& s) { s.points.clear(); }, "mesh tri: faces without points" },
+        // lib3ds reads material libraries and projects the same way.
+        Case{ "LibraryFile", [](Scene& s) { s.top = 0x3DAA; }, nullptr },
+        Case{ "ProjectFile", [](Scene& s) { s.top = 0xC23D; }, nullptr },
+        Case{ "UnknownTopChunk", [](Scene& s) { s.top = 0x1234; }, "not a .3ds file" },
+        Case{ "FacesWithoutPoints", [](Scene& s) { s.points.clear(); }, "face point index 2 past the 0 points of its mesh" },
         Case{ "FaceListLongerThanItsChunk", [](Scene& s) { s.faceRecords.replace(0, 2, le16(40)); },
-              "mesh tri: 40 faces do not fit their chunk" },
+              "list of 40 entries longer than its chunk" },
         Case{ "PointListLongerThanItsChunk",
               [](Scene& s) { s.points = chunk(0x4110, le16(9) + floats({ 0, 0, 0 })); },
-              "mesh tri: 9 points do not fit their chunk" },
+              "list of 9 entries longer than its chunk" },
         Case{ "MaterialGroupNamesAFacePastTheList",
               [](Scene& s) { s.faceChildren = chunk(0x4130, QByteArray("paint", 6) + le16(1) + le16(5)); },
-              "mesh tri: material group names face 5 of 1" },
-        Case{ "ChunkOfSizeZero", [](Scene& s) { s.faceChildren = le16(0x4150) + le32(0); }, "has a bad size 0" },
+              "material group face index past the faces of its mesh" },
+        Case{ "ChunkOfSizeZero", [](Scene& s) { s.faceChildren = le16(0x4150) + le32(0); }, "broken chunk 0x4150" },
         Case{ "ChunkPastItsParent", [](Scene& s) { s.faceChildren = le16(0x4150) + le32(5000) + le32(0); },
-              "has a bad size 5000" },
+              "broken chunk 0x4150" },
         Case{ "NodeUnderAnotherNumber", [](Scene& s) { s.keyframer = node(QByteArray(), 3); }, nullptr },
         Case{ "FirstNodeIsItsOwnParent", [](Scene& s) { s.keyframer = node(QByteArray(), 0); },
-              "node 0 is its own parent" },
+              "node 0 names itself as its parent" },
         Case{ "NodeWithAnIdIsItsOwnParent",
               [](Scene& s) { s.keyframer = node(QByteArray(), 9, chunk(0xB030, le16(9))); },
-              "node 9 is its own parent" },
+              "node 9 names itself as its parent" },
         Case{ "FirstNodeWithoutHeaderIsUnderItself",
               [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB002, chunk(0xB030, le16(0)))); },
-              "node 0 is its own parent" },
+              "node 0 names itself as its parent" },
         Case{ "NodesInATree", [](Scene& s) { s.keyframer = nodes({ 0xffff, 0, 0 }); }, nullptr },
-        Case{ "NodesInACircle", [](Scene& s) { s.keyframer = nodes({ 2, 0, 1 }); }, "is its own ancestor" },
+        // lib3ds still builds a tree of these: only a node that is its own
+        // parent keeps it re-filing the node for ever.
+        Case{ "NodesInACircle", [](Scene& s) { s.keyframer = nodes({ 2, 0, 1 }); }, nullptr },
         Case{ "NodeNumberTwice",
               [](Scene& s) {
                   s.keyframer = chunk(0xB000, nodeChunk(QByteArray(), 0xffff, chunk(0xB030, le16(4))) +
                                                   nodeChunk(QByteArray(), 0xffff, chunk(0xB030, le16(4))));
               },
-              "node 4 is there twice" },
+              nullptr },
         Case{ "TrackWithBillionsOfKeys",
               [](Scene& s) { s.keyframer = node(track(0x7fffffffu, le32(0) + le16(0) + floats({ 1, 2, 3 }))); },
-              "2147483647 keys do not fit their chunk" }),
+              "track with 2147483647 keys" }),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-TEST(Guard, FarFaceCornersAreHiddenFromLib3dsAndPutBack)
+TEST(ModelFileCheck, FarFaceCornersAreHiddenFromLib3dsAndPutBack)
 {
     Scene scene;
     scene.faceRecords = le16(2) + le16(0) + le16(1) + le16(2) + le16(7) + le16(0) + le16(65535) + le16(2) + le16(7);
     QString reason;
-    Lib3dsFile* file = Vn3DSGuard::load(scene.bytes(), &reason);
+    Lib3dsFile* file = loadForModel(scene.bytes(), &reason);
     ASSERT_NE(file, nullptr) << qPrintable(reason);
     Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(file, "tri");
     ASSERT_NE(mesh, nullptr);
@@ -167,13 +187,43 @@ TEST(Guard, FarFaceCornersAreHiddenFromLib3dsAndPutBack)
     lib3ds_file_free(file);
 }
 
-TEST(Guard, NotA3dsFileIsLeftToLib3dsToRefuse)
+TEST(ModelFileCheck, NotA3dsFileIsRefused)
 {
     QString reason;
-    EXPECT_EQ(Vn3DSGuard::load(QByteArray("plain text, no chunks"), &reason), nullptr);
-    EXPECT_EQ(reason, QStringLiteral("not a readable .3ds file"));
-    EXPECT_EQ(Vn3DSGuard::load(QByteArray("ab"), &reason), nullptr);
-    EXPECT_EQ(reason, QStringLiteral("file too short"));
+    EXPECT_EQ(loadForModel(QByteArray("plain text, no chunks"), &reason), nullptr);
+    EXPECT_EQ(reason, QStringLiteral("not a .3ds file"));
+    EXPECT_EQ(loadForModel(QByteArray("ab"), &reason), nullptr);
+    EXPECT_EQ(reason, QStringLiteral("file too short for a .3ds file"));
+}
+
+// The model loader names the file it cannot load, then says why.
+TEST(ModelFileCheck, TheLoaderSaysWhyItRefusesAFile)
+{
+    Scene scene;
+    scene.points = chunk(0x4110, le16(9) + floats({ 0, 0, 0 }));
+    vntest::TempDir tmp;
+    const QString dir = QString::fromStdString(tmp.file("models"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString name = dir + QStringLiteral("/broken.3ds");
+    QFile out(name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(scene.bytes());
+    out.close();
+
+    VornaModelLoaderData data;
+    Vn3DSLoad loader(dir + QLatin1Char('/'), QStringLiteral("broken.3ds"), &data);
+    DebugCapture capture;
+    EXPECT_FALSE(loader.loadModel());
+    const QStringList lines = capture.lines();
+    int cannot = -1;
+    for (int i = 0; i < lines.count() && cannot < 0; i++) {
+        if (lines[i].endsWith("Can't load " + name))
+            cannot = i;
+    }
+    ASSERT_GE(cannot, 0) << lines.join('\n').toStdString();
+    ASSERT_GT(lines.count(), cannot + 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[cannot + 1].contains(name + ": list of 9 entries longer than its chunk"))
+        << lines.join('\n').toStdString();
 }
 
 } // namespace
