@@ -1,6 +1,6 @@
 #include "cell.h"
 
-#include "debugcapture.h"
+#include "harness/debugcapture.h"
 #include "vnglobal.h"
 #include "vnitemlist.h"
 

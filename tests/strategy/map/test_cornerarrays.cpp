@@ -3,7 +3,7 @@
 #include "vnstream.h"
 #include "vntexmap.h"
 
-#include "debugcapture.h"
+#include "harness/debugcapture.h"
 
 #include <QImage>
 #include <QtEndian>

@@ -1,5 +1,5 @@
 // Ground themes with their GL textures: needs a current GL context.
-#include "debugcapture.h"
+#include "harness/debugcapture.h"
 #include "mapfixture.h"
 #include "vnstandarddirs.h"
 #include "vornamap.h"

@@ -1,6 +1,6 @@
 #include "vornagroundtheme.h"
 
-#include "debugcapture.h"
+#include "harness/debugcapture.h"
 #include "mapfixture.h"
 #include "vornadata.h"
 #include "vornagrounddata.h"

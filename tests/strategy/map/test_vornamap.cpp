@@ -1,7 +1,7 @@
 #include "vornamap.h"
 
 #include "cell.h"
-#include "debugcapture.h"
+#include "harness/debugcapture.h"
 #include "mapfixture.h"
 #include "vnheightmap.h"
 #include "vnnormalmap.h"

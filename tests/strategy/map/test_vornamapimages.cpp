@@ -1,6 +1,6 @@
 #include "vornamap.h"
 
-#include "debugcapture.h"
+#include "harness/debugcapture.h"
 #include "mapfixture.h"
 #include "vnheightmap.h"
 

@@ -2,7 +2,7 @@
 #include "vnfaceconnector.h"
 #include "vnmeshlod.h"
 
-#include "../map/debugcapture.h"
+#include "harness/debugcapture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

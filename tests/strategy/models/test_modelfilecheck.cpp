@@ -5,7 +5,7 @@
 #include "vn3dsload.h"
 #include "vornamodelloader.h"
 
-#include "../map/debugcapture.h"
+#include "harness/debugcapture.h"
 #include "harness/tempdir.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "vornamodelloader.h"
 #include "vornamodeltextures.h"
 
-#include "../map/debugcapture.h"
+#include "harness/debugcapture.h"
 #include "harness/tempdir.h"
 
 #include <KConfig>

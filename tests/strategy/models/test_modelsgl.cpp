@@ -12,7 +12,7 @@
 #include "vornamodel.h"
 #include "vornamodeltextures.h"
 
-#include "../map/debugcapture.h"
+#include "harness/debugcapture.h"
 #include "harness/tempdir.h"
 
 #include <QColor>

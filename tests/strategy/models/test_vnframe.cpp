@@ -3,7 +3,7 @@
 #include "vnframe.h"
 #include "vnmatrix.h"
 
-#include "../map/debugcapture.h"
+#include "harness/debugcapture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

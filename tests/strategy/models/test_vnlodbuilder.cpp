@@ -2,7 +2,7 @@
 #include "meshfixtures.h"
 #include "vnlodbuilder.h"
 
-#include "../map/debugcapture.h"
+#include "harness/debugcapture.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "meshfixtures.h"
 #include "vnmatrix.h"
 
-#include "../map/debugcapture.h"
+#include "harness/debugcapture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "vornatexturearray.h"
 
-#include "../map/debugcapture.h"
+#include "harness/debugcapture.h"
 #include "harness/tempdir.h"
 
 #include <QOffscreenSurface>
