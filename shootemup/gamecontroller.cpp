@@ -1,17 +1,29 @@
 #include "gamecontroller.h"
 
 #include "audiomixer.h"
+#include "bannerlist.h"
 #include "bitmapfont.h"
 #include "difficultymenu.h"
 #include "displaywindow.h"
+#include "enemys.h"
+#include "explosionlist.h"
 #include "gameparameters.h"
 #include "imagecache.h"
+#include "itemlist.h"
+#include "joystickinput.h"
 #include "mainmenu.h"
 #include "menuscreen.h"
 #include "options.h"
+#include "racer.h"
+#include "racerlist.h"
 #include "resourcenames.h"
 #include "scrollingbackground.h"
 #include "settings.h"
+#include "shot.h"
+#include "shotlist.h"
+#include "smokepufflist.h"
+#include "sonicbeam.h"
+#include "wrecklist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +49,14 @@ GameController::GameController()
     font = new BitmapFont(FN_FONT_NUMBERS_TIME);
     fontCharWidth = font->getCharWidth();
 
+    racers = nullptr;
+    enemys = nullptr;
+    shots = nullptr;
+    explosions = nullptr;
+    items = nullptr;
+    wrecks = nullptr;
+    banners = nullptr;
+    smokePuffs = nullptr;
     frameCnt = 0;
     tickCnt = 0;
     gameState = GS_MENU;
@@ -57,6 +77,8 @@ GameController::GameController()
     midBossDone = false;
     nukeFlashOn = false;
 
+    sonicBeams[0] = new SonicBeam();
+    sonicBeams[1] = new SonicBeam();
     background = new ScrollingBackground();
     loadLevel(FN_LEVEL_ONE_PLAYER);
 
@@ -74,7 +96,25 @@ GameController::~GameController()
     gameSettings = nullptr;
     delete mainMenu;
     delete difficultyMenu;
+    delete racers;
+    racers = nullptr;
+    delete shots;
+    shots = nullptr;
+    delete explosions;
+    explosions = nullptr;
+    delete enemys;
+    enemys = nullptr;
+    delete items;
+    items = nullptr;
+    delete wrecks;
+    wrecks = nullptr;
     delete font;
+    delete sonicBeams[0];
+    delete sonicBeams[1];
+    delete banners;
+    banners = nullptr;
+    delete smokePuffs;
+    smokePuffs = nullptr;
     delete background;
 }
 
@@ -152,12 +192,54 @@ void GameController::loadLevel(const std::string& fileName)
 void GameController::newGame()
 {
     loadDifficulty(difficultyLevel);
-    if (arcadeGame)
+
+    delete racers;
+    delete shots;
+    delete explosions;
+    delete enemys;
+    delete items;
+    delete wrecks;
+    delete sonicBeams[0];
+    delete sonicBeams[1];
+    delete banners;
+    delete smokePuffs;
+    banners = new BannerList();
+    smokePuffs = new SmokePuffList();
+    racers = new RacerList();
+    // The lists not made yet must not be reached through stale pointers
+    // while the fighters are built.
+    shots = nullptr;
+    explosions = nullptr;
+    enemys = nullptr;
+    items = nullptr;
+    wrecks = nullptr;
+
+    if (arcadeGame) {
         loadLevel(FN_LEVEL_ARCADEMODE);
-    else if (onePlayerGame)
+        const bool light = difficultyMenu->getPlayer1LightFighter();
+        racers->addRacer(new Racer(light ? FN_LIGHT_FIGHTER_1 : FN_HEAVY_FIGHTER_1, 0, Vec2(320, 350),
+                                   light ? LIGHT_FIGHTER : HEAVY_FIGHTER));
+    } else if (onePlayerGame) {
         loadLevel(FN_LEVEL_ONE_PLAYER);
-    else
+        const bool light = difficultyMenu->getPlayer1LightFighter();
+        racers->addRacer(new Racer(light ? FN_LIGHT_FIGHTER_1 : FN_HEAVY_FIGHTER_1, 0, Vec2(320, 350),
+                                   light ? LIGHT_FIGHTER : HEAVY_FIGHTER));
+    } else {
         loadLevel(FN_LEVEL_TWO_PLAYER);
+        const bool light1 = difficultyMenu->getPlayer1LightFighter();
+        racers->addRacer(new Racer(light1 ? FN_LIGHT_FIGHTER_1 : FN_HEAVY_FIGHTER_1, 0, Vec2(250, 350),
+                                   light1 ? LIGHT_FIGHTER : HEAVY_FIGHTER));
+        const bool light2 = difficultyMenu->getPlayer2LightFighter();
+        racers->addRacer(new Racer(light2 ? FN_LIGHT_FIGHTER_2 : FN_HEAVY_FIGHTER_2, 1, Vec2(390, 350),
+                                   light2 ? LIGHT_FIGHTER : HEAVY_FIGHTER));
+    }
+    racers->getKeyBindings();
+
+    explosions = new ExplosionList();
+    enemys = new Enemys();
+    shots = new ShotList();
+    items = new ItemList();
+    wrecks = new WreckList();
 
     gameTime = 0;
     paused = true;
@@ -173,6 +255,9 @@ void GameController::newGame()
     scrollPosition = 0.0f;
     scrollingOn = true;
     nukeIsInPlace = false;
+
+    sonicBeams[0] = new SonicBeam();
+    sonicBeams[1] = new SonicBeam();
 }
 
 void GameController::playLoop()
@@ -186,6 +271,7 @@ void GameController::playLoop()
         if (!paused)
             update();
         draw();
+        checkGamePhases();
     }
     const Uint32 end = SDL_GetTicks();
     std::cout << "frameCnt: " << frameCnt << "  tickCnt: " << tickCnt << "  SDL_GetTicks()=" << end << std::endl;
@@ -207,12 +293,19 @@ void GameController::handleEvents()
         case SDL_KEYUP:
             handleKeyRelease(event.key.keysym.sym);
             break;
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYBUTTONUP:
+            break;
         case SDL_QUIT:
             gameState = GS_QUIT;
-            break;
+            continue;
         default:
-            break;
+            continue;
         }
+        KeyChange changes[2];
+        const int n = joystick.getKeyChanges(event, changes);
+        for (int i = 0; i < n && racers; ++i)
+            racers->handleEvent(changes[i].code, changes[i].pressed);
     }
 }
 
@@ -257,26 +350,153 @@ void GameController::togglePause()
 
 void GameController::update()
 {
-    const Uint32 dT = SDL_GetTicks() - lastUpdateTick;
-    lastUpdateTick += dT;
+    const Uint32 dT32 = SDL_GetTicks() - lastUpdateTick;
+    lastUpdateTick += dT32;
+    const int dT = int(dT32);
     if (!midBossActive)
-        gameTime += dT;
+        gameTime += dT32;
+    if (nukeIsInPlace)
+        detonateNuke();
+    enemys->generateEnemys(dT);
+    explosions->updateExplosions(dT);
+    smokePuffs->update(dT);
+    shots->moveAndCollide(dT);
+    wrecks->updateWrecks(dT);
+    enemys->updateEnemys(dT);
+    if (!arcadeGame)
+        items->update(dT);
+    items->updateItems(dT);
+    racers->moveAndCollide(dT);
+    racers->pickUpItems();
+    racers->shoot();
+    if (!arcadeGame)
+        racers->rechargeShield(dT);
+    enemys->deleteExpiredEnemys();
+    shots->expireShots();
+    items->expireItems();
+    explosions->expireExplosions();
+    wrecks->deleteExpiredWrecks();
+    racers->deleteDeadRacers();
+    smokePuffs->expireSmokePuffs();
+    updateSonicBeams();
+    banners->update(dT);
+    banners->expireBanners();
     if (scrollingOn)
         scrollPosition -= float(dT) * SCROLL_SPEED / 1000.0f;
+    if (arcadeGame)
+        racers->receivePoints(float(dT * 30) / 10000.0f);
+}
+
+void GameController::checkGamePhases()
+{
+    if (midBossActive && enemys->minibossDead())
+        midBossDone = true;
+    if (!midBossDone && !arcadeGame && !paused && !midBossActive && gameTime >= unsigned(GAME_LENGTH) / 2)
+        startMidBoss();
+    if (midBossActive && enemys->bossDead())
+        endMidBoss();
+    if (!arcadeGame && !paused && !bossActive && !midBossActive && GAME_LENGTH >= 0
+        && gameTime > unsigned(GAME_LENGTH)) {
+        enemys->bossTime(1);
+        bossActive = true;
+        mixer.playSample(sampleAlarm, 0, true);
+        if (musicOn)
+            mixer.playMusic(2, -1, 0);
+    }
+    if (bossActive && enemys->bossDead())
+        gameState = GS_BOSS_DESTROYED;
+    if (racers->bothPlayersDead())
+        gameState = GS_GAME_OVER;
+}
+
+void GameController::startMidBoss()
+{
+    scrollingOn = false;
+    midBossActive = true;
+    enemys->bossTime(2);
+    mixer.playSample(sampleAlarm, 0, true);
+    if (musicOn)
+        mixer.playMusic(2, -1, 0);
+}
+
+void GameController::endMidBoss()
+{
+    scrollingOn = true;
+    midBossActive = false;
+    if (musicOn)
+        mixer.playMusic(1, -1, 0);
+}
+
+void GameController::detonateNuke()
+{
+    sonicBeams[0]->setActive(false);
+    sonicBeams[1]->setActive(false);
+    enemys->doNukeDamage();
+    shots->deleteAllShots();
+    nukeEffectEndTick = SDL_GetTicks() + 1000;
+    nukeIsInPlace = false;
+}
+
+void GameController::updateSonicBeams()
+{
+    const unsigned int nrRacers = racers->getNrRacers();
+    for (unsigned int i = 0; i < nrRacers && i < 2; ++i) {
+        Racer* racer = racers->getRacer(i);
+        if (racer->getShipType() != LIGHT_FIGHTER)
+            continue;
+        Shot* rocket = shots->getNearestTankRocket(racer->getPos());
+        if (rocket && rocket->getPos().distanceTo(racer->getPos()) < float(SONIC_ACTIVATION_DIST)) {
+            sonicBeams[i]->setBeam(racer->getPos(), rocket->getPos());
+            rocket->setCaughtBySonicBeam(int(i), true);
+        } else {
+            sonicBeams[i]->setActive(false);
+        }
+    }
+    // A beam whose fighter is gone (or moved to the other place) would stay
+    // drawn where it was.
+    for (unsigned int i = nrRacers; i < 2; ++i)
+        sonicBeams[i]->setActive(false);
 }
 
 void GameController::draw()
 {
+    SDL_Surface* target = screen();
     drawBackground();
+    wrecks->drawWrecks(target);
+    enemys->drawGroundEnemys(target);
+    shots->drawShadows(target);
+    racers->drawShadows(target);
+    enemys->drawShadows(target);
+    explosions->drawGroundExplosions(target);
+    smokePuffs->draw(target);
+    sonicBeams[0]->draw(target);
+    sonicBeams[1]->draw(target);
+    shots->drawGroundShots(target);
+    shots->drawGroundAirShots(target);
+    items->draw(target);
+    enemys->drawAirEnemys(target);
+    racers->drawRacers(target);
+    shots->drawAirShots(target);
+    explosions->drawAirExplosions(target);
+    if (showAllStats) {
+        enemys->drawAllStats(target);
+    } else if (bossActive) {
+        enemys->drawBossStats(target);
+        font->drawString(target, target->w / 2, 5, "BOSS", 2);
+    }
     if (SDL_GetTicks() < nukeEffectEndTick)
         drawNukeEffect();
-    if (!arcadeGame && !bossActive && !midBossActive)
+    racers->drawStats(target);
+    banners->draw(target);
+    if (bossActive || midBossActive)
+        font->drawString(target, target->w / 2, 5, "BOSS", 2);
+    else if (!arcadeGame)
         drawTime();
-    else if (bossActive || midBossActive)
-        font->drawString(screen(), screen()->w / 2, 5, "BOSS", 2);
+    else
+        drawPoints();
     if (paused)
         drawPaused();
-    SDL_Flip(screen());
+    SDL_Flip(target);
     ++frameCnt;
 }
 
@@ -299,6 +519,18 @@ void GameController::drawTime()
         ++digits;
     const int x = screen()->w / 2 - (fontCharWidth * digits) / 2;
     font->drawInt(screen(), x, 5, int(remaining), digits, 0);
+}
+
+void GameController::drawPoints()
+{
+    const int points = racers->getPointsArcadeMode();
+    if (points < 0)
+        return;
+    int digits = 1;
+    for (long long power = 10; power <= points; power *= 10)
+        ++digits;
+    const int x = screen()->w / 2 - (fontCharWidth * digits) / 2;
+    font->drawInt(screen(), x, 10, points, digits, 0);
 }
 
 void GameController::drawPaused()

@@ -9,6 +9,7 @@ class BitmapFont;
 class DifficultyMenu;
 class MainMenu;
 class ScrollingBackground;
+class SonicBeam;
 
 // The top-level object: opens the display, builds the menus and runs the
 // state loop, with the play loop as one of its states.
@@ -30,8 +31,13 @@ public:
     void update();
     void draw();
     void togglePause();
+    void detonateNuke();
+    void updateSonicBeams();
+    void startMidBoss();
+    void endMidBoss();
     void drawBackground();
     void drawTime();
+    void drawPoints();
     void drawPaused();
     void drawNukeEffect();
     void limitFrameRate();
@@ -43,6 +49,14 @@ public:
     unsigned int getGameTime() const { return gameTime; }
     unsigned int getFrameCount() const { return frameCnt; }
     ScrollingBackground* getBackground() const { return background; }
+    SonicBeam* getSonicBeam(int i) const { return sonicBeams[i]; }
+    bool isBossActive() const { return bossActive; }
+    bool isMidBossActive() const { return midBossActive; }
+    bool isMidBossDone() const { return midBossDone; }
+    Uint32 getNukeEffectEndTick() const { return nukeEffectEndTick; }
+    // The tests after each frame of the play loop: boss phases and the end
+    // of the game.
+    void checkGamePhases();
     MainMenu* getMainMenu() const { return mainMenu; }
     DifficultyMenu* getDifficultyMenu() const { return difficultyMenu; }
 
@@ -77,4 +91,5 @@ private:
     bool nukeFlashOn;
     int sampleExplosionBoss;
     int sampleAlarm;
+    SonicBeam* sonicBeams[2];
 };

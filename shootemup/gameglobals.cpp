@@ -11,3 +11,12 @@ Options* levelConfig = nullptr;
 bool scrollingOn = true;
 bool nukeIsInPlace = false;
 float scrollPosition = 0.0f;
+
+RacerList* racers = nullptr;
+Enemys* enemys = nullptr;
+ShotList* shots = nullptr;
+ExplosionList* explosions = nullptr;
+ItemList* items = nullptr;
+WreckList* wrecks = nullptr;
+BannerList* banners = nullptr;
+SmokePuffList* smokePuffs = nullptr;

@@ -5,6 +5,14 @@
 class DisplayWindow;
 class Settings;
 class Options;
+class RacerList;
+class Enemys;
+class ShotList;
+class ExplosionList;
+class ItemList;
+class WreckList;
+class BannerList;
+class SmokePuffList;
 
 enum GameState {
     GS_QUIT = 0,
@@ -32,3 +40,14 @@ extern Options* levelConfig;
 extern bool scrollingOn;
 extern bool nukeIsInPlace;
 extern float scrollPosition;
+
+// The object lists of the game in play: null until the first new game,
+// replaced by each new game.
+extern RacerList* racers;
+extern Enemys* enemys;
+extern ShotList* shots;
+extern ExplosionList* explosions;
+extern ItemList* items;
+extern WreckList* wrecks;
+extern BannerList* banners;
+extern SmokePuffList* smokePuffs;

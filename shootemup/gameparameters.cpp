@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <cstdlib>
 #include <iostream>
 
@@ -131,9 +132,9 @@ std::vector<ParameterKey> buildKeys()
         {"FORMATION_MAX_NR_ENEMYS_BLOCK", &FORMATION_MAX_NR_ENEMYS[2], RULE_FORMATION_SIZE},
         {"FORMATION_MAX_NR_ENEMYS_LINE", &FORMATION_MAX_NR_ENEMYS[3], RULE_FORMATION_SIZE_LINE},
     };
-    // The key strings must outlive the table: keep them in a static store.
-    static std::vector<std::string> names;
-    names.reserve(31);
+    // The table points into these strings: a deque never moves its elements
+    // as it grows, so the pointers stay valid.
+    static std::deque<std::string> names;
     for (int i = 0; i < NR_FORMATION_SP; ++i) {
         names.push_back(std::string("FORMATION_SP_CHANCE_") + SP_WORDS[i]);
         k.push_back({names.back().c_str(), &FORMATION_SP_CHANCES[i], RULE_WEIGHT});

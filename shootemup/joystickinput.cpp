@@ -79,3 +79,34 @@ bool JoystickInput::isPressed(const SDL_Event& event) const
         return false;
     }
 }
+
+int JoystickInput::getKeyChanges(const SDL_Event& event, KeyChange changes[2])
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        changes[0].code = getKeyCode(event);
+        changes[0].pressed = isPressed(event);
+        return 1;
+    case SDL_JOYAXISMOTION: {
+        const int axis = event.jaxis.axis;
+        const int held = pressedDirection[axis];
+        int n = 0;
+        if (isPressed(event)) {
+            const int direction = event.jaxis.value > 0 ? 1 : -1;
+            if (held == -direction) {
+                changes[n].code = 1024 + 2 * axis + (held > 0 ? 1 : 0);
+                changes[n].pressed = false;
+                ++n;
+            }
+        }
+        changes[n].code = getKeyCode(event);
+        changes[n].pressed = isPressed(event);
+        return n + 1;
+    }
+    default:
+        return 0;
+    }
+}

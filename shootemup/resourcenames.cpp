@@ -218,3 +218,18 @@ bool compareFromEnd(const char* array, int n, const std::string& text)
     }
     return static_cast<unsigned char>(text[0]) <= static_cast<unsigned char>(array[k]);
 }
+
+int enemyDamageOfShot(int shotType)
+{
+    static const int primary[10] = {5, 8, 5, 8, 7, 20, 20, 20, 20, 20};
+    static const int secondary[10] = {40, 30, 151, 50, 8, 80, 40, 40, 151, 70};
+    if (shotType >= 0 && shotType < 10)
+        return primary[shotType];
+    if (shotType >= 100 && shotType < 110)
+        return secondary[shotType - 100];
+    if (shotType == 10000)
+        return 20;
+    if (shotType == 10001)
+        return 250;
+    return -1;
+}

@@ -138,6 +138,25 @@ const int BIT_DEPTH = 24;
 // Pixels per second; ground objects move down with the background.
 const float SCROLL_SPEED = 20.0f;
 
+// Tuning tables of the world objects.
+// Lifetime in ms of a banner, by BannerModes 0..4.
+const int BANNER_MODE_LIFETIME[5] = {5000, 5000, 2000, 2000, 2000};
+// Whole animation in ms of a smoke puff, by its kind (0 small, 1 medium).
+const int SMOKE_PUFF_LIFETIME[2] = {500, 1000};
+// By EnemyType: fighter, bomber, tank, the four boss-1 parts, boss 2.
+const bool ENEMY_FLYING[8] = {true, true, false, false, false, false, false, true};
+const int ENEMY_SHADOW_OFFSET[8] = {10, 15, 0, 0, 0, 0, 0, 10};
+const int ENEMY_POINTS_FOR_DEST[8] = {10, 20, 20, 0, 0, 0, 0, 0};
+const int ENEMY_WRECK_TYPE[8] = {0, 1, 2, 3, 4, 5, 6, 9};
+// Hit points a shot of this type takes from an enemy; -1 for the enemy
+// shots, which have no entry.
+int enemyDamageOfShot(int shotType);
+// Arcade points at which a health item drops, visited in this order.
+const float ARCADE_HEALTH_ITEM_POINTS[7] = {2000, 5000, 10000, 15000, 25000, 35000, 50000};
+// Whole animation of an explosion and the shield glow, in ms.
+const int EXPLOSION_ANIMATION_TIME = 1500;
+const int SHIELD_GLOW_TIME = 200;
+
 std::string toText(int value);
 std::string toText(unsigned int value);
 std::string toText(char value);

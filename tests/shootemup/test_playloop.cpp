@@ -202,24 +202,26 @@ TEST_F(ControllerTest, TimeDisplayCountsDownAndVanishesAtTheEnd)
     controller->handleEvents();
     controller->draw();
     SDL_Surface* s = currentScreen();
+    // The fighter's status display fills the top-left corner (x below 200)
+    // and player 2's the top-right one: the top line is looked for between.
     // 12 seconds: two digits centred on x 320.
     EXPECT_TRUE(redIn(s, 300, 5, 340, 25));
-    EXPECT_FALSE(redIn(s, 0, 0, 299, 40));
-    EXPECT_FALSE(redIn(s, 341, 0, 640, 40));
+    EXPECT_FALSE(redIn(s, 200, 0, 299, 40));
+    EXPECT_FALSE(redIn(s, 341, 0, 440, 40));
     fakeNow += 3000;
     controller->update();
     controller->draw();
     EXPECT_TRUE(redIn(s, 310, 5, 330, 25));
-    EXPECT_FALSE(redIn(s, 0, 0, 309, 40));
+    EXPECT_FALSE(redIn(s, 200, 0, 309, 40));
     fakeNow += 9000;
     controller->update();
     controller->draw();
     // Half a second left shows no number, and neither does an ended level.
-    EXPECT_FALSE(redIn(s, 0, 0, 640, 40));
+    EXPECT_FALSE(redIn(s, 200, 0, 440, 40));
     fakeNow += 1000;
     controller->update();
     controller->draw();
-    EXPECT_FALSE(redIn(s, 0, 0, 640, 40));
+    EXPECT_FALSE(redIn(s, 200, 0, 440, 40));
 }
 
 TEST_F(ControllerTest, PlayLoopPrintsItsFrameStatistics)

@@ -1,0 +1,90 @@
+#include "shotlist.h"
+
+#include "shot.h"
+
+ShotList::ShotList() = default;
+
+ShotList::~ShotList()
+{
+    deleteAllShots();
+}
+
+void ShotList::addShot(Shot* shot)
+{
+    if (shot)
+        shots.push_back(shot);
+}
+
+void ShotList::moveAndCollide(int dT)
+{
+    for (Shot* s : shots)
+        s->moveAndCollide(dT);
+}
+
+void ShotList::expireShots()
+{
+    unsigned int i = 0;
+    while (i < shots.size()) {
+        if (shots[i]->isExpired()) {
+            delete shots[i];
+            shots.erase(shots.begin() + i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ShotList::deleteAllShots()
+{
+    for (Shot* s : shots)
+        delete s;
+    shots.clear();
+}
+
+void ShotList::drawShadows(SDL_Surface* screen)
+{
+    for (Shot* s : shots)
+        s->drawShadow(screen);
+}
+
+void ShotList::drawGroundShots(SDL_Surface* screen)
+{
+    for (Shot* s : shots)
+        s->drawGroundShot(screen);
+}
+
+void ShotList::drawGroundAirShots(SDL_Surface* screen)
+{
+    for (Shot* s : shots)
+        s->drawGroundAirShot(screen);
+}
+
+void ShotList::drawAirShots(SDL_Surface* screen)
+{
+    for (Shot* s : shots)
+        s->drawAirShot(screen);
+}
+
+Shot* ShotList::getNearestTankRocket(const Vec2& position)
+{
+    Shot* nearestRocket = nullptr;
+    float best = 99999;
+    for (Shot* s : shots) {
+        if (s->getShotType() != ENEMY_SHOT_TANK_ROCKET)
+            continue;
+        const float d = s->getPos().distanceTo(position);
+        if (d < best) {
+            best = d;
+            nearestRocket = s;
+        }
+    }
+    return nearestRocket;
+}
+
+bool ShotList::hasTankRocket() const
+{
+    for (Shot* s : shots)
+        if (s->getShotType() == ENEMY_SHOT_TANK_ROCKET)
+            return true;
+    return false;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Placement helpers shared by the world objects: positions are floats, the
+// screen is addressed in whole pixels.
+#include <SDL/SDL.h>
+
+#include <cmath>
+#include <string>
+
+// The integer nearest to v, halves away from zero.
+inline int nearest(float v)
+{
+    return int(std::lround(v));
+}
+
+// Blits the rectangle (sx, sy, sw, sh) of a sheet with its top-left corner
+// at (x, y).
+inline void blitFrame(SDL_Surface* sheet, int sx, int sy, int sw, int sh, SDL_Surface* screen, int x, int y)
+{
+    SDL_Rect src;
+    src.x = Sint16(sx);
+    src.y = Sint16(sy);
+    src.w = Uint16(sw < 0 ? 0 : sw);
+    src.h = Uint16(sh < 0 ? 0 : sh);
+    SDL_Rect dest;
+    dest.x = Sint16(x);
+    dest.y = Sint16(y);
+    dest.w = 0;
+    dest.h = 0;
+    SDL_BlitSurface(sheet, &src, screen, &dest);
+}
+
+// Blits a whole image with its top-left corner at (x, y).
+inline void blitWhole(SDL_Surface* image, SDL_Surface* screen, int x, int y)
+{
+    SDL_Rect dest;
+    dest.x = Sint16(x);
+    dest.y = Sint16(y);
+    dest.w = 0;
+    dest.h = 0;
+    SDL_BlitSurface(image, nullptr, screen, &dest);
+}
+
+// Frames of a strip of square frames; an image taller than wide is one
+// frame rather than none.
+inline int stripFrameCount(const SDL_Surface* strip)
+{
+    const int n = strip->h > 0 ? strip->w / strip->h : 1;
+    return n < 1 ? 1 : n;
+}
+
+// The image that a key of the current level file names. Without the key its
+// text is taken as the file name, which the image cache then reports as
+// missing.
+SDL_Surface* levelImage(const std::string& key, bool alpha = false);
