@@ -478,7 +478,7 @@ int main(int argc, char** argv)
     textImage("arcadeLogo.bmp", 300, 55, "ARCADE", orange);
     ship("lightFighter1.bmp", 40, lightBlue, white);
     ship("lightFighter2.bmp", 40, green, white);
-    ship("lightFighterShadow.bmp", 40, shadow, shadow);
+    image("lightFighterShadow.bmp", 40, 40, shadow, shadow, true);
     strip("lightFighterShieldDamaged.bmp", 10, 50, lightBlue, blue);
     image("lightFighter1Icon.bmp", 48, 48, lightBlue, white, true);
     image("lightFighter2Icon.bmp", 48, 48, green, white, true);
@@ -486,7 +486,7 @@ int main(int argc, char** argv)
     image("lightFighter2Small.bmp", 20, 20, green, white, true);
     ship("heavyFighter1.bmp", 50, blue, yellow);
     ship("heavyFighter2.bmp", 50, teal, yellow);
-    ship("heavyFighterShadow.bmp", 50, shadow, shadow);
+    image("heavyFighterShadow.bmp", 50, 50, shadow, shadow, true);
     strip("heavyFighterShieldDamaged.bmp", 10, 60, lightBlue, blue);
     ball("heavyFighterDeflector.bmp", 100, 100, lightBlue);
     image("heavyFighter1Icon.bmp", 56, 56, blue, yellow, true);

@@ -1,6 +1,7 @@
 #include "joystickinput.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,42 @@ TEST(Joystick, PadJumpingBackToZeroReleasesWhatItPressed)
                     {axis(1, 0), 1026, false},
                     {axis(0, -32768), 1024, true},
                     {axis(0, 3000), 1024, false}});
+}
+
+TEST(Joystick, AxisThrownToTheOtherSideReleasesTheFirstDirection)
+{
+    struct Case {
+        SDL_Event event;
+        std::vector<KeyChange> changes;
+    };
+    const Case steps[] = {
+        {axis(0, 32767), {{1025, true}}},
+        {axis(0, -32768), {{1025, false}, {1024, true}}},
+        {axis(0, 0), {{1024, false}}},
+        {axis(1, -32768), {{1026, true}}},
+        {axis(1, -20000), {{1026, true}}},
+        {axis(1, 32767), {{1026, false}, {1027, true}}},
+        {axis(1, 100), {{1027, false}}},
+        {axis(1, 0), {{1026, false}}},
+        {button(2, true), {{1042, true}}},
+        {key(SDLK_a, false), {{SDLK_a, false}}},
+    };
+    JoystickInput input;
+    int i = 0;
+    for (const Case& c : steps) {
+        KeyChange got[2];
+        const int n = input.getKeyChanges(c.event, got);
+        ASSERT_EQ(n, int(c.changes.size())) << "step " << i;
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(got[k].code, c.changes[k].code) << "step " << i << " change " << k;
+            EXPECT_EQ(got[k].pressed, c.changes[k].pressed) << "step " << i << " change " << k;
+        }
+        ++i;
+    }
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEMOTION;
+    KeyChange none[2];
+    EXPECT_EQ(input.getKeyChanges(mouse, none), 0);
 }
 
 } // namespace

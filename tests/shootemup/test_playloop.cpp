@@ -7,11 +7,20 @@
 #include "gameparameters.h"
 #include "mainmenu.h"
 #include "scrollingbackground.h"
+#include "enemys.h"
+#include "gameglobals.h"
+#include "racer.h"
+#include "racerlist.h"
+#include "resourcenames.h"
+#include "shot.h"
+#include "shotlist.h"
+#include "sonicbeam.h"
 
 #include "gorlaxfixture.h"
 #include "harness/childprocess.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -344,4 +353,236 @@ TEST_F(ControllerTest, DifficultyMenuSetsLevelAndShips)
     menu->draw();
 }
 
+// ---- The play loop with the world in it ----
+
+class TimelineTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        std::copy(ENEMY_COLLISION_DAMAGE, ENEMY_COLLISION_DAMAGE + NR_ENEMY_TYPES, savedCollision);
+    }
+    void TearDown() override
+    {
+        std::copy(savedCollision, savedCollision + NR_ENEMY_TYPES, ENEMY_COLLISION_DAMAGE);
+        ControllerTest::TearDown();
+    }
+    // One pass of the play loop, dt ms after the last.
+    void frame(Uint32 dt)
+    {
+        fakeNow += dt;
+        controller->handleEvents();
+        if (!controller->isPaused())
+            controller->update();
+        controller->draw();
+        controller->checkGamePhases();
+    }
+    // The fighters must outlive the bosses here.
+    void keepAlive()
+    {
+        for (unsigned int i = 0; i < racers->getNrRacers(); ++i)
+            racers->getRacer(i)->repair(100000);
+    }
+    unsigned int countOfTypes(int first, int last)
+    {
+        unsigned int n = 0;
+        for (unsigned int i = 0; i < enemys->getNrEnemys(); ++i)
+            n += enemys->getEnemy(i)->getType() >= first && enemys->getEnemy(i)->getType() <= last;
+        return n;
+    }
+    void killTypes(int first, int last, unsigned int atMost = 100)
+    {
+        for (unsigned int i = 0; i < enemys->getNrEnemys() && atMost > 0; ++i)
+            if (enemys->getEnemy(i)->getType() >= first && enemys->getEnemy(i)->getType() <= last) {
+                enemys->getEnemy(i)->setHitpoints(0);
+                --atMost;
+            }
+    }
+    void startTimedGame()
+    {
+        for (int& d : ENEMY_COLLISION_DAMAGE)
+            d = 0;
+        startGame();
+        GAME_LENGTH = 20000;
+        for (int& d : ENEMY_COLLISION_DAMAGE)
+            d = 0;
+        frame(500);
+        ASSERT_TRUE(controller->isPaused());
+        ASSERT_EQ(controller->getGameTime(), 0u);
+        pushKey(SDLK_SPACE, true);
+        frame(0);
+        ASSERT_FALSE(controller->isPaused());
+    }
+    // Plays until the final boss is in, boss 2 beaten on the way.
+    void reachFinalBoss()
+    {
+        startTimedGame();
+        for (int i = 0; i < 200 && !controller->isMidBossActive(); ++i) {
+            keepAlive();
+            frame(250);
+        }
+        ASSERT_TRUE(controller->isMidBossActive());
+        killTypes(BOSS_2, BOSS_2);
+        frame(20);
+        ASSERT_TRUE(controller->isMidBossDone());
+        for (int i = 0; i < 200 && !controller->isBossActive(); ++i) {
+            keepAlive();
+            frame(250);
+        }
+        ASSERT_TRUE(controller->isBossActive());
+    }
+
+    int savedCollision[NR_ENEMY_TYPES];
+};
+
+TEST_F(TimelineTest, BossesComeAtHalfTimeAndAtTheEnd)
+{
+    startTimedGame();
+    float scrollBefore = scrollPosition;
+    int frames = 0;
+    while (!controller->isMidBossActive() && frames < 200) {
+        keepAlive();
+        frame(250);
+        ++frames;
+        EXPECT_LT(scrollPosition, scrollBefore);
+        scrollBefore = scrollPosition;
+    }
+    // 10 s of level time: 40 frames of 250 ms.
+    EXPECT_EQ(frames, 40);
+    ASSERT_TRUE(controller->isMidBossActive());
+    EXPECT_EQ(controller->getGameTime(), 10000u);
+    EXPECT_FALSE(scrollingOn);
+    EXPECT_EQ(countOfTypes(BOSS_2, BOSS_2), 1u);
+    const float frozenScroll = scrollPosition;
+    for (int i = 0; i < 20; ++i) {
+        keepAlive();
+        frame(250);
+    }
+    EXPECT_EQ(controller->getGameTime(), 10000u);
+    EXPECT_FLOAT_EQ(scrollPosition, frozenScroll);
+    EXPECT_EQ(controller->getGameState(), GS_PLAY);
+
+    killTypes(BOSS_2, BOSS_2);
+    frame(20);
+    EXPECT_TRUE(controller->isMidBossDone());
+    EXPECT_FALSE(controller->isMidBossActive());
+    EXPECT_TRUE(scrollingOn);
+    frame(20);
+    EXPECT_LT(scrollPosition, frozenScroll);
+    EXPECT_EQ(controller->getGameTime(), 10020u) << "the pass that ends the fight still stands still";
+
+    while (!controller->isBossActive() && controller->getGameTime() < 30000) {
+        keepAlive();
+        EXPECT_FALSE(controller->isMidBossActive()) << "boss 2 comes once";
+        frame(250);
+    }
+    EXPECT_GT(controller->getGameTime(), 20000u);
+    EXPECT_LE(controller->getGameTime(), 20250u);
+    EXPECT_EQ(countOfTypes(BOSS_1_MAIN_GUN, BOSS_1_SHOT_BATTERY_LEFT), 5u);
+    for (int part = 0; part < 4; ++part) {
+        killTypes(BOSS_1_MAIN_GUN, BOSS_1_SHOT_BATTERY_LEFT, 1);
+        keepAlive();
+        frame(20);
+        EXPECT_EQ(controller->getGameState(), GS_PLAY) << part;
+    }
+    killTypes(BOSS_1_MAIN_GUN, BOSS_1_SHOT_BATTERY_LEFT, 1);
+    frame(20);
+    EXPECT_EQ(controller->getGameState(), GS_BOSS_DESTROYED);
+}
+
+TEST_F(TimelineTest, LostGameWinsOverTheDestroyedBossInTheSamePass)
+{
+    struct Case {
+        bool fighterDies;
+        GameState state;
+    };
+    const Case cases[] = {{false, GS_BOSS_DESTROYED}, {true, GS_GAME_OVER}};
+    for (const Case& c : cases) {
+        reachFinalBoss();
+        killTypes(BOSS_1_MAIN_GUN, BOSS_1_SHOT_BATTERY_LEFT);
+        if (c.fighterDies)
+            racers->getRacer(0)->receiveDamage(1e6f);
+        frame(20);
+        EXPECT_EQ(controller->getGameState(), c.state);
+    }
+}
+
+TEST_F(TimelineTest, ArcadeGamesEarnThreePointsASecondAndHaveNoBosses)
+{
+    struct Case {
+        int frames;
+        Uint32 dt;
+        int points;
+    };
+    const Case cases[] = {{10, 100, 3}, {20, 500, 30}};
+    for (const Case& c : cases) {
+        onePlayerGame = true;
+        arcadeGame = true;
+        difficultyLevel = 0;
+        controller->setGameState(GS_PLAY);
+        controller->newGame();
+        GAME_LENGTH = 1000;
+        EXPECT_EQ(racers->getPointsArcadeMode(), 0);
+        pushKey(SDLK_SPACE, true);
+        frame(0);
+        for (int i = 0; i < c.frames; ++i) {
+            keepAlive();
+            frame(c.dt);
+        }
+        EXPECT_EQ(racers->getPointsArcadeMode(), c.points);
+        EXPECT_FALSE(controller->isBossActive());
+        EXPECT_FALSE(controller->isMidBossActive());
+    }
+    arcadeGame = false;
+}
+
+TEST_F(TimelineTest, BeamOfAGoneFighterIsSwitchedOff)
+{
+    struct Case {
+        unsigned int dying;
+    };
+    const Case cases[] = {{1}, {0}};
+    for (const Case& c : cases) {
+        onePlayerGame = false;
+        startTimedGame();
+        // Two light fighters.
+        delete racers;
+        racers = new RacerList();
+        racers->addRacer(new Racer(FN_LIGHT_FIGHTER_1, 0, Vec2(250, 350), LIGHT_FIGHTER));
+        racers->addRacer(new Racer(FN_LIGHT_FIGHTER_2, 1, Vec2(390, 350), LIGHT_FIGHTER));
+        racers->getKeyBindings();
+        shots->addShot(new Shot(ENEMY_SHOT_TANK_ROCKET, ENEMY_SHOT_OWNER, Vec2(320, 300), 0));
+        frame(20);
+        ASSERT_TRUE(controller->getSonicBeam(0)->isActive());
+        ASSERT_TRUE(controller->getSonicBeam(1)->isActive());
+        racers->getRacer(c.dying)->receiveDamage(1e6f);
+        frame(20);
+        ASSERT_EQ(racers->getNrRacers(), 1u);
+        EXPECT_TRUE(controller->getSonicBeam(0)->isActive()) << c.dying;
+        EXPECT_FALSE(controller->getSonicBeam(1)->isActive()) << c.dying;
+        EXPECT_EQ(controller->getGameState(), GS_PLAY);
+        racers->getRacer(0)->receiveDamage(1e6f);
+        frame(20);
+        EXPECT_FALSE(controller->getSonicBeam(0)->isActive());
+        EXPECT_EQ(controller->getGameState(), GS_GAME_OVER);
+    }
+    onePlayerGame = true;
+}
+
+TEST_F(TimelineTest, NukeInPlaceClearsTheShotsAndFlashes)
+{
+    startTimedGame();
+    shots->addShot(new Shot(SHOT_NORMAL, 0, Vec2(100, 100), -90));
+    shots->addShot(new Shot(ENEMY_SHOT_NORMAL, ENEMY_SHOT_OWNER, Vec2(200, 100), 90));
+    enemys->addEnemy(new Enemy(Vec2(500, 100), Vec2(0, 0), BOMBER));
+    nukeIsInPlace = true;
+    frame(20);
+    EXPECT_FALSE(nukeIsInPlace);
+    EXPECT_EQ(controller->getNukeEffectEndTick(), fakeNow + 1000);
+    EXPECT_FLOAT_EQ(enemys->getNrEnemys() ? 0.0f : 1.0f, 1.0f) << "the bomber (120 points) is gone";
+    for (unsigned int i = 0; i < shots->getNrShots(); ++i)
+        EXPECT_NE(shots->getShot(i)->getPos().getX(), 100.0f);
+}
+
 } // namespace
+
