@@ -15,12 +15,14 @@
 #include "shot.h"
 #include "shotlist.h"
 #include "sonicbeam.h"
+#include "wrecklist.h"
 
 #include "gorlaxfixture.h"
 #include "harness/childprocess.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -582,6 +584,38 @@ TEST_F(TimelineTest, NukeInPlaceClearsTheShotsAndFlashes)
     EXPECT_FLOAT_EQ(enemys->getNrEnemys() ? 0.0f : 1.0f, 1.0f) << "the bomber (120 points) is gone";
     for (unsigned int i = 0; i < shots->getNrShots(); ++i)
         EXPECT_NE(shots->getShot(i)->getPos().getX(), 100.0f);
+}
+
+TEST_F(TimelineTest, KillsPayTenPointsEachUntilTheFragileFighterDies)
+{
+    // Frequent weak fighters that fire often, and a fighter that one hit
+    // destroys.
+    {
+        std::ofstream f("./cfg/gorlaxDifficulty0.cfg");
+        f << "GENERATE_ENEMY_DELAY=100\nGENERATE_ENEMY_RAND_DELAY=200\nGENERATE_FORMATION_DELAY=1000000\n"
+             "ENEMY_APPEAR_CHANCE_FIGHTER=1\nENEMY_APPEAR_CHANCE_BOMBER=0\nENEMY_APPEAR_CHANCE_TURRET=0\n"
+             "FIGHTER_HITPOINTS=1\nENEMY_COOLDOWN_FIGHTER=300\nENEMY_RAND_WAIT_FIGHTER=300\n"
+             "LIGHT_FIGHTER_MAX_SHIELD=1\nLIGHT_FIGHTER_MAX_DAMAGE=1\n";
+    }
+    startGame();
+    pushKey(SDLK_RCTRL, true); // FIRE: resumes the game and fires
+    int lastPoints = 0;
+    unsigned int wrecksSeen = 0;
+    for (int i = 0; i < 3000 && controller->getGameState() == GS_PLAY; ++i) {
+        frame(20);
+        if (racers->getNrRacers() == 0)
+            break;
+        const int points = racers->getRacer(0)->getPoints();
+        // Only shot fighters leave wrecks, and each pays 10 points.
+        EXPECT_EQ(points, int(10 * wrecks->getNrWrecks())) << "frame " << i;
+        EXPECT_EQ((points - lastPoints) % 10, 0);
+        lastPoints = points;
+        wrecksSeen = wrecks->getNrWrecks();
+    }
+    EXPECT_GE(lastPoints, 10);
+    EXPECT_GE(wrecksSeen, 1u);
+    EXPECT_EQ(racers->getNrRacers(), 0u) << "the fighter died";
+    EXPECT_EQ(controller->getGameState(), GS_GAME_OVER);
 }
 
 } // namespace

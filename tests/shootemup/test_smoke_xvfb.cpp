@@ -202,4 +202,140 @@ TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
     EXPECT_TRUE(std::filesystem::exists(dir.file("cfg/gorlax.cfg")));
 }
 
+// The colour of one pixel of a 24-bit BMP of the game's folder, as 0xRRGGBB.
+unsigned long bmpPixel(const std::string& file, int x, int y)
+{
+    const std::string data = vntest::readFile(file);
+    if (data.size() < 54)
+        return 0xFFFFFFFF;
+    auto u32 = [&](size_t at) {
+        return unsigned(uint8_t(data[at])) | unsigned(uint8_t(data[at + 1])) << 8
+            | unsigned(uint8_t(data[at + 2])) << 16 | unsigned(uint8_t(data[at + 3])) << 24;
+    };
+    const unsigned offset = u32(10), w = u32(18), h = u32(22);
+    const unsigned rowBytes = (w * 3 + 3) / 4 * 4;
+    const size_t at = offset + size_t(h - 1 - unsigned(y)) * rowBytes + size_t(x) * 3;
+    if (at + 3 > data.size())
+        return 0xFFFFFFFF;
+    return unsigned(uint8_t(data[at])) | unsigned(uint8_t(data[at + 1])) << 8 | unsigned(uint8_t(data[at + 2])) << 16;
+}
+
+bool hasColour(const std::vector<unsigned long>& pixels, unsigned long colour)
+{
+    for (unsigned long p : pixels)
+        if (p == colour)
+            return true;
+    return false;
+}
+
+TEST(GorlaxSmoke, ShotFightersLeaveWrecksTheFighterDiesThenTwoPlayersStart)
+{
+    if (runCapture("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    if (vntest::ensureXvfb().empty())
+        GTEST_SKIP() << "no X server could be started";
+
+    vntest::TempDir dir;
+    std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
+    // Frequent weak fighters that fire often, and a fighter that one hit
+    // destroys.
+    {
+        FILE* f = fopen(dir.file("cfg/gorlaxDifficulty0.cfg").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("GENERATE_ENEMY_DELAY=100\nGENERATE_ENEMY_RAND_DELAY=200\nGENERATE_FORMATION_DELAY=1000000\n"
+              "ENEMY_APPEAR_CHANCE_FIGHTER=1\nENEMY_APPEAR_CHANCE_BOMBER=0\nENEMY_APPEAR_CHANCE_TURRET=0\n"
+              "FIGHTER_HITPOINTS=1\nENEMY_COOLDOWN_FIGHTER=1500\nENEMY_RAND_WAIT_FIGHTER=1500\n"
+              "LIGHT_FIGHTER_MAX_SHIELD=1\nLIGHT_FIGHTER_MAX_DAMAGE=1\nHEAVY_FIGHTER_MAX_SHIELD=1\n"
+              "HEAVY_FIGHTER_MAX_DAMAGE=1\n",
+              f);
+        fclose(f);
+    }
+    const unsigned long wreckColour = bmpPixel(dir.file("images/wreckFighter.bmp"), 20, 18);
+    const unsigned long light1Colour = bmpPixel(dir.file("images/lightFighter1.bmp"), 20, 30);
+    const unsigned long heavy2Colour = bmpPixel(dir.file("images/heavyFighter2.bmp"), 25, 38);
+    const std::string outFile = dir.file("stdout.txt");
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0)
+            _exit(120);
+        int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    ASSERT_GT(pid, 0);
+    reaped = false;
+    struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            int status = 0;
+            if (alive(pid, status)) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+        }
+    } reaper{pid};
+
+    unsigned long window = 0;
+    int status = 0;
+    for (int i = 0; i < 200 && !window && alive(pid, status); ++i) {
+        const std::string found = runCapture("xdotool search --name '^Gorlax$' 2>/dev/null");
+        if (!found.empty())
+            window = std::stoul(found);
+        else
+            usleep(100 * 1000);
+    }
+    if (!window)
+        FAIL() << "no gorlax window; output:\n" << vntest::readFile(outFile);
+    Xdo xdo(window);
+    const std::string id = std::to_string(window);
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 80, 40, 480, 100)); })) << vntest::readFile(outFile);
+    xdo.key("Return", 100); // 1-Player Action
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 20, 20, 50, 20)); }));
+    xdo.key("Return", 100); // Easy Going: difficulty 0, our file
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 0, 440, 10, 40)); }));
+    // FIRE held: the press also ends the pause.
+    runCapture("xdotool keydown --window " + id + " Control_R 2>&1");
+    EXPECT_TRUE(waitFor([&] { return hasColour(grab(window, 0, 0, 640, 480), wreckColour); }, 20000))
+        << "no fighter wreck on the screen";
+    runCapture("xdotool keyup --window " + id + " Control_R 2>&1");
+    // The fighter dies; for now the end of a game leads to the main menu,
+    // whose top left corner is black.
+    EXPECT_TRUE(waitFor([&] { return !anyLit(grab(window, 20, 20, 50, 20)); }, 30000)) << "the fighter did not die";
+    EXPECT_TRUE(waitFor([&] {
+        const std::string out = vntest::readFile(outFile);
+        return out.find("Frames/sec : ") != std::string::npos;
+    }));
+
+    xdo.key("Down", 100);
+    xdo.key("Return", 100); // 2-Player Fight
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 20, 20, 50, 20)); }));
+    xdo.key("Return", 100); // Easy Going: starts paused
+    EXPECT_TRUE(waitFor([&] { return hasColour(grab(window, 240, 340, 20, 20), light1Colour); }))
+        << "no light fighter of player 1 at (250, 350)";
+    EXPECT_TRUE(waitFor([&] { return hasColour(grab(window, 380, 340, 20, 20), heavy2Colour); }))
+        << "no heavy fighter of player 2 at (390, 350)";
+    xdo.key("Escape", 300);
+    xdo.key("Escape", 100);
+
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        if (!alive(pid, status))
+            ended = true;
+        else
+            usleep(100 * 1000);
+    }
+    const std::string out = vntest::readFile(outFile);
+    ASSERT_TRUE(ended) << "gorlax did not quit; output:\n" << out;
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+}
+
 } // namespace
+
