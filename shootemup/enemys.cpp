@@ -261,7 +261,7 @@ void Enemy::doDamage(int shotType, int fromWhichPlayer)
     if (wasExpired || !isExpired())
         return;
     if (enemyType <= TANK) {
-        if (fromWhichPlayer >= 0 && unsigned(fromWhichPlayer) < racers->getNrRacers())
+        if (fromWhichPlayer >= 0 && racers && unsigned(fromWhichPlayer) < racers->getNrRacers())
             racers->getRacer(unsigned(fromWhichPlayer))->receivePoints(float(ENEMY_POINTS_FOR_DEST[enemyType]));
         explosions->addExplosion(new Explosion(FN_EXPLOSION_ENEMY, pos, vel, EXPLOSION_NORMAL_AIR));
         wrecks->addWreck(new Wreck(pos, ENEMY_WRECK_TYPE[enemyType]));
@@ -425,8 +425,8 @@ void Enemys::generateEnemys(int dT)
         const int cx = rand() % 480 + 80;
         const int nr = FORMATION_MAX_NR_ENEMYS[type] - rand() % 3;
         const int enemySet = rand() % 4;
-        formations.push_back(new Formation(FormationType(type), Vec2(float(cx), -100), Vec2(0, 40), nr, enemySet, flags,
-                                           FormationShotPattern(pattern)));
+        addFormation(new Formation(FormationType(type), Vec2(float(cx), -100), Vec2(0, 40), nr, enemySet, flags,
+                                   FormationShotPattern(pattern)));
         timeToNextFormation = GENERATE_FORMATION_DELAY + rand() % (GENERATE_FORMATION_RAND_DELAY + 1);
     }
     timeToNextEnemy -= dT;
