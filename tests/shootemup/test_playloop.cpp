@@ -8,6 +8,9 @@
 #include "mainmenu.h"
 #include "scrollingbackground.h"
 #include "enemys.h"
+#include "explosionlist.h"
+#include "itemlist.h"
+#include "smokepufflist.h"
 #include "gameglobals.h"
 #include "racer.h"
 #include "racerlist.h"
@@ -400,6 +403,28 @@ protected:
                 --atMost;
             }
     }
+    // Leaves only the bosses, so that nothing else is drawn near the top
+    // line.
+    void clearField()
+    {
+        for (unsigned int i = 0; i < enemys->getNrEnemys(); ++i)
+            if (enemys->getEnemy(i)->getType() < BOSS_1_MAIN_GUN)
+                enemys->getEnemy(i)->setHitpoints(0);
+        enemys->deleteExpiredEnemys();
+        shots->deleteAllShots();
+        delete explosions;
+        explosions = new ExplosionList();
+        delete smokePuffs;
+        smokePuffs = new SmokePuffList();
+        delete items;
+        items = new ItemList();
+    }
+    // Left of a two-digit time only the four letters of "BOSS" reach.
+    bool bossLineShown()
+    {
+        const int cw = 20;
+        return redIn(currentScreen(), 320 - 2 * cw + 2, 5, 320 - cw - 2, 25);
+    }
     void startTimedGame()
     {
         for (int& d : ENEMY_COLLISION_DAMAGE)
@@ -440,6 +465,10 @@ protected:
 TEST_F(TimelineTest, BossesComeAtHalfTimeAndAtTheEnd)
 {
     startTimedGame();
+    clearField();
+    frame(0);
+    EXPECT_FALSE(bossLineShown());
+    EXPECT_TRUE(redIn(currentScreen(), 300, 5, 340, 25)) << "the remaining time";
     float scrollBefore = scrollPosition;
     int frames = 0;
     while (!controller->isMidBossActive() && frames < 200) {
@@ -455,6 +484,9 @@ TEST_F(TimelineTest, BossesComeAtHalfTimeAndAtTheEnd)
     EXPECT_EQ(controller->getGameTime(), 10000u);
     EXPECT_FALSE(scrollingOn);
     EXPECT_EQ(countOfTypes(BOSS_2, BOSS_2), 1u);
+    clearField();
+    frame(0);
+    EXPECT_TRUE(bossLineShown());
     const float frozenScroll = scrollPosition;
     for (int i = 0; i < 20; ++i) {
         keepAlive();
