@@ -15,8 +15,12 @@
 #include "resourcenames.h"
 #include "shot.h"
 #include "shotlist.h"
+#include "explosionlist.h"
+#include "settings.h"
+#include "wrecklist.h"
 
 #include <cmath>
+#include <fstream>
 #include <tuple>
 
 namespace {
@@ -666,4 +670,99 @@ TEST_F(FighterTest, ZeroMaximumDrawsNoBar)
     EXPECT_EQ(litPixels(5, 5, 5 + bar->w, 5 + bar->h - 1), 0);
 }
 
+// ---- The fleet ----
+
+TEST_F(FighterTest, RammingAFlyingEnemyCostsItsCollisionDamage)
+{
+    struct Case {
+        EnemyType type;
+        bool rammed;
+        float shield;
+    };
+    const Case cases[] = {{FIGHTER, true, 180}, {BOMBER, true, 160}, {TANK, false, 200}};
+    for (const Case& c : cases) {
+        Racer* r = addRacer(LIGHT_FIGHTER);
+        Enemy* e = new Enemy(Vec2(325, 345), Vec2(0, 10), c.type);
+        enemys->addEnemy(e);
+        racers->moveAndCollide(10);
+        EXPECT_EQ(e->isExpired(), c.rammed) << c.type;
+        EXPECT_FLOAT_EQ(r->getShield(), c.shield) << c.type;
+        EXPECT_EQ(r->isShieldGlowing(), c.rammed);
+        EXPECT_EQ(r->getPoints(), 0);
+        EXPECT_EQ(explosions->getNrExplosions(), c.rammed ? 1u : 0u);
+        enemys->deleteExpiredEnemys();
+        EXPECT_EQ(wrecks->getNrWrecks(), 0u) << "a rammed enemy leaves no wreck";
+        delete racers;
+        racers = new RacerList();
+        delete enemys;
+        enemys = new Enemys();
+        delete explosions;
+        explosions = new ExplosionList();
+    }
+}
+
+TEST_F(FighterTest, DeadFightersLeaveAndTheLastOnesPointsStay)
+{
+    struct Case {
+        bool arcade;
+        std::vector<bool> dies; // per fighter, player 1 first
+        unsigned int left;
+        bool allDead;
+        int arcadePoints;
+    };
+    const Case cases[] = {
+        {false, {false, true}, 1, false, -1},
+        {false, {true, true}, 0, true, -1},
+        {true, {false}, 1, false, 70},
+        {true, {true}, 0, true, 70},
+    };
+    for (const Case& c : cases) {
+        arcadeGame = c.arcade;
+        for (size_t i = 0; i < c.dies.size(); ++i)
+            addRacer(LIGHT_FIGHTER, int(i), Vec2(float(250 + 140 * i), 350));
+        racers->receivePoints(70);
+        for (size_t i = 0; i < c.dies.size(); ++i)
+            if (c.dies[i])
+                racers->getRacer(unsigned(i))->receiveDamage(1000);
+        EXPECT_FALSE(racers->bothPlayersDead() && !c.allDead);
+        racers->deleteDeadRacers();
+        EXPECT_EQ(racers->getNrRacers(), c.left);
+        EXPECT_EQ(racers->bothPlayersDead(), c.allDead);
+        EXPECT_EQ(racers->getPointsArcadeMode(), c.arcadePoints);
+        EXPECT_EQ(explosions->getNrExplosions(), unsigned(c.dies.size()) - c.left);
+        delete racers;
+        racers = new RacerList();
+        delete explosions;
+        explosions = new ExplosionList();
+    }
+    arcadeGame = false;
+}
+
+TEST_F(FighterTest, OneKeyBoundForBothPlayersActsOnBoth)
+{
+    {
+        std::ofstream f("./cfg/gorlax.cfg");
+        f << "PLAYER0-FIRE=97\nPLAYER1-UP=97\n";
+    }
+    gameSettings = new Settings();
+    Racer* one = addRacer(LIGHT_FIGHTER, 0, Vec2(250, 350));
+    Racer* two = addRacer(LIGHT_FIGHTER, 1, Vec2(390, 350));
+    racers->getKeyBindings();
+    racers->handleEvent(97, true);
+    EXPECT_EQ(two->getFrame(), 3) << "player 2 climbs";
+    EXPECT_EQ(one->getFrame(), 0);
+    world::now += 1000;
+    racers->shoot();
+    // FIRE fires the primary and the secondary weapon.
+    ASSERT_EQ(shots->getNrShots(), 2u) << "player 1 fires";
+    EXPECT_EQ(shots->getShot(0)->getOwner(), 0);
+    EXPECT_EQ(shots->getShot(1)->getOwner(), 0);
+    racers->handleEvent(97, false);
+    EXPECT_EQ(two->getFrame(), 0);
+    racers->handleEvent(12345, true); // bound to nothing
+    delete gameSettings;
+    gameSettings = nullptr;
+}
+
 } // namespace
+
