@@ -30,6 +30,12 @@
 
 namespace {
 
+int stripFrameCountOf(const std::string& file)
+{
+    SDL_Surface* s = imageCache.loadSurface(file, true);
+    return s->w / s->h;
+}
+
 // ---- Shots ----
 
 TEST_F(WorldTest, HeatseekerTurnsAtMost80DegreesPerSecond)
@@ -345,6 +351,29 @@ TEST_F(WorldTest, ExplosionsDriftOnlyWhileTheGroundScrolls)
     scrollingOn = false;
     p.update(100);
     EXPECT_FLOAT_EQ(p.getPos().getY(), 105);
+}
+
+TEST_F(WorldTest, SmokePuffPlaysItsStripOverItsLifetime)
+{
+    struct Case {
+        int kind;
+        int lifetime;
+    };
+    const Case cases[] = {{0, 500}, {1, 1000}};
+    for (const Case& c : cases) {
+        SmokePuff p(Vec2(100, 100), Vec2(0, 0), c.kind);
+        const int frames = stripFrameCountOf(SMOKE_PUFF_FILES[c.kind]);
+        const int frameTime = c.lifetime / frames;
+        int t = 0;
+        while (!p.isExpired() && t < 5000) {
+            p.update(10);
+            t += 10;
+            // The frame changes in the update in which the age first passes
+            // each frame's end.
+            EXPECT_EQ(p.getCurrentFrame(), std::min(frames, (t - 1) / frameTime)) << c.kind << " at " << t;
+        }
+        EXPECT_EQ(t, frames * frameTime + 10) << c.kind;
+    }
 }
 
 TEST_F(WorldTest, StripTallerThanWideIsOneFrame)
