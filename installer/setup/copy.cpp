@@ -10,6 +10,7 @@
 #include "plugins.h"
 #include "script.h"
 #include "shellquote.h"
+#include "spawn.h"
 #include "sysdetect.h"
 #include "xmlnode.h"
 
@@ -78,25 +79,10 @@ bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0;
 // Runs "sh <script>" with its output thrown away; its exit status.
 int run_quiet_sh(const std::string& script)
 {
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        execl("/bin/sh", "sh", script.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    spawn_options opts;
+    opts.quiet = true;
+    spawn_result r = spawn_and_wait({"/bin/sh", script}, opts);
+    return r.started && !r.signaled ? r.status : -1;
 }
 
 // Replaces the first count "%s" of a template by the value.
