@@ -38,6 +38,8 @@ FILE* create_for_writing(const char* path)
     FILE* fp = fdopen(fd, "wb");
     if (!fp)
         close(fd);
+    else
+        setvbuf(fp, nullptr, _IONBF, 0);
     return fp;
 }
 
@@ -75,8 +77,13 @@ stream* file_open(install_info* info, const char* path, const char* mode)
                 std::fclose(s->fp);
                 s->fp = nullptr;
                 s->zfp = gzopen(path, "rb");
+                if (s->zfp)
+                    gzbuffer(s->zfp, 128 * 1024);
             } else {
                 std::rewind(s->fp);
+                // The copy engine reads in large pieces of its own: a
+                // second buffer in stdio would only copy every byte again.
+                setvbuf(s->fp, nullptr, _IONBF, 0);
                 struct stat st;
                 s->size = fstat(fileno(s->fp), &st) == 0 ? uint64_t(st.st_size) : 0;
             }

@@ -336,7 +336,10 @@ TEST_F(CopyEngine, CopyFileRulesAndChecksums)
     EXPECT_EQ(std::string(final), install + "/data/x.map");
     EXPECT_EQ(copy_file(info, nullptr, "maps/alias.map", install.c_str(), final, 0, 0, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(installertest::tree(install)["maps/alias.map"], "link x.map");
-    EXPECT_EQ(copy_file(info, nullptr, "../escape", install.c_str(), final, 0, 0, nullptr, nullptr, nullptr), 0);
+    // A description path is the product's choice, ".." included: it is
+    // copied where it leads (here from a source that does not exist).
+    EXPECT_EQ(copy_file(info, nullptr, "../escape", install.c_str(), final, 0, 0, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(std::string(final), install + "/../escape");
 
     char sum[33];
     md5_compute(tmp.file("maps/x.map").c_str(), sum, 0);
