@@ -38,10 +38,20 @@ int run_install_script(install_info* info, const char* script)
 }
 
 // "sh <file>" of a description attribute; the file name stays one word.
-void run_sh_of(install_info* info, const char* file)
+void run_sh_of(install_info* info, const std::string& file)
 {
     std::string command = "sh " + shell_sq_quote(file);
     run_script(info, command.c_str(), 0);
+}
+
+// A medium file named by the description, as a path that still leads to
+// it from inside the install folder.
+std::string medium_file(const char* file)
+{
+    if (!file || file[0] == '/')
+        return file ? file : "";
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + file : std::string(file);
 }
 
 void run_scripts(install_info* info, script_elem* list)
@@ -115,7 +125,9 @@ void uninstall(install_info* info)
 {
     if (info->installed_bytes == 0)
         return;
-    if (const char* pre = GetPreUnInstall(info))
+    std::string pre = medium_file(GetPreUnInstall(info));
+    std::string post = medium_file(GetPostUnInstall(info));
+    if (!pre.empty())
         run_sh_of(info, pre);
     bool pushed = dir_exists(info->install_path);
     if (pushed)
@@ -137,7 +149,7 @@ void uninstall(install_info* info)
     struct stat st;
     if (lstat(script.c_str(), &st) == 0)
         remove_or_warn(script.c_str(), false);
-    if (const char* post = GetPostUnInstall(info))
+    if (!post.empty())
         run_sh_of(info, post);
     if (uninstall_generated)
         forget_registration(info);

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +136,77 @@ bool write_entry(install_info* info, option_elem* opt, const std::string& path, 
     return ok;
 }
 
+// Entry files are line-based: a value never spans lines.
+std::string one_line(std::string value)
+{
+    for (char& c : value)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return value;
+}
+
+// A value between the double quotes of a Debian menu or tool chest file.
+std::string quoted_value(const std::string& value)
+{
+    std::string out;
+    for (char c : one_line(value)) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// A program path that the desktop runs through a shell: plain paths stay
+// as they are, others become one quoted word so that "$", "`" or ";" in an
+// install path run nothing.
+std::string shell_word(const std::string& path)
+{
+    for (char c : path)
+        if (!std::isalnum((unsigned char)c) && !std::strchr("/._-+,:@%=", c))
+            return shell_sq_quote(one_line(path));
+    return path;
+}
+
+// The same for the Exec key of a desktop entry, whose quoting is its own:
+// a double-quoted argument with "`$\ escaped, every backslash doubled again
+// by the string syntax of the file.
+std::string exec_word(const std::string& path)
+{
+    bool plain = true;
+    for (char c : path)
+        if (!std::isalnum((unsigned char)c) && !std::strchr("/._-+,:@", c))
+            plain = false;
+    if (plain)
+        return path;
+    std::string arg = "\"";
+    for (char c : one_line(path)) {
+        if (std::strchr("\"`$\\", c))
+            arg += '\\';
+        arg += c;
+    }
+    arg += '"';
+    std::string out;
+    for (char c : arg) {
+        if (c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// A string value of a desktop entry file: one line, backslashes escaped.
+std::string desktop_string(const std::string& value)
+{
+    std::string out;
+    for (char c : one_line(value)) {
+        if (c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string base_name(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -182,23 +254,33 @@ int install_menuitems(install_info* info, desktop_type desktop)
                     if (desktop == DESKTOP_MENUDEBIAN && access(sys("/usr/bin/update-menus").c_str(), X_OK) != 0)
                         continue;
                     std::string command;
+                    bool own_command = false;
                     if (desktop_cmd) {
                         // The install path stays one word; the attribute is
                         // the product's own command.
                         command = first_output_line(std::string(desktop_cmd) + " " + shell_sq_quote(info->install_path));
+                        own_command = !command.empty();
                     }
                     if (command.empty()) {
-                        command = std::string(info->install_path) + "/" + (b->file ? b->file->path : b->symlink);
+                        const char* recorded = b->file ? b->file->path : b->symlink;
+                        // A program installed outside the install folder is
+                        // recorded with its absolute path.
+                        command = recorded[0] == '/' ? std::string(recorded)
+                                                     : std::string(info->install_path) + "/" + recorded;
                         if (command.size() > 8189)
                             command.resize(8189);
                     }
                     std::string icon = std::string(info->install_path) + "/" + b->icon;
                     if (icon.size() > 4094)
                         icon.resize(4094);
-                    std::string title = b->name ? b->name : shortname;
-                    std::string comment = b->desc ? b->desc : "";
-                    std::string section = b->menu ? b->menu : "Games";
+                    std::string title = one_line(b->name ? b->name : shortname);
+                    std::string comment = one_line(b->desc ? b->desc : "");
+                    std::string section = one_line(b->menu ? b->menu : "Games");
                     std::string link = b->symlink;
+                    std::string name_attr = one_line(b->name ? b->name : "");
+                    icon = one_line(icon);
+                    // The product's own desktop command is shell text already.
+                    std::string run = own_command ? command : shell_word(command);
 
                     switch (desktop) {
                     case DESKTOP_MENUDEBIAN: {
@@ -206,7 +288,8 @@ int install_menuitems(install_info* info, desktop_type desktop)
                         std::string text = format("?package(local.%s):\\\n needs=\"X11\" \\\n section=\"%s\" \\\n "
                                                   "title=\"%s\" \\\n longtitle=\"%s\" \\\n command=\"%s\" \\\n "
                                                   "icon=\"%s\"\n",
-                                                  {shortname, section, title, comment, command, icon});
+                                                  {quoted_value(shortname), quoted_value(section), quoted_value(title),
+                                                   quoted_value(comment), quoted_value(run), quoted_value(icon)});
                         if (write_entry(info, opt, path, text))
                             ++written;
                         else
@@ -223,7 +306,8 @@ int install_menuitems(install_info* info, desktop_type desktop)
                         std::string text = kde ? "# KDE Config File\n" : "";
                         text += format("[%sDesktop Entry]\nName=%s\nComment=%s\nExec=%s\nIcon=%s\nTerminal=0\n"
                                        "Type=Application\nCategories=Application;X-Redhat-Base;\n",
-                                       {kde ? "KDE " : "", title, comment, command, icon});
+                                       {kde ? "KDE " : "", desktop_string(title), desktop_string(comment),
+                                        own_command ? command : exec_word(command), desktop_string(icon)});
                         if (write_entry(info, opt, path, text)) {
                             ++written;
                             if (desktop == DESKTOP_REDHAT && info->distro == DISTRO_REDHAT && info->distro_maj > 7)
@@ -247,21 +331,21 @@ int install_menuitems(install_info* info, desktop_type desktop)
                                 format("CONTROL %s\n{\n  TYPE icon\n  CONTAINER_NAME   Top\n  CONTAINER_TYPE   BOX\n"
                                        "  ICON             OWgenapp.m.pm\n  POSITION_HINTS   first\n"
                                        "  LABEL            \"%s\"\n  PUSH_ACTION      %s\n}\n\n",
-                                       {shortname, fullname, shortname});
+                                       {one_line(shortname), quoted_value(fullname), one_line(shortname)});
                             text += format("SUBPANEL %s_Panel\n{\n  CONTAINER_NAME %s\n  TITLE          %s\n}\n\n",
-                                           {shortname, shortname, fullname});
+                                           {one_line(shortname), one_line(shortname), one_line(fullname)});
                             write_entry(info, opt, panel, text);
                         }
                         std::string action = dir + link + ".dt";
                         std::string text = format("ACTION %s\n{\n     LABEL         %s\n     TYPE          COMMAND\n"
                                                   "     EXEC_STRING   %s\n     ICON          %s\n"
                                                   "     WINDOW_TYPE   NO_STDIO\n     DESCRIPTION   %s\n}\n\n",
-                                                  {link, b->name ? b->name : "", command, icon, comment});
+                                                  {link, name_attr, run, icon, comment});
                         std::string fp = dir + link + ".fp";
                         std::string fptext =
                             format("CONTROL %s\n{\n  TYPE icon\n  CONTAINER_NAME\t%s_Panel\n  CONTAINER_TYPE\tSUBPANEL\n"
                                    "  ICON\t\t\t\t%s\n  PUSH_ACTION\t\t%s\n  DROP_ACTION\t\t%s\n  LABEL\t\t\t%s\n}\n\n",
-                                   {link, shortname, icon, link, link, b->name ? b->name : ""});
+                                   {link, one_line(shortname), icon, link, link, name_attr});
                         bool ok = true;
                         if (!write_entry(info, opt, action, text)) {
                             log_warning(_("Unable to create CDE desktop file '%s'"), action.c_str());
@@ -282,9 +366,9 @@ int install_menuitems(install_info* info, desktop_type desktop)
                         std::string text;
                         if (written == 0)
                             text = format("Menu ToolChest\n{\n  no-label  f.separator\n  \"%s\"    f.menu %s\n}\n\n",
-                                          {section, shortname});
+                                          {quoted_value(section), one_line(shortname)});
                         text += format("Menu %s\n{\n  no-label  f.separator\n  \"%s\"    f.checkexec \"%s\"\n}\n",
-                                       {shortname, title, command});
+                                       {one_line(shortname), quoted_value(title), quoted_value(run)});
                         if (write_entry(info, opt, path, text))
                             ++written;
                         else

@@ -221,6 +221,12 @@ TEST_F(CopyEngine, TruncatedArchiveIsFatal)
     // if all went well.
     std::string tar = tar_member("big.bin", '0', std::string(3000, 'x'));
     std::string cpio = cpio_member("big.bin", 0100644, std::string(3000, 'x'));
+    // So is an archive cut inside a header: it would otherwise end quietly,
+    // installing less than it holds.
+    std::string first_tar = tar_member("first.txt", '0', "one");
+    std::string second_tar = tar_member("second.txt", '0', "two");
+    std::string first_cpio = cpio_member("first.txt", 0100644, "one");
+    std::string second_cpio = cpio_member("second.txt", 0100644, "two");
     struct {
         const char* file;
         std::string data;
@@ -228,6 +234,12 @@ TEST_F(CopyEngine, TruncatedArchiveIsFatal)
     } cases[] = {
         {"cut.tar", tar.substr(0, 512 + 1024), &tar_plugin},
         {"cut.cpio", cpio.substr(0, cpio.size() - 2000), &cpio_plugin},
+        {"header.tar", first_tar + second_tar.substr(0, 300), &tar_plugin},
+        {"onebyte.tar", first_tar + second_tar.substr(0, 1), &tar_plugin},
+        {"magic.cpio", first_cpio + second_cpio.substr(0, 4), &cpio_plugin},
+        {"fields.cpio", first_cpio + second_cpio.substr(0, 40), &cpio_plugin},
+        {"name.cpio", first_cpio + second_cpio.substr(0, 110 + 5), &cpio_plugin},
+        {"link.cpio", first_cpio + cpio_member("ln", 0120777, "target-of-link").substr(0, 116 + 4), &cpio_plugin},
     };
     for (const auto& c : cases) {
         tmp.write(c.file, c.data);
@@ -238,6 +250,56 @@ TEST_F(CopyEngine, TruncatedArchiveIsFatal)
         EXPECT_EQ(r.exitCode, 3) << c.file << ": " << r.out;
         EXPECT_NE(r.out.find("Unexpected end of archive " + tmp.file(c.file)), std::string::npos) << r.out;
     }
+}
+
+TEST_F(CopyEngine, CpioSizeOfAllOnesIsRefused)
+{
+    // Skipping 4 GiB of "data" would silently drop the rest of the archive.
+    for (unsigned mode : {0100644u, 0120777u, 0010644u, 0040755u}) {
+        std::string member = cpio_member("huge", mode, "");
+        member.replace(6 + 6 * 8, 8, "FFFFFFFF");
+        tmp.write("huge.cpio", member + cpio_member("after.txt", 0100644, "after") + cpio_member("TRAILER!!!", 0, ""));
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            cpio_plugin.Copy(info, tmp.file("huge.cpio").c_str(), install.c_str(), "", nullptr, nullptr);
+        });
+        EXPECT_EQ(r.exitCode, 3) << std::oct << mode << ": " << r.out;
+        EXPECT_NE(r.out.find("Invalid CPIO header"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(CopyEngine, OnlyPosixTarHeadersHaveAPrefix)
+{
+    // The old GNU header ("ustar  " with a NUL) keeps access and change
+    // times where the POSIX header has its prefix.
+    auto with_magic = [](std::string member, const char* magic, const char* prefix_bytes) {
+        member.replace(257, 8, magic, 8);
+        member.replace(345, std::strlen(prefix_bytes), prefix_bytes);
+        return member;
+    };
+    struct {
+        const char* magic;
+        const char* expected;
+    } cases[] = {
+        {"ustar  \0", "data.txt"},
+        {"ustar\0" "00", "14770311413/data.txt"},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir out;
+        tmp.write("hdr.tar", with_magic(tar_member("data.txt", '0', "payload"), c.magic, "14770311413") + tar_end());
+        long long n = tar_plugin.Copy(info, tmp.file("hdr.tar").c_str(), out.path().c_str(), "", nullptr, nullptr);
+        EXPECT_EQ(n, 7);
+        EXPECT_EQ(installertest::tree(out.path())[c.expected], "file 0644 payload") << c.expected;
+    }
+    // And a real one, made by the system's tar.
+    vntest::TempDir src;
+    src.write("gnu/member.txt", "gnu\n");
+    std::string archive = tmp.file("gnu.tar");
+    auto r = vntest::runProgram({"tar", "--format=gnu", "-cf", archive, "-C", src.path(), "gnu"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    vntest::TempDir out;
+    tar_plugin.Copy(info, archive.c_str(), out.path().c_str(), "", nullptr, nullptr);
+    EXPECT_EQ(installertest::tree(out.path())["gnu/member.txt"], "file 0644 gnu\n");
 }
 
 TEST_F(CopyEngine, PluginRegistry)
