@@ -178,8 +178,11 @@ bool copy_member(install_info* info, stream* input, const std::string& target, b
         unsigned long long left = count - result->copied;
         int want = int(left < buf.size() ? left : buf.size());
         int got = file_read(info, buf.data(), want, input);
-        if (got <= 0)
+        if (got <= 0) {
+            // A read cut short by a signal is the user's abort, not damage.
+            check_abort_signal();
             break;
+        }
         if (count != COPY_TO_END)
             for (int i = 0; i < got; ++i)
                 result->byte_sum += (unsigned char)buf[size_t(i)];

@@ -145,9 +145,11 @@ void uninstall(install_info* info)
                             r->version, r->release);
         }
     }
+    // The uninstall script of an earlier installation of the product stays:
+    // only the one this run wrote goes.
     std::string script = std::string(info->install_path) + "/" + GetProductUninstall(info);
     struct stat st;
-    if (lstat(script.c_str(), &st) == 0)
+    if (uninstall_generated && lstat(script.c_str(), &st) == 0)
         remove_or_warn(script.c_str(), false);
     if (!post.empty())
         run_sh_of(info, post);

@@ -377,6 +377,11 @@ TEST_F(InstallRun, RollbackRemovesNewestFirst)
     EXPECT_EQ(r.out, "Unable to remove 'gone.txt'\nUnable to remove 'maps'\n"
                      "The 'libfoo' RPM was installed or upgraded (version 1.0, release 2)\n");
     EXPECT_EQ(vntest::readFile(trace), "product-pre\noption-pre\noption-post\nproduct-post\n");
+    // The uninstall script of an earlier installation stays; the one this
+    // run wrote (its registration began) goes.
+    EXPECT_TRUE(exists(install + "/uninstall"));
+    uninstall_generated = 1;
+    uninstall(info);
     EXPECT_EQ(installertest::tree(install), (std::map<std::string, std::string>{
                                                 {"maps", "dir 0755"}, {"maps/not-ours.txt", "file 0644 stays"}}));
 }
