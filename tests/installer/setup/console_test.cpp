@@ -1,7 +1,9 @@
 // The console front end as a user meets it: setup and uninstall with a
 // temporary home (the demo programs' VN_DEMO_HOME) under tmux, and the
 // dialogue's rules on a pseudo-terminal.
+#include "console.h"
 #include "detect.h"
+#include "install.h"
 #include "md5.h"
 #include "regvault.h"
 
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +206,204 @@ TEST_F(Console, InstallUpgradeAndUninstallTheSampleMedium)
                     }));
     EXPECT_FALSE(exists(sysroot + "/usr/share/applications/Games/glint.desktop"));
     EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+}
+
+struct DialogueCase {
+    const char* what;
+    std::string xml;
+    std::vector<std::string> args;
+    std::string input;  // typed ahead: the terminal echoes it before the questions
+    int exit_code;
+    std::vector<std::string> shown;  // in this order
+    std::vector<std::string> not_shown;
+    std::vector<std::string> installed;  // below the install folder
+    std::vector<std::string> absent;
+    bool recorded;  // in the product database afterwards
+};
+
+TEST_F(Console, DialogueRules)
+{
+    const std::string three = "<option install='true'>First<files>a.txt</files></option>"
+                              "<option>Second<files>b.txt</files></option>"
+                              "<option>Third<files>c.txt</files></option>";
+    const DialogueCase cases[] = {
+        {"end of input at the licence aborts",
+         "<install product='p' desc='P' version='1'><eula>LICENSE.txt</eula>" + three + "</install>",
+         {}, "", 3, {"Do you agree with the license?", "Install aborted - cleaning up files"}, {}, {}, {"a.txt"}, false},
+        {"end of input at the last question aborts without leftovers",
+         "<install product='p' desc='P' version='1'>" + three + "</install>",
+         {}, "\n\ny\n", 3,
+         {"Install First? [Y/n]", "Install Second? [N/y]", "Install Third? [N/y]", "Continue install? [Y/n]",
+          "Install aborted"},
+         {}, {}, {"a.txt", "c.txt"}, false},
+        {"a refused licence ends without installing",
+         "<install product='p' desc='P' version='1'><eula>LICENSE.txt</eula>" + three + "</install>",
+         {}, "n\n", 0, {"Do you agree with the license?"}, {"Install First?"}, {}, {"a.txt"}, false},
+        {"an exclusive group stops at the alternative taken",
+         "<install product='p' desc='P' version='1'><exclusive>" + three + "</exclusive></install>",
+         {}, "n\ny\ny\n", 0,
+         {"Install First? [Y/n]", "Install Second? [N/y]", "Continue install?", "Installation complete."},
+         {"Install Third?"}, {"b.txt"}, {"a.txt", "c.txt"}, true},
+        {"help, then yes",
+         "<install product='p' desc='P' version='1'><option install='true'>First"
+         "<help>All about the first.</help><files>a.txt</files></option></install>",
+         {}, "?\ny\ny\n", 0, {"Install First? [Y/n/?]", "All about the first.", "Install First? [Y/n/?]"}, {},
+         {"a.txt"}, {}, true},
+        {"an invalid answer asks again",
+         "<install product='p' desc='P' version='1'>" + three + "</install>",
+         {}, "maybe\nn\nn\ny\ny\n", 0,
+         {"Install First? [Y/n]", "Install First? [Y/n]", "Install Second? [N/y]", "Install Third? [N/y]"}, {},
+         {"c.txt"}, {"a.txt", "b.txt"}, true},
+        {"a meta product shows its list again after a wrong answer and quits on Q",
+         "<install product='m' desc='Meta' version='1' meta='yes'><option>One</option><option install='true'>Two</option>"
+         "<option>Three</option></install>",
+         {}, "4\nabc\nq\n", 3,
+         {"1) One\r\n2) Two\r\n3) Three\r\n", "Please choose the product to install, or Q to quit.  [2] ",
+          "Please choose the product to install, or Q to quit.  [4] ",
+          "Please choose the product to install, or Q to quit.  [abc] ", "Install aborted"},
+         {}, {}, {}, false},
+        {"-o installs without questions, and nouninstall leaves no record",
+         "<install product='p' desc='P' version='1' nouninstall='yes'>" + three + "</install>",
+         {"-o", "Second"}, "", 0, {"Installation complete."}, {"Install First?"}, {"a.txt", "b.txt"},
+         {"c.txt", "uninstall"}, false},
+    };
+    for (const DialogueCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir medium_dir;
+        medium_dir.write("setup.data/setup.xml", c.xml);
+        for (const char* f : {"a.txt", "b.txt", "c.txt"})
+            medium_dir.write(f, f);
+        medium_dir.write("LICENSE.txt", "The licence.\n");
+        std::string inst = tmp.file(std::string("inst-") + std::to_string(&c - cases));
+        std::vector<std::string> args = {"-i", inst};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = setup_on_pty(args, medium_dir.path(), c.input);
+        EXPECT_EQ(r.exitCode, c.exit_code) << r.output;
+        size_t at = 0;
+        for (const std::string& text : c.shown) {
+            size_t found = r.output.find(text, at);
+            EXPECT_NE(found, std::string::npos) << text << "\n" << r.output;
+            if (found != std::string::npos)
+                at = found + text.size();
+        }
+        for (const std::string& text : c.not_shown)
+            EXPECT_EQ(r.output.find(text), std::string::npos) << text << "\n" << r.output;
+        for (const std::string& f : c.installed)
+            EXPECT_TRUE(exists(inst + "/" + f)) << f;
+        for (const std::string& f : c.absent)
+            EXPECT_FALSE(exists(inst + "/" + f)) << f;
+        EXPECT_EQ(!registered("p").empty(), c.recorded);
+        // The next case starts without the product.
+        if (c.recorded)
+            EXPECT_EQ(uninstall({"p"}).exitCode, 0);
+    }
+}
+
+TEST_F(Console, WebSiteStepLaunchesTheBrowser)
+{
+    vntest::TempDir medium_dir;
+    medium_dir.write("setup.data/setup.xml",
+                     "<install product='w' desc='Web Game' version='1' nobinaries='yes' url='file:///web/index.html' "
+                     "website_text='See the garden online.'><option install='true'>Main<files>a.txt</files></option>"
+                     "</install>");
+    medium_dir.write("a.txt", "a");
+    std::string launched = tmp.file("launched.txt");
+    tmp.write("browser.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + launched + "'\n");
+    chmod(tmp.file("browser.sh").c_str(), 0755);
+    std::vector<std::string> argv = {setup_bin(), "-i", tmp.file("inst"), "-o", "Main"};
+    std::vector<std::string> e = env();
+    e.push_back("QUOR_BROWSER=" + tmp.file("browser.sh") + " %s");
+    auto r = installertest::runOnPty(argv, e, medium_dir.path(), "y\n\x04");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Thank you for installing Web Game!\r\nSee the garden online.\r\n"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Would you like to launch web browser? [Y/n]"), std::string::npos) << r.output;
+    EXPECT_EQ(vntest::readFile(launched), "file:///web/index.html");
+    EXPECT_NE(r.output.find("Installation complete."), std::string::npos) << r.output;
+    detect_set_home(home.c_str());
+    product_t* p = quor_openproduct("w");
+    EXPECT_NE(p, nullptr);
+    quor_closeproduct(p);
+    detect_set_home(nullptr);
+}
+
+TEST_F(Console, CtrlCDuringTheCopyRollsBack)
+{
+    vntest::TempDir medium_dir;
+    medium_dir.write("setup.data/setup.xml",
+                     "<install product='slow' desc='Slow' version='1' nobinaries='yes'>"
+                     "<option install='true'>Main<files>data</files>"
+                     "<script>echo READY-TO-INTERRUPT; sleep 30</script></option></install>");
+    medium_dir.write("data/one.txt", "one");
+    medium_dir.write("data/sub/two.txt", "two");
+    std::string inst = tmp.file("slow");
+    installertest::TmuxSession t(shell_command(setup_bin(), "-i '" + inst + "'", medium_dir.path()));
+    ASSERT_TRUE(t.waitFor("Install Main? [Y/n]")) << t.screen();
+    t.type("");
+    ASSERT_TRUE(t.waitFor("Continue install? [Y/n]")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("READY-TO-INTERRUPT")) << t.screen();
+    EXPECT_TRUE(exists(inst + "/data/sub/two.txt"));
+    t.key("C-c");
+    ASSERT_TRUE(t.waitFor("EXIT=3")) << t.screen();
+    EXPECT_NE(t.screen().find("Install aborted - cleaning up files"), std::string::npos) << t.screen();
+    EXPECT_FALSE(exists(inst));
+    EXPECT_TRUE(registered("slow").empty());
+    EXPECT_FALSE(exists(home + "/.quor/installed/slow.xml"));
+}
+
+TEST(ConsoleParts, ProgressLine)
+{
+    struct Call {
+        const char* path;
+        size_t progress, size;
+        const char* current;
+    };
+    const Call calls[] = {
+        {"/i/a", 50, 100, "Game"}, {"/i/a", 100, 100, "Game"}, {"/i/b", 100, 100, "Game"},
+        {"/i/c", 10, 100, "Sound"}, {"Running script", 0, 0, "Sound"},
+    };
+    auto r = vntest::runInChild([&] {
+        for (const Call& c : calls)
+            console_update(nullptr, c.path, c.progress, c.size, c.current);
+    });
+    // A second file at 100 % prints nothing, not even its line end.
+    EXPECT_EQ(r.out, "Installing Game ...\n  50% - /i/a\r 100% - /i/a\r\nInstalling Sound ...\n  10% - /i/c\r"
+                     " Running script\r\n");
+}
+
+TEST(ConsoleParts, PagerChoice)
+{
+    struct {
+        const char* value;  // null: unset
+        std::string pager;
+    } cases[] = {
+        {nullptr, "more"},
+        {"cat", "cat"},
+    };
+    std::string long_ok(4094, 'p'), too_long(4095, 'p');
+    for (const auto& c : cases) {
+        auto r = vntest::runInChild([&] {
+            c.value ? setenv("PAGER", c.value, 1) : unsetenv("PAGER");
+            Install_UI ui;
+            int fd = posix_openpt(O_RDWR);
+            dup2(fd, 0);
+            console_okay(&ui, nullptr, nullptr);
+            std::printf("%s", console_pager());
+        });
+        EXPECT_EQ(r.out, c.pager);
+    }
+    for (const std::string& value : {long_ok, too_long}) {
+        auto r = vntest::runInChild([&] {
+            setenv("PAGER", value.c_str(), 1);
+            Install_UI ui;
+            int fd = posix_openpt(O_RDWR);
+            dup2(fd, 0);
+            console_okay(&ui, nullptr, nullptr);
+            std::printf("%s", console_pager());
+        });
+        EXPECT_EQ(r.out, value.size() <= 4094 ? value : "more");
+    }
 }
 
 } // namespace
