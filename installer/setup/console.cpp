@@ -18,6 +18,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +70,10 @@ char prompt_user(const char* prompt, const char* default_answer, std::string* an
     return answer->empty() ? '\0' : (*answer)[0];
 }
 
-bool begins_with_letter(char c, const char* letter) { return letter[0] && (std::toupper((unsigned char)c) == std::toupper((unsigned char)letter[0])); }
+bool begins_with_letter(char c, const char* letter)
+{
+    return letter[0] && std::toupper((unsigned char)c) == std::toupper((unsigned char)letter[0]);
+}
 
 yesno_answer judge(char first, bool with_help)
 {

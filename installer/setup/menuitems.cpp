@@ -9,6 +9,7 @@
 #include "registration.h"
 #include "script.h"
 #include "shellquote.h"
+#include "spawn.h"
 #include "xmlnode.h"
 
 #include <sys/stat.h>
@@ -33,21 +34,24 @@ std::string env_or(const char* name, const char* suffix, const char* fallback)
     return value ? std::string(value) + suffix : sys(fallback);
 }
 
-// The first line a shell command prints (at most 8189 characters).
+// The first line a shell command prints (at most 8189 characters). The
+// output goes to a temporary file, so a chatty command never blocks on a
+// full pipe.
 std::string first_output_line(const std::string& command)
 {
-    std::fflush(stdout);
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
+    FILE* out = tmpfile();
+    if (!out)
         return std::string();
+    spawn_options opts;
+    opts.stdout_fd = fileno(out);
+    spawn_and_wait({"/bin/sh", "-c", command}, opts);
+    std::rewind(out);
     std::string line;
     int c;
-    while ((c = std::fgetc(p)) != EOF && c != '\n')
+    while ((c = std::fgetc(out)) != EOF && c != '\n')
         if (line.size() < 8189)
             line.push_back(char(c));
-    while (c != EOF)
-        c = std::fgetc(p);
-    pclose(p);
+    std::fclose(out);
     return line;
 }
 

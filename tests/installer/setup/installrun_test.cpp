@@ -433,4 +433,32 @@ TEST_F(InstallRun, BrowserLaunch)
     }
 }
 
+TEST_F(InstallRun, StartingTheProgram)
+{
+    describe("<install product='glint' desc='Glint' version='1.2'/>");
+    std::string out = tmp.file("started.txt");
+    tmp.write("bin/glint", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + "'\n");
+    chmod(tmp.file("bin/glint").c_str(), 0755);
+    mkdir(install.c_str(), 0755);
+    struct {
+        const char* args;
+        const char* symlinks_path;
+        std::string started;  // "none" when nothing runs
+    } cases[] = {
+        {"-level 2 \"two words\"", "bin", "-level|2|two words|"},
+        {"", "bin", "|"},  // the command line ends with the space: no argument
+        {"-x", "", "none"},
+    };
+    for (const auto& c : cases) {
+        unlink(out.c_str());
+        info->args = c.args;
+        info->installed_symlink = "glint";
+        std::snprintf(info->symlinks_path, sizeof info->symlinks_path, "%s",
+                      c.symlinks_path[0] ? tmp.file(c.symlinks_path).c_str() : "");
+        std::snprintf(info->play_binary, sizeof info->play_binary, "%s", tmp.file("bin/glint").c_str());
+        EXPECT_EQ(launch_game(info), SETUP_EXIT);
+        EXPECT_EQ(exists(out) ? vntest::readFile(out) : std::string("none"), c.started) << c.args;
+    }
+}
+
 } // namespace
