@@ -294,8 +294,9 @@ TEST_F(Console, DialogueRules)
             EXPECT_FALSE(exists(inst + "/" + f)) << f;
         EXPECT_EQ(!registered("p").empty(), c.recorded);
         // The next case starts without the product.
-        if (c.recorded)
+        if (c.recorded) {
             EXPECT_EQ(uninstall({"p"}).exitCode, 0);
+        }
     }
 }
 

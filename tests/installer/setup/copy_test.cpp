@@ -17,6 +17,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -300,6 +301,37 @@ TEST_F(CopyEngine, OnlyPosixTarHeadersHaveAPrefix)
     vntest::TempDir out;
     tar_plugin.Copy(info, archive.c_str(), out.path().c_str(), "", nullptr, nullptr);
     EXPECT_EQ(installertest::tree(out.path())["gnu/member.txt"], "file 0644 gnu\n");
+}
+
+TEST_F(CopyEngine, DescriptionPathsMayLeaveTheInstallFolder)
+{
+    // The product decides where its files go; what it installed there is
+    // recorded as the plain absolute path it reached.
+    tmp.write("medium/setup.data/setup.xml",
+              "<install product='p' desc='P' version='1'><option install='true'>Main"
+              "<files path='../shared/p'>x.txt</files><files>y.txt</files></option></install>");
+    tmp.write("medium/x.txt", "x");
+    tmp.write("medium/y.txt", "y");
+    ASSERT_EQ(0, chdir(tmp.file("medium").c_str()));
+    install_info* p = create_install("setup.data/setup.xml", install.c_str(), "", nullptr);
+    ASSERT_NE(p, nullptr);
+    std::snprintf(p->install_path, sizeof p->install_path, "%s", install.c_str());
+    current_component = add_component_entry(p, "Default", "1", 1);
+    copy_tree(p, xmlDocGetRootElement(p->config)->children, install.c_str(), nullptr);
+    EXPECT_EQ(vntest::readFile(tmp.file("shared/p/x.txt")), "x");
+    EXPECT_EQ(vntest::readFile(install + "/y.txt"), "y");
+    std::set<std::string> recorded;
+    for (file_elem* f = p->components_list->options_list->file_list; f; f = f->next)
+        recorded.insert(f->path);
+    EXPECT_EQ(recorded, (std::set<std::string>{tmp.file("shared/p/x.txt"), "y.txt"}));
+    std::set<std::string> dirs;
+    for (dir_elem* d = p->components_list->options_list->dir_list; d; d = d->next)
+        dirs.insert(d->path);
+    EXPECT_EQ(dirs, (std::set<std::string>{tmp.file("shared"), tmp.file("shared/p")}));
+    current_component = nullptr;
+    current_option = opt;
+    xmlFreeDoc(p->config);
+    delete_install(p);
 }
 
 TEST_F(CopyEngine, PluginRegistry)
