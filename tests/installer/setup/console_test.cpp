@@ -262,6 +262,10 @@ TEST_F(Console, DialogueRules)
           "Please choose the product to install, or Q to quit.  [4] ",
           "Please choose the product to install, or Q to quit.  [abc] ", "Install aborted"},
          {}, {}, {}, false},
+        {"express installation asks nothing more",
+         "<install product='p' desc='P' version='1' express='yes'>" + three + "</install>",
+         {}, "y\n", 0, {"Do you want to proceed with Express installation? [Y/n]", "Installation complete."},
+         {"Install First?", "Continue install?"}, {"a.txt"}, {"b.txt", "c.txt"}, true},
         {"-o installs without questions, and nouninstall leaves no record",
          "<install product='p' desc='P' version='1' nouninstall='yes'>" + three + "</install>",
          {"-o", "Second"}, "", 0, {"Installation complete."}, {"Install First?"}, {"a.txt", "b.txt"},
@@ -298,6 +302,41 @@ TEST_F(Console, DialogueRules)
             EXPECT_EQ(uninstall({"p"}).exitCode, 0);
         }
     }
+}
+
+TEST_F(Console, ComponentOfAnInstalledProduct)
+{
+    vntest::TempDir base, extra;
+    base.write("setup.data/setup.xml", "<install product='p' desc='P' version='1'><option install='true'>Main"
+                                       "<files>a.txt</files></option></install>");
+    base.write("a.txt", "a");
+    extra.write("setup.data/setup.xml", "<install product='p' desc='P' version='1.1' component='Extra'>"
+                                        "<option install='true'>Levels<files>levels.txt</files></option></install>");
+    extra.write("levels.txt", "levels");
+    std::string inst = tmp.file("p");
+
+    // Before the product is there, the component cannot be installed.
+    auto r = setup_on_pty({}, extra.path(), "");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("You must install P before running this"), std::string::npos) << r.output;
+
+    r = setup_on_pty({"-i", inst, "-o", "Main"}, base.path(), "");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // The component goes where the product is, without asking.
+    r = setup_on_pty({}, extra.path(), "y\ny\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("----====== P / Extra installation program ======----"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Install path set to: " + inst), std::string::npos) << r.output;
+    auto entries = registered("p");
+    EXPECT_EQ(entries[inst + "/a.txt"].rfind("Default/Main md5 ", 0), 0u);
+    EXPECT_EQ(entries[inst + "/levels.txt"].rfind("Extra/Levels md5 ", 0), 0u);
+
+    auto removed = uninstall({"p", "Extra"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_FALSE(exists(inst + "/levels.txt"));
+    EXPECT_TRUE(exists(inst + "/a.txt"));
+    EXPECT_EQ(uninstall({"p"}).exitCode, 0);
+    EXPECT_FALSE(exists(inst + "/a.txt"));
 }
 
 TEST_F(Console, WebSiteStepLaunchesTheBrowser)
