@@ -71,6 +71,9 @@ stream* file_open(install_info* info, const char* path, const char* mode)
         if (!s->fp) {
             log_warning(_("Failed to open file %s"), path);
         } else {
+            // The copy engine reads in large pieces of its own: a second
+            // buffer in stdio would only copy every byte again.
+            setvbuf(s->fp, nullptr, _IONBF, 0);
             unsigned char magic[2];
             if (std::fread(magic, 1, 2, s->fp) == 2 && std::memcmp(magic, gzip_magic, 2) == 0) {
                 s->size = gzip_trailer_size(s->fp);
@@ -81,9 +84,6 @@ stream* file_open(install_info* info, const char* path, const char* mode)
                     gzbuffer(s->zfp, 128 * 1024);
             } else {
                 std::rewind(s->fp);
-                // The copy engine reads in large pieces of its own: a
-                // second buffer in stdio would only copy every byte again.
-                setvbuf(s->fp, nullptr, _IONBF, 0);
                 struct stat st;
                 s->size = fstat(fileno(s->fp), &st) == 0 ? uint64_t(st.st_size) : 0;
             }
