@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -12,5 +13,8 @@ int main(int argc, char** argv)
         return 1;
     }
     detect_set_home(home);
+    // The failure log stays with the demo too.
+    std::string log = std::string(home) + "/uninstall.log";
+    uninstall_set_log_path(log.c_str());
     return uninstall_main(argc, argv);
 }

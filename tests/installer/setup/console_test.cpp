@@ -191,7 +191,7 @@ TEST_F(Console, InstallUpgradeAndUninstallTheSampleMedium)
     // What stays is what the product did not install.
     std::map<std::string, std::string> left;
     for (const auto& [path, what] : installertest::tree(home))
-        if (path.rfind(".quor", 0) != 0)
+        if (path.rfind(".quor", 0) != 0 && path != "uninstall.log")
             left[path] = what;
     EXPECT_EQ(left, (std::map<std::string, std::string>{
                         {"bin", "dir 0755"},
