@@ -155,6 +155,8 @@ void exit_setup(int ret)
 {
     std::fflush(stdout);
     if (info) {
+        if (info->config)
+            xmlFreeDoc(info->config);
         delete_install(info);
         info = nullptr;
     }
