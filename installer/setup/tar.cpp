@@ -10,6 +10,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -88,9 +89,14 @@ long long TarCopy(install_info* info, const char* path, const char* dest, const 
         int got = file_read(info, rec.data, 512, input);
         if (got == 0 && !file_read_error(input))
             break;
-        // A header block cut short is a damaged archive, not its end.
-        if (got < 512)
-            log_fatal(_("Unexpected end of archive %s"), path);
+        // A header block cut short is a damaged archive, not its end; only
+        // zero padding after the last member may stop short.
+        if (got < 512) {
+            bool padding = got > 0 && std::all_of(rec.data, rec.data + got, [](unsigned char b) { return b == 0; });
+            if (!padding)
+                log_fatal(_("Unexpected end of archive %s"), path);
+            break;
+        }
         if (all_zero(rec.data))
             continue;
         std::string name = text_field(rec.hdr.name, sizeof rec.hdr.name);

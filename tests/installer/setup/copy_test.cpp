@@ -253,6 +253,17 @@ TEST_F(CopyEngine, TruncatedArchiveIsFatal)
     }
 }
 
+TEST_F(CopyEngine, TarPaddingCutShortIsNoDamage)
+{
+    tmp.write("padded.tar", tar_member("only.txt", '0', "only") + std::string(700, '\0'));
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        std::printf("%lld", tar_plugin.Copy(info, tmp.file("padded.tar").c_str(), install.c_str(), "", nullptr, nullptr));
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "4");
+}
+
 TEST_F(CopyEngine, CpioSizeOfAllOnesIsRefused)
 {
     // Skipping 4 GiB of "data" would silently drop the rest of the archive.
