@@ -392,6 +392,30 @@ TEST_F(Console, CtrlCDuringTheCopyRollsBack)
     EXPECT_FALSE(exists(home + "/.quor/installed/slow.xml"));
 }
 
+TEST_F(Console, AbortedReinstallKeepsTheEarlierRecord)
+{
+    vntest::TempDir medium_dir;
+    medium_dir.write("setup.data/setup.xml",
+                     "<install product='p' desc='P' version='1' reinstall='yes'>"
+                     "<option install='true'>Main<files>a.txt</files></option>"
+                     "<option>Slow<files>b.txt</files><script>echo READY-TO-INTERRUPT; sleep 30</script></option>"
+                     "</install>");
+    medium_dir.write("a.txt", "a");
+    medium_dir.write("b.txt", "b");
+    std::string inst = tmp.file("p");
+    auto r = setup_on_pty({"-i", inst, "-o", "Main"}, medium_dir.path(), "");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(exists(inst + "/uninstall"));
+
+    r = setup_on_pty({"-o", "Slow"}, medium_dir.path(), "", "READY-TO-INTERRUPT");
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_FALSE(exists(inst + "/b.txt"));
+    // The product stays recorded, with the script that removes it.
+    EXPECT_TRUE(exists(inst + "/uninstall"));
+    EXPECT_EQ(registered("p").count(inst + "/b.txt"), 0u);
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n\tp: installed in " + inst + "\n");
+}
+
 TEST(ConsoleParts, ProgressLine)
 {
     struct Call {
