@@ -15,3 +15,11 @@ vn_build() {
         cmake --build "$VN_BUILD_DIR" -j "$VN_JOBS"
     fi
 }
+
+# The installer demo's own home and system folders (tools/run.d/setup.sh).
+vn_demo_env() {
+    local demo=${VN_DEMO_DIR:-${TMPDIR:-/tmp}/vn-installer-demo}
+    mkdir -p "$demo/home/bin" "$demo/root/usr/share/applications"
+    export VN_DEMO_HOME="$demo/home" VN_DEMO_ROOT="$demo/root" HOME="$demo/home"
+    export PATH="$demo/home/bin:$PATH"
+}

@@ -1,18 +1,29 @@
-// Copies a tree of 1 GiB (10,000 small files and a few large ones) through
-// the copy engine beside `cp -a` of the same tree, and unpacks a 500 MiB
-// tar.gz through the TAR plug-in beside GNU `tar -xzf`.
-// Arguments: [tree MiB] [small files] [tar.gz MiB]
+// Copies a tree (many small files and a few large ones) through the copy
+// engine, with the console front end's progress updates, beside `cp -a`
+// followed by `md5sum` of every copied file: both end with the bytes on the
+// disk and a checksum of each file. Then unpacks a tar.gz through the TAR
+// plug-in beside GNU `tar -xzf`.
+// Both sides read a source already in the page cache (one untimed pass
+// warms it), take turns in alternating order, and the median of the runs
+// counts; the copies are compared file by file afterwards.
+// Arguments: [tree MiB] [small files] [tar.gz MiB] [runs]
 #include "benchutil.h"
 
+#include "console.h"
 #include "copy.h"
 #include "install.h"
+#include "md5.h"
 #include "plugins.h"
 #include "script.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -57,56 +68,162 @@ install_info* make_record(const std::string& install)
     return info;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Runs fn with standard output sent to /dev/null: the progress lines of a
+// real terminal cost more, cp prints nothing.
+template <typename F> void quietly(F fn)
+{
+    std::fflush(stdout);
+    int saved = dup(1);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    close(devnull);
+    fn();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+}
+
+// "relative path -> md5" of the files below a folder, through md5sum.
+std::map<std::string, std::string> md5sum_listing(const std::string& dir)
+{
+    std::string list = bench::scratch_dir("bench-md5") + "/sums";
+    std::string cmd = "cd '" + dir + "' && find . -type f -print0 | sort -z | xargs -0 md5sum > '" + list + "'";
+    if (std::system(cmd.c_str()) != 0)
+        std::fprintf(stderr, "warning: md5sum listing failed\n");
+    std::map<std::string, std::string> out;
+    std::ifstream in(list);
+    std::string sum, path;
+    while (in >> sum >> path)
+        out[path.substr(2)] = sum;
+    bench::remove_tree(list.substr(0, list.rfind('/')));
+    return out;
+}
+
+// The copy engine's own checksums of what it wrote, by path below the
+// copied folder.
+std::map<std::string, std::string> registered_sums(install_info* info)
+{
+    std::map<std::string, std::string> out;
+    for (component_elem* c = info->components_list; c; c = c->next)
+        for (option_elem* o = c->options_list; o; o = o->next)
+            for (file_elem* f = o->file_list; f; f = f->next) {
+                std::string path = f->path;
+                std::string prefix = "src/";
+                if (path.rfind(prefix, 0) == 0)
+                    path = path.substr(prefix.size());
+                out[path] = get_md5(f->md5sum);
+            }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    size_t tree_mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024;
+    size_t tree_mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 512;
     int small = argc > 2 ? std::atoi(argv[2]) : 10000;
-    size_t tar_mib = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 500;
+    size_t tar_mib = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 256;
+    int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
     std::string dir = bench::scratch_dir("bench-installer-copy");
     std::mt19937 rng(11);
     InitPlugins();
 
     std::string src = dir + "/src";
     make_tree(src, tree_mib, small, rng);
-    bench::time_program({"cat", src + "/large0.bin"});
+    // Warm the page cache for both sides: every byte read once, untimed.
+    bench::time_program({"sh", "-c", "find . -type f -print0 | xargs -0 cat > /dev/null"}, src.c_str());
 
-    std::string ours = dir + "/ours", ref = dir + "/ref";
-    install_info* info = make_record(ours);
-    mkdir(ours.c_str(), 0755);
-    push_curdir(dir.c_str());
-    auto start = std::chrono::steady_clock::now();
-    long long copied = copy_path(info, "src", ours.c_str(), nullptr, 0, nullptr, nullptr);
-    double t_ours = bench::seconds_since(start);
-    pop_curdir();
-    double t_ref = bench::time_program({"cp", "-a", src, ref});
-    std::printf("Copy tree of %.0f MiB (%d small files): copy engine %.3f s, cp -a %.3f s, ratio %.2f\n",
-                double(copied) / 1048576.0, small, t_ours, t_ref, t_ours / t_ref);
-    delete_install(info);
-    bench::remove_tree(ours);
-    bench::remove_tree(ref);
+    std::vector<double> ours_t, ref_t;
+    bool same = true;
+    for (int run = 0; run < runs; ++run) {
+        std::string ours = dir + "/ours", ref = dir + "/ref";
+        auto run_ours = [&] {
+            install_info* info = make_record(ours);
+            mkdir(ours.c_str(), 0755);
+            push_curdir(dir.c_str());
+            auto start = std::chrono::steady_clock::now();
+            quietly([&] { copy_path(info, "src", ours.c_str(), nullptr, 0, nullptr, console_update); });
+            ours_t.push_back(bench::seconds_since(start));
+            pop_curdir();
+            if (run == 0) {
+                // The copy must be the same bytes, and the engine's own
+                // checksums those that md5sum finds.
+                auto theirs = md5sum_listing(src);
+                auto written = md5sum_listing(ours + "/src");
+                auto engine = registered_sums(info);
+                same = theirs == written && engine == theirs && theirs.size() == size_t(small + 4);
+            }
+            delete_install(info);
+        };
+        auto run_ref = [&] {
+            ref_t.push_back(bench::time_program(
+                {"sh", "-c", "cp -a \"$0\" \"$1\" && cd \"$1\" && find . -type f -print0 | xargs -0 md5sum > /dev/null",
+                 src, ref}));
+        };
+        // Alternate which side goes first.
+        if (run % 2 == 0) {
+            run_ours();
+            run_ref();
+        } else {
+            run_ref();
+            run_ours();
+        }
+        bench::remove_tree(ours);
+        bench::remove_tree(ref);
+    }
+    double t_ours = median(ours_t), t_ref = median(ref_t);
+    std::printf("Copy tree of %zu MiB (%d small files), median of %d alternated runs from the page cache:\n", tree_mib,
+                small, runs);
+    std::printf("  copy engine with console progress %.3f s, cp -a + md5sum %.3f s; copies %s\n", t_ours, t_ref,
+                same ? "identical, checksums agree" : "DIFFER");
+    std::printf("ratio copy_console %.2f goal <= 1.0\n", same ? t_ours / t_ref : 99.0);
     bench::remove_tree(src);
 
-    // The archive: 10,000 members, most of the bytes in a few large ones.
+    // The archive: many members, most of the bytes in a few large ones.
     std::string tsrc = dir + "/tsrc";
     make_tree(tsrc, tar_mib, small, rng);
     std::string archive = dir + "/data.tar.gz";
     bench::time_program({"tar", "--format=ustar", "-czf", archive, "-C", tsrc, "."});
     bench::remove_tree(tsrc);
-
-    ours = dir + "/tours";
-    ref = dir + "/tref";
-    mkdir(ours.c_str(), 0755);
-    mkdir(ref.c_str(), 0755);
-    info = make_record(ours);
-    start = std::chrono::steady_clock::now();
-    long long unpacked = tar_plugin.Copy(info, archive.c_str(), ours.c_str(), "", nullptr, nullptr);
-    t_ours = bench::seconds_since(start);
-    t_ref = bench::time_program({"tar", "-xzf", archive, "-C", ref});
-    std::printf("Unpack tar.gz of %.0f MiB: TAR plug-in %.3f s, tar -xzf %.3f s, ratio %.2f\n",
-                double(unpacked) / 1048576.0, t_ours, t_ref, t_ours / t_ref);
-    delete_install(info);
+    bench::time_program({"cat", archive});
+    ours_t.clear();
+    ref_t.clear();
+    long long unpacked = 0;
+    for (int run = 0; run < runs; ++run) {
+        std::string ours = dir + "/tours", ref = dir + "/tref";
+        mkdir(ours.c_str(), 0755);
+        mkdir(ref.c_str(), 0755);
+        auto run_ours = [&] {
+            install_info* info = make_record(ours);
+            auto start = std::chrono::steady_clock::now();
+            quietly([&] { unpacked = tar_plugin.Copy(info, archive.c_str(), ours.c_str(), "", nullptr, console_update); });
+            ours_t.push_back(bench::seconds_since(start));
+            delete_install(info);
+        };
+        auto run_ref = [&] { ref_t.push_back(bench::time_program({"tar", "-xzf", archive, "-C", ref})); };
+        if (run % 2 == 0) {
+            run_ours();
+            run_ref();
+        } else {
+            run_ref();
+            run_ours();
+        }
+        if (run == 0 && std::system(("diff -r '" + ours + "' '" + ref + "' > /dev/null").c_str()) != 0)
+            same = false;
+        bench::remove_tree(ours);
+        bench::remove_tree(ref);
+    }
+    t_ours = median(ours_t);
+    t_ref = median(ref_t);
+    std::printf("Unpack tar.gz of %.0f MiB, median of %d alternated runs: TAR plug-in %.3f s, tar -xzf %.3f s\n",
+                double(unpacked) / 1048576.0, runs, t_ours, t_ref);
+    std::printf("ratio unpack_tar_gz %.2f goal <= 1.5\n", t_ours / t_ref);
     FreePlugins();
     bench::remove_tree(dir);
     return 0;

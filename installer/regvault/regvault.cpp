@@ -353,6 +353,29 @@ void free_product(product_t* product)
     delete product;
 }
 
+// Whether a recorded relative path leads out of the root with "..".
+bool climbs_out_of_root(const std::string& path)
+{
+    if (path[0] == '/')
+        return false;
+    int depth = 0;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0)
+                return true;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 // Reads the records of a parsed document; false when a required part is
 // missing, so that a damaged document is refused as a whole.
 bool read_product(product_t* product, const char* opened_as)
@@ -365,8 +388,10 @@ bool read_product(product_t* product, const char* opened_as)
     std::string rootdir = attr(root, "root", &has_root);
     std::string url = attr(root, "update_url", &has_url);
     std::string version = attr(root, "xmlversion", &has_version);
+    // Recorded paths resolve against the root: a relative one would make
+    // them depend on the folder the uninstaller is started in.
     if (!has_name || !has_root || !has_url || !has_version || !valid_product_name(name.c_str()) ||
-        rootdir.empty())
+        rootdir.empty() || rootdir[0] != '/')
         return false;
     product_info_t& info = product->info;
     copy_field(info.name, sizeof info.name, name.c_str());
@@ -428,7 +453,7 @@ bool read_product(product_t* product, const char* opened_as)
                         continue;
                     product_file_t* entry = read_entry(product, opt, fnode);
                     append_option_entry(opt, entry);
-                    if (entry->path.empty())
+                    if (entry->path.empty() || (entry->type != QUOR_FILE_RPM && climbs_out_of_root(entry->path)))
                         return false;
                 }
             } else if (xmlStrcmp(onode->name, X("script")) == 0) {

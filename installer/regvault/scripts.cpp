@@ -3,6 +3,7 @@
 
 #include "detect.h"
 #include "shellquote.h"
+#include "spawn.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,20 +20,6 @@
 using namespace regvault;
 
 namespace {
-
-bool write_all(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 bool read_whole(const char* path, std::string* out)
 {
@@ -92,50 +79,6 @@ product_file_t* add_script(product_t* product, xmlNodePtr parent, script_type_t 
     return entry;
 }
 
-// Runs a program with one argument and waits for it; -1 when it could not
-// be started. stdout_fd, when >= 0, receives the program's standard output.
-int run_program(const char* program, const char* arg, int stdout_fd, int* exec_errno)
-{
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) < 0)
-        return -1;
-    pid_t pid = fork();
-    if (pid < 0) {
-        *exec_errno = errno;
-        close(report[0]);
-        close(report[1]);
-        return -1;
-    }
-    if (pid == 0) {
-        if (stdout_fd >= 0) {
-            dup2(stdout_fd, 1);
-            close(stdout_fd);
-        }
-        execl(program, program, arg, (char*)nullptr);
-        int err = errno;
-        ssize_t ignored = write(report[1], &err, sizeof err);
-        (void)ignored;
-        _exit(127);
-    }
-    close(report[1]);
-    if (stdout_fd >= 0)
-        close(stdout_fd);
-    int err = 0;
-    ssize_t n;
-    do
-        n = read(report[0], &err, sizeof err);
-    while (n < 0 && errno == EINTR);
-    close(report[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (n == sizeof err) {
-        *exec_errno = err;
-        return -1;
-    }
-    return status;
-}
-
 // Reads "%d.%d.%d" from what the program prints for --version: the number of
 // values read, or -1 when the program could not be started.
 int probe_version(const char* program, int v[3])
@@ -147,10 +90,11 @@ int probe_version(const char* program, int v[3])
         std::fprintf(stderr, "popen: %s\n", std::strerror(errno));
         return -1;
     }
-    int err = 0;
-    int status = run_program(program, "--version", dup(fileno(out)), &err);
-    if (status < 0) {
-        std::fprintf(stderr, "popen: %s\n", std::strerror(err ? err : errno));
+    spawn_options opts;
+    opts.stdout_fd = fileno(out);
+    spawn_result r = spawn_and_wait({program, "--version"}, opts);
+    if (!r.started) {
+        std::fprintf(stderr, "popen: %s\n", std::strerror(r.exec_errno ? r.exec_errno : errno));
         std::fclose(out);
         return -1;
     }
@@ -257,8 +201,7 @@ int quor_runscripts(product_component_t* comp, script_type_t type)
         if (entry->data.scr_type != type || entry->path.empty())
             return;
         std::string path = script_path(comp->product, entry->path.c_str());
-        int err = 0;
-        run_program("/bin/sh", path.c_str(), -1, &err);
+        spawn_and_wait({"/bin/sh", path}, spawn_options());
         ++count;
     };
     for (product_file_t* s = comp->scripts; s; s = s->next)

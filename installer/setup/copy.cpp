@@ -10,6 +10,7 @@
 #include "plugins.h"
 #include "script.h"
 #include "shellquote.h"
+#include "spawn.h"
 #include "sysdetect.h"
 #include "xmlnode.h"
 
@@ -78,25 +79,10 @@ bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0;
 // Runs "sh <script>" with its output thrown away; its exit status.
 int run_quiet_sh(const std::string& script)
 {
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        execl("/bin/sh", "sh", script.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    spawn_options opts;
+    opts.quiet = true;
+    spawn_result r = spawn_and_wait({"/bin/sh", script}, opts);
+    return r.started && !r.signaled ? r.status : -1;
 }
 
 // Replaces the first count "%s" of a template by the value.
@@ -173,6 +159,54 @@ unsigned long long size_of_match(install_info* info, const char* path)
 }
 
 } // namespace
+
+bool copy_member(install_info* info, stream* input, const std::string& target, bool is_mutable,
+                 unsigned long long count, unsigned long long size, const char* label, UIUpdate update,
+                 member_copy* result)
+{
+    // Large enough that each system call moves a useful amount, small
+    // enough to stay in the cache between the write and the checksum.
+    static std::vector<char> buf(128 * 1024);
+    *result = member_copy();
+    stream* out = file_open(info, target.c_str(), is_mutable ? "wm" : "w");
+    if (!out)
+        return false;
+    result->elem = out->elem;
+    bool stopped = false;
+    while (result->copied < count) {
+        check_abort_signal();
+        unsigned long long left = count - result->copied;
+        int want = int(left < buf.size() ? left : buf.size());
+        int got = file_read(info, buf.data(), want, input);
+        if (got <= 0) {
+            // A read cut short by a signal is the user's abort, not damage.
+            check_abort_signal();
+            break;
+        }
+        if (count != COPY_TO_END)
+            for (int i = 0; i < got; ++i)
+                result->byte_sum += (unsigned char)buf[size_t(i)];
+        int written = file_write(info, buf.data(), got, out);
+        if (written < got)
+            log_fatal(_("Short write on %s"), target.c_str());
+        info->installed_bytes += (unsigned long long)written;
+        result->copied += (unsigned long long)written;
+        if (update && !update(info, target.c_str(), size_t(result->copied), size_t(size), label)) {
+            stopped = true;
+            break;
+        }
+    }
+    if (file_read_error(input))
+        log_fatal(_("Unable to read %s"), input->path ? input->path : "");
+    if (!stopped && count != COPY_TO_END && result->copied < count)
+        log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
+    MD5_CONTEXT digest = out->md5;
+    md5_final(&digest);
+    std::memcpy(result->md5, digest.buf, 16);
+    if (file_close(info, out) < 0)
+        log_fatal(_("Short write on %s"), target.c_str());
+    return true;
+}
 
 bool path_stays_inside(const std::string& rel)
 {
@@ -283,10 +317,8 @@ long long copy_node(install_info* info, xmlNodePtr node, const char* dest, UIUpd
             if (!value.empty() && value[0] == '/') {
                 where = value;
             } else {
-                if (!path_stays_inside(value)) {
-                    log_warning(_("Refusing to install into '%s', outside the install folder"), value.c_str());
-                    continue;
-                }
+                // The product chooses where its files go, ".." included;
+                // only archive members are kept inside their folder.
                 where = std::string(info->install_path) + "/" + value;
                 strip = 1;
             }
@@ -381,10 +413,7 @@ long long copy_directory(install_info* info, const char* path, const char* dest,
     }
     long long total = 0;
     if (g.gl_pathc == 1 && pattern == g.gl_pathv[0]) {
-        std::string rel = path;
-        rel.erase(0, rel.find_first_not_of('/') == std::string::npos ? rel.size() : rel.find_first_not_of('/'));
-        if (path_stays_inside(rel))
-            dir_create_hierarchy(info, (std::string(dest) + "/" + path).c_str(), 0755);
+        dir_create_hierarchy(info, (std::string(dest) + "/" + path).c_str(), 0755);
     } else {
         size_t skip = cdrom ? std::strlen(cdrom) + 1 : 0;
         for (size_t i = 0; i < g.gl_pathc; ++i) {
@@ -406,11 +435,6 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
     std::snprintf(final, 4096, "%s", target.c_str());
     if (elem_out)
         *elem_out = nullptr;
-    std::string rel = base.substr(base.find_first_not_of('/') == std::string::npos ? base.size() : base.find_first_not_of('/'));
-    if (!path_stays_inside(rel) || !no_links_between(dest, rel)) {
-        log_warning(_("Refusing to install '%s' outside the install folder"), path);
-        return 0;
-    }
     if (restoring_corrupt() && !file_is_corrupt(info->product, target.c_str()))
         return 0;
     std::string full = cdrom ? std::string(cdrom) + "/" + path : std::string(path);
@@ -444,38 +468,16 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
     stream* in = file_open(info, full.c_str(), "r");
     if (!in)
         return -1;
-    stream* out = file_open(info, target.c_str(), mutable_attr.starts_with("y") ? "wm" : "w");
-    if (!out) {
-        file_close(info, in);
+    member_copy copied;
+    bool made = copy_member(info, in, target, mutable_attr.starts_with("y"), COPY_TO_END, in->size,
+                            current_option_txt, update, &copied);
+    file_close(info, in);
+    if (!made)
         return -1;
-    }
-    long long copied = 0;
-    std::vector<char> buf(8192);
-    for (;;) {
-        check_abort_signal();
-        int n = file_read(info, buf.data(), int(buf.size()), in);
-        if (n <= 0)
-            break;
-        int written = file_write(info, buf.data(), n, out);
-        if (written < n)
-            log_fatal(_("Short write on %s"), target.c_str());
-        info->installed_bytes += (unsigned long long)written;
-        copied += written;
-        if (update && !update(info, target.c_str(), size_t(copied), size_t(in->size), current_option_txt))
-            break;
-    }
-    if (file_read_error(in))
-        log_fatal(_("Unable to read %s"), full.c_str());
-    file_elem* elem = out->elem;
+    file_elem* elem = copied.elem;
     if (elem_out)
         *elem_out = elem;
-    MD5_CONTEXT digest = out->md5;
-    md5_final(&digest);
-    unsigned char written_md5[16];
-    std::memcpy(written_md5, digest.buf, 16);
-    file_close(info, in);
-    if (file_close(info, out) < 0)
-        log_fatal(_("Short write on %s"), target.c_str());
+    const unsigned char* written_md5 = copied.md5;
 
     if (has_process) {
         push_curdir(dir_name(target).c_str());
@@ -512,7 +514,7 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
     }
     if (has_md5 && !md5_matches(md5sum.c_str(), written_md5))
         log_fatal(_("File '%s' has an invalid checksum! Aborting."), base.c_str());
-    return copied;
+    return (long long)copied.copied;
 }
 
 long long copy_binary(install_info* info, xmlNodePtr node, const char* filedesc, const char* dest,
@@ -550,12 +552,7 @@ long long copy_binary(install_info* info, xmlNodePtr node, const char* filedesc,
             if (keepdirs) {
                 size_t slash = name.rfind('/');
                 if (slash != std::string::npos) {
-                    std::string sub = name.substr(0, slash);
-                    if (!path_stays_inside(sub)) {
-                        log_warning(_("Refusing to install '%s' outside the install folder"), name.c_str());
-                        continue;
-                    }
-                    where += "/" + sub;
+                    where += "/" + name.substr(0, slash);
                 }
             }
             std::string mount;
@@ -600,12 +597,8 @@ long long copy_binary(install_info* info, xmlNodePtr node, const char* filedesc,
         }
         if (!done)
             continue;
-        if (info->symlinks_path[0] && symlink) {
-            if (path_stays_inside(symlink))
-                file_symlink(info, final_path.c_str(), (std::string(info->symlinks_path) + "/" + symlink).c_str());
-            else
-                log_warning(_("Refusing to install '%s' outside the install folder"), symlink);
-        }
+        if (info->symlinks_path[0] && symlink)
+            file_symlink(info, final_path.c_str(), (std::string(info->symlinks_path) + "/" + symlink).c_str());
         add_bin_entry(info, current_option, elem, symlink, xml_prop(node, "desc"), xml_prop(node, "menu"),
                       xml_prop(node, "name"), xml_prop(node, "icon"), xml_prop(node, "play"));
     }

@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct install_info;
@@ -11,6 +12,7 @@ struct component_elem;
 struct option_elem;
 struct file_elem;
 struct product_t;
+struct stream;
 
 typedef int (*UIUpdate)(install_info* info, const char* path, size_t progress, size_t size,
                         const char* current);
@@ -33,6 +35,25 @@ long long copy_binary(install_info* info, xmlNodePtr node, const char* filedesc,
                       const char* from_cdrom, UIUpdate update);
 int copy_script(install_info* info, xmlNodePtr node, const char* script, const char* dest,
                 UIUpdate update);
+
+// What one file written by copy_member became.
+struct member_copy {
+    unsigned long long copied = 0;
+    unsigned char md5[16] = {};  // of the bytes written
+    file_elem* elem = nullptr;   // its entry in the install record
+    uint32_t byte_sum = 0;       // sum of the bytes, for archive checksums
+};
+constexpr unsigned long long COPY_TO_END = ~0ull;
+
+// Writes one file from an input stream in a single pass: each buffer read
+// is written, added to the checksum and reported to update. count is the
+// number of bytes the file has in the input (COPY_TO_END: up to its end);
+// progress reports use size as the whole. An input that ends before count
+// bytes is fatal ("Unexpected end of archive"), like a short write. False
+// when the file cannot be created (already warned).
+bool copy_member(install_info* info, stream* input, const std::string& target, bool is_mutable,
+                 unsigned long long count, unsigned long long size, const char* label, UIUpdate update,
+                 member_copy* result);
 
 unsigned long long size_tree(install_info* info, xmlNodePtr node);
 unsigned long long size_node(install_info* info, xmlNodePtr node);

@@ -41,19 +41,25 @@ bool parse_fields(const char* text, const int* widths, int count, int base, unsi
     return true;
 }
 
-// Reads exactly count bytes, adding them to the running count.
-bool read_counted(install_info* info, stream* input, void* buf, int count, unsigned long long* consumed)
-{
-    int got = file_read(info, buf, count, input);
-    if (got > 0)
-        *consumed += unsigned(got);
-    return got == count;
-}
-
+// Drops bytes of the archive; an archive that ends first is cut short.
 void drop_counted(install_info* info, stream* input, unsigned long long count, unsigned long long* consumed)
 {
-    skip_bytes(info, count, input);
+    if (!skip_bytes(info, count, input))
+        log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
     *consumed += count;
+}
+
+// Reads header bytes: false at the clean end of the archive (nothing read);
+// a header cut short is fatal.
+bool read_header(install_info* info, stream* input, void* buf, int count, unsigned long long* consumed)
+{
+    int got = file_read(info, buf, count, input);
+    if (got == 0 && !file_read_error(input))
+        return false;
+    if (got < count)
+        log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
+    *consumed += unsigned(got);
+    return true;
 }
 
 void pad_to_four(install_info* info, stream* input, unsigned long long* consumed)
@@ -93,11 +99,9 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
     unsigned long long consumed = 0;
     long long total = 0;
     new_cpio_header h;
-    std::vector<char> buf(8192);
-
-    while (!file_eof(info, input)) {
+    for (;;) {
         char magic[7] = {};
-        if (!read_counted(info, input, magic, 6, &consumed))
+        if (!read_header(info, input, magic, 6, &consumed))
             break;
         bool newc = std::strcmp(magic, "070701") == 0 || std::strcmp(magic, "070702") == 0;
         bool crc = std::strcmp(magic, "070702") == 0;
@@ -105,7 +109,8 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
             char text[105] = {};
             static const int widths[13] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
             unsigned long f[13];
-            if (!read_counted(info, input, text, 104, &consumed) || !parse_fields(text, widths, 13, 16, f))
+            read_header(info, input, text, 104, &consumed);
+            if (!parse_fields(text, widths, 13, 16, f))
                 log_fatal("%s", _("Invalid CPIO header\n"));
             h.c_ino = f[0];
             h.c_mode = f[1];
@@ -124,7 +129,8 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
             char text[71] = {};
             static const int widths[10] = {6, 6, 6, 6, 6, 6, 6, 11, 6, 11};
             unsigned long f[10];
-            if (!read_counted(info, input, text, 70, &consumed) || !parse_fields(text, widths, 10, 8, f))
+            read_header(info, input, text, 70, &consumed);
+            if (!parse_fields(text, widths, 10, 8, f))
                 log_fatal("%s", _("Invalid CPIO header\n"));
             h.c_dev_maj = long((f[0] >> 8) & 0xff);
             h.c_dev_min = long(f[0] & 0xff);
@@ -142,11 +148,13 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
         } else {
             log_fatal("%s", _("Invalid CPIO header\n"));
         }
-        if (h.c_namesize == 0 || h.c_namesize > 65536)
+        // All ones is no size at all: refuse it rather than skip the rest
+        // of the archive as its data.
+        if (h.c_namesize == 0 || h.c_namesize > 65536 || h.c_filesize == 0xFFFFFFFFul)
             log_fatal("%s", _("Invalid CPIO header\n"));
         std::vector<char> name(h.c_namesize + 1, '\0');
-        if (!read_counted(info, input, name.data(), int(h.c_namesize), &consumed))
-            break;
+        if (!read_header(info, input, name.data(), int(h.c_namesize), &consumed))
+            log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
         std::string member_name = name.data();
         h.c_name = std::string(dest) + "/" + member_name;
         if (member_name.compare(0, 10, "TRAILER!!!") == 0)
@@ -174,46 +182,23 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
         } else if (type == 0120000) {
             if (h.c_filesize < 8192) {
                 std::vector<char> target(h.c_filesize + 1, '\0');
-                if (read_counted(info, input, target.data(), int(h.c_filesize), &consumed) &&
-                    member_link_allowed(dest, member_name.c_str(), target.data()))
+                if (h.c_filesize > 0 && !read_header(info, input, target.data(), int(h.c_filesize), &consumed))
+                    log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
+                if (member_link_allowed(dest, member_name.c_str(), target.data()))
                     file_symlink(info, target.data(), h.c_name.c_str());
                 data_used = true;
             }
         } else {
-            stream* out = file_open(info, h.c_name.c_str(), mutable_attr && mutable_attr[0] == 'y' ? "wm" : "wb");
-            if (out) {
-                unsigned long long done = 0;
-                uint32_t sum = 0;
-                bool go_on = true;
-                while (done < h.c_filesize && go_on) {
-                    check_abort_signal();
-                    int want = int(std::min<unsigned long long>(buf.size(), h.c_filesize - done));
-                    int got = file_read(info, buf.data(), want, input);
-                    if (got <= 0)
-                        break;
-                    consumed += unsigned(got);
-                    done += unsigned(got);
-                    for (int i = 0; i < got; ++i)
-                        sum += (unsigned char)buf[size_t(i)];
-                    int written = file_write(info, buf.data(), got, out);
-                    if (written < got)
-                        log_fatal(_("Short write on %s"), h.c_name.c_str());
-                    info->installed_bytes += unsigned(written);
-                    if (update && !update(info, h.c_name.c_str(), size_t(done), size_t(h.c_filesize), label))
-                        go_on = false;
-                }
-                if (go_on && done < h.c_filesize)
-                    log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
-                if (done < h.c_filesize)
-                    drop_counted(info, input, h.c_filesize - done, &consumed);
-                else if (crc && h.c_chksum && sum != h.c_chksum)
+            member_copy copied;
+            if (copy_member(info, input, h.c_name, mutable_attr && mutable_attr[0] == 'y', h.c_filesize,
+                            h.c_filesize, label, update, &copied)) {
+                consumed += copied.copied;
+                if (copied.copied < h.c_filesize)
+                    drop_counted(info, input, h.c_filesize - copied.copied, &consumed);
+                else if (crc && h.c_chksum && copied.byte_sum != h.c_chksum)
                     log_warning(_("Bad checksum for file '%s'"), h.c_name.c_str());
                 total += (long long)h.c_filesize;
-                MD5_CONTEXT digest = out->md5;
-                md5_final(&digest);
-                if (file_close(info, out) < 0)
-                    log_fatal(_("Short write on %s"), h.c_name.c_str());
-                if (md5sum && strcasecmp(md5sum, get_md5(digest.buf)) != 0)
+                if (md5sum && strcasecmp(md5sum, get_md5(copied.md5)) != 0)
                     log_fatal(_("File '%s' has an invalid checksum! Aborting."), h.c_name.c_str());
                 file_chmod(info, h.c_name.c_str(), mode_override ? mode_override : perm);
                 data_used = true;

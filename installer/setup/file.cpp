@@ -38,6 +38,8 @@ FILE* create_for_writing(const char* path)
     FILE* fp = fdopen(fd, "wb");
     if (!fp)
         close(fd);
+    else
+        setvbuf(fp, nullptr, _IONBF, 0);
     return fp;
 }
 
@@ -69,12 +71,17 @@ stream* file_open(install_info* info, const char* path, const char* mode)
         if (!s->fp) {
             log_warning(_("Failed to open file %s"), path);
         } else {
+            // The copy engine reads in large pieces of its own: a second
+            // buffer in stdio would only copy every byte again.
+            setvbuf(s->fp, nullptr, _IONBF, 0);
             unsigned char magic[2];
             if (std::fread(magic, 1, 2, s->fp) == 2 && std::memcmp(magic, gzip_magic, 2) == 0) {
                 s->size = gzip_trailer_size(s->fp);
                 std::fclose(s->fp);
                 s->fp = nullptr;
                 s->zfp = gzopen(path, "rb");
+                if (s->zfp)
+                    gzbuffer(s->zfp, 128 * 1024);
             } else {
                 std::rewind(s->fp);
                 struct stat st;

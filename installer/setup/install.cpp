@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 option_elem* current_option = nullptr;
 int disable_install_path = 0;
@@ -86,6 +87,36 @@ void choose_play_binary(install_info* info, const char* symlink)
     info->installed_symlink = symlink;
     std::string path = std::string(info->symlinks_path) + "/" + symlink;
     std::snprintf(info->play_binary, sizeof info->play_binary, "%s", path.c_str());
+}
+
+// An absolute path without "." and ".." parts, so that what the record
+// keeps (and the database later) names the place plainly: a path that a
+// description leads out of the install folder with ".." is recorded as the
+// absolute path it reaches.
+std::string plain_path(const char* path)
+{
+    if (path[0] != '/')
+        return path;
+    std::vector<std::string> parts;
+    size_t start = 1;
+    std::string text = path;
+    while (start <= text.size()) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string part = text.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
 }
 
 } // namespace
@@ -203,7 +234,8 @@ file_elem* add_file_entry(install_info* info, option_elem* opt, const char* path
     if (!opt)
         return nullptr;
     auto* f = alloc_or_fatal<file_elem>();
-    f->path = dup_or_fatal(remove_root(info, path));
+    std::string plain = plain_path(path);
+    f->path = dup_or_fatal(remove_root(info, plain.c_str()));
     f->symlink = dup_or_fatal(symlink);
     f->is_mutable = is_mutable;
     f->next = opt->file_list;
@@ -213,10 +245,11 @@ file_elem* add_file_entry(install_info* info, option_elem* opt, const char* path
 
 void add_dir_entry(install_info* info, option_elem* opt, const char* path)
 {
-    if (!opt || std::strcmp(path, info->install_path) == 0)
+    std::string plain = plain_path(path);
+    if (!opt || std::strcmp(path, info->install_path) == 0 || plain == plain_path(info->install_path))
         return;
     auto* d = alloc_or_fatal<dir_elem>();
-    d->path = dup_or_fatal(remove_root(info, path));
+    d->path = dup_or_fatal(remove_root(info, plain.c_str()));
     d->next = opt->dir_list;
     opt->dir_list = d;
 }

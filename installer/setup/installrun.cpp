@@ -1,55 +1,193 @@
-// The install run as far as this program needs it now: the chosen options
-// are copied and an interrupted installation is undone.
-#include "setup.h"
+// The install run: scripts around it, the copy, menu entries, read-me and
+// licence, the uninstall registration; the rollback of an unfinished
+// installation; the two end-of-installation actions.
+#include "installrun.h"
 
 #include "copy.h"
 #include "description.h"
+#include "file.h"
 #include "install.h"
+#include "intl.h"
 #include "log.h"
+#include "menuitems.h"
+#include "network.h"
+#include "registration.h"
 #include "script.h"
+#include "shellquote.h"
 #include "xmlnode.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// Whether the install folder was there before the install run: the
+// rollback takes away a folder that the run made, once it is empty.
+bool install_path_existed = true;
+
+int run_install_script(install_info* info, const char* script)
+{
+    if (!script)
+        return 0;
+    return run_script(info, script, -1);
+}
+
+// "sh <file>" of a description attribute; the file name stays one word.
+void run_sh_of(install_info* info, const std::string& file)
+{
+    std::string command = "sh " + shell_sq_quote(file);
+    run_script(info, command.c_str(), 0);
+}
+
+// A medium file named by the description, as a path that still leads to
+// it from inside the install folder.
+std::string medium_file(const char* file)
+{
+    if (!file || file[0] == '/')
+        return file ? file : "";
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + file : std::string(file);
+}
+
+void run_scripts(install_info* info, script_elem* list)
+{
+    for (script_elem* s = list; s; s = s->next)
+        run_script(info, s->script, 0);
+}
+
+void remove_or_warn(const char* path, bool directory)
+{
+    int rc = directory ? rmdir(path) : unlink(path);
+    if (rc < 0)
+        log_warning(_("Unable to remove '%s'"), path);
+}
+
+// The option that the read-me and the licence are recorded under: the one
+// copied last, or the newest one of the install record.
+option_elem* option_copied_last(install_info* info)
+{
+    if (current_option)
+        return current_option;
+    for (component_elem* comp = info->components_list; comp; comp = comp->next)
+        if (comp->options_list)
+            return comp->options_list;
+    return nullptr;
+}
+
+} // namespace
+
+int install_preinstall(install_info* info) { return run_install_script(info, GetPreInstall(info)); }
+
+int install_postinstall(install_info* info) { return run_install_script(info, GetPostInstall(info)); }
 
 install_state install(install_info* info, UIUpdate update)
 {
     xmlNodePtr root = xmlDocGetRootElement(info->config);
     current_component = nullptr;
+    install_path_existed = dir_exists(info->install_path);
     if (GetProductNumComponents(info) == 0)
         current_component = add_component_entry(info, "Default", info->version ? info->version : "", 1);
     info->install_size = size_tree(info, root->children);
     copy_tree(info, root->children, info->install_path, update);
+
+    if (info->options.install_menuitems) {
+        for (int kind = DESKTOP_MENUDEBIAN; kind < MAX_DESKTOPS; ++kind)
+            if (install_menuitems(info, desktop_type(kind)))
+                break;
+    }
+
     if (!GetProductIsMeta(info)) {
         // Both queries answer in one buffer: take copies before the next call.
         const char* readme = GetProductREADME(info);
         std::string readme_path = readme ? readme : "";
         const char* eula = GetProductEULA(info);
         std::string eula_path = eula ? eula : "";
+        option_elem* saved = current_option;
+        current_option = option_copied_last(info);
         for (const std::string& path : {readme_path, eula_path})
             if (!path.empty())
                 copy_path(info, path.c_str(), info->install_path, nullptr, 1, nullptr, update);
+        current_option = saved;
     }
+
+    if (!xml_prop(root, "nouninstall"))
+        generate_uninstall(info);
     info->install_complete = 1;
     return GetProductURL(info) ? SETUP_WEBSITE : SETUP_COMPLETE;
 }
 
-void rollback_install(install_info* info)
+void uninstall(install_info* info)
 {
-    auto full = [&](const char* path) {
-        return path[0] == '/' ? std::string(path) : std::string(info->install_path) + "/" + path;
-    };
+    if (info->installed_bytes == 0)
+        return;
+    std::string pre = medium_file(GetPreUnInstall(info));
+    std::string post = medium_file(GetPostUnInstall(info));
+    if (!pre.empty())
+        run_sh_of(info, pre);
+    bool pushed = dir_exists(info->install_path);
+    if (pushed)
+        push_curdir(info->install_path);
     for (component_elem* comp = info->components_list; comp; comp = comp->next) {
         for (option_elem* opt = comp->options_list; opt; opt = opt->next) {
-            for (file_elem* f = opt->file_list; f; f = f->next) {
-                log_quiet("Removing file %s", full(f->path).c_str());
-                unlink(full(f->path).c_str());
-            }
+            run_scripts(info, opt->pre_script_list);
+            for (file_elem* f = opt->file_list; f; f = f->next)
+                remove_or_warn(f->path, false);
             for (dir_elem* d = opt->dir_list; d; d = d->next)
-                rmdir(full(d->path).c_str());
+                remove_or_warn(d->path, true);
+            run_scripts(info, opt->post_script_list);
+            for (rpm_elem* r = opt->rpm_list; r; r = r->next)
+                log_warning(_("The '%s' RPM was installed or upgraded (version %s, release %d)"), r->name,
+                            r->version, r->release);
         }
     }
-    rmdir(info->install_path);
+    // The uninstall script of an earlier installation of the product stays:
+    // only the one this run wrote goes.
+    std::string script = std::string(info->install_path) + "/" + GetProductUninstall(info);
+    struct stat st;
+    if (uninstall_generated && lstat(script.c_str(), &st) == 0)
+        remove_or_warn(script.c_str(), false);
+    if (!post.empty())
+        run_sh_of(info, post);
+    if (uninstall_generated)
+        forget_registration(info);
+    if (pushed)
+        pop_curdir();
+    if (!install_path_existed)
+        rmdir(info->install_path);
+}
+
+int launch_browser(install_info* info, int (*launcher)(const char* url))
+{
+    if (!info->lookup)
+        return -1;
+    const char* product_url = GetProductURL(info);
+    char* local = nullptr;
+    const char* url = nullptr;
+    if (product_url && poll_lookup(info->lookup))
+        url = product_url;
+    else
+        url = local = GetLocalURL(info);
+    if (!url)
+        return -1;
+    int rc = launcher(url);
+    if (rc < 0)
+        log_warning(_("Please visit %s"), url);
+    std::free(local);
+    return rc;
+}
+
+install_state launch_game(install_info* info)
+{
+    if (info->installed_symlink && info->symlinks_path[0] && info->play_binary[0]) {
+        // The link path is ours and stays one word; the arguments are the
+        // product's own shell text.
+        std::string command = shell_sq_quote(info->play_binary) + " " + (info->args ? info->args : "");
+        run_script(info, command.c_str(), 0);
+    }
+    return SETUP_EXIT;
 }

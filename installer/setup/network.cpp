@@ -3,6 +3,7 @@
 #include "intl.h"
 #include "log.h"
 #include "shellquote.h"
+#include "spawn.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -47,22 +48,12 @@ const struct {
 
 int run_shell(const std::string& command, const char* url)
 {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = fork();
-    if (pid < 0)
+    spawn_options opts;
+    opts.env.emplace_back("QUOR_URL", url);
+    spawn_result r = spawn_and_wait({"/bin/sh", "-c", command}, opts);
+    if (!r.started)
         return -1;
-    if (pid == 0) {
-        setenv("QUOR_URL", url, 1);
-        execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return status;
+    return r.signaled ? 1 : r.status;
 }
 
 } // namespace

@@ -153,13 +153,15 @@ bool member_link_allowed(const char* dest, const char* name, const char* target)
     return true;
 }
 
-void skip_bytes(install_info* info, unsigned long long count, stream* input)
+bool skip_bytes(install_info* info, unsigned long long count, stream* input)
 {
+    char buf[8192];
     while (count > 0) {
-        int piece = int(count < (1ull << 30) ? count : (1ull << 30));
-        file_skip(info, piece, input);
-        count -= unsigned(piece);
-        if (file_eof(info, input))
-            break;
+        int want = int(count < sizeof buf ? count : sizeof buf);
+        int got = file_read(info, buf, want, input);
+        if (got <= 0)
+            return false;
+        count -= unsigned(got);
     }
+    return true;
 }

@@ -41,5 +41,6 @@ bool member_path_allowed(const char* dest, const char* name);
 // Whether a link made at dest/name pointing to target stays inside dest,
 // also when the target passes through links earlier members made.
 bool member_link_allowed(const char* dest, const char* name, const char* target);
-// Reads and drops any number of bytes of an archive stream.
-void skip_bytes(install_info* info, unsigned long long count, stream* input);
+// Reads and drops any number of bytes of an archive stream; false when the
+// stream ends first.
+bool skip_bytes(install_info* info, unsigned long long count, stream* input);

@@ -6,6 +6,7 @@
 #include "log.h"
 #include "options.h"
 #include "shellquote.h"
+#include "spawn.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,20 +70,6 @@ std::string script_text(install_info* info, const char* script)
     return text;
 }
 
-bool write_all(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 namespace {
@@ -103,7 +90,7 @@ int run_script(install_info* info, const char* script, int arg)
     }
     if (fd < 0)
         return -1;
-    bool ok = write_all(fd, text) && fchmod(fd, 0755) == 0;
+    bool ok = write_all(fd, text.data(), text.size()) && fchmod(fd, 0755) == 0;
     ok = close(fd) == 0 && ok;
     if (!ok) {
         unlink(buf.data());
@@ -123,52 +110,31 @@ namespace {
 int start_and_wait(install_info* info, const char* cmd, const char* arg, int warn)
 {
     log_debug("Running command: '%s' '%s'\n", cmd, arg ? arg : "");
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t child = fork();
-    if (child < 0) {
-        perror("fork");
-        return -1;
-    }
-    if (child == 0) {
-        // The child takes the default dispositions back, so that it can be
-        // interrupted like any program started from a terminal.
-        signal(SIGINT, SIG_DFL);
-        signal(SIGHUP, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
-        const char* argv[3] = {cmd, arg, nullptr};
-        execvp(cmd, const_cast<char* const*>(argv));
-        if (warn) {
-            perror("execv");
-            std::fprintf(stderr, "Command: %s\n", cmd);
-        }
-        _exit(1);
-    }
-    int status = 0;
-    for (;;) {
-        pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-            break;
-        if (done < 0 && errno != EINTR) {
-            status = 1 << 8;
-            break;
-        }
-        if (caught_signal) {
-            // The abort path runs here, not in the handler: end the child
-            // first so the rollback does not race with it.
-            kill(child, SIGTERM);
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-            break;
-        }
+    std::vector<std::string> argv = {cmd};
+    if (arg)
+        argv.push_back(arg);
+    spawn_options opts;
+    opts.search_path = true;
+    opts.poll = [info] {
+        // The abort path runs in the caller, not here: the child is ended
+        // first so that the rollback does not race with it.
+        if (caught_signal)
+            return false;
         if (UI.idle)
             UI.idle(info);
-        else
-            usleep(10000);
+        return true;
+    };
+    spawn_result r = spawn_and_wait(argv, opts);
+    if (!r.started) {
+        if (warn) {
+            std::fprintf(stderr, "execv: %s\n", std::strerror(r.exec_errno));
+            std::fprintf(stderr, "Command: %s\n", cmd);
+        }
+        return r.exec_errno == EAGAIN || r.exec_errno == ENOMEM ? -1 : 1;
     }
-    if (WIFSIGNALED(status))
+    if (r.signaled)
         return 1;
-    return WEXITSTATUS(status);
+    return r.status;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "copy.h"
 #include "description.h"
 #include "install.h"
+#include "installrun.h"
 #include "intl.h"
 #include "log.h"
 #include "options.h"
@@ -154,6 +155,8 @@ void exit_setup(int ret)
 {
     std::fflush(stdout);
     if (info) {
+        if (info->config)
+            xmlFreeDoc(info->config);
         delete_install(info);
         info = nullptr;
     }
@@ -173,7 +176,7 @@ void signal_abort(int sig)
     if (UI.abort)
         UI.abort(info);
     if (info && !info->install_complete)
-        rollback_install(info);
+        uninstall(info);
     exit_setup(3);
 }
 
@@ -296,11 +299,9 @@ int setup_main(int argc, char** argv)
             state = UI.setup(info);
             break;
         case SETUP_INSTALL:
-            if (const char* pre = GetPreInstall(info))
-                run_script(info, pre, -1);
+            install_preinstall(info);
             state = install(info, UI.update);
-            if (const char* post = GetPostInstall(info))
-                run_script(info, post, -1);
+            install_postinstall(info);
             break;
         case SETUP_WEBSITE:
             state = UI.website(info);
@@ -311,7 +312,7 @@ int setup_main(int argc, char** argv)
         case SETUP_PLAY:
             if (UI.shutdown)
                 UI.shutdown(info);
-            state = SETUP_EXIT;
+            state = launch_game(info);
             break;
         case SETUP_EXIT:
             if (UI.exit)

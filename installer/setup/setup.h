@@ -18,9 +18,3 @@ void print_usage(const char* argv0);
 // The front-end probes, in order of preference.
 typedef int (*ui_probe)(Install_UI* table, int* argc, char*** argv);
 extern ui_probe GUI_okay[];
-
-// The install run of the install state: copies the chosen options and
-// returns the state that follows.
-install_state install(install_info* info, UIUpdate update);
-// Removes what the installation put on the disk so far, newest first.
-void rollback_install(install_info* info);

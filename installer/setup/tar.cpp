@@ -10,6 +10,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -84,63 +85,44 @@ long long TarCopy(install_info* info, const char* path, const char* dest, const 
         return -1;
     long long total = 0;
     tar_record rec;
-    static char buf[16 * 512];
-    while (!file_eof(info, input)) {
-        if (file_read(info, rec.data, 512, input) < 512)
+    for (;;) {
+        int got = file_read(info, rec.data, 512, input);
+        if (got == 0 && !file_read_error(input))
             break;
+        // A header block cut short is a damaged archive, not its end; only
+        // zero padding after the last member may stop short.
+        if (got < 512) {
+            bool padding = got > 0 && std::all_of(rec.data, rec.data + got, [](unsigned char b) { return b == 0; });
+            if (!padding)
+                log_fatal(_("Unexpected end of archive %s"), path);
+            break;
+        }
         if (all_zero(rec.data))
             continue;
         std::string name = text_field(rec.hdr.name, sizeof rec.hdr.name);
-        // A ustar name split into prefix and name is joined again.
-        if (std::memcmp(rec.hdr.magic, "ustar", 5) == 0 && rec.hdr.prefix[0])
+        // Only a POSIX header has a prefix field; the old GNU header keeps
+        // other fields in those bytes.
+        if (std::memcmp(rec.hdr.magic, "ustar\0", 6) == 0 && rec.hdr.prefix[0])
             name = text_field(rec.hdr.prefix, sizeof rec.hdr.prefix) + "/" + name;
         unsigned long long size = octal_field(rec.hdr.size, sizeof rec.hdr.size);
         int mode = int(octal_field(rec.hdr.mode, sizeof rec.hdr.mode) & 07777);
-        unsigned long long blocks = (size + 511) / 512;
+        unsigned long long padded = (size + 511) / 512 * 512;
+        unsigned long long data_left = padded;
         std::string member = std::string(dest) + "/" + name;
         if (member.size() > 8191)
             member.resize(8191);
-        unsigned long long written_total = 0;
         bool allowed = member_path_allowed(dest, name.c_str());
         switch (rec.hdr.typeflag) {
         case '\0':
         case '0': {
-            stream* out = nullptr;
-            if (allowed && (!restoring_corrupt() || file_is_corrupt(info->product, member.c_str())))
-                out = file_open(info, member.c_str(), mutable_attr && mutable_attr[0] == 'y' ? "wm" : "wb");
-            if (!out)
+            if (!allowed || (restoring_corrupt() && !file_is_corrupt(info->product, member.c_str())))
                 break;
-            bool go_on = true;
-            while (blocks > 0 && go_on) {
-                check_abort_signal();
-                int chunk_blocks = int(blocks < 16 ? blocks : 16);
-                int want = chunk_blocks * 512;
-                int got = file_read(info, buf, want, input);
-                if (got < want)
-                    blocks = 0;
-                else
-                    blocks -= unsigned(chunk_blocks);
-                unsigned long long due = size - written_total;
-                int to_write = int(due < (unsigned long long)(got) ? due : (unsigned long long)got);
-                if (to_write <= 0)
-                    break;
-                int written = file_write(info, buf, to_write, out);
-                if (written < to_write)
-                    log_fatal(_("Short write on %s"), member.c_str());
-                written_total += unsigned(written);
-                info->installed_bytes += unsigned(written);
-                if (update && !update(info, member.c_str(), size_t(written_total), size_t(size), label))
-                    go_on = false;
-                if (got < want)
-                    break;
-            }
-            if (go_on && written_total < size)
-                log_fatal(_("Unexpected end of archive %s"), path);
-            MD5_CONTEXT digest = out->md5;
-            md5_final(&digest);
-            if (file_close(info, out) < 0)
-                log_fatal(_("Short write on %s"), member.c_str());
-            if (md5sum && strcasecmp(md5sum, get_md5(digest.buf)) != 0)
+            member_copy copied;
+            if (!copy_member(info, input, member, mutable_attr && mutable_attr[0] == 'y', size, size, label, update,
+                             &copied))
+                break;
+            data_left -= copied.copied;
+            if (md5sum && strcasecmp(md5sum, get_md5(copied.md5)) != 0)
                 log_fatal(_("File '%s' has an invalid checksum! Aborting."), member.c_str());
             file_chmod(info, member.c_str(), mode_override ? mode_override : mode);
             break;
@@ -159,7 +141,8 @@ long long TarCopy(install_info* info, const char* path, const char* dest, const 
             log_warning(_("Tar: '%s' is unknown file type: %c"), name.c_str(), rec.hdr.typeflag);
             break;
         }
-        skip_bytes(info, blocks * 512, input);
+        if (!skip_bytes(info, data_left, input))
+            log_fatal(_("Unexpected end of archive %s"), path);
         total += (long long)size;
     }
     if (file_read_error(input))

@@ -1,9 +1,12 @@
-# The uninstaller. Without arguments it lists the products installed for
-# the current user (read-only); give a product (and a component) to remove.
-VN_TARGETS=(uninstall)
+# The uninstaller, on the demo home that `tools/run.sh setup` installs into
+# (see setup.sh). Without arguments it lists the installed products (-l);
+# give a product (and a component) to remove it.
+VN_TARGETS=(uninstall_demo)
 vn_run() {
     if [[ $# -eq 0 ]]; then
         set -- -l
     fi
-    exec "$VN_BUILD_DIR/installer/uninstall/uninstall" "$@"
+    vn_demo_env
+    echo "Demo home: $VN_DEMO_HOME"
+    exec "$VN_BUILD_DIR/installer/demo/uninstall_demo" "$@"
 }

@@ -17,6 +17,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -221,6 +222,12 @@ TEST_F(CopyEngine, TruncatedArchiveIsFatal)
     // if all went well.
     std::string tar = tar_member("big.bin", '0', std::string(3000, 'x'));
     std::string cpio = cpio_member("big.bin", 0100644, std::string(3000, 'x'));
+    // So is an archive cut inside a header: it would otherwise end quietly,
+    // installing less than it holds.
+    std::string first_tar = tar_member("first.txt", '0', "one");
+    std::string second_tar = tar_member("second.txt", '0', "two");
+    std::string first_cpio = cpio_member("first.txt", 0100644, "one");
+    std::string second_cpio = cpio_member("second.txt", 0100644, "two");
     struct {
         const char* file;
         std::string data;
@@ -228,6 +235,12 @@ TEST_F(CopyEngine, TruncatedArchiveIsFatal)
     } cases[] = {
         {"cut.tar", tar.substr(0, 512 + 1024), &tar_plugin},
         {"cut.cpio", cpio.substr(0, cpio.size() - 2000), &cpio_plugin},
+        {"header.tar", first_tar + second_tar.substr(0, 300), &tar_plugin},
+        {"onebyte.tar", first_tar + second_tar.substr(0, 1), &tar_plugin},
+        {"magic.cpio", first_cpio + second_cpio.substr(0, 4), &cpio_plugin},
+        {"fields.cpio", first_cpio + second_cpio.substr(0, 40), &cpio_plugin},
+        {"name.cpio", first_cpio + second_cpio.substr(0, 110 + 5), &cpio_plugin},
+        {"link.cpio", first_cpio + cpio_member("ln", 0120777, "target-of-link").substr(0, 116 + 4), &cpio_plugin},
     };
     for (const auto& c : cases) {
         tmp.write(c.file, c.data);
@@ -238,6 +251,98 @@ TEST_F(CopyEngine, TruncatedArchiveIsFatal)
         EXPECT_EQ(r.exitCode, 3) << c.file << ": " << r.out;
         EXPECT_NE(r.out.find("Unexpected end of archive " + tmp.file(c.file)), std::string::npos) << r.out;
     }
+}
+
+TEST_F(CopyEngine, TarPaddingCutShortIsNoDamage)
+{
+    tmp.write("padded.tar", tar_member("only.txt", '0', "only") + std::string(700, '\0'));
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        std::printf("%lld", tar_plugin.Copy(info, tmp.file("padded.tar").c_str(), install.c_str(), "", nullptr, nullptr));
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "4");
+}
+
+TEST_F(CopyEngine, CpioSizeOfAllOnesIsRefused)
+{
+    // Skipping 4 GiB of "data" would silently drop the rest of the archive.
+    for (unsigned mode : {0100644u, 0120777u, 0010644u, 0040755u}) {
+        std::string member = cpio_member("huge", mode, "");
+        member.replace(6 + 6 * 8, 8, "FFFFFFFF");
+        tmp.write("huge.cpio", member + cpio_member("after.txt", 0100644, "after") + cpio_member("TRAILER!!!", 0, ""));
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            cpio_plugin.Copy(info, tmp.file("huge.cpio").c_str(), install.c_str(), "", nullptr, nullptr);
+        });
+        EXPECT_EQ(r.exitCode, 3) << std::oct << mode << ": " << r.out;
+        EXPECT_NE(r.out.find("Invalid CPIO header"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(CopyEngine, OnlyPosixTarHeadersHaveAPrefix)
+{
+    // The old GNU header ("ustar  " with a NUL) keeps access and change
+    // times where the POSIX header has its prefix.
+    auto with_magic = [](std::string member, const char* magic, const char* prefix_bytes) {
+        member.replace(257, 8, magic, 8);
+        member.replace(345, std::strlen(prefix_bytes), prefix_bytes);
+        return member;
+    };
+    struct {
+        const char* magic;
+        const char* expected;
+    } cases[] = {
+        {"ustar  \0", "data.txt"},
+        {"ustar\0" "00", "14770311413/data.txt"},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir out;
+        tmp.write("hdr.tar", with_magic(tar_member("data.txt", '0', "payload"), c.magic, "14770311413") + tar_end());
+        long long n = tar_plugin.Copy(info, tmp.file("hdr.tar").c_str(), out.path().c_str(), "", nullptr, nullptr);
+        EXPECT_EQ(n, 7);
+        EXPECT_EQ(installertest::tree(out.path())[c.expected], "file 0644 payload") << c.expected;
+    }
+    // And a real one, made by the system's tar.
+    vntest::TempDir src;
+    src.write("gnu/member.txt", "gnu\n");
+    std::string archive = tmp.file("gnu.tar");
+    auto r = vntest::runProgram({"tar", "--format=gnu", "-cf", archive, "-C", src.path(), "gnu"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    vntest::TempDir out;
+    tar_plugin.Copy(info, archive.c_str(), out.path().c_str(), "", nullptr, nullptr);
+    EXPECT_EQ(installertest::tree(out.path())["gnu/member.txt"], "file 0644 gnu\n");
+}
+
+TEST_F(CopyEngine, DescriptionPathsMayLeaveTheInstallFolder)
+{
+    // The product decides where its files go; what it installed there is
+    // recorded as the plain absolute path it reached.
+    tmp.write("medium/setup.data/setup.xml",
+              "<install product='p' desc='P' version='1'><option install='true'>Main"
+              "<files path='../shared/p'>x.txt</files><files>y.txt</files></option></install>");
+    tmp.write("medium/x.txt", "x");
+    tmp.write("medium/y.txt", "y");
+    ASSERT_EQ(0, chdir(tmp.file("medium").c_str()));
+    install_info* p = create_install("setup.data/setup.xml", install.c_str(), "", nullptr);
+    ASSERT_NE(p, nullptr);
+    std::snprintf(p->install_path, sizeof p->install_path, "%s", install.c_str());
+    current_component = add_component_entry(p, "Default", "1", 1);
+    copy_tree(p, xmlDocGetRootElement(p->config)->children, install.c_str(), nullptr);
+    EXPECT_EQ(vntest::readFile(tmp.file("shared/p/x.txt")), "x");
+    EXPECT_EQ(vntest::readFile(install + "/y.txt"), "y");
+    std::set<std::string> recorded;
+    for (file_elem* f = p->components_list->options_list->file_list; f; f = f->next)
+        recorded.insert(f->path);
+    EXPECT_EQ(recorded, (std::set<std::string>{tmp.file("shared/p/x.txt"), "y.txt"}));
+    std::set<std::string> dirs;
+    for (dir_elem* d = p->components_list->options_list->dir_list; d; d = d->next)
+        dirs.insert(d->path);
+    EXPECT_EQ(dirs, (std::set<std::string>{tmp.file("shared"), tmp.file("shared/p")}));
+    current_component = nullptr;
+    current_option = opt;
+    xmlFreeDoc(p->config);
+    delete_install(p);
 }
 
 TEST_F(CopyEngine, PluginRegistry)
@@ -336,7 +441,10 @@ TEST_F(CopyEngine, CopyFileRulesAndChecksums)
     EXPECT_EQ(std::string(final), install + "/data/x.map");
     EXPECT_EQ(copy_file(info, nullptr, "maps/alias.map", install.c_str(), final, 0, 0, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(installertest::tree(install)["maps/alias.map"], "link x.map");
-    EXPECT_EQ(copy_file(info, nullptr, "../escape", install.c_str(), final, 0, 0, nullptr, nullptr, nullptr), 0);
+    // A description path is the product's choice, ".." included: it is
+    // copied where it leads (here from a source that does not exist).
+    EXPECT_EQ(copy_file(info, nullptr, "../escape", install.c_str(), final, 0, 0, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(std::string(final), install + "/../escape");
 
     char sum[33];
     md5_compute(tmp.file("maps/x.map").c_str(), sum, 0);

@@ -71,7 +71,8 @@ TEST(SetupCommandLine, Table)
     for (const CommandCase& c : cases) {
         std::vector<std::string> argv = {setup_bin()};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        auto r = vntest::runProgram(argv, {"SETUP_NO_DIALOG=1"}, "", medium());
+        auto r = vntest::runProgram(argv, {"SETUP_NO_DIALOG=1", "VN_DEMO_HOME=" + dir.file("home"),
+                                           "VN_DEMO_ROOT=" + dir.file("root")}, "", medium());
         std::string label = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_TRUE(r.exited) << label;
         EXPECT_EQ(r.exitCode, c.exit_code) << label << ": " << r.err;
@@ -86,12 +87,16 @@ TEST(SetupCommandLine, Table)
 
 class SetupRun : public ::testing::Test {
 protected:
+    // Input that runs out ends with the terminal's end-of-input key, so an
+    // unexpected question ends the run instead of waiting.
     installertest::PtyResult run(std::vector<std::string> args, const std::string& workdir,
-                                 const std::string& interrupt_after = std::string())
+                                 const std::string& interrupt_after = std::string(), const std::string& input = "")
     {
         args.insert(args.begin(), setup_bin());
-        return installertest::runOnPty(args, {"SETUP_NO_DIALOG=1", "HOME=" + tmp.file("home"), "SETUP_LIBC=glibc-2.1"},
-                                       workdir, "", interrupt_after);
+        return installertest::runOnPty(args,
+                                       {"SETUP_NO_DIALOG=1", "HOME=" + tmp.file("home"), "VN_DEMO_HOME=" + tmp.file("home"),
+                                        "VN_DEMO_ROOT=" + tmp.file("root"), "SETUP_LIBC=glibc-2.1"},
+                                       workdir, input + "\x04", interrupt_after);
     }
     vntest::TempDir tmp;
 };
@@ -100,7 +105,7 @@ TEST_F(SetupRun, NonInteractiveInstallOfTheSampleMedium)
 {
     std::string inst = tmp.file("games/glint"), bin = tmp.file("bin");
     mkdir(bin.c_str(), 0755);
-    auto r = run({"-i", inst, "-b", bin, "-o", "Glint Garden game", "-o", "Sound pack"}, medium());
+    auto r = run({"-i", inst, "-b", bin, "-o", "Glint Garden game", "-o", "Sound pack"}, medium(), "", "n\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Glint Garden installation program"), std::string::npos);
     for (const char* rel : {"docs/guide.txt", "docs/keys.txt", "notes.txt.gz", "maps/north/first.map",

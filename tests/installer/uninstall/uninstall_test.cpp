@@ -298,6 +298,45 @@ TEST_F(Uninstall, DamagedDocumentIsRefused)
     EXPECT_TRUE(exists(root + "/maps/one.map"));
 }
 
+TEST_F(Uninstall, PathsLeavingTheRootMakeTheDocumentDamaged)
+{
+    // An entry that climbs out of the root with "..", or a root that is
+    // relative (and so resolves against wherever uninstall runs), would
+    // remove files the product never installed.
+    std::string doc = make_product();
+    tmp.write("outside/x", "keep\n");
+    tmp.write("root/inside/y", "y\n");
+    std::string text = vntest::readFile(doc);
+    ASSERT_NE(text.find(">bin/run<"), std::string::npos);
+    const std::string root_attr = "root=\"" + root + "\"";
+    struct {
+        const char* what;
+        std::string from, to;
+    } cases[] = {
+        {"climbing entry", ">bin/run<", ">../outside/x<"},
+        {"deep climbing entry", ">bin/run<", ">inside/../../outside/x<"},
+        {"relative root", root_attr, "root=\"" + root.substr(1) + "\""},
+    };
+    for (const auto& c : cases) {
+        std::string changed = text;
+        changed.replace(changed.find(c.from), c.from.size(), c.to);
+        tmp.write("root/.manifest/game.xml", changed);
+        auto r = run({"game"});
+        EXPECT_EQ(r.exitCode, 1) << c.what;
+        EXPECT_EQ(r.err, "Could not open product information for game\n") << c.what;
+        EXPECT_TRUE(exists(tmp.file("outside/x"))) << c.what;
+        EXPECT_TRUE(exists(root + "/bin/run")) << c.what;
+    }
+    // A ".." that stays below the root is only a detour.
+    std::string detour = text;
+    detour.replace(detour.find(">bin/run<"), 9, ">inside/../bin/run<");
+    tmp.write("root/.manifest/game.xml", detour);
+    auto r = run({"game"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(exists(root + "/bin/run"));
+    EXPECT_TRUE(exists(tmp.file("outside/x")));
+}
+
 TEST_F(Uninstall, SignalSavesAConsistentDocument)
 {
     // A's pre-uninstall script interrupts the uninstaller after B is gone.

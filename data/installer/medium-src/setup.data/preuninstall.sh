@@ -1,0 +1,1 @@
+echo "Removing $SETUP_PRODUCTNAME from $SETUP_INSTALLPATH"

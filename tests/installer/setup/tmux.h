@@ -1,0 +1,30 @@
+#pragma once
+// A terminal program in a tmux session of its own (private server socket),
+// driven by keys and read from the screen, as a user would.
+#include <string>
+#include <vector>
+
+namespace installertest {
+
+class TmuxSession {
+public:
+    // Starts command (run by sh) in a detached session of 100x40 cells.
+    explicit TmuxSession(const std::string& command);
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Types text, then Enter when enter is set. Keys such as "C-c" are sent
+    // as key names with key().
+    void type(const std::string& text, bool enter = true);
+    void key(const std::string& name);
+    // The screen and its scroll-back as text.
+    std::string screen() const;
+    // Waits until the screen holds text (at most timeout_ms); false if not.
+    bool waitFor(const std::string& text, int timeout_ms = 15000) const;
+
+private:
+    std::string mSocket;
+};
+
+} // namespace installertest
