@@ -206,14 +206,22 @@ void VornaGLWidget::resizeEvent(QResizeEvent*)
         return;
     }
     if (Display* dpy = VnContext::display()) {
-        if (d->mWindow)
+        if (d->mWindow) {
             XResizeWindow(dpy, d->mWindow, uint(qMax(1, width())), uint(qMax(1, height())));
+            // GL reads the drawable's size from the server: the resize must
+            // have reached it before the next frame.
+            XSync(dpy, False);
+        }
     }
     makeCurrent();
     if (!d->mContext->initialized())
         initGL();
     glXWaitX();
     resizeGL(width(), height());
+    // The GL window covers the widget, so the server sends the toolkit no
+    // exposure for the new area: the widget draws the new size itself.
+    if (isVisible())
+        QMetaObject::invokeMethod(this, "slotUpdateGL", Qt::QueuedConnection);
 }
 
 void VornaGLWidget::reparent(QWidget* parent, const QPoint& p, bool showIt)

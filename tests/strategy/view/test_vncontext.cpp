@@ -114,6 +114,29 @@ TEST(VornaGLWidget, ResizeBeforeTheFirstFrameInitializes)
     EXPECT_EQ(w.readBack, QColor(0, 255, 0));
 }
 
+TEST(VornaGLWidget, ResizeOfAShownWidgetRedraws)
+{
+    // The GL window covers the widget, so no exposure asks for the new area.
+    RecordingWidget w(QColor(0, 0, 255));
+    w.show();
+    QCoreApplication::processEvents();
+    w.slotUpdateGL();
+    w.calls.clear();
+    w.resize(90, 70);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_GE(w.calls.count(), 2);
+    EXPECT_EQ(w.calls.at(0), QStringLiteral("resize 90x70"));
+    EXPECT_EQ(w.calls.last(), QStringLiteral("paint"));
+    unsigned int gw = 0, gh = 0;
+    Window root;
+    int x, y;
+    unsigned int border, depth;
+    XGetGeometry(VnContext::display(), w.glWindow(), &root, &x, &y, &gw, &gh, &border, &depth);
+    EXPECT_EQ(gw, 90u);
+    EXPECT_EQ(gh, 70u);
+}
+
 TEST(VnContext, CurrentContextFollowsMakeCurrent)
 {
     auto a = std::make_unique<RecordingWidget>(Qt::red);
