@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -244,6 +245,25 @@ TEST_F(AudioTest, SpeciesSoundsAreRegistered)
     DebugCapture capture;
     sound->addSounds(QString::fromStdString(empty.path()), general);
     EXPECT_EQ(capture.linesWith(QStringLiteral("no sound files found - is the data module installed?")).count(), 1);
+}
+
+TEST_F(AudioTest, RefusedLinesAreRetriedFromATimer)
+{
+    // A child that never reads; its input is then closed, so every line is refused.
+    mBin.write("vornaaudioprocess", "#!/bin/sh\nexec sleep 30\n");
+    VnAudioProcessController controller;
+    ASSERT_TRUE(controller.start());
+    QProcess* process = controller.findChild<QProcess*>();
+    ASSERT_NE(process, nullptr);
+    process->closeWriteChannel();
+    DebugCapture capture;
+    controller.sendCommand(new VnAudioCommand(StopMusic, -1, QString(), QString()));
+    controller.sendCommand(new VnAudioCommand(StartMusic, -1, QString(), QString()));
+    QTest::qWait(500);
+    const QStringList lines = capture.linesWith(QStringLiteral("Unable to send the command to the process! (will retry later)"));
+    // The first try and at least one retry of the head of the queue; the
+    // command sent behind it waits without a warning of its own.
+    EXPECT_GE(lines.count(), 2);
 }
 
 class SoundFilesTest : public testing::Test

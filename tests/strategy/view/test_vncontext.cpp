@@ -17,6 +17,8 @@
 
 #include <GL/glu.h>
 #include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -217,6 +219,53 @@ TEST(VnContext, PixmapDevice)
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[1], 255);
     EXPECT_EQ(px[2], 0);
+}
+
+TEST(VnContext, ColormapCache)
+{
+    Display* dpy = VnContext::display();
+    ASSERT_NE(dpy, nullptr);
+    const int screen = DefaultScreen(dpy);
+    // Every TrueColor visual of the screen: the default one gets the
+    // application's colour map, any other one a cached map of its own.
+    XVisualInfo templ;
+    templ.screen = screen;
+    templ.c_class = TrueColor;
+    int count = 0;
+    XVisualInfo* visuals = XGetVisualInfo(dpy, VisualScreenMask | VisualClassMask, &templ, &count);
+    ASSERT_GT(count, 0);
+    const VisualID defaultId = XVisualIDFromVisual(DefaultVisual(dpy, screen));
+    int others = 0;
+    for (int i = 0; i < count; i++) {
+        const unsigned long first = VnContext::chooseColormap(dpy, &visuals[i]);
+        const unsigned long second = VnContext::chooseColormap(dpy, &visuals[i]);
+        EXPECT_EQ(first, second);
+        if (visuals[i].visualid == defaultId) {
+            EXPECT_EQ(first, DefaultColormap(dpy, screen));
+        } else {
+            EXPECT_NE(first, 0u);
+            others++;
+        }
+    }
+    XFree(visuals);
+    RecordProperty("non-default visuals", others);
+}
+
+TEST(VornaGLWidget, ReparentKeepsDrawing)
+{
+    QWidget parent;
+    parent.resize(100, 100);
+    RecordingWidget w(QColor(255, 0, 255));
+    w.slotUpdateGL();
+    w.reparent(&parent, QPoint(5, 5), true);
+    EXPECT_EQ(w.parentWidget(), &parent);
+    EXPECT_EQ(w.pos(), QPoint(5, 5));
+    parent.show();
+    QCoreApplication::processEvents();
+    w.readBack = QColor();
+    w.slotUpdateGL();
+    EXPECT_TRUE(w.isValid());
+    EXPECT_EQ(w.readBack, QColor(255, 0, 255));
 }
 
 TEST(VnMouseMoveTracker, FollowsADrag)
