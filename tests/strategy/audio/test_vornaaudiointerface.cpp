@@ -2,6 +2,7 @@
 #include "vnaudioprocesscontroller.h"
 #include "vnconfigfile.h"
 #include "vnglobal.h"
+#include "vnstandarddirs.h"
 #include "vornaaudiointerface.h"
 #include "vornaconfig.h"
 #include "vornamusicinterface.h"
@@ -264,6 +265,22 @@ TEST_F(AudioTest, RefusedLinesAreRetriedFromATimer)
     // The first try and at least one retry of the head of the queue; the
     // command sent behind it waits without a warning of its own.
     EXPECT_GE(lines.count(), 2);
+}
+
+TEST_F(AudioTest, DefaultMusicListSearchesTheDataFoldersRecursively)
+{
+    mConfig->setDisableSound(true);
+    VnStandardDirs::resetGlobal();
+    const std::string home = "data-home/vorna/music/";
+    for (const std::string& f : {home + "b.ogg", home + "a.ogg", home + "deep/c.mp3", home + "notes.txt",
+                                 std::string("data1/vorna/music/d.mp3"), std::string("data1/vorna/music/e.ogg")})
+        mSandbox.root().write(f, "x");
+    VornaAudioInterface audio;
+    const QStringList list = audio.musicInterface()->defaultMusicList();
+    const QString h = QString::fromStdString(mSandbox.dataHome()) + "/vorna/music/";
+    const QString d = QString::fromStdString(mSandbox.dataDir(1)) + "/vorna/music/";
+    EXPECT_EQ(list, QStringList({h + "deep/c.mp3", d + "d.mp3", h + "a.ogg", h + "b.ogg", d + "e.ogg"}));
+    VnStandardDirs::resetGlobal();
 }
 
 class SoundFilesTest : public testing::Test
