@@ -102,25 +102,22 @@ void VnCamera::applyCameraToScene()
     glTranslatef(-eye.x(), -eye.y(), -eye.z());
 }
 
-namespace {
-// A missing or unreadable attribute counts as 0 and is reported.
-float readFloat(const QDomElement& root, const char* name)
+float VnCamera::readXmlFloat(const QDomElement& root, const char* name, const char* signature)
 {
     bool ok = false;
     const float value = root.attribute(QLatin1String(name)).toFloat(&ok);
     if (!ok) {
-        vnError(viewArea) << "[" << Q_FUNC_INFO << "] " << "Invalid value for " << name << " tag" << endl;
+        vnError(viewArea) << "[" << signature << "] " << "Invalid value for " << name << " tag" << endl;
         return 0.0f;
     }
     return value;
 }
-} // namespace
 
 bool VnCamera::loadFromXML(const QDomElement& root)
 {
-    const float x = readFloat(root, "LookAtX");
-    const float y = readFloat(root, "LookAtY");
-    const float z = readFloat(root, "LookAtZ");
+    const float x = readXmlFloat(root, "LookAtX", Q_FUNC_INFO);
+    const float y = readXmlFloat(root, "LookAtY", Q_FUNC_INFO);
+    const float z = readXmlFloat(root, "LookAtZ", Q_FUNC_INFO);
     mLookAt.set(x, y, z);
     mChanged = true;
     return true;

@@ -42,6 +42,9 @@ public:
     void setChanged(bool changed) { mChanged = changed; }
 
 protected:
+    // A missing or unreadable attribute counts as 0 and is reported.
+    static float readXmlFloat(const QDomElement& root, const char* name, const char* signature);
+
     VnAutoCamera* mAutoCamera;
     VnVector3 mLookAt;
     VnVector3 mUp;

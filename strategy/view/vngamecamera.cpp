@@ -12,17 +12,6 @@
 namespace {
 const float fixedMinZ = 4.0f;
 const float fixedMaxZ = 50.0f;
-
-float readFloat(const QDomElement& root, const char* name)
-{
-    bool ok = false;
-    const float value = root.attribute(QLatin1String(name)).toFloat(&ok);
-    if (!ok) {
-        vnError(230) << "[" << Q_FUNC_INFO << "] " << "Invalid value for " << name << " tag" << endl;
-        return 0.0f;
-    }
-    return value;
-}
 } // namespace
 
 VnGameCamera::VnGameCamera()
@@ -229,9 +218,9 @@ void VnGameCamera::changeRotation(float diff)
 bool VnGameCamera::loadFromXML(const QDomElement& root)
 {
     VnCamera::loadFromXML(root);
-    mPosZ = readFloat(root, "PosZ");
-    mRotation = readFloat(root, "Rotation");
-    mRadius = readFloat(root, "Radius");
+    mPosZ = readXmlFloat(root, "PosZ", Q_FUNC_INFO);
+    mRotation = readXmlFloat(root, "Rotation", Q_FUNC_INFO);
+    mRadius = readXmlFloat(root, "Radius", Q_FUNC_INFO);
     mChanged = true;
     return true;
 }

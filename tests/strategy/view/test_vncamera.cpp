@@ -179,7 +179,8 @@ TEST_F(CameraXmlTest, MissingAttributesAreReported)
     ASSERT_EQ(lines.count(), 5);
     for (int i = 0; i < 5; i++) {
         EXPECT_TRUE(lines.at(i).endsWith(QLatin1String(expected[i]))) << lines.at(i).toStdString();
-        EXPECT_TRUE(lines.at(i).contains(QLatin1String("ERROR: "))) << lines.at(i).toStdString();
+        EXPECT_TRUE(lines.at(i).contains(QLatin1String("ERROR: ["))) << lines.at(i).toStdString();
+        EXPECT_TRUE(lines.at(i).contains(QLatin1String("::loadFromXML(const QDomElement&)] "))) << lines.at(i).toStdString();
     }
     expectVector(camera.lookAt(), 0, 7, 0, "look-at");
     EXPECT_EQ(camera.posZ(), 0);
