@@ -12,11 +12,8 @@ const int audioArea = 200;
 // A refused line is offered again after this many milliseconds.
 const int retryInterval = 50;
 
-QString& programName()
-{
-    static QString name = QStringLiteral("vornaaudioprocess");
-    return name;
-}
+// Found through the search path.
+const char* const programName = "vornaaudioprocess";
 
 void relay(FILE* out, const QByteArray& bytes)
 {
@@ -71,11 +68,6 @@ VnAudioProcessController::~VnAudioProcessController()
     delete d;
 }
 
-void VnAudioProcessController::setProgram(const QString& program)
-{
-    programName() = program;
-}
-
 bool VnAudioProcessController::start()
 {
     if (isRunning()) {
@@ -90,7 +82,7 @@ bool VnAudioProcessController::start()
     connect(d->mProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &VnAudioProcessController::slotProcessExited);
     connect(d->mProcess, &QProcess::bytesWritten, this, &VnAudioProcessController::slotWroteStdin);
-    d->mProcess->setProgram(programName());
+    d->mProcess->setProgram(QLatin1String(programName));
     d->mProcess->setArguments(QStringList());
     d->mProcess->start(QIODevice::ReadWrite);
     return d->mProcess->waitForStarted();

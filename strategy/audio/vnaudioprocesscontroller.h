@@ -21,8 +21,6 @@ public:
 
     // The child's process id while it runs, else 0.
     qint64 processId() const;
-    // The program started by start(); tests point it elsewhere.
-    static void setProgram(const QString& program);
 
 protected Q_SLOTS:
     void slotShowStdout();
