@@ -1,0 +1,256 @@
+#include "vornaglwidget.h"
+
+#include "vncontext.h"
+#include "vndebug.h"
+
+#include <QGLWidget>
+#include <QImage>
+#include <QResizeEvent>
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+class VornaGLWidget::VornaGLWidgetPrivate
+{
+public:
+    VnContext* mContext = nullptr;
+    bool mDirect = false;
+    Window mWindow = 0;
+};
+
+VornaGLWidget::VornaGLWidget(QWidget* parent, bool direct) : QWidget(parent)
+{
+    d = new VornaGLWidgetPrivate;
+    d->mDirect = direct;
+    // GL draws into an X window of its own over the widget; the toolkit
+    // must neither erase nor paint it.
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setContext(new VnContext(this));
+}
+
+VornaGLWidget::~VornaGLWidget()
+{
+    delete d->mContext;
+    destroyGLWindow();
+    delete d;
+}
+
+VnContext* VornaGLWidget::context() const
+{
+    return d->mContext;
+}
+
+unsigned long VornaGLWidget::glWindow() const
+{
+    return d->mWindow;
+}
+
+bool VornaGLWidget::isValid() const
+{
+    return d->mContext && d->mContext->isValid();
+}
+
+bool VornaGLWidget::directRendering() const
+{
+    return d->mContext && d->mContext->isDirect();
+}
+
+void VornaGLWidget::makeCurrent()
+{
+    if (d->mContext)
+        d->mContext->makeCurrent();
+}
+
+void VornaGLWidget::swapBuffers()
+{
+    if (d->mContext)
+        d->mContext->swapBuffers();
+}
+
+QImage VornaGLWidget::convertToGLFormat(const QImage& image)
+{
+    return QGLWidget::convertToGLFormat(image);
+}
+
+void VornaGLWidget::setContext(VnContext* context)
+{
+    static const char* sig = "void VornaGLWidget::setContext(VnContext*)";
+    if (!context) {
+        vnError() << "[" << sig << "] " << "NULL context" << endl;
+        return;
+    }
+    if (d->mContext) {
+        vnWarning() << "[" << sig << "] " << "already a context present! deleting it now" << endl;
+        delete d->mContext;
+    }
+    d->mContext = context;
+    if (!context->create(d->mDirect, true)) {
+        vnError() << "[" << sig << "] " << "Could not create OpenGL context" << endl;
+        return;
+    }
+    const bool wasVisible = isVisible();
+    if (wasVisible)
+        hide();
+    destroyGLWindow();
+    createGLWindow();
+    if (wasVisible)
+        show();
+    XFlush(VnContext::display());
+}
+
+void VornaGLWidget::createGLWindow()
+{
+    Display* dpy = VnContext::display();
+    XVisualInfo* vi = static_cast<XVisualInfo*>(d->mContext->visual());
+    if (!dpy || !vi)
+        return;
+    const Colormap cmap = VnContext::chooseColormap(dpy, vi);
+    XSetWindowAttributes a;
+    a.background_pixel = 0;
+    a.border_pixel = BlackPixel(dpy, vi->screen);
+    a.colormap = cmap;
+    const QColor bg = palette().color(backgroundRole());
+    if (vi->c_class == TrueColor && vi->depth >= 24)
+        a.background_pixel = (unsigned long)(bg.rgb() & 0xffffff);
+    // The GL window lies over the widget's own native window, which the
+    // toolkit keeps: it places, shows and feeds input to it as usual.
+    d->mWindow = XCreateWindow(dpy, Window(winId()), 0, 0, uint(qMax(1, width())), uint(qMax(1, height())), 0,
+                               vi->depth, InputOutput, vi->visual, CWBackPixel | CWBorderPixel | CWColormap, &a);
+
+    // Window managers install colour maps only for windows they are told of.
+    Window top = Window(window()->winId());
+    Window* old = nullptr;
+    int count = 0;
+    QVector<Window> list;
+    if (XGetWMColormapWindows(dpy, top, &old, &count)) {
+        for (int i = 0; i < count; i++)
+            list.append(old[i]);
+        XFree(old);
+    }
+    if (!list.contains(d->mWindow))
+        list.append(d->mWindow);
+    XSetWMColormapWindows(dpy, top, list.data(), list.count());
+    XMapWindow(dpy, d->mWindow);
+}
+
+void VornaGLWidget::destroyGLWindow()
+{
+    Display* dpy = VnContext::display();
+    if (d->mWindow && dpy) {
+        XDestroyWindow(dpy, d->mWindow);
+        XFlush(dpy);
+    }
+    d->mWindow = 0;
+}
+
+bool VornaGLWidget::switchContext(VnContext* newContext)
+{
+    static const char* sig = "bool VornaGLWidget::switchContext(VnContext*)";
+    if (!newContext) {
+        vnError() << "[" << sig << "] " << "NULL pointer: " << "newContext" << endl;
+        return false;
+    }
+    if (!newContext->isValid()) {
+        vnError() << "[" << sig << "] " << "new context is not a valid context" << endl;
+        return false;
+    }
+    if (d->mContext && VnContext::currentContext() == d->mContext)
+        d->mContext->releaseCurrent();
+    d->mContext = newContext;
+    d->mContext->makeCurrent();
+    return true;
+}
+
+void VornaGLWidget::initGL()
+{
+    if (!isValid()) {
+        vnError() << "[" << "void VornaGLWidget::initGL()" << "] " << "Invalid GL widget! Cannot initialize" << endl;
+        return;
+    }
+    makeCurrent();
+    initializeGL();
+    d->mContext->setInitialized(true);
+    resizeGL(width(), height());
+}
+
+void VornaGLWidget::slotUpdateGL()
+{
+    if (!isValid()) {
+        vnError() << "[" << "void VornaGLWidget::slotUpdateGL()" << "] " << "Invalid GL widget! Cannot draw scene"
+                  << endl;
+        return;
+    }
+    makeCurrent();
+    if (!d->mContext->initialized()) {
+        initGL();
+        // The size the device reports, as the toolkit's metrics give it.
+        resizeGL(QPaintDevice::width(), QPaintDevice::height());
+    }
+    paintGL();
+    swapBuffers();
+}
+
+void VornaGLWidget::paintEvent(QPaintEvent*)
+{
+    slotUpdateGL();
+}
+
+void VornaGLWidget::resizeEvent(QResizeEvent*)
+{
+    if (!isValid()) {
+        vnError() << "[" << "virtual void VornaGLWidget::resizeEvent(QResizeEvent*)" << "] " << "Invalid GL widget!"
+                  << endl;
+        return;
+    }
+    if (Display* dpy = VnContext::display()) {
+        if (d->mWindow) {
+            XResizeWindow(dpy, d->mWindow, uint(qMax(1, width())), uint(qMax(1, height())));
+            // GL reads the drawable's size from the server: the resize must
+            // have reached it before the next frame.
+            XSync(dpy, False);
+        }
+    }
+    makeCurrent();
+    if (!d->mContext->initialized())
+        initGL();
+    glXWaitX();
+    resizeGL(width(), height());
+    // The GL window covers the widget, so the server sends the toolkit no
+    // exposure for the new area: the widget draws the new size itself.
+    if (isVisible())
+        QMetaObject::invokeMethod(this, "slotUpdateGL", Qt::QueuedConnection);
+}
+
+void VornaGLWidget::reparent(QWidget* parent, const QPoint& p, bool showIt)
+{
+    static int utah = -1;
+    Display* dpy = VnContext::display();
+    if (utah < 0) {
+        const char* ext = dpy ? glXGetClientString(dpy, GLX_EXTENSIONS) : nullptr;
+        utah = (ext && strstr(ext, "GLX_utah")) ? 1 : 0;
+    }
+    // The GL window is a child of the widget's own window and moves with it,
+    // unless the toolkit gives the widget a new native window: the old GL
+    // window died with the old one.
+    const WId before = winId();
+    setParent(parent);
+    move(p);
+    if (winId() != before && utah != 1) {
+        d->mWindow = 0;
+        if (isValid())
+            createGLWindow();
+    }
+    if (utah == 1) {
+        delete d->mContext;
+        d->mContext = nullptr;
+        if (winId() == before)
+            destroyGLWindow();
+        d->mWindow = 0;
+        setContext(new VnContext(this));
+    }
+    if (showIt)
+        show();
+}
