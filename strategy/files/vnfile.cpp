@@ -131,7 +131,10 @@ bool VnFile::writeFile(const QString& topDir, const QString& fileName, int size,
         vnError() << "[" << Q_FUNC_INFO << "] " << "NULL root dir??" << endl;
         return false;
     }
-    const QStringList entries = root->entries();
+    QStringList entries = root->entries();
+    for (const QString& top : qAsConst(mWrittenTopDirs))
+        if (!entries.contains(top))
+            entries.append(top);
     if (entries.count() >= 2) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "more than one toplevel entry" << endl;
         return false;
@@ -143,7 +146,11 @@ bool VnFile::writeFile(const QString& topDir, const QString& fileName, int size,
     const QString path = subdir.isEmpty() ? QStringLiteral("%1/%2").arg(topDir, fileName)
                                           : QStringLiteral("%1/%2/%3").arg(topDir, subdir, fileName);
     const QByteArray bytes = size > 0 && data ? QByteArray(data, size) : QByteArray();
-    return mTar->writeFile(path, bytes, 0100644, root->user(), root->group());
+    if (!mTar->writeFile(path, bytes, 0100644, root->user(), root->group()))
+        return false;
+    if (!mWrittenTopDirs.contains(topDir))
+        mWrittenTopDirs.append(topDir);
+    return true;
 }
 
 bool VnFile::writeFile(const QString& fileName, const QByteArray& data, const QString& subdir)

@@ -6,6 +6,7 @@
 // written members reach the disk when the archive is closed.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class KArchiveDirectory;
 class KTar;
@@ -52,4 +53,7 @@ public:
 private:
     KTar* mTar;
     QString mTopDir;
+    // An archive open for writing lists nothing in its root: the top-level
+    // folders written so far are kept here.
+    QStringList mWrittenTopDirs;
 };
