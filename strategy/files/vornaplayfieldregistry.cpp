@@ -6,7 +6,7 @@
 #include "vornacampaign.h"
 #include "vornadata.h"
 #include "vornaplayfielddata.h"
-#include "vornaprofiling.h"
+#include "vnprofilingscope.h"
 
 #include <QFileInfo>
 
@@ -34,30 +34,11 @@ QStringList findPlayFieldsOfCampaign(const QString& identifier)
     return VornaData::availableFiles(QStringLiteral("maps/%1/*.vpf").arg(identifier), false);
 }
 
-// Times a profiling event from construction to every return.
-class ProfilingScope
-{
-public:
-    explicit ProfilingScope(int event) : mEvent(event)
-    {
-        if (VornaProfiling* p = vnProfiling())
-            p->start(mEvent);
-    }
-    ~ProfilingScope()
-    {
-        if (VornaProfiling* p = vnProfiling())
-            p->stop(mEvent, true);
-    }
-
-private:
-    int mEvent;
-};
-
 } // namespace
 
 bool VornaPlayField::preLoadAllPlayFields()
 {
-    ProfilingScope scope(PreLoadPlayFields);
+    VnProfilingScope scope(PreLoadPlayFields);
     VornaData* data = vnData();
     VN_CHECK_POINTER(data, false);
     if (!data->availablePlayFields().isEmpty()) {

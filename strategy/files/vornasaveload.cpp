@@ -4,7 +4,7 @@
 #include "vndebug.h"
 #include "vnxmlmember.h"
 #include "vornaplayfield.h"
-#include "vornaprofiling.h"
+#include "vnprofilingscope.h"
 #include "vornapropertyxml.h"
 #include "vsgfile.h"
 
@@ -18,25 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-// Times a profiling event from construction to every return.
-class ProfilingScope
-{
-public:
-    explicit ProfilingScope(int event) : mEvent(event)
-    {
-        if (VornaProfiling* p = vnProfiling())
-            p->start(mEvent);
-    }
-    ~ProfilingScope()
-    {
-        if (VornaProfiling* p = vnProfiling())
-            p->stop(mEvent, true);
-    }
-
-private:
-    int mEvent;
-};
 
 // The first child element of that name, or a null element.
 QDomElement firstChildElement(const QDomElement& parent, const QString& name)
@@ -118,7 +99,7 @@ bool VornaSaveLoad::saveToFiles(QMap<QString, QByteArray>& files, Player* localP
         vnError() << "[" << Q_FUNC_INFO << "] " << "NULL vorna object" << endl;
         return false;
     }
-    ProfilingScope scope(SaveGameToXML);
+    VnProfilingScope scope(SaveGameToXML);
     VN_CHECK_POINTER(d->mPlayField, false);
     if (!d->mPlayField->savePlayFieldToFiles(files)) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "saving the playfield failed" << endl;
@@ -126,28 +107,28 @@ bool VornaSaveLoad::saveToFiles(QMap<QString, QByteArray>& files, Player* localP
     }
     QByteArray kgameXML;
     {
-        ProfilingScope kgameScope(SaveKGameToXML);
+        VnProfilingScope kgameScope(SaveKGameToXML);
         kgameXML = saveKGameAsXML();
     }
     if (kgameXML.isNull())
         return false;
     QByteArray playersXML;
     {
-        ProfilingScope playersScope(SavePlayersToXML);
+        VnProfilingScope playersScope(SavePlayersToXML);
         playersXML = savePlayersAsXML(localPlayer);
     }
     if (playersXML.isNull())
         return false;
     QByteArray canvasXML;
     {
-        ProfilingScope canvasScope(SaveCanvasToXML);
+        VnProfilingScope canvasScope(SaveCanvasToXML);
         canvasXML = saveCanvasAsXML();
     }
     if (canvasXML.isNull())
         return false;
     QByteArray externalXML;
     {
-        ProfilingScope externalScope(SaveExternalToXML);
+        VnProfilingScope externalScope(SaveExternalToXML);
         externalXML = saveExternalAsXML();
     }
     if (externalXML.isNull())
@@ -215,7 +196,7 @@ QByteArray VornaSaveLoad::saveExternalAsXML()
 
 bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QString& fileName)
 {
-    ProfilingScope scope(SaveGameToXMLWriteFile);
+    VnProfilingScope scope(SaveGameToXMLWriteFile);
     struct Member {
         const char* key;
         const char* name;
