@@ -155,11 +155,16 @@ TEST_F(PlayFieldTest, SignalsOfTheMapsLife)
     playField->changeMap(map);
     EXPECT_EQ(playField->map(), map);
     EXPECT_EQ(map->parent(), playField);
+    // Handing the playfield its own map again keeps it alive.
+    playField->changeMap(map);
+    EXPECT_EQ(playField->map(), map);
+    EXPECT_EQ(map->width(), 0u);
     delete playField;
-    ASSERT_EQ(spy.count(), 3);
+    ASSERT_EQ(spy.count(), 4);
     EXPECT_EQ(mapArgument(spy, 0), nullptr);
     EXPECT_EQ(mapArgument(spy, 1), map);
-    EXPECT_EQ(mapArgument(spy, 2), nullptr);
+    EXPECT_EQ(mapArgument(spy, 2), map);
+    EXPECT_EQ(mapArgument(spy, 3), nullptr);
 }
 
 TEST_F(PlayFieldTest, MapAndDescriptionFailures)
