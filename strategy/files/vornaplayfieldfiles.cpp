@@ -212,16 +212,17 @@ bool VornaPlayField::convertFilesToCurrentFormat(QMap<QString, QByteArray>& file
         }
     }
     VornaFileConverter converter;
+    const char* function = Q_FUNC_INFO;
     auto readVersion = [&](const char* parseError, unsigned int* version) {
         QDomDocument doc;
         if (!converter.loadXMLDoc(&doc, VnXmlMember::text(files.value(QStringLiteral("kgame.xml"))))) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << parseError << endl;
+            vnError() << "[" << function << "] " << parseError << endl;
             return false;
         }
         bool ok = false;
         *version = doc.documentElement().attribute(QStringLiteral("Version")).toUInt(&ok);
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Version attribute in kgame.xml is not a valid number" << endl;
+            vnError() << "[" << function << "] " << "Version attribute in kgame.xml is not a valid number" << endl;
             return false;
         }
         return true;

@@ -141,7 +141,9 @@ TEST(VersionDriverTest, Refusals)
          "this function expects at least file format from 0.9 (513) - found: 512"},
         {"0", "<Vorna Version=\"0\"/>", nullptr, "this function expects at least file format from 0.9 (513) - found: 0"},
         {"1", "<Vorna Version=\"1\"/>", nullptr, "this function expects at least file format from 0.9 (513) - found: 1"},
-        {"missing", "<Vorna/>", nullptr, "Version attribute in kgame.xml is not a valid number"},
+        {"missing", "<Vorna/>", nullptr,
+         "ERROR: [static bool VornaPlayField::convertFilesToCurrentFormat(QMap<QString, QByteArray>&)] Version attribute "
+         "in kgame.xml is not a valid number"},
         {"empty", "<Vorna Version=\"\"/>", nullptr, "Version attribute in kgame.xml is not a valid number"},
         {"not a number", "<Vorna Version=\"x\"/>", nullptr, "Version attribute in kgame.xml is not a valid number"},
         {"unparsable", "<Vorna", nullptr, "unable to load kgame.xml"},
