@@ -27,7 +27,7 @@
 
 namespace {
 
-struct PlayFieldSpec {
+struct PlayFieldSample {
     QString file;
     unsigned int width;
     unsigned int height;
@@ -46,7 +46,7 @@ QDomElement property(QDomDocument& doc, int id, const QString& value)
 
 // Every player starts with some minerals and oil and one unit on its own
 // side of the map.
-void addGameMembers(QMap<QString, QByteArray>& files, const PlayFieldSpec& spec)
+void addGameMembers(QMap<QString, QByteArray>& files, const PlayFieldSample& sample)
 {
     QDomDocument players(QStringLiteral("Players"));
     QDomElement playersRoot = players.createElement(QStringLiteral("Players"));
@@ -54,7 +54,7 @@ void addGameMembers(QMap<QString, QByteArray>& files, const PlayFieldSpec& spec)
     QDomDocument canvas(QStringLiteral("Canvas"));
     QDomElement canvasRoot = canvas.createElement(QStringLiteral("Canvas"));
     canvas.appendChild(canvasRoot);
-    for (unsigned int i = 0; i < spec.players; i++) {
+    for (unsigned int i = 0; i < sample.players; i++) {
         QDomElement player = players.createElement(QStringLiteral("Player"));
         player.setAttribute(QStringLiteral("Id"), i);
         QDomElement handler = players.createElement(QStringLiteral("DataHandler"));
@@ -66,8 +66,8 @@ void addGameMembers(QMap<QString, QByteArray>& files, const PlayFieldSpec& spec)
         QDomElement items = canvas.createElement(QStringLiteral("Items"));
         items.setAttribute(QStringLiteral("Id"), i);
         const unsigned int type = 1 + i;
-        const unsigned int x = i % 2 == 0 ? 1 : spec.width - 2;
-        const unsigned int y = i / 2 == 0 ? 1 : spec.height - 2;
+        const unsigned int x = i % 2 == 0 ? 1 : sample.width - 2;
+        const unsigned int y = i / 2 == 0 ? 1 : sample.height - 2;
         QDomElement item = canvas.createElement(QStringLiteral("Item"));
         item.setAttribute(QStringLiteral("Id"), 0);
         item.setAttribute(QStringLiteral("DataHandlerId"), -1);
@@ -95,20 +95,20 @@ void addGameMembers(QMap<QString, QByteArray>& files, const PlayFieldSpec& spec)
     files.insert(QStringLiteral("kgame.xml"), VnXmlMember::bytes(kgame));
 }
 
-bool writePlayField(VornaGroundTheme* earth, const PlayFieldSpec& spec)
+bool writePlayField(VornaGroundTheme* earth, const PlayFieldSample& sample)
 {
     VornaMap* map = new VornaMap();
-    if (!map->createNewMap(spec.width, spec.height, earth)) {
+    if (!map->createNewMap(sample.width, sample.height, earth)) {
         delete map;
-        fprintf(stderr, "vnplayfieldgen: cannot create a %ux%u map\n", spec.width, spec.height);
+        fprintf(stderr, "vnplayfieldgen: cannot create a %ux%u map\n", sample.width, sample.height);
         return false;
     }
     // Rolling hills, a lake in the middle and a mud ring round it.
-    const int cx = spec.width / 2;
-    const int cy = spec.height / 2;
-    const int r = qMax(2u, qMin(spec.width, spec.height) / 5);
-    for (unsigned int x = 0; x <= spec.width; x++) {
-        for (unsigned int y = 0; y <= spec.height; y++) {
+    const int cx = sample.width / 2;
+    const int cy = sample.height / 2;
+    const int r = qMax(2u, qMin(sample.width, sample.height) / 5);
+    for (unsigned int x = 0; x <= sample.width; x++) {
+        for (unsigned int y = 0; y <= sample.height; y++) {
             map->setHeightAtCorner(x, y, float((x * 5 + y * 3) % 17) / 8.0f);
             const int d2 = (int(x) - cx) * (int(x) - cx) + (int(y) - cy) * (int(y) - cy);
             if (d2 <= r * r) {
@@ -118,26 +118,26 @@ bool writePlayField(VornaGroundTheme* earth, const PlayFieldSpec& spec)
             }
         }
     }
-    for (unsigned int x = 0; x < spec.width; x++)
-        for (unsigned int y = 0; y < spec.height; y++)
+    for (unsigned int x = 0; x < sample.width; x++)
+        for (unsigned int y = 0; y < sample.height; y++)
             map->recalculateCell(x, y);
 
     VornaPlayField playField;
     playField.changeMap(map);
     VPFDescription* description = new VPFDescription();
-    description->setTextForElement(QStringLiteral("Name"), spec.name);
-    description->setTextForElement(QStringLiteral("Comment"), spec.comment);
+    description->setTextForElement(QStringLiteral("Name"), sample.name);
+    description->setTextForElement(QStringLiteral("Comment"), sample.comment);
     playField.changeDescription(description);
 
     QMap<QString, QByteArray> files;
     if (!playField.savePlayFieldToFiles(files)) {
-        fprintf(stderr, "vnplayfieldgen: cannot save the playfield %s\n", qPrintable(spec.file));
+        fprintf(stderr, "vnplayfieldgen: cannot save the playfield %s\n", qPrintable(sample.file));
         return false;
     }
-    addGameMembers(files, spec);
-    QDir().mkpath(QFileInfo(spec.file).path());
-    if (!VornaSaveLoad::saveToFile(files, spec.file)) {
-        fprintf(stderr, "vnplayfieldgen: cannot write %s\n", qPrintable(spec.file));
+    addGameMembers(files, sample);
+    QDir().mkpath(QFileInfo(sample.file).path());
+    if (!VornaSaveLoad::saveToFile(files, sample.file)) {
+        fprintf(stderr, "vnplayfieldgen: cannot write %s\n", qPrintable(sample.file));
         return false;
     }
     return true;
@@ -180,24 +180,24 @@ int main(int argc, char** argv)
 
     if (args.count() > 1) {
         bool okW = false, okH = false, okP = true;
-        PlayFieldSpec spec{args.at(1), args.at(2).toUInt(&okW), args.at(3).toUInt(&okH), 2,
+        PlayFieldSample sample{args.at(1), args.at(2).toUInt(&okW), args.at(3).toUInt(&okH), 2,
                            QStringLiteral("Generated"), QStringLiteral("A generated playfield.")};
         if (args.count() == 5)
-            spec.players = args.at(4).toUInt(&okP);
+            sample.players = args.at(4).toUInt(&okP);
         if (!okW || !okH || !okP)
             return usage();
-        return writePlayField(earth, spec) ? 0 : 1;
+        return writePlayField(earth, sample) ? 0 : 1;
     }
 
     const QString maps = dataDir + QStringLiteral("/vorna/maps");
-    const PlayFieldSpec samples[] = {
+    const PlayFieldSample samples[] = {
         {maps + QStringLiteral("/basic2.vpf"), 10, 10, 2, QStringLiteral("Basic Lake"),
          QStringLiteral("Two players face each other across a small lake.\nA good first map.")},
         {maps + QStringLiteral("/tutorial/one.vpf"), 16, 12, 2, QStringLiteral("Tutorial: First Steps"),
          QStringLiteral("The first map of the tutorial campaign.")},
     };
-    for (const PlayFieldSpec& spec : samples)
-        if (!writePlayField(earth, spec))
+    for (const PlayFieldSample& sample : samples)
+        if (!writePlayField(earth, sample))
             return 1;
     return 0;
 }
