@@ -1,0 +1,59 @@
+#pragma once
+// A package file: a gzip-compressed tar archive holding exactly one top-level
+// folder, under which every member lies directly or in one subfolder.
+// Playfields and saved games are stored this way. A package is opened either
+// for reading or for writing and stays in that mode until it is destroyed;
+// written members reach the disk when the archive is closed.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class KArchiveDirectory;
+class KTar;
+
+class VnFile
+{
+public:
+    VnFile(const QString& fileName, bool readOnly);
+    // Writes a package whose top-level folder is named topDir whatever the
+    // file is called: a save goes to a temporary file first and still gets
+    // the folder of its final name.
+    VnFile(const QString& fileName, const QString& topDir);
+    virtual ~VnFile();
+    VnFile(const VnFile&) = delete;
+    VnFile& operator=(const VnFile&) = delete;
+
+    QString fileName() const;
+    virtual bool checkTar() const;
+    const KArchiveDirectory* topLevelDir() const;
+
+    bool hasEntry(const QString& fileName, const QString& subdir, bool file) const;
+    // Empty when the member is missing or larger than any package member
+    // can sensibly be (a damaged or hostile header).
+    QByteArray fileData(const QString& fileName, const QString& subdir = QString()) const;
+
+    bool writeFile(const QString& topDir, const QString& fileName, int size, const char* data,
+                   const QString& subdir = QString());
+    bool writeFile(const QString& fileName, const QByteArray& data, const QString& subdir = QString());
+    // The text goes in one byte per character (Latin-1).
+    bool writeFile(const QString& fileName, const QString& text, const QString& subdir = QString());
+
+    QString topLevelDirName() const;
+    // The top-level folder name a package file of that name gets.
+    static QString topLevelDirName(const QString& fileName);
+
+    // Completes the archive on disk; false when it could not be written out.
+    // The destructor closes an archive that is still open.
+    bool close();
+
+    // The largest member that is read at all: far above what the biggest map
+    // (500 x 500 cells, 200 ground textures) stores in one member.
+    static constexpr qint64 maxMemberSize() { return qint64(128) * 1024 * 1024; }
+
+private:
+    KTar* mTar;
+    QString mTopDir;
+    // An archive open for writing lists nothing in its root: the top-level
+    // folders written so far are kept here.
+    QStringList mWrittenTopDirs;
+};

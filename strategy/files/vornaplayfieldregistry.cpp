@@ -1,0 +1,99 @@
+// Finding every playfield package and campaign in the data folders and
+// registering them, preloaded, with the data registry.
+#include "vornaplayfield.h"
+
+#include "vndebug.h"
+#include "vornacampaign.h"
+#include "vornadata.h"
+#include "vornaplayfielddata.h"
+#include "vnprofilingscope.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString defaultPlayFieldId = QStringLiteral("basic2.vpf");
+
+QStringList findCampaigns()
+{
+    QStringList campaigns;
+    campaigns.append(QLatin1String(""));
+    const QStringList files = VornaData::availableFiles(QStringLiteral("maps/*/*.vpf"), false);
+    for (const QString& file : files) {
+        const QString dir = QFileInfo(QFileInfo(file).path()).fileName();
+        if (!campaigns.contains(dir))
+            campaigns.append(dir);
+    }
+    return campaigns;
+}
+
+QStringList findPlayFieldsOfCampaign(const QString& identifier)
+{
+    if (identifier.isEmpty())
+        return VornaData::availableFiles(QStringLiteral("maps/*.vpf"), false);
+    return VornaData::availableFiles(QStringLiteral("maps/%1/*.vpf").arg(identifier), false);
+}
+
+} // namespace
+
+bool VornaPlayField::preLoadAllPlayFields()
+{
+    VnProfilingScope scope(PreLoadPlayFields);
+    VornaData* data = vnData();
+    VN_CHECK_POINTER(data, false);
+    if (!data->availablePlayFields().isEmpty()) {
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "playFields already loaded" << endl;
+        return true;
+    }
+    for (const QString& c : findCampaigns()) {
+        if (data->campaign(c)) {
+            if (c.isEmpty())
+                vnError() << "[" << Q_FUNC_INFO << "] " << "trying to insert default campaing (random maps) twice!"
+                          << endl;
+            else
+                vnError() << "[" << Q_FUNC_INFO << "] " << "trying to insert campaign " << c << " twice!" << endl;
+            continue;
+        }
+        VornaCampaign* campaign = new VornaCampaign(c, c);
+        for (const QString& file : findPlayFieldsOfCampaign(c)) {
+            VornaPlayField* playField = new VornaPlayField(nullptr);
+            VornaPlayFieldData* playFieldData = new VornaPlayFieldData(file, playField);
+            if (playFieldData->idString().isEmpty()) {
+                vnError() << "[" << Q_FUNC_INFO << "] " << file << " could not be loaded" << endl;
+                delete playFieldData;
+                continue;
+            }
+            if (data->insertPlayField(playFieldData))
+                campaign->addPlayField(playField);
+            else
+                delete playFieldData;
+        }
+        if (campaign->playFieldCount() == 0)
+            vnWarning() << "[" << Q_FUNC_INFO << "] " << "could not load any playfields for campaign "
+                        << (c.isEmpty() ? QStringLiteral("default") : c) << endl;
+        VornaDataObject* campaignData = VornaCampaign::campaignDataObject(campaign);
+        if (!data->insertCampaign(campaignData)) {
+            vnWarning() << "[" << Q_FUNC_INFO << "] " << "error on inserting campaign " << c << endl;
+            delete campaignData;
+        }
+    }
+    if (data->availablePlayFields().isEmpty()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "no playFields could be loaded!" << endl;
+        return false;
+    }
+    return true;
+}
+
+QString VornaPlayField::defaultPlayField()
+{
+    VornaData* data = vnData();
+    VN_CHECK_POINTER(data, QString());
+    const QStringList ids = data->availablePlayFields();
+    if (ids.contains(defaultPlayFieldId))
+        return defaultPlayFieldId;
+    if (ids.isEmpty())
+        return QString();
+    vnWarning() << "[" << Q_FUNC_INFO << "] " << "cannot find " << defaultPlayFieldId << " map - using "
+                << ids.first() << " instead" << endl;
+    return ids.first();
+}

@@ -1,0 +1,475 @@
+#include "vornasaveload.h"
+
+#include "saveloaderror.h"
+#include "vndebug.h"
+#include "vnxmlmember.h"
+#include "vornaplayfield.h"
+#include "vnprofilingscope.h"
+#include "vornapropertyxml.h"
+#include "vsgfile.h"
+
+#include <KLocalizedString>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomNodeList>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace {
+
+// The first child element of that name, or a null element.
+QDomElement firstChildElement(const QDomElement& parent, const QString& name)
+{
+    return parent.namedItem(name).toElement();
+}
+
+void removeChild(QDomElement& parent, const QString& name)
+{
+    const QDomNode child = parent.namedItem(name);
+    if (!child.isNull())
+        parent.removeChild(child);
+}
+
+} // namespace
+
+class VornaSaveLoad::VornaSaveLoadPrivate
+{
+public:
+    ~VornaSaveLoadPrivate() { qDeleteAll(mErrors); }
+
+    Vorna* mVorna = nullptr;
+    VornaPlayField* mPlayField = nullptr;
+    VornaCanvas* mCanvas = nullptr;
+    int mLoadingStatus = 1;
+    QList<SaveLoadError*> mErrors;
+};
+
+VornaSaveLoad::VornaSaveLoad(QObject* parent) : QObject(parent), d(new VornaSaveLoadPrivate)
+{
+    setObjectName(QStringLiteral("vornasaveload"));
+}
+
+VornaSaveLoad::~VornaSaveLoad()
+{
+    delete d;
+}
+
+void VornaSaveLoad::setCanvas(VornaCanvas* canvas)
+{
+    d->mCanvas = canvas;
+}
+
+void VornaSaveLoad::setPlayField(VornaPlayField* playField)
+{
+    d->mPlayField = playField;
+}
+
+int VornaSaveLoad::loadingStatus() const
+{
+    return d->mLoadingStatus;
+}
+
+QList<const SaveLoadError*> VornaSaveLoad::errors() const
+{
+    QList<const SaveLoadError*> list;
+    for (SaveLoadError* e : qAsConst(d->mErrors))
+        list.append(e);
+    return list;
+}
+
+void VornaSaveLoad::addLoadError(int type, const QString& text, const QString& caption)
+{
+    d->mErrors.append(new LoadingError(type, text, caption));
+}
+
+void VornaSaveLoad::addSaveError(int type, const QString& text, const QString& caption)
+{
+    d->mErrors.append(new SavingError(type, text, caption));
+}
+
+bool VornaSaveLoad::saveToFiles(QMap<QString, QByteArray>& files, Player* localPlayer)
+{
+    if (!files.isEmpty()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "files list must be empty" << endl;
+        return false;
+    }
+    if (!d->mVorna) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL vorna object" << endl;
+        return false;
+    }
+    VnProfilingScope scope(SaveGameToXML);
+    VN_CHECK_POINTER(d->mPlayField, false);
+    if (!d->mPlayField->savePlayFieldToFiles(files)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "saving the playfield failed" << endl;
+        return false;
+    }
+    QByteArray kgameXML;
+    {
+        VnProfilingScope kgameScope(SaveKGameToXML);
+        kgameXML = saveKGameAsXML();
+    }
+    if (kgameXML.isNull())
+        return false;
+    QByteArray playersXML;
+    {
+        VnProfilingScope playersScope(SavePlayersToXML);
+        playersXML = savePlayersAsXML(localPlayer);
+    }
+    if (playersXML.isNull())
+        return false;
+    QByteArray canvasXML;
+    {
+        VnProfilingScope canvasScope(SaveCanvasToXML);
+        canvasXML = saveCanvasAsXML();
+    }
+    if (canvasXML.isNull())
+        return false;
+    QByteArray externalXML;
+    {
+        VnProfilingScope externalScope(SaveExternalToXML);
+        externalXML = saveExternalAsXML();
+    }
+    if (externalXML.isNull())
+        return false;
+    files.insert(QStringLiteral("kgame.xml"), kgameXML);
+    files.insert(QStringLiteral("players.xml"), playersXML);
+    files.insert(QStringLiteral("canvas.xml"), canvasXML);
+    files.insert(QStringLiteral("external.xml"), externalXML);
+    return true;
+}
+
+bool VornaSaveLoad::savePlayFieldToFiles(QMap<QString, QByteArray>& files, Player* localPlayer)
+{
+    if (!saveToFiles(files, localPlayer)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "saving failed" << endl;
+        return false;
+    }
+    return convertSaveGameToPlayField(files);
+}
+
+bool VornaSaveLoad::saveToFile(Player* localPlayer, const QString& fileName)
+{
+    QMap<QString, QByteArray> files;
+    if (!saveToFiles(files, localPlayer)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "saving failed" << endl;
+        return false;
+    }
+    return saveToFile(files, fileName);
+}
+
+QByteArray VornaSaveLoad::saveKGameAsXML()
+{
+    // The game's properties come from the game object's property handler.
+    VN_CHECK_POINTER(d->mVorna, QByteArray());
+    return QByteArray();
+}
+
+QByteArray VornaSaveLoad::savePlayersAsXML(Player* localPlayer)
+{
+    QDomDocument doc(QStringLiteral("Players"));
+    QDomElement root = doc.createElement(QStringLiteral("Players"));
+    doc.appendChild(root);
+    VN_CHECK_POINTER(d->mVorna, VnXmlMember::bytes(doc));
+    return VnXmlMember::bytes(doc);
+}
+
+QByteArray VornaSaveLoad::saveCanvasAsXML()
+{
+    QDomDocument doc(QStringLiteral("Canvas"));
+    QDomElement root = doc.createElement(QStringLiteral("Canvas"));
+    doc.appendChild(root);
+    if (!d->mCanvas)
+        root.appendChild(doc.createElement(QStringLiteral("DataHandler")));
+    return VnXmlMember::bytes(doc);
+}
+
+QByteArray VornaSaveLoad::saveExternalAsXML()
+{
+    QDomDocument doc(QStringLiteral("External"));
+    QDomElement root = doc.createElement(QStringLiteral("External"));
+    doc.appendChild(root);
+    emit signalSaveExternalStuffAsXML(root);
+    return VnXmlMember::bytes(doc);
+}
+
+bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QString& fileName)
+{
+    VnProfilingScope scope(SaveGameToXMLWriteFile);
+    struct Member {
+        const char* key;
+        const char* name;
+        const char* subdir;
+        bool text;
+        const char* missing;
+    };
+    static const Member members[] = {
+        {"kgame.xml", "kgame.xml", nullptr, true, "no kgameXML found"},
+        {"players.xml", "players.xml", nullptr, true, "no playersXML found"},
+        {"canvas.xml", "canvas.xml", nullptr, true, "no canvasXML found"},
+        {"external.xml", "external.xml", nullptr, true, nullptr},
+        {"map/map.xml", "map.xml", "map", true, "no mapXML found"},
+        {"map/heightmap.png", "heightmap.png", "map", false, "no heightMap found"},
+        {"map/texmap", "texmap", "map", false, "no texMap found"},
+        {"C/description.xml", "description.xml", "C", true, "no descriptionXML found"},
+    };
+    // The checks run in this order, which is not the order of writing.
+    static const int checkOrder[] = {0, 2, 1, 4, 5, 6, 7};
+    for (int i : checkOrder) {
+        if (files.value(QLatin1String(members[i].key)).isEmpty()) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << members[i].missing << endl;
+            return false;
+        }
+    }
+
+    // The package is written under a temporary name in the target folder and
+    // renamed over the target only when complete: opening an archive for
+    // writing truncates it, and a failed save must not cost the player the
+    // earlier one.
+    const QFileInfo target(fileName);
+    QString tempName;
+    {
+        QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                            QStringLiteral(".XXXXXX"));
+        temp.setAutoRemove(false);
+        if (!temp.open()) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "Could not create a temporary file beside " << fileName
+                      << endl;
+            return false;
+        }
+        tempName = temp.fileName();
+    }
+    bool ok = true;
+    {
+        VSGFile file(tempName, VnFile::topLevelDirName(fileName));
+        for (const Member& m : members) {
+            const QByteArray data = files.value(QLatin1String(m.key));
+            const QString subdir = m.subdir ? QLatin1String(m.subdir) : QString();
+            bool written;
+            if (m.text) {
+                // The stored text without its zero byte, one character per byte.
+                const int end = data.indexOf('\0');
+                written = file.writeFile(QLatin1String(m.name), QString::fromLatin1(end >= 0 ? data.left(end) : data),
+                                         subdir);
+            } else {
+                written = file.writeFile(QLatin1String(m.name), data, subdir);
+            }
+            if (!written) {
+                if (!m.subdir)
+                    vnError() << "[" << Q_FUNC_INFO << "] " << "Could not write " << m.name << " to " << fileName
+                              << endl;
+                else
+                    vnError() << "[" << Q_FUNC_INFO << "] " << "Could not write map to " << fileName << endl;
+                ok = false;
+                break;
+            }
+        }
+        if (ok && !file.close()) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "Could not complete " << fileName << endl;
+            ok = false;
+        }
+    }
+    if (ok && ::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not replace " << fileName << endl;
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(tempName);
+    return ok;
+}
+
+bool VornaSaveLoad::loadXMLDoc(QDomDocument* doc, const QString& xml)
+{
+    VN_CHECK_POINTER(doc, false);
+    QString errorMsg;
+    int errorLine = 0;
+    int errorColumn = 0;
+    if (!doc->setContent(xml, &errorMsg, &errorLine, &errorColumn)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Parse error in line " << errorLine << ",column " << errorColumn
+                  << " error message: " << errorMsg << endl;
+        return false;
+    }
+    return true;
+}
+
+unsigned int VornaSaveLoad::kgameXMLVersion(const QString& kgameXML) const
+{
+    if (kgameXML.isEmpty())
+        return 0;
+    QDomDocument doc(QStringLiteral("Vorna"));
+    if (!loadXMLDoc(&doc, kgameXML))
+        return 0;
+    bool ok = false;
+    const unsigned int version = doc.documentElement().attribute(QStringLiteral("Version")).toUInt(&ok);
+    return ok ? version : 0;
+}
+
+bool VornaSaveLoad::loadNewGame(const QByteArray& playersXML, const QByteArray& canvasXML)
+{
+    d->mLoadingStatus = 2;
+    if (playersXML.isEmpty()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Empty playersXML" << endl;
+        addLoadError(SaveLoadError::BrokenSaveGameFile, i18n("empty file: players.xml"));
+        d->mLoadingStatus = 4;
+        return false;
+    }
+    if (canvasXML.isEmpty()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Empty canvasXML" << endl;
+        addLoadError(SaveLoadError::BrokenSaveGameFile, i18n("empty file: canvas.xml"));
+        d->mLoadingStatus = 4;
+        return false;
+    }
+    if (!loadPlayersFromXML(VnXmlMember::text(playersXML)))
+        return false;
+    emit signalLoadingType(2);
+    if (!loadCanvasFromXML(VnXmlMember::text(canvasXML))) {
+        addLoadError(SaveLoadError::General, i18n("error while loading canvas"));
+        return false;
+    }
+    return true;
+}
+
+bool VornaSaveLoad::loadPlayersFromXML(const QString& xml)
+{
+    QDomDocument doc(QStringLiteral("Players"));
+    if (!loadXMLDoc(&doc, xml)) {
+        addLoadError(SaveLoadError::InvalidXML, i18n("Parsing error in players.xml"));
+        d->mLoadingStatus = 5;
+        return false;
+    }
+    const QDomElement root = doc.documentElement();
+    if (!root.hasAttribute(QStringLiteral("LocalPlayerId"))) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "missing attribute: LocalPlayerId" << endl;
+        addLoadError(SaveLoadError::InvalidXML, i18n("Missing attribute LocalPlayerId in players.xml"));
+        d->mLoadingStatus = 5;
+        return false;
+    }
+    bool ok = false;
+    root.attribute(QStringLiteral("LocalPlayerId")).toUInt(&ok);
+    if (!ok) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "invalid LocalPlayerId: "
+                     << root.attribute(QStringLiteral("LocalPlayerId")) << endl;
+        addLoadError(SaveLoadError::InvalidXML, i18n("Invalid value for LocalPlayerId in players.xml"));
+        d->mLoadingStatus = 5;
+        return false;
+    }
+    const QDomNodeList elements = root.elementsByTagName(QStringLiteral("Player"));
+    if (elements.count() == 0) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no Player tags in file" << endl;
+        addLoadError(SaveLoadError::InvalidXML, i18n("No Player Tag in players.xml"));
+        d->mLoadingStatus = 5;
+        return false;
+    }
+    // Each player of the game takes the element whose "Id" is its network id.
+    VN_CHECK_POINTER(d->mVorna, false);
+    return false;
+}
+
+bool VornaSaveLoad::loadCanvasFromXML(const QString& xml)
+{
+    QDomDocument doc(QStringLiteral("Canvas"));
+    if (!loadXMLDoc(&doc, xml)) {
+        addLoadError(SaveLoadError::InvalidXML, i18n("Parsing error in canvas.xml"));
+        d->mLoadingStatus = 5;
+        return false;
+    }
+    VN_CHECK_POINTER(d->mCanvas, false);
+    return false;
+}
+
+bool VornaSaveLoad::loadExternalFromXML(const QString& xml)
+{
+    QDomDocument doc(QStringLiteral("External"));
+    if (!loadXMLDoc(&doc, xml)) {
+        addLoadError(SaveLoadError::InvalidXML, i18n("Parsing error in external.xml"));
+        d->mLoadingStatus = 5;
+        return false;
+    }
+    emit signalLoadExternalStuffFromXML(doc.documentElement());
+    return true;
+}
+
+bool VornaSaveLoad::convertSaveGameToPlayField(QMap<QString, QByteArray>& files)
+{
+    QDomDocument kgameDoc(QStringLiteral("Vorna"));
+    if (!loadXMLDoc(&kgameDoc, VnXmlMember::text(files.value(QStringLiteral("kgame.xml"))))) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid kgame.xml file saved" << endl;
+        return false;
+    }
+    QDomElement kgameRoot = kgameDoc.documentElement();
+    removeChild(kgameRoot, QStringLiteral("DataHandler"));
+
+    QDomDocument playersDoc(QStringLiteral("Players"));
+    if (!loadXMLDoc(&playersDoc, VnXmlMember::text(files.value(QStringLiteral("players.xml"))))) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid players.xml file saved" << endl;
+        return false;
+    }
+    QDomElement playersRoot = playersDoc.documentElement();
+    playersRoot.removeAttribute(QStringLiteral("LocalPlayerId"));
+    const QDomNodeList players = playersRoot.elementsByTagName(QStringLiteral("Player"));
+    if (players.count() == 0) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "no players in game" << endl;
+        return false;
+    }
+    bool ok = false;
+    for (int i = 0; i < players.count(); i++) {
+        QDomElement p = players.item(i).toElement();
+        for (const char* attribute : {"NetworkPriority", "UnitPropId", "TeamColor", "SpeciesTheme"})
+            p.removeAttribute(QLatin1String(attribute));
+        removeChild(p, QStringLiteral("Statistics"));
+        removeChild(p, QStringLiteral("Fogged"));
+        const unsigned int id = p.attribute(QStringLiteral("Id")).toUInt(&ok);
+        if (!ok) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid value for Id attribute of Player tag" << endl;
+            return false;
+        }
+        if (id >= (unsigned int)players.count()) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid Id for Player tag!" << endl;
+            return false;
+        }
+        if (id != (unsigned int)i)
+            vnError() << "[" << Q_FUNC_INFO << "] " << "unexpected Id " << id << " for Player tag - expected " << i
+                      << endl;
+        QDomElement handler = firstChildElement(p, QStringLiteral("DataHandler"));
+        if (!handler.isNull())
+            for (unsigned long property = 1; property <= 5; property++)
+                VornaPropertyXML::removeProperty(handler, property);
+    }
+
+    QDomDocument canvasDoc(QStringLiteral("Canvas"));
+    if (!loadXMLDoc(&canvasDoc, VnXmlMember::text(files.value(QStringLiteral("canvas.xml"))))) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid canvas.xml file saved" << endl;
+        return false;
+    }
+    const QDomNodeList itemsList = canvasDoc.documentElement().elementsByTagName(QStringLiteral("Items"));
+    for (int j = 0; j < itemsList.count(); j++) {
+        QDomElement items = itemsList.item(j).toElement();
+        const unsigned int id = items.attribute(QStringLiteral("Id")).toUInt(&ok);
+        if (!ok) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid value for Id attribute of Items tag" << endl;
+            return false;
+        }
+        if (id >= (unsigned int)itemsList.count()) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid Id for Items tag: " << id << endl;
+            return false;
+        }
+        if (id != (unsigned int)j) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "unexpected Id " << id << " for Items tag - expected " << j
+                      << endl;
+            return false;
+        }
+        const QDomNodeList itemList = items.elementsByTagName(QStringLiteral("Item"));
+        for (int k = 0; k < itemList.count(); k++)
+            itemList.item(k).toElement().setAttribute(QStringLiteral("Id"), 0);
+        QDomElement handler = firstChildElement(items, QStringLiteral("DataHandler"));
+        if (!handler.isNull())
+            VornaPropertyXML::removeProperty(handler, 10000);
+    }
+
+    files.remove(QStringLiteral("external.xml"));
+    files.insert(QStringLiteral("kgame.xml"), VnXmlMember::bytes(kgameDoc));
+    files.insert(QStringLiteral("players.xml"), VnXmlMember::bytes(playersDoc));
+    files.insert(QStringLiteral("canvas.xml"), VnXmlMember::bytes(canvasDoc));
+    return true;
+}

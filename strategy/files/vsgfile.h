@@ -1,0 +1,13 @@
+#pragma once
+// A saved-game package (".vsg").
+#include "vnfile.h"
+
+class VSGFile : public VnFile
+{
+public:
+    VSGFile(const QString& fileName, bool readOnly);
+    VSGFile(const QString& fileName, const QString& topDir);
+    ~VSGFile() override;
+
+    bool checkTar() const override;
+};

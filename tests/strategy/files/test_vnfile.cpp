@@ -1,0 +1,190 @@
+#include "vnfile.h"
+
+#include "filesfixture.h"
+#include "harness/debugcapture.h"
+#include "vpffile.h"
+#include "vsgfile.h"
+
+#include <zlib.h>
+
+using namespace filestest;
+
+namespace {
+
+TEST(VnFileTest, TopLevelDirNameRule)
+{
+    const struct {
+        const char* file;
+        const char* top;
+    } cases[] = {
+        {"basic2.vpf", "basic2"}, {"/some/dir/basic2.vpf", "basic2"}, {"save.tar.gz", "save"},
+        {"a.b.tar.gz", "a"},      {".hidden", ".hidden"},             {"noext", "noext"},
+        {"one.tar.gz", "one"},    {"save1.vsg", "save1"},             {"x.tar.gz.vsg", "x.tar.gz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VnFile::topLevelDirName(QString::fromLatin1(c.file)), QString::fromLatin1(c.top)) << c.file;
+}
+
+TEST(VnFileTest, CheckTarRefusesBadShapesMadeWithGnuTar)
+{
+    vntest::TempDir dir;
+    const struct {
+        const char* package;
+        QMap<QString, QByteArray> members;
+        QStringList roots;
+        const char* message;
+    } cases[] = {
+        {"empty.vpf", {}, {}, "not a valid file (multiple toplevel entries)"},
+        {"file.vpf", {{"lonely.xml", "x"}}, {"lonely.xml"}, "not a valid file (toplevel entry is not a directory)"},
+        {"two.vpf", {{"a/x", "1"}, {"b/y", "2"}}, {"a", "b"}, "not a valid file (multiple toplevel entries)"},
+    };
+    for (const auto& c : cases) {
+        const QString package = packWithTar(dir, c.package, c.members, c.roots);
+        VPFFile file(package, true);
+        DebugCapture capture;
+        EXPECT_FALSE(file.checkTar()) << c.package;
+        EXPECT_EQ(capture.linesWith(c.message).count(), 1) << c.package;
+        EXPECT_EQ(file.topLevelDir(), nullptr);
+        EXPECT_FALSE(file.hasEntry("x", QString(), true));
+    }
+}
+
+TEST(VnFileTest, LookupInAPackageMadeWithGnuTar)
+{
+    vntest::TempDir dir;
+    QMap<QString, QByteArray> members = currentMembers("pkg", 10, 10, 2);
+    members.insert("pkg/de/description.xml", descriptionXML("Karte"));
+    members.remove("pkg/C/description.xml");
+    members.insert("pkg/notadir", "plain");
+    const QString package = packWithTar(dir, "pkg.vpf", members, {"pkg"});
+    VPFFile file(package, true);
+    ASSERT_TRUE(file.checkTar());
+    EXPECT_EQ(file.identifier(), QStringLiteral("pkg.vpf"));
+
+    EXPECT_TRUE(file.hasEntry("map", QString(), false));
+    EXPECT_TRUE(file.hasEntry("map", "", false));
+    EXPECT_FALSE(file.hasEntry("map", QString(), true));
+    EXPECT_TRUE(file.hasEntry("map.xml", "map", true));
+    EXPECT_TRUE(file.hasEntry("players.xml", "", true));
+    {
+        DebugCapture capture;
+        EXPECT_FALSE(file.hasEntry("map.xml", "nosuchdir", true));
+        EXPECT_TRUE(capture.lines().isEmpty());
+    }
+    {
+        DebugCapture capture;
+        EXPECT_FALSE(file.hasEntry("x", "notadir", true));
+        EXPECT_EQ(capture.linesWith("notadir is not a directory").count(), 1);
+    }
+    EXPECT_EQ(file.fileData("texmap", "map"), members.value("pkg/map/texmap"));
+    EXPECT_TRUE(file.fileData("missing.xml").isEmpty());
+
+    DebugCapture capture;
+    EXPECT_TRUE(file.descriptionData().isEmpty());
+    EXPECT_EQ(capture.linesWith("no description.xml for default language \"C\" found in map!").count(), 1);
+}
+
+TEST(VnFileTest, WrittenPackageHasOneTopFolderNamedAfterTheFile)
+{
+    vntest::TempDir dir;
+    const QString package = QString::fromStdString(dir.file("save1.vsg"));
+    {
+        VSGFile file(package, false);
+        EXPECT_TRUE(file.writeFile("kgame.xml", QStringLiteral("<Vorna/>")));
+        EXPECT_TRUE(file.writeFile("map.xml", QByteArray("<VornaMap/>"), "map"));
+        DebugCapture capture;
+        EXPECT_FALSE(file.writeFile("other", "x.xml", 1, "x"));
+        EXPECT_EQ(capture.linesWith("You cannot use two different toplevel dirs!").count(), 1);
+    }
+    EXPECT_EQ(tarList(package), QStringList({"save1/kgame.xml", "save1/map/map.xml"}));
+
+    VSGFile reread(package, true);
+    ASSERT_TRUE(reread.checkTar());
+    EXPECT_EQ(reread.fileData("kgame.xml"), QByteArray("<Vorna/>"));
+    EXPECT_EQ(reread.fileData("map.xml", "map"), QByteArray("<VornaMap/>"));
+}
+
+TEST(VnFileTest, ExplicitTopFolderForAnotherFileName)
+{
+    vntest::TempDir dir;
+    const QString package = QString::fromStdString(dir.file(".save1.vsg.tmp"));
+    {
+        VSGFile file(package, QStringLiteral("save1"));
+        EXPECT_EQ(file.topLevelDirName(), QStringLiteral("save1"));
+        EXPECT_TRUE(file.writeFile("kgame.xml", QByteArray("k")));
+        EXPECT_TRUE(file.close());
+    }
+    EXPECT_EQ(tarList(package), QStringList({"save1/kgame.xml"}));
+}
+
+TEST(VnFileTest, DamagedPackagesAreRefused)
+{
+    vntest::TempDir dir;
+    const QString good = packWithTar(dir, "good.vpf", currentMembers("good", 10, 10, 2), {"good"});
+    const QByteArray bytes = readBytes(good);
+
+    const QString notGzip = QString::fromStdString(dir.file("notgzip.vpf"));
+    writeBytes(notGzip, QByteArray("this is no archive at all").repeated(40));
+    const QString truncated = QString::fromStdString(dir.file("truncated.vpf"));
+    writeBytes(truncated, bytes.left(bytes.size() / 2));
+    const QString empty = QString::fromStdString(dir.file("empty.vpf"));
+    writeBytes(empty, QByteArray());
+    const QString missing = QString::fromStdString(dir.file("missing.vpf"));
+
+    for (const QString& package : {notGzip, truncated, empty, missing}) {
+        VPFFile file(package, true);
+        DebugCapture capture;
+        EXPECT_FALSE(file.checkTar() && !file.fileData("map.xml", "map").isEmpty() &&
+                     !file.fileData("texmap", "map").isEmpty() && !file.descriptionData().isEmpty())
+            << qPrintable(package);
+    }
+}
+
+// A tar header that claims a member of 8 GiB in an otherwise tiny package.
+TEST(VnFileTest, MemberSizeFromAHeaderIsBounded)
+{
+    vntest::TempDir dir;
+    QByteArray tar(512 * 4, '\0');
+    auto header = [&](int at, const char* name, char type, const char* sizeOctal) {
+        char* h = tar.data() + at;
+        qstrcpy(h, name);
+        qstrcpy(h + 100, "0000644");
+        qstrcpy(h + 108, "0000000");
+        qstrcpy(h + 116, "0000000");
+        memcpy(h + 124, sizeOctal, 11);
+        qstrcpy(h + 136, "00000000000");
+        h[156] = type;
+        memcpy(h + 257, "ustar", 6);
+        memcpy(h + 263, "00", 2);
+        memset(h + 148, ' ', 8);
+        unsigned int sum = 0;
+        for (int i = 0; i < 512; i++)
+            sum += (unsigned char)h[i];
+        snprintf(h + 148, 8, "%06o", sum);
+    };
+    header(0, "big/", '5', "00000000000");
+    header(512, "big/huge.xml", '0', "77777777777");
+    QByteArray gz(tar.size() + 1024, '\0');
+    uLongf gzLen = gz.size();
+    // gzip framing by hand: zlib's compress2 writes the zlib format.
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(tar.data());
+    z.avail_in = tar.size();
+    z.next_out = reinterpret_cast<Bytef*>(gz.data());
+    z.avail_out = gzLen;
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    gz.resize(z.total_out);
+    deflateEnd(&z);
+    const QString package = QString::fromStdString(dir.file("big.vpf"));
+    writeBytes(package, gz);
+
+    VPFFile file(package, true);
+    DebugCapture capture;
+    ASSERT_TRUE(file.checkTar());
+    ASSERT_TRUE(file.hasEntry("huge.xml", QString(), true));
+    EXPECT_TRUE(file.fileData("huge.xml").isEmpty());
+    EXPECT_EQ(capture.linesWith("member huge.xml is too large").count(), 1);
+}
+
+} // namespace

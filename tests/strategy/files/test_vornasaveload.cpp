@@ -1,0 +1,400 @@
+#include "vornasaveload.h"
+
+#include "filesfixture.h"
+#include "harness/debugcapture.h"
+#include "saveloaderror.h"
+#include "strategy/map/mapfixture.h"
+#include "vornaplayfield.h"
+#include "vpffile.h"
+
+#include <QDomNodeList>
+#include <QRandomGenerator>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace filestest;
+
+namespace {
+
+class Probe : public VornaSaveLoad
+{
+public:
+    using VornaSaveLoad::addLoadError;
+    using VornaSaveLoad::addSaveError;
+    using VornaSaveLoad::saveCanvasAsXML;
+    using VornaSaveLoad::saveExternalAsXML;
+    using VornaSaveLoad::savePlayersAsXML;
+};
+
+QDomElement root(const QByteArray& member)
+{
+    QDomDocument doc;
+    EXPECT_TRUE(doc.setContent(VnXmlMember::text(member)));
+    return doc.documentElement();
+}
+
+TEST(SaveLoadErrorTest, Messages)
+{
+    const struct {
+        int type;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {0, "", "Unknown error"},
+        {1, "", "General error"},
+        {2, "empty file: players.xml", ".vsg file error\n\nAdditional information:\nempty file: players.xml"},
+        {3, "", "Invalid XML"},
+        {3, "x", "Invalid XML\n\nAdditional information:\nx"},
+        {4, "No local player found", "Unknown error type (4)\n\nAdditional information:\nNo local player found"},
+        {-1, "", "Unknown error type (-1)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoadingError(c.type, c.text).message(), QString::fromUtf8(c.message)) << c.type;
+        EXPECT_EQ(SavingError(c.type, c.text).message(), QString::fromUtf8(c.message)) << c.type;
+    }
+    EXPECT_EQ(LoadingError(1).caption(), QStringLiteral("Loading error"));
+    EXPECT_EQ(SavingError(1).caption(), QStringLiteral("Saving error"));
+    EXPECT_EQ(LoadingError(1, "t", "Mine").caption(), QStringLiteral("Mine"));
+    EXPECT_EQ(LoadingError(7).type(), 7);
+}
+
+// Messages of area 260 need the debug areas file that RegistryTest installs.
+class VornaSaveLoadTest : public RegistryTest
+{
+};
+
+TEST_F(VornaSaveLoadTest, LoadNewGameChecksTheMembers)
+{
+    const struct {
+        const char* name;
+        QByteArray players;
+        QByteArray canvas;
+        int status;
+        int type;
+        const char* text;
+        const char* debug;
+    } cases[] = {
+        {"empty players", QByteArray(), xml("<Canvas/>"), 4, 2, "empty file: players.xml", "Empty playersXML"},
+        {"empty canvas", xml("<Players/>"), QByteArray(), 4, 2, "empty file: canvas.xml", "Empty canvasXML"},
+        {"unparsable", xml("<Players"), xml("<Canvas/>"), 5, 3, "Parsing error in players.xml", "Parse error in line "},
+        {"no local id", xml("<Players><Player Id=\"0\"/></Players>"), xml("<Canvas/>"), 5, 3,
+         "Missing attribute LocalPlayerId in players.xml", "missing attribute: LocalPlayerId"},
+        {"bad local id", xml("<Players LocalPlayerId=\"me\"><Player Id=\"0\"/></Players>"), xml("<Canvas/>"), 5, 3,
+         "Invalid value for LocalPlayerId in players.xml", "invalid LocalPlayerId: me"},
+        {"no players", xml("<Players LocalPlayerId=\"1\"/>"), xml("<Canvas/>"), 5, 3, "No Player Tag in players.xml",
+         "no Player tags in file"},
+    };
+    for (const auto& c : cases) {
+        VornaSaveLoad saveLoad;
+        EXPECT_EQ(saveLoad.loadingStatus(), 1);
+        EXPECT_EQ(saveLoad.objectName(), QStringLiteral("vornasaveload"));
+        DebugCapture capture;
+        EXPECT_FALSE(saveLoad.loadNewGame(c.players, c.canvas)) << c.name;
+        EXPECT_EQ(saveLoad.loadingStatus(), c.status) << c.name;
+        ASSERT_EQ(saveLoad.errors().count(), 1) << c.name;
+        EXPECT_EQ(saveLoad.errors().first()->type(), c.type) << c.name;
+        EXPECT_EQ(saveLoad.errors().first()->text(), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(saveLoad.errors().first()->caption(), QStringLiteral("Loading error"));
+        EXPECT_EQ(capture.linesWith(c.debug).count(), 1) << c.name;
+    }
+    VornaSaveLoad saveLoad;
+    saveLoad.loadNewGame(QByteArray(), QByteArray());
+    EXPECT_EQ(saveLoad.errors().first()->message(),
+              QStringLiteral(".vsg file error\n\nAdditional information:\nempty file: players.xml"));
+}
+
+TEST_F(VornaSaveLoadTest, ErrorQueueKeepsOrder)
+{
+    Probe probe;
+    probe.addLoadError(1, "first");
+    probe.addSaveError(3, "second");
+    ASSERT_EQ(probe.errors().count(), 2);
+    EXPECT_EQ(probe.errors().at(0)->text(), QStringLiteral("first"));
+    EXPECT_EQ(probe.errors().at(1)->caption(), QStringLiteral("Saving error"));
+}
+
+TEST_F(VornaSaveLoadTest, KGameVersion)
+{
+    VornaSaveLoad saveLoad;
+    const struct {
+        const char* xml;
+        unsigned int version;
+    } cases[] = {{"", 0}, {"<Vorna Version=\"513\"/>", 513}, {"<Vorna Version=\"x\"/>", 0}, {"<Vorna", 0},
+                 {"<Vorna/>", 0}};
+    for (const auto& c : cases) {
+        DebugCapture capture;
+        EXPECT_EQ(saveLoad.kgameXMLVersion(c.xml), c.version) << c.xml;
+    }
+}
+
+TEST_F(VornaSaveLoadTest, MembersThatStandWithoutAGame)
+{
+    Probe probe;
+    {
+        DebugCapture capture;
+        QMap<QString, QByteArray> files;
+        files.insert("x", "y");
+        EXPECT_FALSE(probe.saveToFiles(files, nullptr));
+        EXPECT_EQ(capture.linesWith("files list must be empty").count(), 1);
+        EXPECT_EQ(files.count(), 1);
+    }
+    const QDomElement canvas = root(probe.saveCanvasAsXML());
+    EXPECT_EQ(canvas.tagName(), QStringLiteral("Canvas"));
+    EXPECT_EQ(canvas.childNodes().count(), 1);
+    EXPECT_EQ(canvas.firstChildElement().tagName(), QStringLiteral("DataHandler"));
+
+    QObject::connect(&probe, &VornaSaveLoad::signalSaveExternalStuffAsXML, [](QDomElement& r) {
+        r.appendChild(r.ownerDocument().createElement("Listener"));
+    });
+    const QByteArray external = probe.saveExternalAsXML();
+    EXPECT_EQ(external.back(), '\0');
+    EXPECT_EQ(root(external).firstChildElement().tagName(), QStringLiteral("Listener"));
+
+    DebugCapture capture;
+    const QDomElement players = root(probe.savePlayersAsXML(nullptr));
+    EXPECT_EQ(players.tagName(), QStringLiteral("Players"));
+    EXPECT_FALSE(players.hasChildNodes());
+    EXPECT_EQ(capture.linesWith("NULL pointer: d->mVorna").count(), 1);
+}
+
+// A saved game's members as the savers write them.
+QMap<QString, QByteArray> saveGameMembers(const char* itemsIds = "0,1", const char* playerIds = "0,1")
+{
+    const QStringList items = QString(itemsIds).split(',', Qt::SkipEmptyParts);
+    const QStringList players = QString(playerIds).split(',', Qt::SkipEmptyParts);
+    QString p = "<!DOCTYPE Players><Players LocalPlayerId=\"1025\">";
+    for (const QString& id : players)
+        p += QStringLiteral("<Player Id=\"%1\" NetworkPriority=\"10\" UnitPropId=\"3\" TeamColor=\"4278190335\" "
+                            "SpeciesTheme=\"human\" Keep=\"yes\"><DataHandler>"
+                            "<KGameProperty Id=\"1\">a</KGameProperty><KGameProperty Id=\"3\">b</KGameProperty>"
+                            "<KGameProperty Id=\"5\">c</KGameProperty><KGameProperty Id=\"6\">d</KGameProperty>"
+                            "<KGameProperty Id=\"258\">1000</KGameProperty></DataHandler>"
+                            "<Statistics Shots=\"4\"/><Fogged>BAAAAABA</Fogged><Upgrades/></Player>")
+                 .arg(id);
+    QString c = "<!DOCTYPE Canvas><Canvas>";
+    for (const QString& id : items)
+        c += QStringLiteral("<Items Id=\"%1\"><Item Id=\"17\" Rtti=\"201\"/><Item Id=\"18\" Rtti=\"202\"/>"
+                            "<DataHandler><KGameProperty Id=\"10000\">5</KGameProperty>"
+                            "<KGameProperty Id=\"3\">x</KGameProperty></DataHandler></Items>")
+                 .arg(id);
+    c += "<DataHandler><KGameProperty Id=\"10000\">9</KGameProperty></DataHandler></Canvas>";
+    QMap<QString, QByteArray> files;
+    files.insert("kgame.xml", xml("<!DOCTYPE Vorna><Vorna Version=\"513\"><DataHandler>"
+                                  "<KGameProperty Id=\"7\">1</KGameProperty></DataHandler></Vorna>"));
+    files.insert("players.xml", xml(p + "</Players>"));
+    files.insert("canvas.xml", xml(c));
+    files.insert("external.xml", xml("<External/>"));
+    files.insert("map/map.xml", xml("<VornaMap/>"));
+    files.insert("map/texmap", "t");
+    files.insert("map/heightmap.png", "h");
+    files.insert("C/description.xml", xml("<VornaMapDescription/>"));
+    return files;
+}
+
+TEST(SaveGameToPlayFieldTest, StripTable)
+{
+    QMap<QString, QByteArray> files = saveGameMembers();
+    const QMap<QString, QByteArray> before = files;
+    VornaSaveLoad saveLoad;
+    ASSERT_TRUE(saveLoad.convertSaveGameToPlayField(files));
+
+    EXPECT_FALSE(files.contains("external.xml"));
+    for (const char* unchanged : {"map/map.xml", "map/texmap", "map/heightmap.png", "C/description.xml"})
+        EXPECT_EQ(files.value(unchanged), before.value(unchanged)) << unchanged;
+
+    const QDomElement kgame = root(files.value("kgame.xml"));
+    EXPECT_EQ(kgame.attribute("Version"), QStringLiteral("513"));
+    EXPECT_FALSE(kgame.hasChildNodes());
+
+    const QDomElement players = root(files.value("players.xml"));
+    EXPECT_FALSE(players.hasAttribute("LocalPlayerId"));
+    const QDomNodeList playerList = players.elementsByTagName("Player");
+    ASSERT_EQ(playerList.count(), 2);
+    for (int i = 0; i < 2; i++) {
+        const QDomElement p = playerList.item(i).toElement();
+        EXPECT_EQ(p.attribute("Id"), QString::number(i));
+        EXPECT_EQ(p.attribute("Keep"), QStringLiteral("yes"));
+        for (const char* gone : {"NetworkPriority", "UnitPropId", "TeamColor", "SpeciesTheme"})
+            EXPECT_FALSE(p.hasAttribute(gone)) << gone;
+        EXPECT_TRUE(p.firstChildElement("Statistics").isNull());
+        EXPECT_TRUE(p.firstChildElement("Fogged").isNull());
+        EXPECT_FALSE(p.firstChildElement("Upgrades").isNull());
+        QStringList ids;
+        const QDomNodeList props = p.firstChildElement("DataHandler").elementsByTagName("KGameProperty");
+        for (int k = 0; k < props.count(); k++)
+            ids.append(props.item(k).toElement().attribute("Id"));
+        EXPECT_EQ(ids, QStringList({"6", "258"}));
+    }
+
+    const QDomElement canvas = root(files.value("canvas.xml"));
+    const QDomNodeList itemList = canvas.elementsByTagName("Item");
+    ASSERT_EQ(itemList.count(), 4);
+    for (int i = 0; i < itemList.count(); i++)
+        EXPECT_EQ(itemList.item(i).toElement().attribute("Id"), QStringLiteral("0"));
+    const QDomNodeList itemsList = canvas.elementsByTagName("Items");
+    for (int j = 0; j < itemsList.count(); j++) {
+        const QDomNodeList props = itemsList.item(j).toElement().firstChildElement("DataHandler").childNodes();
+        ASSERT_EQ(props.count(), 1);
+        EXPECT_EQ(props.item(0).toElement().attribute("Id"), QStringLiteral("3"));
+    }
+    // The canvas's own handler stands directly below the root and keeps its entry.
+    EXPECT_EQ(canvas.lastChildElement("DataHandler").firstChildElement().attribute("Id"), QStringLiteral("10000"));
+    EXPECT_EQ(files.value("canvas.xml").back(), '\0');
+}
+
+TEST(SaveGameToPlayFieldTest, IdOrderAndFailures)
+{
+    {
+        QMap<QString, QByteArray> files = saveGameMembers("0,1", "1,0");
+        VornaSaveLoad saveLoad;
+        DebugCapture capture;
+        EXPECT_TRUE(saveLoad.convertSaveGameToPlayField(files));
+        EXPECT_EQ(capture.linesWith("unexpected Id 1 for Player tag - expected 0").count(), 1);
+        EXPECT_EQ(capture.linesWith("unexpected Id 0 for Player tag - expected 1").count(), 1);
+    }
+    const struct {
+        const char* name;
+        QMap<QString, QByteArray> files;
+        const char* message;
+    } cases[] = {
+        {"swapped items", saveGameMembers("1,0"), "unexpected Id 1 for Items tag - expected 0"},
+        {"items id too big", saveGameMembers("0,2"), "invalid Id for Items tag: 2"},
+        {"items id text", saveGameMembers("0,x"), "invalid value for Id attribute of Items tag"},
+        {"player id too big", saveGameMembers("0,1", "0,2"), "invalid Id for Player tag!"},
+        {"player id text", saveGameMembers("0,1", "0,y"), "invalid value for Id attribute of Player tag"},
+        {"no players", saveGameMembers("0,1", ""), "no players in game"},
+    };
+    for (const auto& c : cases) {
+        QMap<QString, QByteArray> files = c.files;
+        VornaSaveLoad saveLoad;
+        DebugCapture capture;
+        EXPECT_FALSE(saveLoad.convertSaveGameToPlayField(files)) << c.name;
+        EXPECT_EQ(capture.linesWith(c.message).count(), 1) << c.name;
+        EXPECT_EQ(files, c.files) << c.name;
+    }
+    for (const char* member : {"kgame.xml", "players.xml", "canvas.xml"}) {
+        QMap<QString, QByteArray> files = saveGameMembers();
+        files.insert(member, xml("<broken"));
+        const QMap<QString, QByteArray> before = files;
+        VornaSaveLoad saveLoad;
+        DebugCapture capture;
+        EXPECT_FALSE(saveLoad.convertSaveGameToPlayField(files)) << member;
+        EXPECT_EQ(capture.linesWith(QString("invalid %1 file saved").arg(member)).count(), 1) << member;
+        EXPECT_EQ(files, before);
+    }
+}
+
+class SaveToFileTest : public RegistryTest
+{
+protected:
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        const QString index = QString::fromLocal8Bit(qgetenv("VN_DATA_DIR")) + "/vorna/themes/grounds/earth/index.ground";
+        ASSERT_TRUE(mData->insertGroundTheme(new VornaGroundData(index, new VornaGroundTheme())));
+        VornaPlayField sample;
+        ASSERT_TRUE(sample.preLoadPlayField(QString::fromLocal8Bit(qgetenv("VN_DATA_DIR")) + "/vorna/maps/basic2.vpf"));
+        ASSERT_TRUE(sample.loadFromDiskToFiles(mFiles));
+        // As the savers write it: the same layout at version 513.
+        mFiles.insert("kgame.xml", xml("<!DOCTYPE Vorna><Vorna Version=\"513\"/>"));
+        mFiles.insert("external.xml", xml("<!DOCTYPE External><External/>"));
+    }
+
+    QString file(const char* name) const { return QString::fromStdString(mDir.file(name)); }
+    QStringList folder() const
+    {
+        return QDir(QString::fromStdString(mDir.path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QMap<QString, QByteArray> mFiles;
+    vntest::TempDir mDir;
+};
+
+TEST_F(SaveToFileTest, PackageLayoutAndReadingBack)
+{
+    const QString package = file("save1.vsg");
+    ASSERT_TRUE(VornaSaveLoad::saveToFile(mFiles, package));
+    EXPECT_EQ(tarList(package), QStringList({"save1/kgame.xml", "save1/players.xml", "save1/canvas.xml",
+                                              "save1/external.xml", "save1/map/map.xml", "save1/map/heightmap.png",
+                                              "save1/map/texmap", "save1/C/description.xml"}));
+    EXPECT_EQ(folder(), QStringList({"save1.vsg"}));
+
+    VornaPlayField playField;
+    ASSERT_TRUE(playField.preLoadPlayField(package));
+    QMap<QString, QByteArray> files;
+    ASSERT_TRUE(playField.loadFromDiskToFiles(files));
+    EXPECT_EQ(root(files.value("kgame.xml")).attribute("Version"), QStringLiteral("514"));
+    EXPECT_EQ(files.value("map/texmap"), mFiles.value("map/texmap"));
+    EXPECT_EQ(files.value("map/heightmap.png"), mFiles.value("map/heightmap.png"));
+
+    // Without external.xml the package still gets an empty member.
+    QMap<QString, QByteArray> noExternal = mFiles;
+    noExternal.remove("external.xml");
+    const QString second = file("second.vsg");
+    ASSERT_TRUE(VornaSaveLoad::saveToFile(noExternal, second));
+    VPFFile reread(second, true);
+    EXPECT_TRUE(reread.hasEntry("external.xml", QString(), true));
+    EXPECT_TRUE(reread.fileData("external.xml").isEmpty());
+}
+
+TEST_F(SaveToFileTest, MissingMembersAreNamedInOrder)
+{
+    const struct {
+        QStringList missing;
+        const char* message;
+    } cases[] = {
+        {{"kgame.xml", "canvas.xml"}, "no kgameXML found"}, {{"canvas.xml", "players.xml"}, "no canvasXML found"},
+        {{"players.xml"}, "no playersXML found"},           {{"map/map.xml"}, "no mapXML found"},
+        {{"map/heightmap.png"}, "no heightMap found"},      {{"map/texmap"}, "no texMap found"},
+        {{"C/description.xml"}, "no descriptionXML found"},
+    };
+    for (const auto& c : cases) {
+        QMap<QString, QByteArray> files = mFiles;
+        for (const QString& m : c.missing)
+            files.remove(m);
+        DebugCapture capture;
+        EXPECT_FALSE(VornaSaveLoad::saveToFile(files, file("missing.vsg"))) << c.message;
+        EXPECT_EQ(capture.lines().filter("ERROR").count(), 1) << c.message;
+        EXPECT_EQ(capture.linesWith(c.message).count(), 1) << c.message;
+    }
+    EXPECT_TRUE(folder().isEmpty());
+}
+
+TEST_F(SaveToFileTest, FailedWriteKeepsThePreviousSave)
+{
+    const QString package = file("keep.vsg");
+    ASSERT_TRUE(VornaSaveLoad::saveToFile(mFiles, package));
+    const QByteArray previous = readBytes(package);
+
+    // A member that does not compress, larger than the files this process
+    // may now write: the archive cannot be completed.
+    QMap<QString, QByteArray> big = mFiles;
+    QByteArray noise(256 * 1024, '\0');
+    QRandomGenerator random(11);
+    for (int i = 0; i < noise.size(); i += 4)
+        *reinterpret_cast<quint32*>(noise.data() + i) = random.generate();
+    big.insert("map/texmap", noise);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written = VornaSaveLoad::saveToFile(big, package);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readBytes(package), previous);
+    EXPECT_EQ(folder(), QStringList({"keep.vsg"}));
+
+    // A target that cannot be replaced: the completed package is thrown away.
+    QDir().mkpath(file("adir.vsg"));
+    DebugCapture capture;
+    EXPECT_FALSE(VornaSaveLoad::saveToFile(mFiles, file("adir.vsg")));
+    EXPECT_EQ(capture.linesWith("Could not replace ").count(), 1);
+    EXPECT_EQ(folder(), QStringList({"adir.vsg", "keep.vsg"}));
+}
+
+} // namespace
