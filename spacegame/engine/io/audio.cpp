@@ -30,10 +30,15 @@ ALuint effect_buffers[3];
 Uint32 last_audio_update = 0;
 bool audio_updated_once = false;
 
-// Reads a wave file below the game directory into buffer; false when it
-// cannot be read.
-bool load_wave(const char* file, ALuint buffer)
+bool load_wave(const char* file, ALuint buffer) { return load_wave_file(file, buffer) != 0; }
+
+} // namespace
+
+extern "C" {
+
+int load_wave_file(const char* file, ALuint buffer)
 {
+    // ALUT is started once for every loader: a second start fails.
     static bool alut_ready = false;
     if (!alut_ready)
         alut_ready = alutInitWithoutContext(nullptr, nullptr) == AL_TRUE;
@@ -49,6 +54,10 @@ bool load_wave(const char* file, ALuint buffer)
     std::free(data);
     return true;
 }
+
+}
+
+namespace {
 
 void place(ALuint source, double x, double y, int angle, double speed)
 {

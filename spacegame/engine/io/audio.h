@@ -36,6 +36,9 @@ typedef struct wave_record {
 } wave_record;
 extern wave_record waves[MAX_WAVES];
 
+/* Reads a wave file below the game directory into buffer: 1, or 0 when
+   it cannot be read. */
+int load_wave_file(const char* file, ALuint buffer);
 int init_audio(void);
 void cleanup_audio(void);
 void update_audio(void);
