@@ -241,6 +241,14 @@ TEST_F(Toolkit, CheckBoxRadioGroupsAndRegistryCapacities)
         states.push_back(c->state);
     }
     EXPECT_EQ(states, (std::vector<int>{1, 0, 1}));
+    states.clear();
+    for (int i = 0; i < 3; ++i) {
+        gui_checkbox* hit = check_checkboxes(50 + checkbox_on->w, 50 + checkbox_on->h, s);  // the far corner counts
+        EXPECT_EQ(hit, c) << checkbox_on->w << "x" << checkbox_on->h << " at " << c->x << "," << c->y;
+        states.push_back(c->state);
+    }
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(check_checkboxes(50 + checkbox_on->w + 1, 52, s), nullptr);
     c->state = 0;
     nxtest::script_click(52, 52);
     nxtest::script_click(52, 52);
