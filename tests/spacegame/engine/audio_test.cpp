@@ -135,6 +135,22 @@ TEST_F(Audio, AWavePlaysToItsEndAfterPlayWaveReturned)
     EXPECT_EQ(waves[0].source, 0u);
 }
 
+TEST_F(Audio, ViewModeLeavesTheListenerWhereItIs)
+{
+    ships_in_order(3);
+    ALfloat before[3];
+    alGetListener3f(AL_POSITION, &before[0], &before[1], &before[2]);
+    uninit_player();
+    view_mode = 1;
+    player.ship = nullptr;
+    update_twice();
+    ALfloat after[3];
+    alGetListener3f(AL_POSITION, &after[0], &after[1], &after[2]);
+    EXPECT_EQ(std::vector<ALfloat>(before, before + 3), std::vector<ALfloat>(after, after + 3));
+    EXPECT_EQ(ships[0].engine_sound_on, 1);
+    view_mode = 0;
+}
+
 TEST(Playlist, LinesPiecesAndCycling)
 {
     vntest::TempDir tmp;

@@ -160,6 +160,52 @@ TEST_F(Screens, RebindingKeysWritesTheFile)
         EXPECT_EQ(w, nullptr);
 }
 
+TEST_F(Screens, TheCreditsRunOnceEveryFourAndAHalfSeconds)
+{
+    which = 0;
+    last_credit_time = 0;
+    init_text_animation();
+    struct row {
+        Uint32 time;
+        int which_after;
+        int lines_started;
+    } table[] = {
+        {4500, 0, 0},   // not more than 4500 ms yet
+        {4501, 1, 1},   // "Nyxal version 0.2.2"
+        {9001, 1, 0},
+        {9002, 2, 1},
+        {13503, 3, 2},  // two lines from message 2 on
+    };
+    for (const row& r : table) {
+        nxtest::now = r.time;
+        int before = 0, after = 0;
+        for (const text_animation& a : anims)
+            before += a.x != -1;
+        menu_update_messages();
+        for (const text_animation& a : anims)
+            after += a.x != -1;
+        EXPECT_EQ(which, r.which_after) << r.time;
+        EXPECT_EQ(after - before, r.lines_started) << r.time;
+    }
+    EXPECT_STREQ(anims[0].full, "Nyxal version 0.2.2");
+    EXPECT_EQ(anims[0].y, 400);
+    for (int i = 0; i < 20; ++i) {
+        nxtest::now += 4501;
+        menu_update_messages();
+    }
+    EXPECT_EQ(which, 8);  // after message 7 nothing more starts
+    clean_text_animation();
+    init_text_animation();
+}
+
+TEST_F(Screens, AMissingLogoIsReportedAndSkipped)
+{
+    testing::internal::CaptureStdout();
+    display_logo("/nonexistent/logo.png");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not load '/nonexistent/logo.png'.\n");
+    EXPECT_TRUE(nxtest::delays.empty());
+}
+
 TEST_F(Screens, MissingPicturesEndTheProgramWith255)
 {
     vntest::TempDir empty;
