@@ -55,8 +55,13 @@ void update_txt(void)
         if (shown > length)
             shown = length;
         std::string part(t->text, shown);
-        if (!part.empty())
-            draw_text(gui_font, t->x, t->y, part.c_str(), nullptr, 0, t->box_w, t->box_h);
+        if (part.empty())
+            continue;
+        // Drawn straight into the back buffer: the loop's flip copies only
+        // what is marked.
+        int w = draw_text(gui_font, t->x, t->y, part.c_str(), nullptr, 0, t->box_w, t->box_h);
+        if (w > 0 && t->box_w == -1 && t->box_h == -1)
+            dirty_rectangle(t->x, t->y, w, TTF_FontHeight(gui_font));
     }
 }
 

@@ -142,7 +142,7 @@ public:
         xdo({"mousedown", "1"});
         sleep_ms(150);
         xdo({"mouseup", "1"});
-        sleep_ms(700);
+        sleep_ms(500);
     }
 
     // A key held for a few frames, as the game polls the keyboard.
@@ -151,7 +151,7 @@ public:
         xdo({"keydown", name});
         sleep_ms(250);
         xdo({"keyup", name});
-        sleep_ms(700);
+        sleep_ms(500);
     }
 
     template <typename F>

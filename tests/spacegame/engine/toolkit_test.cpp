@@ -341,6 +341,39 @@ TEST_F(Toolkit, TheCheapFrameEqualsTheBlitPerPixelFrame)
     }
 }
 
+TEST_F(Toolkit, TextsAreRevealedOverFortyFiveMillisecondsACharacter)
+{
+    static const char words[] = "Hello";
+    gui_text* t = nx_create_text(100, 100, -1, -1, words);
+    ASSERT_NE(t, nullptr);
+    struct row {
+        Uint32 after;
+        bool drawn;
+    } table[] = {{0, false}, {44, false}, {45, true}, {225, true}};
+    for (const row& r : table) {
+        SDL_FillRect(backbuffer, nullptr, 0);
+        initialize_tiles();
+        nxtest::now = t->created + r.after;
+        update_txt();
+        int lit = 0;
+        for (int y = 100; y < 120; ++y)
+            for (int x = 100; x < 160; ++x)
+                lit += getpixel(backbuffer, x, y) != 0;
+        EXPECT_EQ(lit > 0, r.drawn) << r.after;
+        EXPECT_EQ(nxtest::tile_dirty(100 / TILE_W, 100 / TILE_H), r.drawn) << r.after;
+    }
+    // The first call is true, then only once more than 35 ms have passed.
+    nxtest::now = 100000;
+    txt_needs_updating();
+    EXPECT_FALSE(txt_needs_updating());
+    nxtest::now += 35;
+    EXPECT_FALSE(txt_needs_updating());
+    nxtest::now += 1;
+    EXPECT_TRUE(txt_needs_updating());
+    in_txts[0] = nullptr;
+    std::free(t);
+}
+
 TEST_F(Toolkit, TheTimerRunsOnTheLoopOfItsSession)
 {
     gui_session* s = create_session();
