@@ -83,7 +83,7 @@ bool key_is(const char* piece, const char* key)
     return std::strncmp(piece, key, std::strlen(key)) == 0;
 }
 
-void fill_gauge(hud_gauge& g, const working_values& v, bool weapon)
+void fill_gauge(hud_gauge& g, const working_values& v)
 {
     g.name_x = v.name_x;
     g.name_y = v.name_y;
@@ -96,7 +96,6 @@ void fill_gauge(hud_gauge& g, const working_values& v, bool weapon)
     g.outline = v.outline;
     g.bar = v.bar;
     g.redraw = v.redraw;
-    (void)weapon;
 }
 
 void close_block(block open, const working_values& v)
@@ -106,9 +105,9 @@ void close_block(block open, const working_values& v)
     case DIMENSIONS: set_dimensions(v.top, v.bottom, v.left, v.right); break;
     case LABEL: add_label(v.text, v.handle, v.x, v.y, v.redraw); break;
     case BITMAP: add_bitmap(v.file, v.x, v.y, v.redraw); break;
-    case SHIELD: fill_gauge(hud_shield, v, false); break;
-    case WEAPON1: fill_gauge(hud_weapon1, v, true); break;
-    case WEAPON2: fill_gauge(hud_weapon2, v, true); break;
+    case SHIELD: fill_gauge(hud_shield, v); break;
+    case WEAPON1: fill_gauge(hud_weapon1, v); break;
+    case WEAPON2: fill_gauge(hud_weapon2, v); break;
     case NO_BLOCK: break;
     }
 }
@@ -326,6 +325,7 @@ void add_bitmap(const char* file, int x, int y, int redraw)
     b.redraw = static_cast<Uint8>(redraw);
 }
 
+// Every gauge type the theme names is drawn as a bar.
 int hud_get_type(const char*)
 {
     return 0;

@@ -4,7 +4,6 @@
 
 #include "audio.h"
 #include "screens.h"
-#include "toolkit.h"
 
 #include <cstdio>
 #include <cstdlib>
