@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -385,15 +386,19 @@ void draw_progress_bar(int x, int y, int w, int h, double fraction, hud_colour, 
     Uint16 L = length <= 0 ? 0 : length >= 65535 ? 65535 : static_cast<Uint16>(length);
     if (L == 0)
         return;
-    int m = y + (h - 1) / 2 + 1;
-    int divisor = h / 2;
-    for (int row = y + 1; row <= m - 1; ++row, --divisor) {
-        int d = divisor > 0 ? divisor : 1;
-        draw_rect(x + 1, row, L, 1, map_rgb(bar.r / d, bar.g / d, bar.b / d));
+    // Rows y + 1 .. m - 1 darken towards the top edge, rows m .. y + h - 1
+    // towards the bottom. Only rows on the screen are visited, so a theme's
+    // huge height cannot stall a frame.
+    long long m = static_cast<long long>(y) + (h - 1) / 2 + 1;
+    long long first = std::max<long long>(static_cast<long long>(y) + 1, 0);
+    long long last = std::min<long long>(static_cast<long long>(y) + h - 1, 599);
+    for (long long row = first; row <= last; ++row) {
+        long long d = row < m ? h / 2 - (row - (y + 1)) : row - m + 1;
+        if (d < 1)
+            d = 1;
+        int k = static_cast<int>(d > 255 ? 255 : d);
+        draw_rect(x + 1, static_cast<int>(row), L, 1, map_rgb(bar.r / k, bar.g / k, bar.b / k));
     }
-    divisor = 1;
-    for (int row = m; row <= y + h - 1; ++row, ++divisor)
-        draw_rect(x + 1, row, L, 1, map_rgb(bar.r / divisor, bar.g / divisor, bar.b / divisor));
 }
 
 void draw_target_info(void)

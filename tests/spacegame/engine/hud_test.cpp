@@ -137,6 +137,15 @@ TEST_F(Hud, BarRowsAreShadedLikeACylinder)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ(getpixel(backbuffer, x, y), 0u);
 
+    // A gauge reaching past the screen draws the rows on it, and a theme's
+    // huge one finishes at once.
+    draw_progress_bar(10, 590, 100, 20, 1.0, bar, bar);
+    EXPECT_EQ(getpixel(backbuffer, 11, 591), map_rgb(250 / 10, 200 / 10, 100 / 10));
+    EXPECT_EQ(getpixel(backbuffer, 11, 598), map_rgb(250 / 3, 200 / 3, 100 / 3));
+    draw_progress_bar(10, 590, 100, 2000000000, 1.0, bar, bar);
+    draw_progress_bar(10, -2000000000, 100, 2000000000, 1.0, bar, bar);
+    SDL_FillRect(backbuffer, nullptr, 0);
+
     EXPECT_DOUBLE_EQ(weapon_bar_fraction(nullptr, 0, 5000), 0.01);
     weapon_record w = {};
     EXPECT_DOUBLE_EQ(weapon_bar_fraction(&w, 5000, 5000), 0.0);
@@ -202,8 +211,9 @@ TEST_F(Hud, TheFourthMessageIsDroppedAndTheOthersFollowEachOther)
         current_time = s.time;
         draw_hud(0);
         EXPECT_STREQ(hud_messages.texts[0], s.first_pending) << s.time;
-        if (s.time != 3603)
+        if (s.time != 3603) {
             EXPECT_EQ(hud_messages.ends, s.ends) << s.time;
+        }
     }
     EXPECT_EQ(hud_messages.shown, nullptr);
 }
