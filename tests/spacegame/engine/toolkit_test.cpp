@@ -9,7 +9,6 @@
 namespace {
 
 int calls_a = 0, calls_b = 0;
-gui_session* running = nullptr;
 void count_a() { ++calls_a; }
 void count_b() { ++calls_b; }
 
@@ -141,6 +140,35 @@ TEST_F(Toolkit, ButtonClicksFollowSlotsSessionsAndThePressedButton)
     EXPECT_EQ(check_buttons(110, 110, 1, mine), nullptr);
     destroy_session(mine);
     destroy_session(other);
+}
+
+TEST_F(Toolkit, APressedButtonLeftByTheMouseIsDrawnUnpressedAgain)
+{
+    gui_session* s = create_session();
+    gui_button* a = nx_create_button(100, 100, 60, 20, "A", s);
+    associate_button_event(a, count_a);
+    nx_show_button(a);
+    std::vector<Uint16> unpressed = pixels_of(backbuffer, 100, 100, 60, 20);
+    std::vector<Uint16> while_held;
+    nxtest::scripted_events = {nxtest::mouse_event(SDL_MOUSEBUTTONDOWN, 110, 110)};
+    nxtest::on_wait = [&] {
+        // Once the press is handled, the face on screen is the pressed one.
+        if (nxtest::scripted_events.empty() && while_held.empty())
+            while_held = pixels_of(backbuffer, 100, 100, 60, 20);
+    };
+    nx_main(s);
+    nxtest::on_wait = nullptr;
+    EXPECT_NE(while_held, unpressed);
+    // The release away from it draws it unpressed again, without firing.
+    nxtest::scripted_events = {nxtest::mouse_event(SDL_MOUSEBUTTONDOWN, 110, 110),
+                               nxtest::mouse_event(SDL_MOUSEBUTTONUP, 500, 500)};
+    nxtest::script_key(SDLK_ESCAPE);
+    a->pressed = 0;
+    s->quit = 0;
+    nx_main(s);
+    EXPECT_EQ(calls_a, 0);
+    EXPECT_EQ(pixels_of(backbuffer, 100, 100, 60, 20), unpressed);
+    destroy_session(s);
 }
 
 TEST_F(Toolkit, HidingAWindowRestoresTheExactPixels)
