@@ -391,13 +391,13 @@ SDL_Surface* menu_button(TTF_Font* font, const char* label, bool lit)
     return s;
 }
 
-SDL_Surface* logo(TTF_Font* font, const char* name, const char* line, Uint8 r, Uint8 g, Uint8 b)
+SDL_Surface* logo(TTF_Font* big, TTF_Font* small, const char* name, const char* line, Uint8 r, Uint8 g, Uint8 b)
 {
     SDL_Surface* s = canvas(360, 140, 0, 0, 0);
     for (int i = 0; i < 6; ++i)
         box(s, 20 + 55 * i, 20, 40, 6, r, g, b);
-    text(s, font, name, 180, 70, r, g, b);
-    text(s, font, line, 180, 110, 200, 200, 200);
+    text(s, big, name, 180, 70, r, g, b);
+    text(s, small, line, 180, 112, 200, 200, 200);
     return s;
 }
 
@@ -551,8 +551,8 @@ int main(int argc, char** argv)
         ok &= save_png(menu_button(font, b[1], true), menu + b[0] + "_h.png");
     }
     std::string misc = root + "/data/images/misc/";
-    ok &= save_png(logo(big, "ORVANE", "presents", 240, 160, 60), misc + "orvane.png");
-    ok &= save_png(logo(big, "TAMBERLY", "a space trading game", 90, 200, 240), misc + "tamberly.png");
+    ok &= save_png(logo(big, font, "ORVANE", "presents", 240, 160, 60), misc + "orvane.png");
+    ok &= save_png(logo(big, font, "TAMBERLY", "a space trading game", 90, 200, 240), misc + "tamberly.png");
     SDL_Surface* building = canvas(640, 480, 40, 40, 40);
     for (int x = 0; x < 640; x += 40)
         box(building, x, 0, 20, 30, 230, 190, 0);
