@@ -477,28 +477,8 @@ void update_chunks(void);
 void draw_chunks(void);
 void erase_chunks(void);
 
-/* ---- neighbours that later work fills in (HUD, audio, input, plug-ins,
-   missions, widget toolkit, menu) ---- */
+/* ---- outfit plug-ins and missions (stand-ins until they are built) ---- */
 
-int init_hud(const char* theme);
-void uninit_hud(void);
-void draw_hud(int full);
-void erase_hud(int full);
-void hud_message(const char* text, Uint32 duration);
-int init_audio(void);
-void cleanup_audio(void);
-void update_audio(void);
-void stop_audio(void);
-int init_music(void);
-void cleanup_music(void);
-void stop_music(void);
-void play_music(const char* file);
-int init_playlist(void);
-int load_input_cfg(void);
-int get_input(void);
-void clear_events(void);
-void unlock_keys(void);
-int do_post_draw(void);
 int init_plugins(void);
 void uninit_plugins(void);
 void reset_plugins(void);
@@ -506,10 +486,6 @@ void plugins_erase(void);
 void plugins_update(void);
 void plugins_draw(void);
 int update_mission(void);
-int nx_gui_init(void);
-void nx_gui_quit(void);
-void error_dlg(const char* text);
-void menu(void);
 
 #ifdef __cplusplus
 }

@@ -1,30 +1,255 @@
-// The game program on the sample data under a private X server: a new game
-// flies for a few seconds with computer pilots and its last frame shows
-// ships and planets.
+// The game program on the sample data under a private X server, driven
+// with real key and mouse events as a player would: the two logos lead to
+// the menu; the key configuration rebinds "Screenshot" to K; a new game
+// flies, K saves a screenshot with ships and planets into the working
+// directory; Escape and "Quit Game" return to the menu; leaving exits 0.
 #include "fixture.h"
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 #include "harness/xvfb.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
-TEST(Demo, FliesAndShowsShipsAndPlanets)
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct rgb {
+    int r, g, b;
+};
+
+// The game's window, read back from the X server.
+class window_grab {
+public:
+    window_grab(Display* d, Window w)
+    {
+        image_ = XGetImage(d, w, 0, 0, 800, 600, AllPlanes, ZPixmap);
+    }
+    ~window_grab()
+    {
+        if (image_)
+            XDestroyImage(image_);
+    }
+    bool ok() const { return image_ != nullptr; }
+    rgb at(int x, int y) const
+    {
+        unsigned long p = XGetPixel(image_, x, y);
+        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+    }
+    // Pixels of the rectangle that satisfy the test.
+    template <typename F>
+    int count(int x0, int y0, int x1, int y1, F test) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+
+private:
+    XImage* image_ = nullptr;
+};
+
+bool menu_buttons_shown(const window_grab& g)
+{
+    // The buttons' green panels at the right of the menu.
+    return g.count(505, 130, 695, 350, [](rgb c) { return c.g > c.r + 20 && c.g > c.b + 10; }) > 5000;
+}
+
+bool logo_shown(const window_grab& g)
+{
+    // Either logo's coloured bars and name in the middle of a black screen.
+    int coloured = g.count(220, 230, 580, 370, [](rgb c) { return c.r + c.g + c.b > 150; });
+    int black_edges = g.count(0, 0, 800, 40, [](rgb c) { return c.r + c.g + c.b < 10; });
+    return coloured > 500 && black_edges > 30000;
+}
+
+class Game {
+public:
+    Game(const std::string& display, const std::string& dir) : display_(display)
+    {
+        std::string out = dir + "/out.txt";
+        pid_ = fork();
+        if (pid_ == 0) {
+            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            // A backstop only: the run below leaves through the menu long
+            // before, and the test checks that this shot was never taken.
+            setenv("NYXAL_DEMO_SECONDS", "150", 1);
+            setenv("NYXAL_DEMO_SHOT", (dir + "/backstop.bmp").c_str(), 1);
+            execl(NYXAL_BINARY, NYXAL_BINARY, "--windowed", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        x_ = XOpenDisplay(display.c_str());
+    }
+    ~Game()
+    {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (x_)
+            XCloseDisplay(x_);
+    }
+
+    // Finds the game's window by its caption.
+    bool find_window(int timeout_ms)
+    {
+        for (int t = 0; t < timeout_ms; t += 200) {
+            auto r = vntest::runProgram({"xdotool", "search", "--name", "^Nyxal"}, {"DISPLAY=" + display_});
+            if (r.exited && r.exitCode == 0 && !r.out.empty()) {
+                window_ = std::stoul(r.out);
+                return x_ != nullptr;
+            }
+            sleep_ms(200);
+        }
+        return false;
+    }
+
+    window_grab grab() { return window_grab(x_, window_); }
+
+    void xdo(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        vntest::runProgram(argv, {"DISPLAY=" + display_});
+    }
+
+    // A click as a player makes it: move, hold a moment, release.
+    void click(int x, int y)
+    {
+        xdo({"mousemove", "--window", std::to_string(window_), std::to_string(x), std::to_string(y)});
+        sleep_ms(150);
+        xdo({"mousedown", "1"});
+        sleep_ms(150);
+        xdo({"mouseup", "1"});
+        sleep_ms(500);
+    }
+
+    // A key held for a few frames, as the game polls the keyboard.
+    void key(const char* name)
+    {
+        xdo({"keydown", name});
+        sleep_ms(250);
+        xdo({"keyup", name});
+        sleep_ms(500);
+    }
+
+    template <typename F>
+    bool wait_for(F shown, int timeout_ms)
+    {
+        for (int t = 0; t < timeout_ms; t += 250) {
+            window_grab g = grab();
+            if (g.ok() && shown(g))
+                return true;
+            sleep_ms(250);
+        }
+        return false;
+    }
+
+    // Waits for the program to end; its exit status, or -1.
+    int wait_exit(int timeout_ms)
+    {
+        for (int t = 0; t < timeout_ms; t += 100) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            sleep_ms(100);
+        }
+        return -1;
+    }
+
+private:
+    std::string display_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    Display* x_ = nullptr;
+    Window window_ = 0;
+};
+
+std::vector<std::string> screenshots(const std::string& dir)
+{
+    std::vector<std::string> found;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.rfind("screenshot-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".bmp")
+                found.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
 {
     std::string display = vntest::ensureXvfb();
     if (display.empty())
         GTEST_SKIP() << "no X server could be started";
+    auto probe = vntest::runProgram({"xdotool", "version"});
+    if (!probe.exited || probe.exitCode != 0)
+        GTEST_SKIP() << "xdotool is not installed";
     vntest::TempDir tmp;
-    std::string shot = tmp.file("last-frame.bmp");
-    auto r = vntest::runProgram({NYXAL_BINARY, "--windowed", "--skip"},
-                                {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "NYXAL_DEMO_SECONDS=3",
-                                 "NYXAL_DEMO_SHOT=" + shot},
-                                "", tmp.path());
-    ASSERT_TRUE(r.exited) << r.err;
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Nyxal 0.2.2\n"), std::string::npos);
+    Game game(display, tmp.path());
+    ASSERT_TRUE(game.find_window(20000));
 
-    SDL_Surface* s = SDL_LoadBMP(shot.c_str());
+    // Without --skip both logos fade in and out before the menu.
+    bool saw_logo = false;
+    bool menu = game.wait_for(
+        [&saw_logo](const window_grab& g) {
+            saw_logo = saw_logo || logo_shown(g);
+            return saw_logo && menu_buttons_shown(g);
+        },
+        30000);
+    ASSERT_TRUE(saw_logo);
+    ASSERT_TRUE(menu);
+
+    // Configure, "Configure Controls", the "Screenshot" box, K, Done,
+    // "Leave Menu".
+    game.click(600, 289);
+    game.click(402, 151);
+    game.click(540, 323);
+    game.key("k");
+    game.click(400, 367);
+    game.click(397, 401);
+    {
+        std::ifstream keys(tmp.file(".nyxal-input.ncf"), std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(keys)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), 92u);
+        EXPECT_EQ(bytes[8 + 4 * 7], 107);  // K's code in the screenshot binding
+        EXPECT_EQ(bytes[8 + 4 * 7 + 1], 0);
+    }
+
+    // A new game through its notice, a few seconds of flight, then K.
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 5000));
+    game.click(600, 145);
+    game.click(399, 346);
+    sleep_ms(2500);
+    game.key("k");
+    std::vector<std::string> shots = screenshots(tmp.path());
+    ASSERT_EQ(shots.size(), 1u);
+    SDL_Surface* s = SDL_LoadBMP(shots[0].c_str());
     ASSERT_NE(s, nullptr) << SDL_GetError();
     // The sample pictures have distinct colours: the ochre planet (reds well
     // above blues), hull colours, and the player's blue hull at the centre.
@@ -45,6 +270,14 @@ TEST(Demo, FliesAndShowsShipsAndPlanets)
     EXPECT_GT(planet, 2000);  // most of a 96-pixel planet
     EXPECT_GT(centre, 100);   // the player's ship
     EXPECT_GT(bright, 300);   // other hulls and stars
+
+    // Escape opens the in-game options; "Quit Game" ends the game.
+    game.key("Escape");
+    game.click(442, 401);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
+    game.click(600, 337);
+    EXPECT_EQ(game.wait_exit(15000), 0);
+    EXPECT_EQ(access(tmp.file("backstop.bmp").c_str(), F_OK), -1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace nxtest {
@@ -7,6 +8,12 @@ namespace nxtest {
 Uint32 now = 1000;
 std::vector<Uint32> delays;
 std::deque<int> scripted_rand;
+std::deque<SDL_Event> scripted_events;
+int dry_waits = 0;
+std::function<void()> on_wait;
+Uint8 key_state[SDLK_LAST];
+int mouse_x_now = 0, mouse_y_now = 0;
+Uint8 mouse_buttons_now = 0;
 
 namespace {
 
@@ -31,13 +38,115 @@ int fake_rand()
     return static_cast<int>((fallback_state >> 1) & 0x7fffffff);
 }
 
+int fake_wait(SDL_Event* e)
+{
+    if (SDL_PollEvent(e))
+        return 1;
+    if (on_wait)
+        on_wait();
+    if (!scripted_events.empty()) {
+        *e = scripted_events.front();
+        scripted_events.pop_front();
+        return 1;
+    }
+    *e = key_event(dry_waits % 2 ? SDL_KEYUP : SDL_KEYDOWN, SDLK_ESCAPE);
+    ++dry_waits;
+    return 1;
+}
+
+Uint8* fake_key_state(int* n)
+{
+    if (n)
+        *n = SDLK_LAST;
+    return key_state;
+}
+
+Uint8 fake_mouse_state(int* x, int* y)
+{
+    if (x)
+        *x = mouse_x_now;
+    if (y)
+        *y = mouse_y_now;
+    return mouse_buttons_now;
+}
+
 } // namespace
+
+SDL_Event key_event(Uint8 type, int sym)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    return e;
+}
+
+SDL_Event mouse_event(Uint8 type, int x, int y, Uint8 button)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.type = type;
+        e.motion.x = static_cast<Uint16>(x);
+        e.motion.y = static_cast<Uint16>(y);
+    } else {
+        e.button.type = type;
+        e.button.button = button;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<Uint16>(x);
+        e.button.y = static_cast<Uint16>(y);
+    }
+    return e;
+}
+
+void script_key(int sym)
+{
+    scripted_events.push_back(key_event(SDL_KEYDOWN, sym));
+    scripted_events.push_back(key_event(SDL_KEYUP, sym));
+}
+
+void script_click(int x, int y)
+{
+    scripted_events.push_back(mouse_event(SDL_MOUSEBUTTONDOWN, x, y));
+    scripted_events.push_back(mouse_event(SDL_MOUSEBUTTONUP, x, y));
+}
+
+std::string sample_game_dir()
+{
+    const char* data = std::getenv("VN_DATA_DIR");
+    return std::string(data ? data : ".") + "/spacegame/";
+}
+
+void use_sample_theme()
+{
+    std::free(game_path);
+    game_path = strdup(sample_game_dir().c_str());
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    if (!TTF_WasInit())
+        init_font();
+    nx_gui_init();
+}
 
 void install_seams()
 {
     nx_ticks = fake_ticks;
     nx_delay = fake_delay;
     nx_rand = fake_rand;
+    nx_wait_event = fake_wait;
+    nx_key_state = fake_key_state;
+    nx_mouse_state = fake_mouse_state;
+    scripted_events.clear();
+    dry_waits = 0;
+    on_wait = nullptr;
+    std::memset(key_state, 0, sizeof key_state);
+    mouse_x_now = mouse_y_now = 0;
+    mouse_buttons_now = 0;
     now = 1000;
     delays.clear();
     scripted_rand.clear();

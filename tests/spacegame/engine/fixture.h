@@ -2,10 +2,16 @@
 // Shared set-up of the engine tests: a scripted clock and random source, a
 // 16-bit back buffer and screen, a clean universe, and small data trees.
 #include "nyxal.h"
+#include "audio.h"
+#include "hud.h"
+#include "input.h"
+#include "screens.h"
+#include "toolkit.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +24,28 @@ extern std::vector<Uint32> delays;
 extern std::deque<int> scripted_rand;
 
 void install_seams();
+
+// Events the toolkit's waits return, in order, after whatever SDL's own
+// queue holds. When they run out each wait returns an Escape press or
+// release in turn (counted in dry_waits), so a screen always closes.
+extern std::deque<SDL_Event> scripted_events;
+extern int dry_waits;
+// Runs before each scripted wait: a look at the screen as it stands.
+extern std::function<void()> on_wait;
+SDL_Event key_event(Uint8 type, int sym);
+SDL_Event mouse_event(Uint8 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT);
+void script_key(int sym);                 // press and release
+void script_click(int x, int y);          // press and release at one point
+// The key-state array get_input polls, and the mouse state the menu reads.
+extern Uint8 key_state[SDLK_LAST];
+extern int mouse_x_now, mouse_y_now;
+extern Uint8 mouse_buttons_now;
+
+// The sample game directory of the build, with a trailing slash.
+std::string sample_game_dir();
+// Points game_path at the sample data and loads the toolkit theme and its
+// fonts once per test program.
+void use_sample_theme();
 
 // Opens the dummy video driver with an 800 x 600 16-bit screen and back
 // buffer (565), fills the colour table and clears the tiles.

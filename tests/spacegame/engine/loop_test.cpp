@@ -107,17 +107,33 @@ TEST_F(Loop, NewGameOnTheSampleDataFliesAndTearsDown)
 {
     const char* data = std::getenv("VN_DATA_DIR");
     ASSERT_NE(data, nullptr);
-    char* saved = game_path;
-    game_path = strdup((std::string(data) + "/spacegame/").c_str());
+    nxtest::use_sample_theme();
     load_engines(apply_game_path("data/engines.nsf"));
     load_shields(apply_game_path("data/shields.nsf"));
     load_weapons(apply_game_path("data/weapons.nsf"));
     load_types(apply_game_path("data/types.nsf"));
 
-    testing::internal::CaptureStdout();
+    // The new game opens its notice dialog; the test reads the notice's
+    // line off the screen while the dialog waits, then clicks Okay.
+    nxtest::use_sample_theme();
+    int notice_pixels = 0;
+    nxtest::on_wait = [&notice_pixels] {
+        if (notice_pixels)
+            return;
+        for (int y = 285; y < 306; ++y)
+            for (int x = 250; x < 550; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(getpixel(backbuffer, x, y), backbuffer->format, &r, &g, &b);
+                notice_pixels += r > 200 && g > 200 && b > 200;
+            }
+    };
+    nxtest::script_click(399, 346);
     init_new_game();
-    std::string notice = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(notice, "0.2.2: Report bugs to bugs@nyxal.example.org\n");
+    nxtest::on_wait = nullptr;
+    EXPECT_GT(notice_pixels, 100);
+    EXPECT_TRUE(nxtest::scripted_events.empty());
+    EXPECT_EQ(nxtest::dry_waits, 0);
+    EXPECT_EQ(commdlg_session, nullptr);
     ASSERT_NE(player.ship, nullptr);
     EXPECT_EQ(player.credits, 10000);
     EXPECT_EQ(player.selected_planet, -1);
@@ -148,8 +164,6 @@ TEST_F(Loop, NewGameOnTheSampleDataFliesAndTearsDown)
     EXPECT_EQ(num_planets, 0);
     EXPECT_EQ(player.ship, nullptr);
     EXPECT_EQ(num_fires, 0);
-    std::free(game_path);
-    game_path = saved;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The universe tables: engines, shields, weapons, ship types, ships and
 // planets, read from their data files.
 #include "nyxal.h"
+#include "audio.h"
 #include "nsf.h"
 
 #include <AL/alc.h>
-#include <AL/alut.h>
 #include <SDL_image.h>
 #include <climits>
 #include <cstdio>
@@ -47,21 +47,10 @@ ALuint load_sound_buffer(const char* file)
     // Buffers need a current OpenAL context; without one the game is silent.
     if (!alcGetCurrentContext())
         return 0;
-    static bool alut_ready = false;
-    if (!alut_ready)
-        alut_ready = alutInitWithoutContext(nullptr, nullptr) == AL_TRUE;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    ALenum format;
-    ALsizei size;
-    ALfloat frequency;
-    ALvoid* data = alut_ready ? alutLoadMemoryFromFile(apply_game_path(file), &format, &size, &frequency) : nullptr;
-    if (!data) {
+    if (!load_wave_file(file, buffer))
         debug_message("Could not load wave file.");
-        return buffer;
-    }
-    alBufferData(buffer, format, data, size, static_cast<ALsizei>(frequency));
-    std::free(data);
     return buffer;
 }
 

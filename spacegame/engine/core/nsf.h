@@ -3,6 +3,7 @@
 // pieces of at most 79 characters, "kind = {" opens a record, tab-indented
 // "key = value" lines set values, "}" closes it.
 #include <cstddef>
+#include <cstdio>
 
 enum nsf_kind { NSF_TEXT, NSF_INT, NSF_REAL };
 
@@ -25,3 +26,26 @@ int nsf_read(const char* path, const char* kind, const nsf_field* fields, size_t
 
 // Copies text into a field of the given capacity, always terminated.
 void nsf_copy(char* dst, size_t size, const char* src);
+
+// The lines of a data file in pieces of at most 79 characters: the way
+// every reader of the game's text files sees them. A piece ends with the
+// line's newline when the line ends within it.
+class nsf_line_source {
+public:
+    explicit nsf_line_source(const char* path);
+    ~nsf_line_source();
+    nsf_line_source(const nsf_line_source&) = delete;
+    nsf_line_source& operator=(const nsf_line_source&) = delete;
+
+    bool is_open() const { return file_ != nullptr; }
+    // The next piece, or null at the end of the file.
+    const char* next();
+    // The number of the line the last piece came from, from 1.
+    int line() const { return line_; }
+
+private:
+    FILE* file_;
+    char piece_[80];
+    int line_ = 0;
+    bool line_start_ = true;
+};

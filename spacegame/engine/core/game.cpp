@@ -1,5 +1,9 @@
 // One game: set-up, the paced frame loop, the fade-out and the tear-down.
 #include "nyxal.h"
+#include "audio.h"
+#include "hud.h"
+#include "input.h"
+#include "toolkit.h"
 
 #include <cstdio>
 

@@ -1,6 +1,10 @@
 // Program settings, the command line, the game directory and the order in
 // which the engine's modules start and stop.
 #include "nyxal.h"
+#include "audio.h"
+#include "hud.h"
+#include "input.h"
+#include "toolkit.h"
 
 #include <cerrno>
 #include <climits>

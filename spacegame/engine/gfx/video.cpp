@@ -1,6 +1,7 @@
 // The drawing layer: one video mode, a software back buffer of the same
 // format, and a grid of dirty tiles that decides what flip copies.
 #include "nyxal.h"
+#include "hud.h"
 
 #include <algorithm>
 #include <cmath>

@@ -56,11 +56,33 @@ bool parse_number(const nsf_field& f, const char* value, const char* path, int l
 
 } // namespace
 
+nsf_line_source::nsf_line_source(const char* path)
+    : file_(path ? std::fopen(path, "r") : nullptr)
+{
+}
+
+nsf_line_source::~nsf_line_source()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+const char* nsf_line_source::next()
+{
+    if (!file_ || !std::fgets(piece_, sizeof piece_, file_))
+        return nullptr;
+    if (line_start_)
+        ++line_;
+    size_t len = std::strlen(piece_);
+    line_start_ = len > 0 && piece_[len - 1] == '\n';
+    return piece_;
+}
+
 int nsf_read(const char* path, const char* kind, const nsf_field* fields, size_t count,
              void (*on_record)(void* context), void* context, bool stop_at_ignore)
 {
-    FILE* file = path ? std::fopen(path, "r") : nullptr;
-    if (!file)
+    nsf_line_source lines(path);
+    if (!lines.is_open())
         return -1;
     // Callers pass the rotating buffer of apply_game_path, which the record
     // callbacks replace when they load images: messages use our own copy.
@@ -70,14 +92,7 @@ int nsf_read(const char* path, const char* kind, const nsf_field* fields, size_t
     // file starts them from the same defaults as the others.
     for (size_t i = 0; i < count; ++i)
         set_default(fields[i]);
-    char piece[80];
-    int line = 0;
-    bool line_start = true;
-    while (std::fgets(piece, sizeof piece, file)) {
-        if (line_start)
-            ++line;
-        size_t len = std::strlen(piece);
-        line_start = len > 0 && piece[len - 1] == '\n';
+    while (const char* piece = lines.next()) {
         if (stop_at_ignore && std::strncmp(piece, "/ignore", 7) == 0)
             break;
         if (std::strncmp(piece, opening.c_str(), opening.size()) == 0) {
@@ -105,11 +120,10 @@ int nsf_read(const char* path, const char* kind, const nsf_field* fields, size_t
                 std::string text(value, vlen ? vlen - 1 : 0);
                 nsf_copy(static_cast<char*>(f.target), f.size, text.c_str());
             } else {
-                parse_number(f, value, name.c_str(), line);
+                parse_number(f, value, name.c_str(), lines.line());
             }
             break;
         }
     }
-    std::fclose(file);
     return 0;
 }

@@ -1,6 +1,8 @@
 // One frame of the simulated universe: the jump, the pilots, the camera,
 // the orderings, movement, shots and hits.
 #include "nyxal.h"
+#include "audio.h"
+#include "input.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -300,7 +302,8 @@ static void hits_on_player(void)
             new_explosion(s->x, s->y, 2 * s->type->mass, 5000);
             create_blast(s->type->image, s->x, s->y);
             player_dead = current_time + 1000;
-            play_music("audio/music/game-over.ogg");
+            load_music("audio/music/game-over.ogg");
+            start_music();
             ensure_not_targeted(s);
         }
         destroy_fire(&f, 0);

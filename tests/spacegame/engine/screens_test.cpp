@@ -1,0 +1,233 @@
+// The main menu's lighting and choosing, the options menu, the key
+// configuration, and the fatal ends of missing menu and theme pictures.
+#include "fixture.h"
+
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+class Screens : public nxtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        nxtest::use_sample_theme();
+        char* cwd = getcwd(nullptr, 0);
+        old_cwd_ = cwd;
+        std::free(cwd);
+        ASSERT_EQ(chdir(tmp_.path().c_str()), 0);
+        set_default_keybindings();
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+        EngineTest::TearDown();
+    }
+    vntest::TempDir tmp_;
+    std::string old_cwd_;
+};
+
+TEST_F(Screens, AButtonUnderTheMouseLightsUpInSteps)
+{
+    load_menu_text();
+    ASSERT_NE(new_game_h, nullptr);
+    set_initial_alpha();
+    nxtest::mouse_x_now = 0;
+    mouse_x = 600;
+    mouse_y = 145;
+    std::vector<int> steps;
+    for (int i = 0; i < 5; ++i) {
+        steps.push_back(alphas[0]);
+        menu_update_frame();
+    }
+    EXPECT_EQ(steps, (std::vector<int>{0, 45, 90, 135, 155}));
+    EXPECT_EQ(alphas[0], 155);
+    // Away from it, it fades by 8 a frame down to 0.
+    mouse_x = 10;
+    menu_update_frame();
+    EXPECT_EQ(alphas[0], 147);
+    for (int i = 0; i < 30; ++i)
+        menu_update_frame();
+    EXPECT_EQ(alphas[0], 0);
+    unload_menu_text();
+}
+
+TEST_F(Screens, OnlyTheLeftButtonChoosesEdgesIncluded)
+{
+    load_menu_text();
+    ASSERT_EQ(new_game->w, 200);
+    ASSERT_EQ(new_game->h, 40);
+    struct row {
+        const char* what;
+        Uint8 type;
+        int x, y;
+        Uint8 buttons;
+        int chosen;
+    } table[] = {
+        {"left on new game", SDL_MOUSEBUTTONDOWN, 600, 145, SDL_BUTTON(1), 1},
+        {"top-left corner", SDL_MOUSEMOTION, 500, 125, SDL_BUTTON(1), 1},
+        {"bottom-right corner", SDL_MOUSEMOTION, 700, 165, SDL_BUTTON(1), 1},
+        {"one past the right edge", SDL_MOUSEMOTION, 701, 145, SDL_BUTTON(1), 0},
+        {"right button", SDL_MOUSEBUTTONDOWN, 600, 145, SDL_BUTTON(3), 0},
+        {"both buttons", SDL_MOUSEBUTTONDOWN, 600, 145, SDL_BUTTON(1) | SDL_BUTTON(3), 0},
+        {"moving without a button", SDL_MOUSEMOTION, 600, 145, 0, 0},
+        {"held on leave", SDL_MOUSEMOTION, 600, 337, SDL_BUTTON(1), 5},
+        {"held on configure", SDL_MOUSEBUTTONUP, 600, 289, SDL_BUTTON(1), 4},
+    };
+    for (const row& r : table) {
+        SCOPED_TRACE(r.what);
+        clear_events();
+        SDL_Event e = nxtest::mouse_event(r.type, r.x, r.y);
+        ASSERT_EQ(SDL_PushEvent(&e), 0);
+        nxtest::mouse_x_now = r.x;
+        nxtest::mouse_y_now = r.y;
+        nxtest::mouse_buttons_now = r.buttons;
+        EXPECT_EQ(menu_get_input(), r.chosen);
+    }
+    // A key press is no mouse event.
+    SDL_Event key = nxtest::key_event(SDL_KEYDOWN, SDLK_RETURN);
+    SDL_PushEvent(&key);
+    EXPECT_EQ(menu_get_input(), 0);
+    unload_menu_text();
+}
+
+TEST_F(Screens, TheOptionsMenuReturnsWhetherToGoOnPlaying)
+{
+    struct row {
+        const char* what;
+        int in_game;
+        std::function<void()> script;
+        int result;
+    } table[] = {
+        {"Quit Game in a game", 1, [] { nxtest::script_click(442, 401); }, 0},
+        {"Leave Menu in a game", 1, [] { nxtest::script_click(350, 401); }, 1},
+        {"Escape", 1, [] { nxtest::script_key(SDLK_ESCAPE); }, 1},
+        {"Leave Menu from the main menu", 0, [] { nxtest::script_click(470, 401); }, 1},
+        {"no Quit Game from the main menu", 0, [] { nxtest::script_click(442, 401); }, 1},
+    };
+    for (const row& r : table) {
+        SCOPED_TRACE(r.what);
+        nxtest::dry_waits = 0;
+        int leave_width = 0;
+        bool has_quit = false;
+        nxtest::on_wait = [&] {
+            for (gui_button* b : in_btns) {
+                if (b && !std::strcmp(b->label, "Leave Menu"))
+                    leave_width = b->w;
+                if (b && !std::strcmp(b->label, "Quit Game"))
+                    has_quit = true;
+            }
+        };
+        r.script();
+        EXPECT_EQ(options(r.in_game), r.result);
+        EXPECT_EQ(leave_width, r.in_game ? 75 : 165);
+        EXPECT_EQ(has_quit, r.in_game != 0);
+        EXPECT_EQ(in_wins[0], nullptr);
+        EXPECT_EQ(in_btns[0], nullptr);
+        nxtest::on_wait = nullptr;
+    }
+}
+
+TEST_F(Screens, RebindingKeysWritesTheFile)
+{
+    // Configure Controls, the "Quit" box (row 4, right), Q, Done, Leave.
+    nxtest::script_click(402, 151);
+    nxtest::script_click(540, 258);
+    nxtest::script_key(SDLK_q);
+    // The "Rotate Left" box (row 1, left) and Escape in the key wait.
+    nxtest::script_click(360, 207);
+    nxtest::script_key(SDLK_ESCAPE);
+    // Between the columns: nothing.
+    nxtest::script_click(450, 210);
+    nxtest::script_click(400, 367);
+    nxtest::script_click(397, 401);
+    EXPECT_EQ(options(0), 1);
+    EXPECT_EQ(nxtest::dry_waits, 0);
+    EXPECT_EQ(keys[KEY_QUIT], 113);
+    EXPECT_EQ(keys[KEY_ROTATE_LEFT], 27);
+    EXPECT_EQ(keys[KEY_ROTATE_RIGHT], 275);
+    std::ifstream in(".nyxal-input.ncf", std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 92u);
+    EXPECT_EQ(bytes[8], 113);
+    EXPECT_EQ(bytes[12], 27);
+    for (gui_window* w : in_wins)
+        EXPECT_EQ(w, nullptr);
+}
+
+TEST_F(Screens, TheCreditsRunOnceEveryFourAndAHalfSeconds)
+{
+    which = 0;
+    last_credit_time = 0;
+    init_text_animation();
+    struct row {
+        Uint32 time;
+        int which_after;
+        int lines_started;
+    } table[] = {
+        {4500, 0, 0},   // not more than 4500 ms yet
+        {4501, 1, 1},   // "Nyxal version 0.2.2"
+        {9001, 1, 0},
+        {9002, 2, 1},
+        {13503, 3, 2},  // two lines from message 2 on
+    };
+    for (const row& r : table) {
+        nxtest::now = r.time;
+        int before = 0, after = 0;
+        for (const text_animation& a : anims)
+            before += a.x != -1;
+        menu_update_messages();
+        for (const text_animation& a : anims)
+            after += a.x != -1;
+        EXPECT_EQ(which, r.which_after) << r.time;
+        EXPECT_EQ(after - before, r.lines_started) << r.time;
+    }
+    EXPECT_STREQ(anims[0].full, "Nyxal version 0.2.2");
+    EXPECT_EQ(anims[0].y, 400);
+    for (int i = 0; i < 20; ++i) {
+        nxtest::now += 4501;
+        menu_update_messages();
+    }
+    EXPECT_EQ(which, 8);  // after message 7 nothing more starts
+    clean_text_animation();
+    init_text_animation();
+}
+
+TEST_F(Screens, AMissingLogoIsReportedAndSkipped)
+{
+    testing::internal::CaptureStdout();
+    display_logo("/nonexistent/logo.png");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not load '/nonexistent/logo.png'.\n");
+    EXPECT_TRUE(nxtest::delays.empty());
+}
+
+TEST_F(Screens, MissingPicturesEndTheProgramWith255)
+{
+    vntest::TempDir empty;
+    std::string dir = empty.path() + "/";
+    auto background = vntest::runInChild([&] {
+        std::free(game_path);
+        game_path = strdup(dir.c_str());
+        nxtest::scripted_rand.push_back(2);
+        load_background();
+    });
+    ASSERT_TRUE(background.exited);
+    EXPECT_EQ(background.exitCode, 255);
+    EXPECT_EQ(background.out, "Couldn't load image \"data/images/menu/3.png\"\n");
+
+    auto theme = vntest::runInChild([&] {
+        std::free(game_path);
+        game_path = strdup(dir.c_str());
+        nx_gui_init();
+    });
+    ASSERT_TRUE(theme.exited);
+    EXPECT_EQ(theme.exitCode, 255);
+    EXPECT_EQ(theme.out, "couldnt load a file\n");
+}
+
+} // namespace
