@@ -2,6 +2,7 @@
 // Real numbers written into unit files: the shortest general form that reads
 // back as the same value, so a saved type loads with the values it had.
 #include <QString>
+#include <cmath>
 
 namespace exactreal {
 
@@ -23,6 +24,16 @@ inline QString text(float value)
             return t;
     }
     return QString::number(double(value), 'g', 9);
+}
+
+// Canvas units written as cells: the shortest text whose value, times 48 and
+// truncated as the loader reads sizes, gives the same canvas units.
+inline QString cellsText(unsigned int units)
+{
+    double cells = units / 48.0;
+    for (int i = 0; i < 8 && (unsigned int)(text(cells).toDouble() * 48.0) != units; i++)
+        cells = std::nextafter(cells, 1e300);
+    return text(cells);
 }
 
 } // namespace exactreal

@@ -14,7 +14,7 @@ QString HarvesterProperties::name() const
 
 void HarvesterProperties::loadPlugin(VnConfigFile* config)
 {
-    if (!config->hasGroup(propertyGroup())) {
+    if (!config->hasGroup(propertyGroup()) && !config->fileGroupList().contains(propertyGroup())) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "unit has no harvester plugin" << endl;
         return;
     }

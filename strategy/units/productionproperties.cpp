@@ -15,7 +15,7 @@ QString ProductionProperties::name() const
 
 void ProductionProperties::loadPlugin(VnConfigFile* config)
 {
-    if (!config->hasGroup(propertyGroup())) {
+    if (!config->hasGroup(propertyGroup()) && !config->fileGroupList().contains(propertyGroup())) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "unit has no production plugin" << endl;
         return;
     }

@@ -14,7 +14,7 @@ QString RefineryProperties::name() const
 
 void RefineryProperties::loadPlugin(VnConfigFile* config)
 {
-    if (!config->hasGroup(propertyGroup())) {
+    if (!config->hasGroup(propertyGroup()) && !config->fileGroupList().contains(propertyGroup())) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "unit has no refinery plugin" << endl;
         return;
     }

@@ -14,7 +14,7 @@ QString RepairProperties::name() const
 
 void RepairProperties::loadPlugin(VnConfigFile* config)
 {
-    if (!config->hasGroup(propertyGroup())) {
+    if (!config->hasGroup(propertyGroup()) && !config->fileGroupList().contains(propertyGroup())) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "unit has no repair plugin" << endl;
         return;
     }

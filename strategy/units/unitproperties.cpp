@@ -44,16 +44,6 @@ const SoundKey soundKeys[] = {
 
 const char* const actionKeys[] = {"ActionAttack", "ActionMove", "ActionFollow", "ActionHarvest", "ActionRepair", "ActionStop"};
 
-// Canvas units written as cells: the shortest text whose value, times 48 and
-// truncated as the loader does, gives the same canvas units.
-QString sizeText(unsigned int units)
-{
-    double cells = units / 48.0;
-    for (int i = 0; i < 8 && (unsigned int)(exactreal::text(cells).toDouble() * 48.0) != units; i++)
-        cells = std::nextafter(cells, 1e300);
-    return exactreal::text(cells);
-}
-
 QStringList vectorText(const VnVector3& v)
 {
     return QStringList() << exactreal::text(v.x()) << exactreal::text(v.y()) << exactreal::text(v.z());
@@ -267,13 +257,15 @@ void UnitProperties::loadFacilityProperties(VnConfigFile* config)
 
 void UnitProperties::loadAllPluginProperties(VnConfigFile* config)
 {
-    if (config->hasGroup(ProductionProperties::propertyGroup()))
+    // A group without keys still gives the ability.
+    const QStringList groups = config->fileGroupList();
+    if (groups.contains(ProductionProperties::propertyGroup()))
         loadPluginProperties(new ProductionProperties(this), config);
-    if (config->hasGroup(RepairProperties::propertyGroup()))
+    if (groups.contains(RepairProperties::propertyGroup()))
         loadPluginProperties(new RepairProperties(this), config);
-    if (config->hasGroup(HarvesterProperties::propertyGroup()))
+    if (groups.contains(HarvesterProperties::propertyGroup()))
         loadPluginProperties(new HarvesterProperties(this), config);
-    if (config->hasGroup(RefineryProperties::propertyGroup()))
+    if (groups.contains(RefineryProperties::propertyGroup()))
         loadPluginProperties(new RefineryProperties(this), config);
 }
 
@@ -382,8 +374,8 @@ void UnitProperties::saveUnitType(const QString& fileName)
     config->setGroup(QStringLiteral("Vorna Unit"));
     config->writeEntry(QStringLiteral("Id"), QString::number(mTypeId));
     config->writeEntry(QStringLiteral("TerrainType"), (int)mTerrainType);
-    config->writeEntry(QStringLiteral("UnitWidth"), sizeText(mUnitWidth));
-    config->writeEntry(QStringLiteral("UnitHeight"), sizeText(mUnitHeight));
+    config->writeEntry(QStringLiteral("UnitWidth"), exactreal::cellsText(mUnitWidth));
+    config->writeEntry(QStringLiteral("UnitHeight"), exactreal::cellsText(mUnitHeight));
     config->writeEntry(QStringLiteral("UnitDepth"), exactreal::text(mUnitDepth));
     config->writeEntry(QStringLiteral("Name"), d->name);
     config->writeEntry(QStringLiteral("Health"), QString::number(mHealth));
