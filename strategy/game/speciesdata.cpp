@@ -247,7 +247,7 @@ void SpeciesData::loadObjects(const QColor& teamColor)
     if (!QFile::exists(file))
         return;
     VnConfigFile conf(file, KConfig::SimpleConfig);
-    const QStringList groups = conf.groupList();
+    const QStringList groups = conf.fileGroupList();
     if (groups.isEmpty()) {
         vnWarning() << "[" << Q_FUNC_INFO << "] " << "No objects found in objects file (" << file << ")" << endl;
         return;
@@ -292,7 +292,7 @@ void SpeciesData::loadActions()
     if (!QFile::exists(file))
         return;
     VnConfigFile conf(file, KConfig::SimpleConfig);
-    const QStringList groups = conf.groupList();
+    const QStringList groups = conf.fileGroupList();
     if (groups.isEmpty()) {
         vnWarning() << "[" << Q_FUNC_INFO << "] " << "No actions found in objects file (" << file << ")" << endl;
         return;
@@ -350,7 +350,7 @@ void SpeciesData::loadParticleSystemProperties()
     if (!QFile::exists(file))
         return;
     VnConfigFile conf(file, KConfig::SimpleConfig);
-    const QStringList groups = conf.groupList();
+    const QStringList groups = conf.fileGroupList();
     if (groups.isEmpty()) {
         vnWarning() << "[" << Q_FUNC_INFO << "] " << "No particle systems found in particles "
                     << "file (" << file << ")" << endl;

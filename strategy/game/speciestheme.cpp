@@ -45,6 +45,9 @@ public:
     std::map<unsigned long, std::unique_ptr<UnitProperties>> unitProperties;
     std::map<unsigned long, std::unique_ptr<UpgradeProperties>> technologies;
     bool teamColorMayChange = true;
+    // Types whose load runs now: their produce action asks for the small
+    // overview, which must not load the type again when the picture failed.
+    QList<unsigned long> loading;
 };
 
 SpeciesTheme::SpeciesTheme(const QString& speciesDir, const QColor& teamColor) : d(new SpeciesThemePrivate)
@@ -272,7 +275,7 @@ bool SpeciesTheme::loadTechnologies()
         return true;
     }
     VnConfigFile conf(file, KConfig::SimpleConfig);
-    const QStringList groups = conf.groupList();
+    const QStringList groups = conf.fileGroupList();
     if (groups.isEmpty()) {
         vnWarning() << "[" << Q_FUNC_INFO << "] " << "No technologies found in technologies file (" << file << ")"
                     << endl;
@@ -336,9 +339,11 @@ bool SpeciesTheme::loadUnit(unsigned long type)
         return false;
     }
     loadTeamColor();
+    d->loading.append(type);
     const bool ok = mData->loadUnitOverview(properties, mTeamColor);
     properties->loadActions();
     loadUnitModel(properties);
+    d->loading.removeOne(type);
     if (!ok) {
         if (profiling)
             profiling->loadUnitDone(type);
@@ -380,7 +385,7 @@ VornaModel* SpeciesTheme::unitModel(unsigned long type) const
 QPixmap* SpeciesTheme::bigOverview(unsigned long type)
 {
     QPixmap* pixmap = mData->bigOverview(type, mTeamColor);
-    if (!pixmap) {
+    if (!pixmap && !d->loading.contains(type)) {
         loadUnit(type);
         pixmap = mData->bigOverview(type, mTeamColor);
     }
@@ -392,7 +397,7 @@ QPixmap* SpeciesTheme::bigOverview(unsigned long type)
 QPixmap* SpeciesTheme::smallOverview(unsigned long type)
 {
     QPixmap* pixmap = mData->smallOverview(type, mTeamColor);
-    if (!pixmap) {
+    if (!pixmap && !d->loading.contains(type)) {
         loadUnit(type);
         pixmap = mData->smallOverview(type, mTeamColor);
     }
@@ -446,7 +451,7 @@ QStringList SpeciesTheme::allObjects(QStringList* files) const
     if (!QFile::exists(file))
         return names;
     VnConfigFile conf(file, KConfig::SimpleConfig);
-    const QStringList groups = conf.groupList();
+    const QStringList groups = conf.fileGroupList();
     for (const QString& group : groups) {
         conf.setGroup(group);
         if (!conf.hasKey(QStringLiteral("File"))) {
