@@ -15,6 +15,9 @@
 #include "vornaweaponproperties.h"
 
 #include "harness/debugcapture.h"
+#include "harness/tempdir.h"
+
+#include <QFile>
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -170,6 +173,36 @@ TEST_F(FullLoad, ModelsAreSharedByColours)
     EXPECT_NE(red->smallOverview(2), blue->smallOverview(2));
     EXPECT_EQ(red->smallOverview(2)->toImage().pixelColor(12, 52), QColor(255, 0, 0));
     EXPECT_EQ(blue->smallOverview(2)->toImage().pixelColor(12, 52), QColor(0, 0, 254));
+}
+
+TEST_F(FullLoad, ObjectDefaultsAndMissingFiles)
+{
+    // A species of its own: an object group without keys loads missile.3ds
+    // at 1 x 1; a unit directory without unit.3ds gives no model.
+    vntest::TempDir dir;
+    const QString species = QString::fromStdString(dir.file("bare/"));
+    const QString human = SpeciesTheme::speciesDirectory(QStringLiteral("Human"));
+    dir.write("bare/objects/objects.vorna", "[shell]\n[big]\nFile=bomb.3ds\nWidth=2\nHeight=3\n");
+    dir.write("bare/units/a/index.unit", "[Vorna Unit]\nId=1\n");
+    for (const char* file : {"missile.3ds", "bomb.3ds"})
+        ASSERT_TRUE(QFile::copy(human + QStringLiteral("objects/") + QLatin1String(file),
+                                species + QStringLiteral("objects/") + QLatin1String(file)));
+    SpeciesTheme theme(species, QColor(9, 9, 9));
+    theme.loadObjects();
+    ASSERT_NE(theme.objectModel(QStringLiteral("shell")), nullptr);
+    EXPECT_TRUE(theme.objectModel(QStringLiteral("shell"))->file().endsWith(QStringLiteral("/missile.3ds")));
+    EXPECT_FLOAT_EQ(theme.objectModel(QStringLiteral("shell"))->width(), 1.0f);
+    EXPECT_GT(theme.objectModel(QStringLiteral("shell"))->frames(), 0u);
+    EXPECT_FLOAT_EQ(theme.objectModel(QStringLiteral("big"))->height(), 3.0f);
+    // Loading again creates nothing new.
+    VornaModel* shell = theme.objectModel(QStringLiteral("shell"));
+    theme.loadObjects();
+    EXPECT_EQ(theme.objectModel(QStringLiteral("shell")), shell);
+    theme.readUnitConfigs(true);
+    DebugCapture capture;
+    theme.loadUnitModel(theme.unitProperties(1));
+    EXPECT_EQ(capture.linesWith(QStringLiteral("Cannot find unit.3ds file for 1")).count(), 1);
+    EXPECT_EQ(theme.unitModel(1), nullptr);
 }
 
 } // namespace
