@@ -8,6 +8,7 @@
 
 #include <KConfig>
 #include <KConfigGroup>
+#include <QCoreApplication>
 #include <QFile>
 #include <map>
 
@@ -16,6 +17,13 @@ namespace {
 std::map<QString, std::unique_ptr<SpeciesData>>& allSpeciesData()
 {
     static std::map<QString, std::unique_ptr<SpeciesData>> data;
+    static bool registered = false;
+    if (!registered && QCoreApplication::instance()) {
+        // Pixmaps and models go while the application (and its display) is
+        // still there, not with the other statics after it.
+        qAddPostRoutine(SpeciesData::resetStatic);
+        registered = true;
+    }
     return data;
 }
 
