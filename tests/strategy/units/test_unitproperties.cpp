@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <memory>
 
 namespace {
@@ -659,6 +660,44 @@ TEST_F(UnitFiles, SettersOfAMissingPartDoNothing)
     mobile->setSpeed(2.5f);
     EXPECT_EQ(mobile->constructionSteps(), 0u);
     EXPECT_FLOAT_EQ(mobile->speed(), 2.5f);
+}
+
+TEST_F(UnitFiles, DamagedFilesLoadAndSaveWithoutHarm)
+{
+    // Bytes of the every-key file changed, dropped or doubled at fixed
+    // pseudo-random places: every variant loads, saves and loads again.
+    std::mt19937 random(1234);
+    const std::string source = everyKey;
+    for (int round = 0; round < 150; round++) {
+        std::string text = source;
+        const int changes = 1 + (int)(random() % 12);
+        for (int i = 0; i < changes && !text.empty(); i++) {
+            const size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0:
+                text[at] = (char)(random() % 256);
+                break;
+            case 1:
+                text.erase(at, 1 + random() % 8);
+                break;
+            default:
+                text.insert(at, text.substr(at, 1 + random() % 16));
+                break;
+            }
+        }
+        DebugCapture capture;
+        auto u = load(text, false);
+        EXPECT_LE(u->plugins()->count(), UnitProperties::maxWeapons + 4);
+        EXPECT_LE(u->unitWidth(), 500u * 48u);
+        const QString saved = QString::fromStdString(mDir.file("damaged/index.unit"));
+        QFile::remove(saved);
+        QDir().mkpath(QString::fromStdString(mDir.file("damaged")));
+        u->saveUnitType(saved);
+        UnitProperties again(nullptr, saved, false);
+        EXPECT_EQ(again.typeId(), u->typeId()) << round;
+        EXPECT_EQ(again.unitWidth(), u->unitWidth()) << round;
+        EXPECT_EQ(again.plugins()->count(), u->plugins()->count()) << round;
+    }
 }
 
 } // namespace

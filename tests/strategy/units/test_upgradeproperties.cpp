@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -163,6 +164,31 @@ TEST_F(Technologies, NotResearchedChangesNothing)
     t->apply(&mSpecies);
     EXPECT_EQ(capture.linesWith(QStringLiteral("Trying to apply non-researched upgrade")).count(), 1);
     EXPECT_EQ(type(2)->armor(), 5u);
+}
+
+TEST_F(Technologies, DamagedGroupsApplyWithoutHarm)
+{
+    const std::string source = "Id=1\nApplyToTypes=1,2,3\nApplyToMobiles=true\nArmor=+2\nHealth=150%\n"
+                               "Shields=-5\nSpeed=2.5\nWeapon_0:Damage=300%\nWeapon_1:Speed=+1\n"
+                               "Weapon_1:Reload=7\nUnitProductionTime=50%\n";
+    std::mt19937 random(7);
+    for (int round = 0; round < 150; round++) {
+        SetUp();
+        std::string text = source;
+        const int changes = 1 + (int)(random() % 10);
+        for (int i = 0; i < changes && !text.empty(); i++) {
+            const size_t at = random() % text.size();
+            if (random() % 2)
+                text[at] = (char)(32 + random() % 95);
+            else
+                text.erase(at, 1 + random() % 6);
+        }
+        DebugCapture capture;
+        auto t = technology(text);
+        t->setResearched(true);
+        t->apply(&mSpecies);
+        EXPECT_LE(type(2)->armor(), 4294967295UL) << text;
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 #include <cmath>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -312,6 +313,36 @@ TEST_F(ParticleTypes, SavingTheCount)
         DebugCapture capture;
         EXPECT_FALSE(loaded->loadFromXML(b));
         EXPECT_EQ(capture.linesWith(QStringLiteral("invalid value for count attribute of VornaParticleSystem")).count(), 1);
+    }
+}
+
+TEST_F(ParticleTypes, DamagedFilesGiveWorkingSystems)
+{
+    const std::string source = "[a]\nId=1\nInitNum=5\nMaxNum=10\nRate=40\nSystemLife=1\nMinPos=-1,-1,0\n"
+                               "MaxPos=1,1,1\nNormalizePos=true\nMinVelocity=0,0,1\nMaxVelocity=1,1,2\n"
+                               "NormalizeVelo=true\nStartColor=1,1,1,1\nEndColor=0,0,0,0\nBlendFunc=GL_ONE\n"
+                               "[b]\nInherits=a\nId=2\nMaxNum=20\n[c]\nInherits=b\nId=3\n";
+    std::mt19937 random(99);
+    for (int round = 0; round < 150; round++) {
+        std::string text = source;
+        const int changes = 1 + (int)(random() % 10);
+        for (int i = 0; i < changes && !text.empty(); i++) {
+            const size_t at = random() % text.size();
+            if (random() % 2)
+                text[at] = (char)(random() % 256);
+            else
+                text.erase(at, 1 + random() % 6);
+        }
+        DebugCapture capture;
+        for (const char* group : {"a", "b", "c"}) {
+            auto t = type(text, group);
+            ASSERT_GE(t->maxNum(), 0);
+            ASSERT_LE(t->maxNum(), 65536);
+            std::unique_ptr<VornaParticleSystem> s(t->newSystem(VnVector3(10, 20, 0), 30.0f));
+            for (int step = 0; step < 10; step++)
+                s->update(0.05f);
+            ASSERT_LE(s->particleCount(), s->maxNum());
+        }
     }
 }
 
