@@ -205,4 +205,34 @@ TEST_F(FullLoad, ObjectDefaultsAndMissingFiles)
     EXPECT_EQ(theme.unitModel(1), nullptr);
 }
 
+TEST_F(FullLoad, SoundNamesFollowTheSwitches)
+{
+    auto theme = loadHuman(QColor(1, 2, 3));
+    const UnitProperties* tank = theme->unitProperties(2);
+    VornaWeaponProperties* cannon = tank->weaponProperties(1);
+    VornaConfig* config = vnConfig();
+    struct Case {
+        bool disable, weaponsOff, moveOff;
+        const char* unit;
+        const char* weapon;
+    } cases[] = {
+        {false, false, false, "order_move", "shoot"},
+        {true, false, false, "", ""},
+        {false, true, false, "order_move", ""},
+        {false, false, true, "", "shoot"},
+    };
+    for (const Case& c : cases) {
+        config->setDisableSound(c.disable);
+        config->setDeactivateWeaponSounds(c.weaponsOff);
+        config->setUnitSoundActivated(0, !c.moveOff);
+        EXPECT_EQ(theme->unitSoundName(tank, 0), QString::fromLatin1(c.unit));
+        EXPECT_EQ(theme->weaponSoundName(cannon, VornaWeaponProperties::SoundShoot), QString::fromLatin1(c.weapon));
+    }
+    config->setDisableSound(false);
+    config->setDeactivateWeaponSounds(false);
+    config->setUnitSoundActivated(0, true);
+    EXPECT_EQ(SpeciesTheme::generalSounds().value(SpeciesTheme::SoundReportMinimapActivated),
+              QStringLiteral("report_minimap_activated"));
+}
+
 } // namespace
