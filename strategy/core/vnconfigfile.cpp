@@ -2,6 +2,9 @@
 
 #include <KConfigGroup>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -29,6 +32,26 @@ QStringList VnConfigFile::groupList() const
 bool VnConfigFile::hasGroup(const QString& group) const
 {
     return mConfig->hasGroup(group);
+}
+
+QStringList VnConfigFile::fileGroupList() const
+{
+    QString path = mConfig->name();
+    if (!QFileInfo(path).isAbsolute())
+        path = QStandardPaths::locate(QStandardPaths::GenericConfigLocation, path);
+    QStringList groups;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return groups;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.length() < 2 || !line.startsWith(QLatin1Char('[')) || !line.endsWith(QLatin1Char(']')))
+            continue;
+        const QString group = line.mid(1, line.length() - 2);
+        if (!group.isEmpty() && !groups.contains(group))
+            groups.append(group);
+    }
+    return groups;
 }
 
 KConfigGroup VnConfigFile::currentGroup() const

@@ -20,6 +20,9 @@ public:
     QString group() const { return mGroup; }
     QStringList groupList() const;
     bool hasGroup(const QString& group) const;
+    // The group headers of the file as written, in file order, empty groups
+    // included (KConfig itself knows only groups that hold entries).
+    QStringList fileGroupList() const;
 
     bool hasKey(const QString& key) const;
     QString readEntry(const QString& key, const QString& defaultValue = QString()) const;

@@ -1,7 +1,7 @@
 # Sourced by tools/run.sh: draws a generated sample model into a PNG.
 #   tools/run.sh vnmodelshot [--frame N] [--lod L] [--team #rrggbb] [model.3ds out.png]
 # Without file arguments: the sample tank into /tmp/vnmodelshot-tank.png.
-VN_TARGETS=(vnmodelshot vnsamplemodels)
+VN_TARGETS=(vnmodelshot vnsamplemodels vnspecies)
 
 vn_run() {
     local program="$VN_BUILD_DIR/strategy/models/vnmodelshot"

@@ -564,6 +564,37 @@ Lib3dsFile* makeSingleBox(int frames, const char* meshName, const char* nodeName
     return file;
 }
 
+// An aircraft: fuselage, wings and tail, with a team-colour fin.
+Lib3dsFile* makeAircraft()
+{
+    Lib3dsFile* file = newFile(1);
+    lib3ds_file_insert_material(file, makeMaterial("aircraft_skin", 0.55f, 0.6f, 0.65f, 3, "aircraft_skin.png"));
+    lib3ds_file_insert_mesh(file, makeBox("fuselage", -1.2f, -0.2f, 0.2f, 1.2f, 0.2f, 0.55f, "aircraft_skin"));
+    lib3ds_file_insert_mesh(file, makeBox("wings", -0.3f, -1.3f, 0.35f, 0.3f, 1.3f, 0.42f, "aircraft_skin"));
+    lib3ds_file_insert_mesh(file, makeBox("teamcolor_fin", -1.2f, -0.04f, 0.55f, -0.8f, 0.04f, 0.95f, nullptr));
+    int id = 0;
+    for (const char* name : { "fuselage", "wings", "teamcolor_fin" }) {
+        lib3ds_file_insert_node(file, makeStillNode(name, id++, -1));
+    }
+    return file;
+}
+
+// A small object of one or two boxes in one material (shots and debris).
+Lib3dsFile* makeObject(const char* material, float r, float g, float b, const char* texture, float length,
+                       float width, bool fins)
+{
+    Lib3dsFile* file = newFile(1);
+    lib3ds_file_insert_material(file, makeMaterial(material, r, g, b, 3, texture));
+    lib3ds_file_insert_mesh(file, makeBox("body", -length, -width, 0.0f, length, width, 2.0f * width, material));
+    lib3ds_file_insert_node(file, makeStillNode("body", 0, -1));
+    if (fins) {
+        lib3ds_file_insert_mesh(file, makeBox("fins", -length, -2.0f * width, 0.8f * width, -0.6f * length,
+                                              2.0f * width, 1.2f * width, material));
+        lib3ds_file_insert_node(file, makeStillNode("fins", 1, -1));
+    }
+    return file;
+}
+
 } // namespace
 
 bool writeUnitModels(const std::string& dir)
@@ -572,6 +603,20 @@ bool writeUnitModels(const std::string& dir)
     std::filesystem::create_directories(dir, ec);
     bool ok = save(makeTank(), dir + "/tank.3ds");
     ok = save(makeFactory(), dir + "/factory.3ds") && ok;
+    return ok;
+}
+
+bool writeSpeciesModels(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    bool ok = save(makeAircraft(), dir + "/aircraft.3ds");
+    ok = save(makeObject("missile_paint", 0.8f, 0.8f, 0.8f, "missile_paint.png", 0.5f, 0.08f, true),
+              dir + "/missile.3ds") && ok;
+    ok = save(makeObject("bomb_paint", 0.2f, 0.25f, 0.2f, nullptr, 0.3f, 0.12f, true), dir + "/bomb.3ds") && ok;
+    ok = save(makeObject("mine_paint", 0.3f, 0.3f, 0.1f, nullptr, 0.2f, 0.2f, false), dir + "/mine.3ds") && ok;
+    ok = save(makeObject("fragment_metal", 0.4f, 0.35f, 0.3f, nullptr, 0.1f, 0.06f, false), dir + "/fragment.3ds")
+        && ok;
     return ok;
 }
 

@@ -25,6 +25,10 @@ bool writeLargeModel(const std::string& path, int faceCount);
 // factory.3ds (four stacked parts: construction steps).
 bool writeUnitModels(const std::string& dir);
 
+// The other models of the sample species: aircraft.3ds (a team-colour fin)
+// and the objects missile.3ds, bomb.3ds, mine.3ds and fragment.3ds.
+bool writeSpeciesModels(const std::string& dir);
+
 // A waving grid of about faceCount faces in one mesh (at most 65535 points).
 bool writeGridModel(const std::string& path, int faceCount);
 

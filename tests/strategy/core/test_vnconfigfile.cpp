@@ -43,4 +43,18 @@ TEST(VnConfigFile, TypedEntriesRoundTripThroughTheFile)
     EXPECT_EQ(cfg.readNumEntry("Int"), 5);
 }
 
+TEST(VnConfigFile, FileGroupListKeepsFileOrderAndEmptyGroups)
+{
+    vntest::XdgSandbox sandbox;
+    vntest::TempDir dir;
+    dir.write("groups.vorna", "[Zeta]\nA=1\n\n[Empty]\n[Alpha]\nB=2\n[Zeta]\nC=3\n");
+    VnConfigFile relative("none-such-rc");
+    EXPECT_TRUE(relative.fileGroupList().isEmpty());
+    VnConfigFile cfg(QString::fromStdString(dir.file("groups.vorna")), KConfig::SimpleConfig);
+    EXPECT_EQ(cfg.fileGroupList(), (QStringList{"Zeta", "Empty", "Alpha"}));
+    // KConfig itself does not know a group without entries.
+    EXPECT_FALSE(cfg.hasGroup("Empty"));
+    EXPECT_TRUE(cfg.hasGroup("Alpha"));
+}
+
 } // namespace
