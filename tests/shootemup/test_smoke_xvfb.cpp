@@ -305,13 +305,16 @@ TEST(GorlaxSmoke, ShotFightersLeaveWrecksTheFighterDiesThenTwoPlayersStart)
     EXPECT_TRUE(waitFor([&] { return hasColour(grab(window, 0, 0, 640, 480), wreckColour); }, 20000))
         << "no fighter wreck on the screen";
     runCapture("xdotool keyup --window " + id + " Control_R 2>&1");
-    // The fighter dies; for now the end of a game leads to the main menu,
+    // The fighter dies: the play loop reports its frames and the end
+    // screen shows over the last frame until Return leads to the main menu,
     // whose top left corner is black.
-    EXPECT_TRUE(waitFor([&] { return !anyLit(grab(window, 20, 20, 50, 20)); }, 30000)) << "the fighter did not die";
     EXPECT_TRUE(waitFor([&] {
         const std::string out = vntest::readFile(outFile);
         return out.find("Frames/sec : ") != std::string::npos;
-    }));
+    }, 30000)) << "the fighter did not die";
+    EXPECT_TRUE(anyLit(grab(window, 20, 20, 50, 20))) << "the end screen is not drawn over the last frame";
+    xdo.key("Return", 100);
+    EXPECT_TRUE(waitFor([&] { return !anyLit(grab(window, 20, 20, 50, 20)); }));
 
     xdo.key("Down", 100);
     xdo.key("Return", 100); // 2-Player Fight
