@@ -261,7 +261,9 @@ bool ArcadeMenu::readNameKeys(std::string& name)
             if (name.size() >= maxNameLength)
                 break;
             if (key >= SDLK_a && key <= SDLK_z) {
-                const bool shift = (SDL_GetModState() & (KMOD_LSHIFT | KMOD_RSHIFT)) != 0;
+                // The modifiers as they were at this key: by the time a
+                // batch of keys is read, Shift may already be up again.
+                const bool shift = (event.key.keysym.mod & (KMOD_LSHIFT | KMOD_RSHIFT)) != 0;
                 name += char((shift ? 'A' : 'a') + (key - SDLK_a));
             } else if (key == SDLK_SPACE) {
                 name += ' ';

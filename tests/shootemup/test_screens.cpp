@@ -384,6 +384,11 @@ struct NameCase {
 TEST_F(ScreensTest, NamesHoldSixteenLettersOrBlanks)
 {
     auto key = [](SDLKey k) { return keyEvent(k, true); };
+    auto shifted = [](SDLKey k) {
+        SDL_Event e = keyEvent(k, true);
+        e.key.keysym.mod = KMOD_LSHIFT;
+        return e;
+    };
     auto join = [](std::vector<SDL_Event> a, std::vector<SDL_Event> b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -392,6 +397,10 @@ TEST_F(ScreensTest, NamesHoldSixteenLettersOrBlanks)
         {"20 letters keep 16", typed("abcdefghijklmnopqrst"), KMOD_NONE, "abcdefghijklmnop"},
         {"Shift gives capitals", typed("ab"), KMOD_LSHIFT, "AB"},
         {"right Shift too", typed("a"), KMOD_RSHIFT, "A"},
+        // What counts is Shift at each key, not at the moment the batch is
+        // read (SDL's global state is Shift-free then).
+        {"Shift released between two keys of a batch",
+         {shifted(SDLK_LSHIFT), shifted(SDLK_a), keyEvent(SDLK_LSHIFT, false), key(SDLK_b)}, KMOD_NONE, "Ab"},
         {"digits and punctuation are ignored", join(typed("a1b2"), {key(SDLK_PERIOD), key(SDLK_ESCAPE)}), KMOD_NONE,
          "ab"},
         {"blanks count", typed("a b"), KMOD_NONE, "a b"},
@@ -404,11 +413,13 @@ TEST_F(ScreensTest, NamesHoldSixteenLettersOrBlanks)
         write("cfg/highscore.dat", tableFile(defaultRows));
         delete controller;
         start();
-        SDL_SetModState(c.mod);
-        push(c.keys);
+        std::vector<SDL_Event> keys = c.keys;
+        if (c.mod != KMOD_NONE)
+            for (SDL_Event& e : keys)
+                e.key.keysym.mod = c.mod;
+        push(keys);
         push({keyEvent(SDLK_RETURN, true)});
         controller->getArcadeMenu()->insertHighscore(5000);
-        SDL_SetModState(KMOD_NONE);
         EXPECT_EQ(file("cfg/highscore.dat"), tableFile(withRow(1, {"", 5000})).replace(7, 0, c.name)) << c.what;
     }
 }
