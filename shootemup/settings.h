@@ -47,6 +47,8 @@ public:
 
     // The modal key configuration screen; returns when the players leave it.
     void settingsDialog(SDL_Surface* screen);
+    // One frame of the screen; while capturing, the selected field is empty.
+    void drawDialog(SDL_Surface* screen, bool capturing);
     int getSelectedRow() const { return selectedRow; }
     bool isPlayer1Column() const { return player1Column; }
 
@@ -54,7 +56,6 @@ private:
     void initKeyNames();
     std::string keyText(int player, int event) const;
 
-    void drawDialog(SDL_Surface* screen, bool capturing);
     void drawHelp(SDL_Surface* screen);
     void drawKeyRows(SDL_Surface* screen, bool capturing);
     void drawButtons(SDL_Surface* screen);
