@@ -122,3 +122,19 @@ extern "C" int __wrap_rand()
     }
     return __real_rand();
 }
+
+// The screens that wait for a key poll without sleeping: a script that never
+// brings that key would spin for ever.
+extern "C" int __real_SDL_PollEvent(SDL_Event* event);
+extern "C" int __wrap_SDL_PollEvent(SDL_Event* event)
+{
+    static long emptyPolls = 0;
+    const int got = __real_SDL_PollEvent(event);
+    if (got) {
+        emptyPolls = 0;
+    } else if (++emptyPolls > 20000000) {
+        fprintf(stderr, "screen script exhausted: a screen polls for a key that never comes\n");
+        abort();
+    }
+    return got;
+}

@@ -1,8 +1,9 @@
 #pragma once
 // Drives the game's modal screens on the dummy drivers. SDL_GetTicks,
-// SDL_Delay and rand are wrapped at link time: the clock is the test's,
-// every SDL_Delay hands the next scripted batch of events to the queue
-// instead of sleeping, and rand can be told its next draws.
+// SDL_Delay, SDL_PollEvent and rand are wrapped at link time: the clock is
+// the test's, every SDL_Delay hands the next scripted batch of events to the
+// queue instead of sleeping, a screen left waiting for ever ends the test
+// program, and rand can be told its next draws.
 #include <SDL/SDL.h>
 
 #include <deque>

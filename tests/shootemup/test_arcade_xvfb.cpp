@@ -174,13 +174,27 @@ TEST(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
         EXPECT_TRUE(lit(w, 100, 375, 440, 20)) << "no kill rate";
         saveScreenshot(w, GORLAX_SHOT_DIR "/gorlax_gameover.bmp");
 
-        xdo.key("Return", 200); // to the name entry, which clears the field
-        ASSERT_TRUE(waitFor([&] { return !lit(w, 0, 440, 10, 40); })) << game.output();
+        // Full screen and back: the end screen is drawn again on the new,
+        // blank surface.
+        xdo.key("F5", 300);
+        xdo.key("F5", 300);
+        EXPECT_TRUE(waitFor([&] { return lit(w, 160, 205, 320, 70) && !lit(w, 170, 0, 300, 55); }))
+            << "the end screen is not on the new surface";
+        EXPECT_TRUE(alive(game.pid, game.status)) << game.output();
+
+        xdo.key("Return", 200); // to the name entry: the arcade logo at the top
+        ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55); })) << game.output();
+        xdo.key("F5", 300);
+        xdo.key("F5", 300);
+        ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55); })) << "no name entry after F5";
         xdo.key("shift+a", 50);
         xdo.key("c", 50);
         xdo.key("e", 50);
         xdo.key("Return", 200);
         EXPECT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << "no arcade menu after the name";
+        xdo.key("F5", 300);
+        xdo.key("F5", 300);
+        EXPECT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << "no arcade menu after F5";
         xdo.key("Escape", 200); // main menu
         EXPECT_TRUE(waitFor([&] { return !lit(w, 50, 270, 80, 20); }));
         xdo.key("Escape", 100); // quit
@@ -219,6 +233,9 @@ TEST(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
         xdo.key("Down", 50);
         xdo.key("Return", 100); // Configure Keys: its help lines at the bottom
         EXPECT_TRUE(waitFor([&] { return lit(w, 5, 462, 100, 12); })) << "no key screen";
+        xdo.key("F5", 300);
+        xdo.key("F5", 300);
+        EXPECT_TRUE(waitFor([&] { return lit(w, 5, 462, 100, 12); })) << "no key screen after F5";
         xdo.key("Escape", 200);
         EXPECT_TRUE(waitFor([&] { return !lit(w, 5, 462, 100, 12); })) << "the key screen stayed";
         xdo.key("Down", 50);
@@ -227,6 +244,12 @@ TEST(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
             const auto p = grab(w, 250, 470, 1, 1);
             return !p.empty() && p[0] == 0x00FF00;
         })) << "no info screen";
+        xdo.key("F5", 300);
+        xdo.key("F5", 300);
+        EXPECT_TRUE(waitFor([&] {
+            const auto p = grab(w, 250, 470, 1, 1);
+            return !p.empty() && p[0] == 0x00FF00;
+        })) << "no info screen after F5";
         xdo.key("Escape", 200);
         EXPECT_TRUE(waitFor([&] { return !lit(w, 250, 470, 1, 1); })) << "the info screen stayed";
         xdo.key("Escape", 100); // quit

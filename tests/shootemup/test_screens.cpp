@@ -222,6 +222,60 @@ TEST_F(ScreensTest, KeyScreenCapturesKeysButtonsAndAxes)
     }
 }
 
+// The pixels of a rectangle of a surface.
+std::vector<Uint32> area(SDL_Surface* s, int x0, int y0, int w, int h)
+{
+    std::vector<Uint32> out;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            out.push_back(pixelAt(s, x, y));
+    return out;
+}
+
+TEST_F(ScreensTest, KeyFieldsShowTheBoundNames)
+{
+    start();
+    // Player 1's FIRE on joystick button 2, then down to Finish.
+    push({keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true),
+          keyEvent(SDLK_RETURN, true), joyButton(2), keyEvent(SDLK_DOWN, true), keyEvent(SDLK_DOWN, true),
+          keyEvent(SDLK_DOWN, true), keyEvent(SDLK_DOWN, true), keyEvent(SDLK_RETURN, true)});
+    gameSettings->settingsDialog(currentScreen());
+    ASSERT_EQ(gameSettings->getBinding(0, PE_FIRE_WEAPONS), 1042);
+    ASSERT_EQ(gameSettings->getSelectedRow(), 18);
+
+    BitmapFont white(FN_FONT_SETTINGS_SMALL);
+    BitmapFont red(FN_FONT_SETTINGS_SMALL_HIGHLIGHTED);
+    SDL_Surface* blue = imageCache.loadSurface(FN_SETTINGS_BLUE, true);
+    SDL_Surface* active = imageCache.loadSurface(FN_SETTINGS_WHITE);
+    const int fireY = 150 + 6 * (white.getCharHeight() + 5);
+    // The key field of player 1's FIRE as the screen should draw it.
+    auto expectedField = [&](SDL_Surface* background, const BitmapFont* font, const std::string& text) {
+        SDL_Surface* e = makeScreenSurface();
+        SDL_Rect src{0, 0, 100, 14};
+        SDL_Rect at{175, Sint16(fireY - 1), 0, 0};
+        SDL_BlitSurface(background, &src, e, &at);
+        if (font)
+            font->drawString(e, 270, fireY, text, 4);
+        std::vector<Uint32> pixels = area(e, 175, fireY - 1, 100, 14);
+        SDL_FreeSurface(e);
+        return pixels;
+    };
+    SDL_Surface* s = currentScreen();
+    gameSettings->drawDialog(s, false);
+    EXPECT_EQ(area(s, 175, fireY - 1, 100, 14), expectedField(blue, &white, "GPB_2"));
+
+    // Selected: the white field and the red name; while capturing, no name.
+    push({keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true),
+          keyEvent(SDLK_ESCAPE, true)});
+    gameSettings->settingsDialog(s);
+    ASSERT_EQ(gameSettings->getSelectedRow(), 6);
+    // Escape put the defaults back: FIRE is RCTRL again.
+    gameSettings->drawDialog(s, false);
+    EXPECT_EQ(area(s, 175, fireY - 1, 100, 14), expectedField(active, &red, "RCTRL"));
+    gameSettings->drawDialog(s, true);
+    EXPECT_EQ(area(s, 175, fireY - 1, 100, 14), expectedField(active, nullptr, ""));
+}
+
 struct LeaveCase {
     const char* what;
     std::vector<SDLKey> keys;
