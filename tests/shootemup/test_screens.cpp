@@ -793,7 +793,7 @@ TEST_F(ScreensTest, BossDestroyedSequenceRunsItsTimelineOnce)
     wrecks->addWreck(new Wreck(Vec2(100, 100), WRECK_FIGHTER));
     // The first explosion's place: y is drawn before x.
     scriptedRand = {100, 500};
-    stepPerReading = 3;
+    stepPerReading = 10;
     const Uint32 start = now;
     push({keyEvent(SDLK_F5, false), keyEvent(SDLK_F5, false)});
     controller->setGameState(GS_BOSS_DESTROYED);
