@@ -61,6 +61,14 @@ void BitmapFont::drawString(SDL_Surface* screen, int x, int y, const std::string
         offset = (flags & 2) ? -(total / 2) : -total;
     }
     for (char c : text) {
+        // SDL keeps positions in 16 bits: a glyph far off the surface would
+        // wrap around onto it.
+        if (x + offset >= screen->w)
+            break;
+        if (x + offset + charWidth <= 0) {
+            x += advanceOf(c, flags);
+            continue;
+        }
         SDL_Rect src;
         src.x = Sint16(cellOf(c) * charWidth);
         src.y = 0;

@@ -1,11 +1,13 @@
 #include "gamecontroller.h"
 
+#include "arcademenu.h"
 #include "audiomixer.h"
 #include "bannerlist.h"
 #include "bitmapfont.h"
 #include "difficultymenu.h"
 #include "displaywindow.h"
 #include "enemys.h"
+#include "explosion.h"
 #include "explosionlist.h"
 #include "gameparameters.h"
 #include "imagecache.h"
@@ -23,6 +25,7 @@
 #include "shotlist.h"
 #include "smokepufflist.h"
 #include "sonicbeam.h"
+#include "wreck.h"
 #include "wrecklist.h"
 
 #include <algorithm>
@@ -38,6 +41,7 @@ GameController::GameController()
     gameSettings = new Settings();
     mainMenu = new MainMenu(screen());
     difficultyMenu = new DifficultyMenu(screen());
+    arcadeMenu = new ArcadeMenu(screen());
 
     pausedImage = imageCache.loadSurface(FN_PAUSED);
     youLoseImage = imageCache.loadSurface(FN_YOU_LOSE);
@@ -96,6 +100,9 @@ GameController::~GameController()
     gameSettings = nullptr;
     delete mainMenu;
     delete difficultyMenu;
+    // Freed without a save: every change of the high scores was saved when
+    // it was made, and leaving must not rewrite the file.
+    delete arcadeMenu;
     delete racers;
     racers = nullptr;
     delete shots;
@@ -146,13 +153,16 @@ void GameController::run()
             playLoop();
             break;
         case GS_ARCADE_MENU:
+            arcadeMenu->run(&gameState, -1);
+            break;
         case GS_ARCADE_MENU_NEW_SCORE:
+            arcadeMenu->run(&gameState, racers ? racers->getPointsArcadeMode() : -1);
+            break;
         case GS_GAME_OVER:
+            gameOverScreen();
+            break;
         case GS_BOSS_DESTROYED:
-            // The arcade menu, the end screens and the boss sequence are not
-            // part of this program yet; their states lead back to the menu
-            // so the loop never spins on them.
-            gameState = GS_MENU;
+            bossDestroyedSequence();
             break;
         case GS_QUIT:
             break;
@@ -216,7 +226,7 @@ void GameController::newGame()
 
     if (arcadeGame) {
         loadLevel(FN_LEVEL_ARCADEMODE);
-        const bool light = difficultyMenu->getPlayer1LightFighter();
+        const bool light = arcadeMenu->getPlayer1LightFighter();
         racers->addRacer(new Racer(light ? FN_LIGHT_FIGHTER_1 : FN_HEAVY_FIGHTER_1, 0, Vec2(320, 350),
                                    light ? LIGHT_FIGHTER : HEAVY_FIGHTER));
     } else if (onePlayerGame) {
@@ -332,6 +342,13 @@ void GameController::handleKeyRelease(SDLKey key)
         break;
     case SDLK_ESCAPE:
         gameState = GS_MENU;
+        break;
+    case SDLK_F1:
+        if (!paused)
+            togglePause();
+        gameSettings->settingsDialog(screen());
+        racers->getKeyBindings();
+        togglePause();
         break;
     default:
         break;
@@ -579,4 +596,140 @@ void GameController::limitFrameRate()
     while (lastFrameTick + 40 > now)
         now = SDL_GetTicks();
     lastFrameTick = now;
+}
+
+void GameController::gameOverScreen()
+{
+    drawEndScreen();
+    SDL_Flip(screen());
+    while (gameState == GS_GAME_OVER)
+        handleGameOverEvents();
+}
+
+void GameController::handleGameOverEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        bool leave = event.type == SDL_QUIT;
+        if (event.type == SDL_KEYUP) {
+            const SDLKey key = event.key.keysym.sym;
+            if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_SPACE) {
+                leave = true;
+            } else if (key == SDLK_F5) {
+                displayWindow->toggleFullscreen();
+                // The new surface starts blank.
+                drawEndScreen();
+                SDL_Flip(screen());
+            }
+        }
+        if (leave)
+            gameState = arcadeGame ? GS_ARCADE_MENU_NEW_SCORE : GS_MENU;
+    }
+}
+
+void GameController::drawEndScreen()
+{
+    SDL_Surface* target = screen();
+    const int centreX = target->w / 2;
+    const int centreY = target->h / 2;
+    const int killed = enemys ? enemys->getNrEnemysKilled() : 0;
+    const int generated = enemys ? enemys->getNrEnemysGenerated() : 0;
+    if (arcadeGame) {
+        blitAt(gameOverImage, target, centreX - gameOverImage->w / 2, centreY - gameOverImage->h / 2);
+        const int points = racers ? racers->getPointsArcadeMode() : -1;
+        font->drawString(target, centreX, centreY + gameOverImage->h / 2 + 50, "SCORE: " + toText(points), 2);
+        font->drawString(target, centreX, centreY + gameOverImage->h / 2 + 100,
+                         "Kill Rate: " + toText(killed) + "/" + toText(generated), 2);
+    } else if (!racers || racers->bothPlayersDead()) {
+        blitAt(youLoseImage, target, centreX - youLoseImage->w / 2, centreY - youLoseImage->h / 2);
+    } else {
+        blitAt(youWinImage, target, centreX - youWinImage->w / 2, centreY - youWinImage->h / 2);
+        font->drawString(target, centreX, centreY + youWinImage->h / 2 + 50,
+                         "Kill Rate: " + toText(killed) + ":" + toText(generated), 2);
+    }
+}
+
+void GameController::bossDestroyedSequence()
+{
+    const Uint32 start = SDL_GetTicks();
+    nukeEffectEndTick = start + 4000;
+    bool fieldCleared = false;
+    while (gameState == GS_BOSS_DESTROYED) {
+        const Uint32 elapsed = SDL_GetTicks() - start;
+        updateBossDestroyed();
+        if (elapsed < 3000) {
+            // The operands' order is unspecified in one expression: y draws
+            // its number first.
+            const float y = float(rand() % 150);
+            const float x = float(rand() % 640);
+            explosions->addExplosion(new Explosion(FN_EXPLOSION_ENEMY, Vec2(x, y), Vec2(0, 0), 1));
+        } else if (elapsed < 4000) {
+            if (!fieldCleared) {
+                fieldCleared = true;
+                mixer.playSample(sampleExplosionBoss, 0, true);
+                enemys->doNukeDamage();
+                enemys->deleteExpiredEnemys();
+                shots->deleteAllShots();
+                items->deleteAllItems();
+                wrecks->expireWrecks();
+                wrecks->addWreck(new Wreck(Vec2(320, 70), WRECK_BOSS_1_DESTROYED));
+            }
+            nukeFlashOn = true;
+        } else {
+            nukeFlashOn = false;
+        }
+        if (elapsed > 8000)
+            gameState = GS_GAME_OVER;
+        drawBossDestroyed();
+        handleBossDestroyedEvents();
+    }
+}
+
+void GameController::updateBossDestroyed()
+{
+    const Uint32 dT = SDL_GetTicks() - lastUpdateTick;
+    lastUpdateTick += dT;
+    explosions->updateExplosions(int(dT));
+    explosions->expireExplosions();
+}
+
+void GameController::drawBossDestroyed()
+{
+    SDL_Surface* target = screen();
+    drawBackground();
+    wrecks->drawWrecks(target);
+    enemys->drawGroundEnemys(target);
+    shots->drawShadows(target);
+    racers->drawShadows(target);
+    enemys->drawShadows(target);
+    explosions->drawGroundExplosions(target);
+    shots->drawGroundShots(target);
+    shots->drawGroundAirShots(target);
+    items->draw(target);
+    enemys->drawAirEnemys(target);
+    racers->drawRacers(target);
+    shots->drawAirShots(target);
+    explosions->drawAirExplosions(target);
+    if (nukeFlashOn)
+        drawNukeEffect();
+    racers->drawStats(target);
+    SDL_Flip(target);
+}
+
+void GameController::handleBossDestroyedEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            gameState = GS_MENU;
+            continue;
+        }
+        if (event.type != SDL_KEYUP)
+            continue;
+        const SDLKey key = event.key.keysym.sym;
+        if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_SPACE)
+            gameState = GS_MENU;
+        else if (key == SDLK_F5)
+            displayWindow->toggleFullscreen();
+    }
 }

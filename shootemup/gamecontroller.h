@@ -5,6 +5,7 @@
 
 #include <string>
 
+class ArcadeMenu;
 class BitmapFont;
 class DifficultyMenu;
 class MainMenu;
@@ -42,6 +43,15 @@ public:
     void drawNukeEffect();
     void limitFrameRate();
 
+    // The end-of-game screen and the sequence after the final boss.
+    void gameOverScreen();
+    void handleGameOverEvents();
+    void drawEndScreen();
+    void bossDestroyedSequence();
+    void handleBossDestroyedEvents();
+    void drawBossDestroyed();
+    void updateBossDestroyed();
+
     GameState getGameState() const { return gameState; }
     void setGameState(GameState s) { gameState = s; }
     bool isPaused() const { return paused; }
@@ -59,6 +69,8 @@ public:
     void checkGamePhases();
     MainMenu* getMainMenu() const { return mainMenu; }
     DifficultyMenu* getDifficultyMenu() const { return difficultyMenu; }
+    ArcadeMenu* getArcadeMenu() const { return arcadeMenu; }
+    bool isNukeFlashOn() const { return nukeFlashOn; }
 
 private:
     // The surface shown at this moment; a full-screen switch replaces it.
@@ -85,6 +97,7 @@ private:
     GameState gameState;
     MainMenu* mainMenu;
     DifficultyMenu* difficultyMenu;
+    ArcadeMenu* arcadeMenu;
     bool bossActive;
     bool midBossActive;
     bool midBossDone;

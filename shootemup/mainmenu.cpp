@@ -4,14 +4,16 @@
 #include "bitmapfont.h"
 #include "displaywindow.h"
 #include "imagecache.h"
+#include "infoscreen.h"
 #include "menuscreen.h"
 #include "resourcenames.h"
+#include "settings.h"
 
 const char* const mainMenuEntries[6] = {
     "1-Player Action", "2-Player Fight", "Arcade", "Configure Keys", "Infoscreen", "Quit and Die",
 };
 
-MainMenu::MainMenu(SDL_Surface*)
+MainMenu::MainMenu(SDL_Surface* screen)
 {
     titleImage = imageCache.loadSurface(FN_TITLE_IMAGE);
     menuIcon = imageCache.loadSurface(FN_MENU_ICON);
@@ -20,12 +22,14 @@ MainMenu::MainMenu(SDL_Surface*)
     choice = 0;
     sampleChoose = mixer.loadSample(FN_SOUND_CHOOSE, 100);
     sampleConfirm = mixer.loadSample(FN_SOUND_CONFIRM, 100);
+    infoScreen = new InfoScreen(screen);
 }
 
 MainMenu::~MainMenu()
 {
     delete fontWhite;
     delete fontLightBlue;
+    delete infoScreen;
 }
 
 void MainMenu::run(GameState* gameState)
@@ -85,9 +89,12 @@ void MainMenu::handleEvents(GameState* gameState)
                 *gameState = GS_ARCADE_MENU;
                 break;
             case 3:
+                if (gameSettings)
+                    gameSettings->settingsDialog(currentScreen());
+                draw();
+                break;
             case 4:
-                // The key configuration and info screens are not part of
-                // this program yet: the menu stays where it is.
+                infoScreen->run();
                 break;
             case 5:
                 *gameState = GS_QUIT;

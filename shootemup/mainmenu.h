@@ -4,6 +4,7 @@
 #include <SDL/SDL.h>
 
 class BitmapFont;
+class InfoScreen;
 
 // The first screen and the hub the other screens return to.
 class MainMenu {
@@ -17,6 +18,7 @@ public:
     void playIntro();
 
     int getChoice() const { return choice; }
+    InfoScreen* getInfoScreen() const { return infoScreen; }
     void draw();
     void handleEvents(GameState* gameState);
 
@@ -28,6 +30,7 @@ private:
     SDL_Surface* menuIcon;
     BitmapFont* fontWhite;
     BitmapFont* fontLightBlue;
+    InfoScreen* infoScreen;
     int choice;
     int sampleChoose;
     int sampleConfirm;

@@ -1,13 +1,32 @@
 #include "settings.h"
 
+#include "audiomixer.h"
+#include "bitmapfont.h"
+#include "displaywindow.h"
+#include "gameglobals.h"
+#include "imagecache.h"
+#include "joystickinput.h"
+#include "menuscreen.h"
 #include "options.h"
 #include "resourcenames.h"
 
 #include <SDL/SDL_keysym.h>
 
 Settings::Settings()
-    : keyFile(nullptr)
+    : selectedRow(18)
+    , player1Column(true)
+    , keyFile(nullptr)
 {
+    titleImage = imageCache.loadSurface(FN_TITLE_IMAGE);
+    menuIcon = imageCache.loadSurface(FN_MENU_ICON);
+    keyFieldImage = imageCache.loadSurface(FN_SETTINGS_BLUE, true);
+    activeKeyFieldImage = imageCache.loadSurface(FN_SETTINGS_WHITE);
+    font20White = new BitmapFont(FN_FONT_SETTINGS);
+    font20LightBlue = new BitmapFont(FN_FONT_SETTINGS_HIGHLIGHTED);
+    font14White = new BitmapFont(FN_FONT_SETTINGS_SMALL);
+    font14LightBlue = new BitmapFont(FN_FONT_SETTINGS_SMALL_BLUE);
+    font14Red = new BitmapFont(FN_FONT_SETTINGS_SMALL_HIGHLIGHTED);
+
     eventNames[PE_UNKNOWN] = "UNKNOWN";
     eventNames[PE_UP] = "UP";
     eventNames[PE_DOWN] = "DOWN";
@@ -41,6 +60,11 @@ Settings::Settings()
 
 Settings::~Settings()
 {
+    delete font20White;
+    delete font20LightBlue;
+    delete font14White;
+    delete font14LightBlue;
+    delete font14Red;
     delete keyFile;
 }
 
@@ -165,4 +189,197 @@ void Settings::initKeyNames()
             keyNames[1024 + (pad - 1) * 4 + d] = std::string("GPD") + toText(pad) + "_" + toText(dirs[d]);
     for (int b = 0; b <= 15; ++b)
         keyNames[1040 + b] = std::string("GPB_") + toText(b);
+}
+
+void Settings::settingsDialog(SDL_Surface* screen)
+{
+    bool running = true;
+    selectedRow = 18;
+    player1Column = true;
+    drawDialog(screen, false);
+    for (;;) {
+        SDL_Event event;
+        if (!SDL_PollEvent(&event)) {
+            // Only an empty queue ends the screen: keys already waiting
+            // behind the one that closed it are still handled.
+            if (!running)
+                return;
+            continue;
+        }
+        if (event.type == SDL_KEYDOWN)
+            handleDialogKey(event.key.keysym.sym, running);
+        // F5 may have replaced the surface we were given.
+        drawDialog(currentScreen(), false);
+        SDL_Delay(50);
+    }
+}
+
+void Settings::handleDialogKey(SDLKey key, bool& running)
+{
+    switch (key) {
+    case SDLK_UP:
+        if (selectedRow == 16)
+            selectedRow = player1Column ? 7 : 15;
+        else if (selectedRow == 0 || selectedRow == 8)
+            selectedRow = 18;
+        else
+            --selectedRow;
+        break;
+    case SDLK_DOWN:
+        if (selectedRow == 18)
+            selectedRow = player1Column ? 0 : 8;
+        else if (selectedRow == 7)
+            selectedRow = 16;
+        else
+            ++selectedRow;
+        break;
+    case SDLK_RIGHT:
+        if (selectedRow <= 7) {
+            selectedRow += 8;
+            player1Column = false;
+        }
+        break;
+    case SDLK_LEFT:
+        if (selectedRow >= 8 && selectedRow <= 15) {
+            selectedRow -= 8;
+            player1Column = true;
+        }
+        break;
+    case SDLK_TAB:
+        if (selectedRow <= 7) {
+            selectedRow += 8;
+            player1Column = false;
+        } else if (selectedRow <= 15) {
+            selectedRow -= 8;
+            player1Column = true;
+        }
+        break;
+    case SDLK_RETURN:
+    case SDLK_SPACE:
+        if (selectedRow == 16) {
+            resetToDefaults();
+        } else if (selectedRow == 17) {
+            running = false;
+            loadKeys();
+        } else if (selectedRow == 18) {
+            running = false;
+            saveKeys();
+        } else {
+            drawDialog(currentScreen(), true);
+            captureKey();
+        }
+        break;
+    case SDLK_ESCAPE:
+        running = false;
+        resetToDefaults();
+        break;
+    case SDLK_F5:
+        if (displayWindow)
+            displayWindow->toggleFullscreen();
+        break;
+    case SDLK_F7:
+        toggleMenuMusic();
+        break;
+    default:
+        break;
+    }
+}
+
+void Settings::captureKey()
+{
+    // Every key is a binding here, Escape included: a capture has no way out
+    // but a press.
+    for (;;) {
+        SDL_Event event;
+        if (!SDL_PollEvent(&event))
+            continue;
+        if (event.type != SDL_KEYDOWN && event.type != SDL_JOYAXISMOTION && event.type != SDL_JOYBUTTONDOWN)
+            continue;
+        const int code = joystick.getKeyCode(event);
+        if (!joystick.isPressed(event))
+            continue;
+        const int player = selectedRow > 7 ? 1 : 0;
+        const int pEvent = selectedRow - 8 * player + 1;
+        playerKeys[player][PlayerEvent(pEvent)] = code;
+        return;
+    }
+}
+
+void Settings::drawDialog(SDL_Surface* screen, bool capturing)
+{
+    if (displayWindow)
+        displayWindow->clearScreen();
+    else
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    blitAt(titleImage, screen, screen->w / 2 - titleImage->w / 2, 0);
+    drawHelp(screen);
+    drawKeyRows(screen, capturing);
+    drawButtons(screen);
+    SDL_Flip(screen);
+}
+
+void Settings::drawHelp(SDL_Surface* screen)
+{
+    const int f = font14White->getCharHeight();
+    font14White->drawString(screen, screen->w / 2, screen->h - 2 * f - 10, "F1: Configure Keys   F5: Fullscreen", 2);
+    font14White->drawString(screen, screen->w / 2, screen->h - f - 5,
+                            "F6: Display Enemy Stats   F7: Toggle Music   F10: Pause Game", 2);
+}
+
+namespace {
+// The top-left w x h pixels of an image at (x, y).
+void blitPart(SDL_Surface* image, SDL_Surface* screen, int x, int y, int w, int h)
+{
+    SDL_Rect src;
+    src.x = 0;
+    src.y = 0;
+    src.w = Uint16(w);
+    src.h = Uint16(h);
+    SDL_Rect dest;
+    dest.x = Sint16(x);
+    dest.y = Sint16(y);
+    dest.w = 0;
+    dest.h = 0;
+    SDL_BlitSurface(image, &src, screen, &dest);
+}
+} // namespace
+
+void Settings::drawKeyRows(SDL_Surface* screen, bool capturing)
+{
+    const int column = selectedRow <= 7 ? 0 : (selectedRow <= 15 ? 1 : -1);
+    const int selectedEvent = column < 0 ? -1 : selectedRow - 8 * column + 1;
+    const int r = font14Red->getCharHeight();
+    const int half = screen->w / 2;
+    font14Red->drawString(screen, 15, 150 - r - 5, "Player 1", 0);
+    font14Red->drawString(screen, half + 5, 150 - r - 5, "Player 2", 0);
+
+    const int f = font14White->getCharHeight();
+    int y = 150;
+    for (int e = PE_FIRST_BINDABLE; e <= PE_LAST_BINDABLE; ++e, y += f + 5) {
+        for (int player = 0; player < 2; ++player) {
+            const int left = player == 0 ? 0 : half - 10;
+            const bool selected = column == player && selectedEvent == e;
+            blitPart(keyFieldImage, screen, left + 15, y - 1, 155, 14);
+            font14White->drawString(screen, left + 20, y, eventNames[PlayerEvent(e)] + ":", 0);
+            blitPart(selected ? activeKeyFieldImage : keyFieldImage, screen, left + 175, y - 1, 100, 14);
+            if (selected && capturing)
+                continue;
+            const BitmapFont* font = selected ? font14Red : font14White;
+            font->drawString(screen, left + 270, y, getKeyName(playerKeys[player][PlayerEvent(e)]), 4);
+        }
+    }
+}
+
+void Settings::drawButtons(SDL_Surface* screen)
+{
+    static const char* const buttons[3] = {"Reset Defaults", "Cancel", "Finish"};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 330 + 35 * i;
+        if (selectedRow == 16 + i) {
+            blitAt(menuIcon, screen, 222 - menuIcon->w, y - 2);
+            font20LightBlue->drawString(screen, 230, y, buttons[i], 0);
+        } else {
+            font20White->drawString(screen, 230, y, buttons[i], 0);
+        }
+    }
 }

@@ -16,6 +16,7 @@ public:
         namespace fs = std::filesystem;
         fs::copy(GORLAX_RUN_DIR, root.path(), fs::copy_options::recursive);
         fs::remove(root.file("cfg/gorlax.cfg"));
+        fs::remove(root.file("cfg/highscore.dat"));
         char buf[4096];
         if (getcwd(buf, sizeof buf))
             previous = buf;

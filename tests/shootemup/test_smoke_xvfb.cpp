@@ -3,6 +3,7 @@
 // full-screen switches, back to the menu and out.
 #include "harness/tempdir.h"
 #include "harness/xvfb.h"
+#include "xvfbgame.h"
 
 #include <csignal>
 #include <cstdio>
@@ -15,97 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-// After gtest: Xlib defines macros such as None and Bool.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 namespace {
 
-std::string runCapture(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
-}
-
-bool reaped = false;
-
-// Reaps the game once it has ended; status then holds how it ended.
-bool alive(pid_t pid, int& status)
-{
-    if (reaped)
-        return false;
-    if (waitpid(pid, &status, WNOHANG) == 0)
-        return true;
-    reaped = true;
-    return false;
-}
-
-// While the game switches to full screen and back its window may be
-// unmapped for a moment; a failed grab is simply retried by waitFor.
-int ignoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-std::vector<unsigned long> grab(Window window, int x, int y, int w, int h)
-{
-    XSetErrorHandler(ignoreXError);
-    std::vector<unsigned long> pixels;
-    Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy)
-        return pixels;
-    XWindowAttributes attrs;
-    if (XGetWindowAttributes(dpy, window, &attrs) && attrs.width >= x + w && attrs.height >= y + h) {
-        if (XImage* img = XGetImage(dpy, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
-            for (int py = 0; py < h; ++py)
-                for (int px = 0; px < w; ++px)
-                    pixels.push_back(XGetPixel(img, px, py) & 0xFFFFFF);
-            XDestroyImage(img);
-        }
-    }
-    XCloseDisplay(dpy);
-    return pixels;
-}
-
-bool anyLit(const std::vector<unsigned long>& pixels)
-{
-    for (unsigned long p : pixels)
-        if (p != 0)
-            return true;
-    return false;
-}
-
-// Polls the screen instead of sleeping a fixed time, so a slow machine
-// only makes the test slower.
-template <typename Pred>
-bool waitFor(Pred pred, int timeoutMs = 10000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
-        if (pred())
-            return true;
-        usleep(50 * 1000);
-    }
-    return pred();
-}
-
-class Xdo {
-public:
-    explicit Xdo(unsigned long w) : window(std::to_string(w)) {}
-    void key(const char* name, int settleMs = 400)
-    {
-        runCapture("xdotool key --window " + window + " " + name + " 2>&1");
-        usleep(useconds_t(settleMs) * 1000);
-    }
-
-private:
-    std::string window;
-};
+using namespace xvfbgame;
 
 TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
 {
@@ -305,13 +218,16 @@ TEST(GorlaxSmoke, ShotFightersLeaveWrecksTheFighterDiesThenTwoPlayersStart)
     EXPECT_TRUE(waitFor([&] { return hasColour(grab(window, 0, 0, 640, 480), wreckColour); }, 20000))
         << "no fighter wreck on the screen";
     runCapture("xdotool keyup --window " + id + " Control_R 2>&1");
-    // The fighter dies; for now the end of a game leads to the main menu,
+    // The fighter dies: the play loop reports its frames and the end
+    // screen shows over the last frame until Return leads to the main menu,
     // whose top left corner is black.
-    EXPECT_TRUE(waitFor([&] { return !anyLit(grab(window, 20, 20, 50, 20)); }, 30000)) << "the fighter did not die";
     EXPECT_TRUE(waitFor([&] {
         const std::string out = vntest::readFile(outFile);
         return out.find("Frames/sec : ") != std::string::npos;
-    }));
+    }, 30000)) << "the fighter did not die";
+    EXPECT_TRUE(anyLit(grab(window, 20, 20, 50, 20))) << "the end screen is not drawn over the last frame";
+    xdo.key("Return", 100);
+    EXPECT_TRUE(waitFor([&] { return !anyLit(grab(window, 20, 20, 50, 20)); }));
 
     xdo.key("Down", 100);
     xdo.key("Return", 100); // 2-Player Fight

@@ -1,0 +1,287 @@
+#include "arcademenu.h"
+
+#include "audiomixer.h"
+#include "bitmapfont.h"
+#include "displaywindow.h"
+#include "imagecache.h"
+#include "menuscreen.h"
+#include "options.h"
+#include "resourcenames.h"
+
+#include <iostream>
+
+const char* const arcadeMenuEntries[2] = {"FIGHT", "Back to Main Menu"};
+
+namespace {
+
+struct DefaultRow {
+    const char* name;
+    int points;
+};
+
+const DefaultRow defaultTable[10] = {
+    {"GORLAX", 1666}, {"VELMARIND", 1000}, {"TRASKUL", 1000}, {"FOLMARIS", 1000}, {"PELLIMASTRO", 1000},
+    {"ZYMB", 666},    {"OXU", 500},        {"MILTAR", 400},   {"ZAN-TOK", 300},   {"WE WIN", 200},
+};
+
+std::string nameKey(int row)
+{
+    return "NAME_" + toText(row);
+}
+
+std::string pointsKey(int row)
+{
+    return "POINTS_" + toText(row);
+}
+
+const unsigned int maxNameLength = 16;
+
+} // namespace
+
+ArcadeMenu::ArcadeMenu(SDL_Surface*)
+{
+    arcadeLogo = imageCache.loadSurface(FN_ARCADE_LOGO);
+    menuIcon = imageCache.loadSurface(FN_MENU_ICON);
+    lightFighterIcon1 = imageCache.loadSurface(FN_LIGHT_FIGHTER_1_ICON);
+    heavyFighterIcon1 = imageCache.loadSurface(FN_HEAVY_FIGHTER_1_ICON);
+    fontWhite = new BitmapFont(FN_FONT_PATH_INTRO);
+    fontLightBlue = new BitmapFont(FN_FONT_PATH_INTRO_HIGHLIGHTED);
+    sampleChoose = mixer.loadSample(FN_SOUND_ARCADE_CHOOSE, 100);
+    sampleAlarm = mixer.loadSample(FN_SOUND_ARCADE_ALARM, 60);
+    choice = 0;
+    player1LightFighter = true;
+    nameRow = 0;
+
+    highscore = new Options(FN_HIGHSCORE);
+    if (!highscore->exist(pointsKey(1))) {
+        std::cout << "Creating the highscore..." << std::endl;
+        for (int row = 1; row <= 10; ++row) {
+            highscore->setString(defaultTable[row - 1].name, nameKey(row));
+            highscore->setInt(defaultTable[row - 1].points, pointsKey(row));
+        }
+        highscore->saveFile(FN_HIGHSCORE);
+    }
+}
+
+ArcadeMenu::~ArcadeMenu()
+{
+    // Every change of the table was saved when it was made; saving again
+    // here would only rewrite the file on the way out.
+    delete highscore;
+    delete fontWhite;
+    delete fontLightBlue;
+}
+
+void ArcadeMenu::run(GameState* gameState, int points)
+{
+    choice = 0;
+    insertHighscore(points);
+    *gameState = GS_ARCADE_MENU;
+    draw();
+    while (*gameState == GS_ARCADE_MENU) {
+        handleEvents(gameState);
+        draw();
+        SDL_Delay(50);
+    }
+}
+
+void ArcadeMenu::insertHighscore(int points)
+{
+    // -1 stands for "no new score": it must never enter a table whose last
+    // row is missing or negative.
+    if (points < 0)
+        return;
+    int last = -1;
+    highscore->getInt(pointsKey(10), last);
+    if (points < last)
+        return;
+    int newRow = 0;
+    for (int row = 1; row <= 10 && newRow == 0; ++row) {
+        int rowPoints = -1;
+        highscore->getInt(pointsKey(row), rowPoints);
+        if (rowPoints <= points)
+            newRow = row;
+    }
+    if (newRow != 0) {
+        for (int k = 10; k > newRow; --k) {
+            // A damaged table's missing row moves down as an empty one.
+            std::string name, rowPoints = "0";
+            highscore->getString(nameKey(k - 1), name);
+            highscore->getString(pointsKey(k - 1), rowPoints);
+            highscore->setString(rowPoints, pointsKey(k));
+            highscore->setString(name, nameKey(k));
+        }
+        highscore->setInt(points, pointsKey(newRow));
+        highscore->setString("? ? ? ?", nameKey(newRow));
+        enterName(newRow);
+    }
+    highscore->saveFile(FN_HIGHSCORE);
+}
+
+std::string ArcadeMenu::rowText(int row) const
+{
+    // A missing first row shows "UNKNOWN" and 0, a missing later value that
+    // of the row above.
+    std::string name = "UNKNOWN";
+    int points = 0;
+    for (int i = 1; i <= row; ++i) {
+        highscore->getString(nameKey(i), name);
+        highscore->getInt(pointsKey(i), points);
+    }
+    return toText(row) + ". " + name + ": " + toText(points);
+}
+
+void ArcadeMenu::drawRows(SDL_Surface* screen, int highlightedRow)
+{
+    if (displayWindow)
+        displayWindow->clearScreen();
+    else
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    blitAt(arcadeLogo, screen, screen->w / 2 - arcadeLogo->w / 2, 0);
+    for (int row = 1; row <= 10; ++row) {
+        const BitmapFont* font = row == highlightedRow ? fontLightBlue : fontWhite;
+        font->drawString(screen, 230, 25 * row + 40, rowText(row), 0);
+    }
+}
+
+void ArcadeMenu::draw()
+{
+    SDL_Surface* screen = currentScreen();
+    drawRows(screen, 1);
+    for (int j = 0; j < 2; ++j) {
+        if (j == choice) {
+            blitAt(menuIcon, screen, 222 - menuIcon->w, 338 + 40 * j);
+            fontLightBlue->drawString(screen, 230, 340 + 40 * j, arcadeMenuEntries[j], 0);
+        } else {
+            fontWhite->drawString(screen, 230, 340 + 40 * j, arcadeMenuEntries[j], 0);
+        }
+    }
+    fontWhite->drawString(screen, 50, 270, "Player 1", 0);
+    SDL_Surface* ship = player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1;
+    blitAt(ship, screen, 100 - ship->w / 2, 340 - ship->h / 2);
+    fontLightBlue->drawString(screen, 100, 400, "Press \"1\"", 2);
+    fontLightBlue->drawString(screen, 100, 430, "To Change", 2);
+    SDL_Flip(screen);
+}
+
+void ArcadeMenu::handleEvents(GameState* gameState)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            *gameState = GS_QUIT;
+            continue;
+        }
+        if (event.type != SDL_KEYDOWN)
+            continue;
+        switch (event.key.keysym.sym) {
+        case SDLK_RETURN:
+            if (choice == 0) {
+                mixer.playSample(sampleAlarm, 0);
+                difficultyLevel = 4;
+                *gameState = GS_PLAY;
+            } else {
+                *gameState = GS_MENU;
+            }
+            break;
+        case SDLK_ESCAPE:
+            *gameState = GS_MENU;
+            break;
+        case SDLK_1:
+            player1LightFighter = !player1LightFighter;
+            break;
+        case SDLK_UP:
+            mixer.playSample(sampleChoose, 0);
+            choice = (choice + 1) % 2;
+            break;
+        case SDLK_DOWN:
+            mixer.playSample(sampleChoose, 0);
+            choice = (choice + 1) % 2;
+            break;
+        case SDLK_F5:
+            if (displayWindow)
+                displayWindow->toggleFullscreen();
+            break;
+        case SDLK_F7:
+            toggleMenuMusic();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void ArcadeMenu::drawNameEntry(SDL_Surface* screen)
+{
+    drawRows(screen, nameRow);
+    fontLightBlue->drawString(screen, 320, 340, "CONGRATULATION - Enter your worthy name!", 2);
+}
+
+void ArcadeMenu::enterName(int row)
+{
+    nameRow = row;
+    drawNameEntry(currentScreen());
+    std::string name;
+    while (!readNameKeys(name)) {
+        drawName(name);
+        SDL_Flip(currentScreen());
+        SDL_Delay(50);
+    }
+    highscore->setString(name, nameKey(row));
+}
+
+bool ArcadeMenu::readNameKeys(std::string& name)
+{
+    bool finished = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        // Closing the window does nothing here: the name comes first.
+        if (event.type != SDL_KEYDOWN)
+            continue;
+        const SDLKey key = event.key.keysym.sym;
+        switch (key) {
+        case SDLK_BACKSPACE:
+            if (!name.empty())
+                name.erase(name.size() - 1);
+            break;
+        case SDLK_RETURN:
+            finished = true;
+            break;
+        case SDLK_F5:
+            if (displayWindow) {
+                displayWindow->toggleFullscreen();
+                // The new surface starts blank: show the table again.
+                drawNameEntry(currentScreen());
+            }
+            break;
+        case SDLK_F7:
+            toggleMenuMusic();
+            break;
+        default:
+            if (name.size() >= maxNameLength)
+                break;
+            if (key >= SDLK_a && key <= SDLK_z) {
+                // The modifiers as they were at this key: by the time a
+                // batch of keys is read, Shift may already be up again.
+                const bool shift = (event.key.keysym.mod & (KMOD_LSHIFT | KMOD_RSHIFT)) != 0;
+                name += char((shift ? 'A' : 'a') + (key - SDLK_a));
+            } else if (key == SDLK_SPACE) {
+                name += ' ';
+            }
+            break;
+        }
+    }
+    return finished;
+}
+
+void ArcadeMenu::drawName(const std::string& name)
+{
+    SDL_Surface* screen = currentScreen();
+    SDL_Rect box;
+    box.x = 150;
+    box.y = 380;
+    box.w = 400;
+    box.h = 40;
+    SDL_FillRect(screen, &box, SDL_MapRGB(screen->format, 0, 0, 0));
+    fontLightBlue->drawString(screen, 320, 380, name, 2);
+}

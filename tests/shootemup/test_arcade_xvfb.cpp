@@ -1,0 +1,264 @@
+// Plays an arcade game of gorlax on a private X server with real key
+// events: the fighter dies, the game-over screen is photographed, a name is
+// typed into the high scores; a second start leaves the table alone and
+// opens and closes the key and info screens from the main menu.
+#include "harness/tempdir.h"
+#include "harness/xvfb.h"
+#include "xvfbgame.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace xvfbgame;
+
+// One run of the game in a folder, stdout and stderr into a file.
+class GameRun {
+public:
+    GameRun(const std::string& folder, const std::string& outFile)
+        : out(outFile)
+    {
+        reaped = false;
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(folder.c_str()) != 0)
+                _exit(120);
+            int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            unsetenv("SDL_VIDEODRIVER");
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        for (int i = 0; i < 200 && !window && pid > 0 && alive(pid, status); ++i) {
+            const std::string found = runCapture("xdotool search --name '^Gorlax$' 2>/dev/null");
+            if (!found.empty())
+                window = std::stoul(found);
+            else
+                usleep(100 * 1000);
+        }
+    }
+    ~GameRun()
+    {
+        if (pid > 0 && alive(pid, status)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+    }
+    // Waits for the end of the process; true when it ended by itself.
+    bool ended()
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (!alive(pid, status))
+                return true;
+            usleep(100 * 1000);
+        }
+        return false;
+    }
+    std::string output() const { return vntest::readFile(out); }
+
+    pid_t pid = -1;
+    unsigned long window = 0;
+    int status = 0;
+
+private:
+    std::string out;
+};
+
+// The window as a 24-bit BMP, for a person to look at.
+void saveScreenshot(Window window, const std::string& file)
+{
+    const int w = 640, h = 480;
+    const std::vector<unsigned long> pixels = grab(window, 0, 0, w, h);
+    if (pixels.size() != size_t(w * h))
+        return;
+    const unsigned rowBytes = w * 3;
+    const unsigned size = 54 + rowBytes * h;
+    std::string bmp(54, '\0');
+    auto put32 = [&](size_t at, unsigned v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned long p = pixels[size_t(y * w + x)];
+            bmp += char(p & 0xFF);
+            bmp += char((p >> 8) & 0xFF);
+            bmp += char((p >> 16) & 0xFF);
+        }
+    if (FILE* f = fopen(file.c_str(), "wb")) {
+        fwrite(bmp.data(), 1, bmp.size(), f);
+        fclose(f);
+    }
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        out.push_back(line);
+    return out;
+}
+
+bool lit(unsigned long window, int x, int y, int w, int h)
+{
+    return anyLit(grab(window, x, y, w, h));
+}
+
+TEST(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
+{
+    if (runCapture("command -v xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    if (vntest::ensureXvfb().empty())
+        GTEST_SKIP() << "no X server could be started";
+
+    vntest::TempDir dir;
+    std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
+    // Arcade difficulty: many weak enemies that fire often, a fighter that
+    // one hit destroys.
+    dir.write("cfg/gorlaxDifficulty4.cfg",
+              "GENERATE_ENEMY_DELAY=100\nGENERATE_ENEMY_RAND_DELAY=200\nGENERATE_FORMATION_DELAY=1000000\n"
+              "ENEMY_APPEAR_CHANCE_FIGHTER=1\nENEMY_APPEAR_CHANCE_BOMBER=0\nENEMY_APPEAR_CHANCE_TURRET=0\n"
+              "FIGHTER_HITPOINTS=1\nENEMY_COOLDOWN_FIGHTER=1000\nENEMY_RAND_WAIT_FIGHTER=1000\n"
+              "LIGHT_FIGHTER_MAX_SHIELD=1\nLIGHT_FIGHTER_MAX_DAMAGE=1\nHEAVY_FIGHTER_MAX_SHIELD=1\n"
+              "HEAVY_FIGHTER_MAX_DAMAGE=1\n");
+    // One champion above nine rows of nothing: any score enters at row 2.
+    std::string seeded = "NAME_1=CHAMP\nPOINTS_1=100000\n";
+    for (int i = 2; i <= 10; ++i)
+        seeded += "NAME_" + std::to_string(i) + "=LOW\nPOINTS_" + std::to_string(i) + "=0\n";
+    dir.write("cfg/highscore.dat", seeded);
+    const std::string table = dir.file("cfg/highscore.dat");
+
+    {
+        GameRun game(dir.path(), dir.file("stdout1.txt"));
+        if (!game.window)
+            FAIL() << "no gorlax window; output:\n" << game.output();
+        const unsigned long w = game.window;
+        Xdo xdo(w);
+        ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
+        xdo.key("Down", 50);
+        xdo.key("Down", 50);
+        xdo.key("Return", 100); // Arcade
+        // The arcade menu: "Player 1" beside the rows.
+        ASSERT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << game.output();
+        xdo.key("Return", 100); // FIGHT: the game starts paused
+        ASSERT_TRUE(waitFor([&] { return lit(w, 0, 440, 10, 40); }));
+        xdo.key("space", 100); // any key resumes
+        ASSERT_TRUE(waitFor([&] { return game.output().find("Frames/sec : ") != std::string::npos; }, 40000))
+            << "the fighter did not die:\n" << game.output();
+        // The game-over picture in the middle, the score and kill rate below.
+        EXPECT_TRUE(waitFor([&] { return lit(w, 160, 205, 320, 70) && lit(w, 100, 325, 440, 20); }));
+        EXPECT_TRUE(lit(w, 100, 375, 440, 20)) << "no kill rate";
+        saveScreenshot(w, GORLAX_SHOT_DIR "/gorlax_gameover.bmp");
+
+        // Full screen and back: the end screen is drawn again on the new,
+        // blank surface.
+        xdo.key("F5", 300);
+        xdo.key("F5", 300);
+        EXPECT_TRUE(waitFor([&] { return lit(w, 160, 205, 320, 70) && !lit(w, 170, 0, 300, 55); }))
+            << "the end screen is not on the new surface";
+        EXPECT_TRUE(alive(game.pid, game.status)) << game.output();
+
+        xdo.key("Return", 200); // to the name entry: the arcade logo at the top
+        ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55); })) << game.output();
+        xdo.key("F5", 300);
+        xdo.key("F5", 300);
+        ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55); })) << "no name entry after F5";
+        xdo.key("shift+a", 50);
+        xdo.key("c", 50);
+        xdo.key("e", 50);
+        xdo.key("Return", 200);
+        EXPECT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << "no arcade menu after the name";
+        xdo.key("F5", 300);
+        xdo.key("F5", 300);
+        EXPECT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << "no arcade menu after F5";
+        xdo.key("Escape", 200); // main menu
+        EXPECT_TRUE(waitFor([&] { return !lit(w, 50, 270, 80, 20); }));
+        xdo.key("Escape", 100); // quit
+        ASSERT_TRUE(game.ended()) << game.output();
+        ASSERT_TRUE(WIFEXITED(game.status)) << game.output();
+        EXPECT_EQ(WEXITSTATUS(game.status), 0) << game.output();
+    }
+
+    const std::vector<std::string> rows = lines(vntest::readFile(table));
+    ASSERT_EQ(rows.size(), 20u) << vntest::readFile(table);
+    std::vector<std::string> keys;
+    for (const std::string& row : rows)
+        keys.push_back(row.substr(0, row.find('=')));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(rows[0], "NAME_1=CHAMP");
+    EXPECT_EQ(rows[2], "NAME_2=Ace");
+    EXPECT_EQ(rows[3], "NAME_3=LOW");
+    EXPECT_EQ(rows[12], "POINTS_2=" + std::to_string(atoi(rows[12].c_str() + 9)));
+    EXPECT_GE(atoi(rows[12].c_str() + 9), 0);
+    EXPECT_FALSE(std::filesystem::exists(table + ".tmp"));
+    const std::string afterGame = vntest::readFile(table);
+
+    {
+        GameRun game(dir.path(), dir.file("stdout2.txt"));
+        if (!game.window)
+            FAIL() << "no gorlax window; output:\n" << game.output();
+        const unsigned long w = game.window;
+        Xdo xdo(w);
+        ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
+        xdo.key("Down", 50);
+        xdo.key("Down", 50);
+        xdo.key("Return", 100); // Arcade: the table, row 1 at (230, 60)
+        ASSERT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20) && lit(w, 230, 60, 200, 20); }));
+        xdo.key("Escape", 200);
+        ASSERT_TRUE(waitFor([&] { return !lit(w, 50, 270, 80, 20); }));
+        xdo.key("Down", 50);
+        xdo.key("Return", 100); // Configure Keys: its help lines at the bottom
+        EXPECT_TRUE(waitFor([&] { return lit(w, 5, 462, 100, 12); })) << "no key screen";
+        xdo.key("F5", 300);
+        xdo.key("F5", 300);
+        EXPECT_TRUE(waitFor([&] { return lit(w, 5, 462, 100, 12); })) << "no key screen after F5";
+        xdo.key("Escape", 200);
+        EXPECT_TRUE(waitFor([&] { return !lit(w, 5, 462, 100, 12); })) << "the key screen stayed";
+        xdo.key("Down", 50);
+        xdo.key("Return", 100); // Infoscreen: the green divider at x 250
+        EXPECT_TRUE(waitFor([&] {
+            const auto p = grab(w, 250, 470, 1, 1);
+            return !p.empty() && p[0] == 0x00FF00;
+        })) << "no info screen";
+        xdo.key("F5", 300);
+        xdo.key("F5", 300);
+        EXPECT_TRUE(waitFor([&] {
+            const auto p = grab(w, 250, 470, 1, 1);
+            return !p.empty() && p[0] == 0x00FF00;
+        })) << "no info screen after F5";
+        xdo.key("Escape", 200);
+        EXPECT_TRUE(waitFor([&] { return !lit(w, 250, 470, 1, 1); })) << "the info screen stayed";
+        xdo.key("Escape", 100); // quit
+        ASSERT_TRUE(game.ended()) << game.output();
+        ASSERT_TRUE(WIFEXITED(game.status)) << game.output();
+        EXPECT_EQ(WEXITSTATUS(game.status), 0) << game.output();
+        EXPECT_EQ(game.output().find("Creating the highscore..."), std::string::npos);
+    }
+    EXPECT_EQ(vntest::readFile(table), afterGame);
+}
+
+} // namespace

@@ -1,0 +1,866 @@
+// The key configuration screen, the arcade menu with its high scores, the
+// info screen, the end screen and the sequence after the final boss, driven
+// on the dummy drivers with scripted events (see screenscript.h).
+#include "arcademenu.h"
+#include "bitmapfont.h"
+#include "displaywindow.h"
+#include "enemys.h"
+#include "explosion.h"
+#include "explosionlist.h"
+#include "gamecontroller.h"
+#include "gameglobals.h"
+#include "imagecache.h"
+#include "infoscreen.h"
+#include "item.h"
+#include "itemlist.h"
+#include "mainmenu.h"
+#include "racer.h"
+#include "racerlist.h"
+#include "resourcenames.h"
+#include "settings.h"
+#include "shot.h"
+#include "shotlist.h"
+#include "wreck.h"
+#include "wrecklist.h"
+
+#include "gorlaxfixture.h"
+#include "screenscript.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace screens;
+
+namespace {
+
+const char* const defaultKeyFile = "PLAYER0-CHOOSE-SPECIALS=46\n"
+                                   "PLAYER0-CHOOSE-WEAPON=303\n"
+                                   "PLAYER0-DOWN=274\n"
+                                   "PLAYER0-FIRE=305\n"
+                                   "PLAYER0-FIRE-SPECIAL=313\n"
+                                   "PLAYER0-LEFT=276\n"
+                                   "PLAYER0-RIGHT=275\n"
+                                   "PLAYER0-UP=273\n"
+                                   "PLAYER1-CHOOSE-SPECIALS=121\n"
+                                   "PLAYER1-CHOOSE-WEAPON=304\n"
+                                   "PLAYER1-DOWN=100\n"
+                                   "PLAYER1-FIRE=306\n"
+                                   "PLAYER1-FIRE-SPECIAL=308\n"
+                                   "PLAYER1-LEFT=115\n"
+                                   "PLAYER1-RIGHT=102\n"
+                                   "PLAYER1-UP=101\n";
+
+// The default key file with player 1's UP on the key a.
+std::string customKeyFile()
+{
+    std::string s = defaultKeyFile;
+    s.replace(s.find("PLAYER0-UP=273"), 14, "PLAYER0-UP=97");
+    return s;
+}
+
+struct Row {
+    const char* name;
+    int points;
+};
+
+const std::vector<Row> defaultRows = {
+    {"GORLAX", 1666}, {"VELMARIND", 1000}, {"TRASKUL", 1000}, {"FOLMARIS", 1000}, {"PELLIMASTRO", 1000},
+    {"ZYMB", 666},    {"OXU", 500},        {"MILTAR", 400},   {"ZAN-TOK", 300},   {"WE WIN", 200},
+};
+
+// The table file as the game writes it: keys in byte order.
+std::string tableFile(const std::vector<Row>& rows)
+{
+    std::string names, points;
+    auto line = [&](int i) {
+        names += "NAME_" + std::to_string(i + 1) + "=" + rows[i].name + "\n";
+        points += "POINTS_" + std::to_string(i + 1) + "=" + std::to_string(rows[i].points) + "\n";
+    };
+    line(0);
+    line(9);
+    for (int i = 1; i < 9; ++i)
+        line(i);
+    return names + points;
+}
+
+std::vector<Row> withRow(int row, Row entry)
+{
+    std::vector<Row> rows = defaultRows;
+    rows.insert(rows.begin() + (row - 1), entry);
+    rows.pop_back();
+    return rows;
+}
+
+class ScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override
+    {
+        delete controller;
+        drainQueue();
+        reset();
+    }
+
+    // Built on demand, so that a test can lay out its files first.
+    GameController* start()
+    {
+        controller = new GameController();
+        drainQueue();
+        return controller;
+    }
+
+    std::string file(const char* name) const { return vntest::readFile(folder.dir().file(name)); }
+    void write(const char* name, const std::string& text) { folder.dir().write(name, text); }
+
+    void startGame(bool arcade)
+    {
+        onePlayerGame = true;
+        arcadeGame = arcade;
+        difficultyLevel = arcade ? 4 : 0;
+        controller->setGameState(GS_PLAY);
+        controller->newGame();
+    }
+
+    GameFolder folder;
+    GameController* controller = nullptr;
+};
+
+// ---- key configuration screen ----
+
+struct NavigationCase {
+    const char* what;
+    std::vector<SDLKey> keys;
+    int row;
+    bool player1Column;
+};
+
+TEST_F(ScreensTest, KeyScreenNavigation)
+{
+    start();
+    const NavigationCase cases[] = {
+        {"opens on Finish", {}, 18, true},
+        {"Down from Finish to row 0", {SDLK_DOWN}, 0, true},
+        {"Up from row 0 to Finish", {SDLK_DOWN, SDLK_UP}, 18, true},
+        {"Up from Finish to Cancel", {SDLK_UP}, 17, true},
+        {"Up from Reset Defaults to row 7", {SDLK_UP, SDLK_UP, SDLK_UP}, 7, true},
+        {"Up from Reset Defaults to row 15 after player 2",
+         {SDLK_DOWN, SDLK_RIGHT, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP}, 15, false},
+        {"Up from row 8 to Finish", {SDLK_DOWN, SDLK_RIGHT, SDLK_UP}, 18, false},
+        {"Down from Finish to row 8 after player 2", {SDLK_DOWN, SDLK_RIGHT, SDLK_UP, SDLK_DOWN}, 8, false},
+        {"Down from row 7 to Reset Defaults", {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_DOWN}, 16, true},
+        {"Down from row 15 to Reset Defaults",
+         {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN,
+          SDLK_DOWN},
+         16, false},
+        {"Right on player 1's LEFT", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT}, 10, false},
+        {"Left back", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_LEFT}, 2, true},
+        {"Left on player 1 does nothing", {SDLK_DOWN, SDLK_LEFT}, 0, true},
+        {"Right on a button does nothing", {SDLK_RIGHT}, 18, true},
+        {"Tab over", {SDLK_DOWN, SDLK_TAB}, 8, false},
+        {"Tab back", {SDLK_DOWN, SDLK_TAB, SDLK_TAB}, 0, true},
+        {"Tab on a button does nothing", {SDLK_UP, SDLK_TAB}, 17, true},
+    };
+    for (const NavigationCase& c : cases) {
+        for (SDLKey k : c.keys)
+            pushKeys({k});
+        pushKeys({SDLK_ESCAPE});
+        gameSettings->settingsDialog(currentScreen());
+        EXPECT_EQ(gameSettings->getSelectedRow(), c.row) << c.what;
+        EXPECT_EQ(gameSettings->isPlayer1Column(), c.player1Column) << c.what;
+    }
+}
+
+struct CaptureCase {
+    const char* what;
+    std::vector<SDL_Event> events; // from the screen's opening to its closing
+    unsigned int player;
+    PlayerEvent event;
+    int code;
+    const char* name;
+};
+
+TEST_F(ScreensTest, KeyScreenCapturesKeysButtonsAndAxes)
+{
+    start();
+    auto key = [](SDLKey k) { return keyEvent(k, true); };
+    auto down = [&](int n) { return std::vector<SDL_Event>(size_t(n), key(SDLK_DOWN)); };
+    auto join = [](std::vector<std::vector<SDL_Event>> parts) {
+        std::vector<SDL_Event> all;
+        for (auto& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    // From rows 0..7 of player 1, Up n+1 times leads back to Finish.
+    auto finishFrom = [&](int row) {
+        std::vector<SDL_Event> e(size_t(row + 1), key(SDLK_UP));
+        e.push_back(key(SDLK_RETURN));
+        return e;
+    };
+    const CaptureCase cases[] = {
+        {"joystick button 2 on FIRE", join({down(7), {key(SDLK_RETURN), joyButton(2)}, finishFrom(6)}), 0,
+         PE_FIRE_WEAPONS, 1042, "GPB_2"},
+        {"a small axis push is ignored",
+         join({down(1), {key(SDLK_RETURN), joyAxis(1, 4095), joyAxis(1, -4095), joyAxis(1, 4096)}, finishFrom(0)}),
+         0, PE_UP, 1027, "GPD1_D"},
+        {"Escape is a binding while capturing", join({down(2), {key(SDLK_RETURN), key(SDLK_ESCAPE)}, finishFrom(1)}),
+         0, PE_DOWN, 27, "ESCAPE"},
+        {"key releases are not taken",
+         join({down(1), {key(SDLK_TAB), key(SDLK_RETURN), keyEvent(SDLK_q, false), key(SDLK_w), key(SDLK_TAB)},
+               finishFrom(0)}),
+         1, PE_UP, 119, "w"},
+    };
+    for (const CaptureCase& c : cases) {
+        push(c.events);
+        gameSettings->settingsDialog(currentScreen());
+        EXPECT_EQ(gameSettings->getBinding(c.player, c.event), c.code) << c.what;
+        EXPECT_EQ(gameSettings->getKeyName(c.code), c.name) << c.what;
+        const std::string line = "PLAYER" + std::to_string(c.player) + "-" + gameSettings->getEventName(c.event) + "="
+            + std::to_string(c.code) + "\n";
+        EXPECT_NE(file("cfg/gorlax.cfg").find(line), std::string::npos) << c.what;
+    }
+}
+
+// The pixels of a rectangle of a surface.
+std::vector<Uint32> area(SDL_Surface* s, int x0, int y0, int w, int h)
+{
+    std::vector<Uint32> out;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            out.push_back(pixelAt(s, x, y));
+    return out;
+}
+
+TEST_F(ScreensTest, KeyFieldsShowTheBoundNames)
+{
+    start();
+    // Player 1's FIRE on joystick button 2, then down to Finish.
+    push({keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true),
+          keyEvent(SDLK_RETURN, true), joyButton(2), keyEvent(SDLK_DOWN, true), keyEvent(SDLK_DOWN, true),
+          keyEvent(SDLK_DOWN, true), keyEvent(SDLK_DOWN, true), keyEvent(SDLK_RETURN, true)});
+    gameSettings->settingsDialog(currentScreen());
+    ASSERT_EQ(gameSettings->getBinding(0, PE_FIRE_WEAPONS), 1042);
+    ASSERT_EQ(gameSettings->getSelectedRow(), 18);
+
+    BitmapFont white(FN_FONT_SETTINGS_SMALL);
+    BitmapFont red(FN_FONT_SETTINGS_SMALL_HIGHLIGHTED);
+    SDL_Surface* blue = imageCache.loadSurface(FN_SETTINGS_BLUE, true);
+    SDL_Surface* active = imageCache.loadSurface(FN_SETTINGS_WHITE);
+    const int fireY = 150 + 6 * (white.getCharHeight() + 5);
+    // The key field of player 1's FIRE as the screen should draw it.
+    auto expectedField = [&](SDL_Surface* background, const BitmapFont* font, const std::string& text) {
+        SDL_Surface* e = makeScreenSurface();
+        SDL_Rect src{0, 0, 100, 14};
+        SDL_Rect at{175, Sint16(fireY - 1), 0, 0};
+        SDL_BlitSurface(background, &src, e, &at);
+        if (font)
+            font->drawString(e, 270, fireY, text, 4);
+        std::vector<Uint32> pixels = area(e, 175, fireY - 1, 100, 14);
+        SDL_FreeSurface(e);
+        return pixels;
+    };
+    SDL_Surface* s = currentScreen();
+    gameSettings->drawDialog(s, false);
+    EXPECT_EQ(area(s, 175, fireY - 1, 100, 14), expectedField(blue, &white, "GPB_2"));
+
+    // Selected: the white field and the red name; while capturing, no name.
+    push({keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true), keyEvent(SDLK_UP, true),
+          keyEvent(SDLK_ESCAPE, true)});
+    gameSettings->settingsDialog(s);
+    ASSERT_EQ(gameSettings->getSelectedRow(), 6);
+    // Escape put the defaults back: FIRE is RCTRL again.
+    gameSettings->drawDialog(s, false);
+    EXPECT_EQ(area(s, 175, fireY - 1, 100, 14), expectedField(active, &red, "RCTRL"));
+    gameSettings->drawDialog(s, true);
+    EXPECT_EQ(area(s, 175, fireY - 1, 100, 14), expectedField(active, nullptr, ""));
+}
+
+struct LeaveCase {
+    const char* what;
+    std::vector<SDLKey> keys;
+    std::string fileAfter;
+    int upBinding; // player 1's UP in force afterwards
+};
+
+TEST_F(ScreensTest, KeyScreenResetCancelFinishAndEscape)
+{
+    const LeaveCase cases[] = {
+        {"Reset then Cancel", {SDLK_UP, SDLK_UP, SDLK_RETURN, SDLK_DOWN, SDLK_RETURN}, customKeyFile(), 97},
+        {"Reset then Finish", {SDLK_UP, SDLK_UP, SDLK_RETURN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, defaultKeyFile, 273},
+        {"Escape after a change", {SDLK_DOWN, SDLK_RETURN, SDLK_z, SDLK_ESCAPE}, customKeyFile(), 273},
+        {"Cancel after a change", {SDLK_DOWN, SDLK_RETURN, SDLK_z, SDLK_UP, SDLK_UP, SDLK_RETURN}, customKeyFile(), 97},
+    };
+    write("cfg/gorlax.cfg", customKeyFile());
+    start();
+    for (const LeaveCase& c : cases) {
+        write("cfg/gorlax.cfg", customKeyFile());
+        gameSettings->loadKeys();
+        for (SDLKey k : c.keys)
+            pushKeys({k});
+        gameSettings->settingsDialog(currentScreen());
+        EXPECT_EQ(file("cfg/gorlax.cfg"), c.fileAfter) << c.what;
+        EXPECT_EQ(gameSettings->getBinding(0, PE_UP), c.upBinding) << c.what;
+        EXPECT_EQ(gameSettings->getPlayerKeys(0).at(c.upBinding), PE_UP) << c.what;
+    }
+}
+
+TEST_F(ScreensTest, KeyScreenIgnoresWindowCloseAndHandlesKeysQueuedBehindTheClosingOne)
+{
+    start();
+    // The close request is dropped; the Down after Finish's Return is still
+    // taken by the screen (and so never reaches the caller).
+    push({quitEvent(), keyEvent(SDLK_RETURN, true), keyEvent(SDLK_DOWN, true)});
+    gameSettings->settingsDialog(currentScreen());
+    EXPECT_EQ(gameSettings->getSelectedRow(), 0);
+    SDL_Event e;
+    EXPECT_EQ(SDL_PollEvent(&e), 0);
+    EXPECT_EQ(file("cfg/gorlax.cfg"), defaultKeyFile);
+}
+
+TEST_F(ScreensTest, F1InPlayRunsTheKeyScreenRereadsTheBindingsAndResumes)
+{
+    for (bool pausedBefore : {true, false}) {
+        SCOPED_TRACE(pausedBefore ? "paused before" : "running before");
+        start();
+        startGame(false);
+        if (!pausedBefore) {
+            push({keyEvent(SDLK_SPACE, true)});
+            controller->handleEvents();
+        }
+        ASSERT_EQ(controller->isPaused(), pausedBefore);
+        // F1 released: Down to player 1's UP, capture a, Up to Finish, Return.
+        push({keyEvent(SDLK_F1, false), keyEvent(SDLK_DOWN, true), keyEvent(SDLK_RETURN, true),
+              keyEvent(SDLK_a, true), keyEvent(SDLK_UP, true), keyEvent(SDLK_RETURN, true)});
+        controller->handleEvents();
+        EXPECT_FALSE(controller->isPaused());
+        EXPECT_EQ(controller->getGameState(), GS_PLAY);
+        EXPECT_EQ(gameSettings->getBinding(0, PE_UP), int(SDLK_a));
+        // The fleet acts on the new binding at once.
+        racers->handleEvent(SDLK_a, true);
+        now += 200;
+        controller->update();
+        EXPECT_LT(racers->getRacer(0)->getPos().getY(), 350.0f);
+        delete controller;
+        controller = nullptr;
+        std::filesystem::remove(folder.dir().file("cfg/gorlax.cfg"));
+    }
+}
+
+TEST_F(ScreensTest, EscapeFromF1PutsTheDefaultsInForceButKeepsTheFile)
+{
+    write("cfg/gorlax.cfg", customKeyFile());
+    start();
+    startGame(false);
+    push({keyEvent(SDLK_F1, false), keyEvent(SDLK_ESCAPE, true)});
+    controller->handleEvents();
+    EXPECT_EQ(gameSettings->getBinding(0, PE_UP), 273);
+    EXPECT_EQ(file("cfg/gorlax.cfg"), customKeyFile());
+    EXPECT_FALSE(controller->isPaused());
+}
+
+// ---- arcade menu and high scores ----
+
+TEST_F(ScreensTest, MissingTableIsCreatedOnceWithTheDefaultRows)
+{
+    testing::internal::CaptureStdout();
+    start();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Creating the highscore...\n"), std::string::npos);
+    EXPECT_EQ(file("cfg/highscore.dat"), tableFile(defaultRows));
+    delete controller;
+    testing::internal::CaptureStdout();
+    start();
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Creating the highscore"), std::string::npos);
+    EXPECT_EQ(file("cfg/highscore.dat"), tableFile(defaultRows));
+}
+
+struct ScoreCase {
+    const char* what;
+    int points;
+    std::string fileAfter; // empty: the seeded file stays as it was
+};
+
+TEST_F(ScreensTest, ScoresEnterTheTableAtTheirRow)
+{
+    // The leading comment vanishes at any save: it shows whether the file
+    // was written at all.
+    const std::string seeded = "# seeded\n" + tableFile(defaultRows);
+    const ScoreCase cases[] = {
+        {"1000 goes above the old 1000s", 1000, tableFile(withRow(2, {"neo", 1000}))},
+        {"5000 becomes the best", 5000, tableFile(withRow(1, {"neo", 5000}))},
+        {"200 ties the last row and goes above it", 200, tableFile(withRow(10, {"neo", 200}))},
+        {"199 does not qualify", 199, ""},
+        {"-1 is no score", -1, ""},
+    };
+    for (const ScoreCase& c : cases) {
+        write("cfg/highscore.dat", seeded);
+        delete controller;
+        start();
+        ArcadeMenu* menu = controller->getArcadeMenu();
+        push(typed("neo"));
+        push({keyEvent(SDLK_RETURN, true)});
+        menu->insertHighscore(c.points);
+        EXPECT_EQ(file("cfg/highscore.dat"), c.fileAfter.empty() ? seeded : c.fileAfter) << c.what;
+        drainQueue();
+    }
+}
+
+TEST_F(ScreensTest, NoScoreNeverEntersATableWithoutAValidLastRow)
+{
+    std::string nineRows = "# seeded\n";
+    for (int i = 1; i <= 9; ++i)
+        nineRows += "NAME_" + std::to_string(i) + "=P" + std::to_string(i) + "\nPOINTS_" + std::to_string(i) + "=50\n";
+    for (const std::string& seeded : {nineRows, nineRows + "NAME_10=LAST\nPOINTS_10=-5\n"}) {
+        write("cfg/highscore.dat", seeded);
+        start();
+        // Were a name asked for, this would be it.
+        push(typed("oops"));
+        push({keyEvent(SDLK_RETURN, true)});
+        controller->getArcadeMenu()->insertHighscore(-1);
+        EXPECT_EQ(file("cfg/highscore.dat"), seeded);
+        EXPECT_EQ(controller->getArcadeMenu()->rowText(1), "1. P1: 50");
+        SDL_Event e;
+        EXPECT_EQ(SDL_PollEvent(&e), 1) << "the name keys were read";
+        drainQueue();
+        delete controller;
+        controller = nullptr;
+    }
+}
+
+struct NameCase {
+    const char* what;
+    std::vector<SDL_Event> keys;
+    SDLMod mod;
+    std::string name;
+};
+
+TEST_F(ScreensTest, NamesHoldSixteenLettersOrBlanks)
+{
+    auto key = [](SDLKey k) { return keyEvent(k, true); };
+    auto shifted = [](SDLKey k) {
+        SDL_Event e = keyEvent(k, true);
+        e.key.keysym.mod = KMOD_LSHIFT;
+        return e;
+    };
+    auto join = [](std::vector<SDL_Event> a, std::vector<SDL_Event> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const NameCase cases[] = {
+        {"20 letters keep 16", typed("abcdefghijklmnopqrst"), KMOD_NONE, "abcdefghijklmnop"},
+        {"Shift gives capitals", typed("ab"), KMOD_LSHIFT, "AB"},
+        {"right Shift too", typed("a"), KMOD_RSHIFT, "A"},
+        // What counts is Shift at each key, not at the moment the batch is
+        // read (SDL's global state is Shift-free then).
+        {"Shift released between two keys of a batch",
+         {shifted(SDLK_LSHIFT), shifted(SDLK_a), keyEvent(SDLK_LSHIFT, false), key(SDLK_b)}, KMOD_NONE, "Ab"},
+        {"digits and punctuation are ignored", join(typed("a1b2"), {key(SDLK_PERIOD), key(SDLK_ESCAPE)}), KMOD_NONE,
+         "ab"},
+        {"blanks count", typed("a b"), KMOD_NONE, "a b"},
+        {"Backspace on an empty name", join({key(SDLK_BACKSPACE)}, typed("x")), KMOD_NONE, "x"},
+        {"Backspace removes the last letter", join(typed("xy"), {key(SDLK_BACKSPACE)}), KMOD_NONE, "x"},
+        {"Return at once stores an empty name", {}, KMOD_NONE, ""},
+        {"the window's close request does nothing", join({quitEvent()}, typed("q")), KMOD_NONE, "q"},
+    };
+    for (const NameCase& c : cases) {
+        write("cfg/highscore.dat", tableFile(defaultRows));
+        delete controller;
+        start();
+        std::vector<SDL_Event> keys = c.keys;
+        if (c.mod != KMOD_NONE)
+            for (SDL_Event& e : keys)
+                e.key.keysym.mod = c.mod;
+        push(keys);
+        push({keyEvent(SDLK_RETURN, true)});
+        controller->getArcadeMenu()->insertHighscore(5000);
+        EXPECT_EQ(file("cfg/highscore.dat"), tableFile(withRow(1, {"", 5000})).replace(7, 0, c.name)) << c.what;
+    }
+}
+
+TEST_F(ScreensTest, DamagedTableIsShownAndExtendedWithoutACrash)
+{
+    const std::string hugeName(100000, 'Z');
+    write("cfg/highscore.dat",
+          "POINTS_1=12x\nNAME_3=" + hugeName + "\nPOINTS_4=-7\nNAME_5=abc=def\nPOINTS_6=\nNAME_7\n");
+    start();
+    ArcadeMenu* menu = controller->getArcadeMenu();
+    const std::string expected[10] = {
+        "1. UNKNOWN: 12",         "2. UNKNOWN: 12",      "3. " + hugeName + ": 12", "4. " + hugeName + ": -7",
+        "5. abc=def: -7",         "6. abc=def: 0",       "7. abc=def: 0",           "8. abc=def: 0",
+        "9. abc=def: 0",          "10. abc=def: 0",
+    };
+    for (int row = 1; row <= 10; ++row)
+        EXPECT_EQ(menu->rowText(row), expected[row - 1]) << "row " << row;
+    menu->draw();
+    // A score enters the damaged table: POINTS_10 is missing, and the first
+    // row with at most 500 points is row 1.
+    push(typed("neo"));
+    push({keyEvent(SDLK_RETURN, true)});
+    menu->insertHighscore(500);
+    // Missing values move down as an empty name and 0 points.
+    EXPECT_EQ(menu->rowText(1), "1. neo: 500");
+    EXPECT_EQ(menu->rowText(2), "2. : 12");
+    EXPECT_EQ(menu->rowText(4), "4. " + hugeName + ": 0");
+    EXPECT_EQ(menu->rowText(6), "6. abc=def: 0");
+    menu->draw();
+}
+
+TEST_F(ScreensTest, AFailedSaveKeepsTheOldTableByteForByte)
+{
+    const std::string seeded = "# seeded\n" + tableFile(defaultRows);
+    write("cfg/highscore.dat", seeded);
+    start();
+    // The temporary file cannot be created where a folder of its name lies.
+    std::filesystem::create_directory(folder.dir().file("cfg/highscore.dat.tmp"));
+    push(typed("neo"));
+    push({keyEvent(SDLK_RETURN, true)});
+    controller->getArcadeMenu()->insertHighscore(5000);
+    EXPECT_EQ(file("cfg/highscore.dat"), seeded);
+    // The table in memory has the new row all the same.
+    EXPECT_EQ(controller->getArcadeMenu()->rowText(1), "1. neo: 5000");
+}
+
+TEST_F(ScreensTest, ArcadeMenuFightBackAndTheFighterChoice)
+{
+    start();
+    ArcadeMenu* menu = controller->getArcadeMenu();
+    GameState state = GS_ARCADE_MENU;
+    struct MenuCase {
+        const char* what;
+        std::vector<SDLKey> keys;
+        GameState state;
+        bool light;
+        int difficulty;
+    };
+    const MenuCase cases[] = {
+        {"FIGHT plays at difficulty 4", {SDLK_RETURN}, GS_PLAY, true, 4},
+        {"1 switches to the heavy fighter", {SDLK_1, SDLK_RETURN}, GS_PLAY, false, 4},
+        {"the choice survives a visit; Up selects Back", {SDLK_UP, SDLK_RETURN}, GS_MENU, false, 1},
+        {"Down twice is FIGHT again; 1 switches back", {SDLK_DOWN, SDLK_DOWN, SDLK_1, SDLK_RETURN}, GS_PLAY, true, 4},
+        {"Escape", {SDLK_ESCAPE}, GS_MENU, true, 1},
+    };
+    for (const MenuCase& c : cases) {
+        difficultyLevel = 1;
+        std::vector<SDL_Event> batch;
+        for (SDLKey k : c.keys)
+            batch.push_back(keyEvent(k, true));
+        batches.push_back(batch);
+        menu->run(&state, -1);
+        EXPECT_EQ(state, c.state) << c.what;
+        EXPECT_EQ(menu->getPlayer1LightFighter(), c.light) << c.what;
+        EXPECT_EQ(difficultyLevel, c.difficulty) << c.what;
+    }
+    batches.push_back({quitEvent()});
+    menu->run(&state, -1);
+    EXPECT_EQ(state, GS_QUIT);
+    EXPECT_EQ(file("cfg/highscore.dat"), tableFile(defaultRows));
+}
+
+TEST_F(ScreensTest, ArcadeGameFromTheMainMenuToANamedScore)
+{
+    start();
+    controller->setGameState(GS_MENU);
+    // Main menu: Arcade. Arcade menu: FIGHT. The game is started below by
+    // hand, so the state loop is left at GS_PLAY's door through a quit.
+    batches.push_back({keyEvent(SDLK_DOWN, true), keyEvent(SDLK_DOWN, true), keyEvent(SDLK_RETURN, true)});
+    batches.push_back({keyEvent(SDLK_1, true), keyEvent(SDLK_RETURN, true)});
+    GameState state = GS_MENU;
+    controller->getMainMenu()->run(&state);
+    ASSERT_EQ(state, GS_ARCADE_MENU);
+    EXPECT_TRUE(arcadeGame);
+    EXPECT_TRUE(onePlayerGame);
+    controller->getArcadeMenu()->run(&state, -1);
+    ASSERT_EQ(state, GS_PLAY);
+    controller->newGame();
+    EXPECT_EQ(racers->getRacer(0)->getShipType(), HEAVY_FIGHTER);
+    racers->receivePoints(1234.0f);
+    ASSERT_EQ(racers->getPointsArcadeMode(), 1234);
+
+    // The end screen: Return's release leads to the arcade menu with the
+    // points; the name, then Escape and the main menu's Escape end the run.
+    push({keyEvent(SDLK_RETURN, true), keyEvent(SDLK_RETURN, false)});
+    batches.push_back(typed("ace"));
+    batches.push_back({keyEvent(SDLK_RETURN, true)});
+    batches.push_back({keyEvent(SDLK_ESCAPE, true)});
+    batches.push_back({keyEvent(SDLK_ESCAPE, true)});
+    controller->setGameState(GS_GAME_OVER);
+    controller->run();
+    EXPECT_EQ(controller->getGameState(), GS_QUIT);
+    EXPECT_EQ(file("cfg/highscore.dat"), tableFile(withRow(2, {"ace", 1234})));
+    EXPECT_FALSE(std::filesystem::exists(folder.dir().file("cfg/highscore.dat.tmp")));
+}
+
+TEST_F(ScreensTest, LeavingTheProgramDoesNotRewriteTheTable)
+{
+    const std::string seeded = "# seeded\n" + tableFile(defaultRows);
+    write("cfg/highscore.dat", seeded);
+    start();
+    delete controller;
+    controller = nullptr;
+    EXPECT_EQ(file("cfg/highscore.dat"), seeded);
+}
+
+// ---- info screen ----
+
+TEST_F(ScreensTest, InfoPagesHoldTheirItemsHoweverOftenDrawn)
+{
+    start();
+    InfoScreen* info = controller->getMainMenu()->getInfoScreen();
+    const unsigned int expected[15] = {8, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0};
+    const int pageItem[13] = {-1, -1, 0, 4, 1, 2, 3, 6, 7, 8, 10, 9, 5};
+    for (int page = 0; page < 15; ++page) {
+        for (int i = 0; i < 3; ++i)
+            info->draw();
+        EXPECT_EQ(info->getChoice(), page);
+        EXPECT_EQ(infoItems->getNrItems(), expected[page]) << "page " << page;
+        if (page >= 2 && page <= 12) {
+            EXPECT_EQ(infoItems->getItem(0)->getType(), pageItem[page]) << "page " << page;
+            EXPECT_EQ(infoItems->getItem(0)->getPos().getX(), 270.0f);
+            EXPECT_EQ(infoItems->getItem(0)->getPos().getY(), 50.0f);
+        }
+        push({keyEvent(SDLK_DOWN, true)});
+        info->handleEvents();
+    }
+    EXPECT_EQ(info->getChoice(), 0) << "Down wraps to the first entry";
+    push({keyEvent(SDLK_UP, true)});
+    info->handleEvents();
+    EXPECT_EQ(info->getChoice(), 14) << "Up wraps to the last entry";
+    info->draw();
+    EXPECT_EQ(infoItems->getNrItems(), 0u);
+}
+
+TEST_F(ScreensTest, InfoScreenVisitsStartOnTheFirstEntryAndEscapeLeavesFromAny)
+{
+    start();
+    InfoScreen* info = controller->getMainMenu()->getInfoScreen();
+    for (int entry = 0; entry < 15; ++entry) {
+        for (int i = 0; i < entry; ++i)
+            pushKeys({SDLK_DOWN});
+        // A close request and a Return on any entry but the last keep the
+        // screen open.
+        push({quitEvent()});
+        if (entry != 14)
+            pushKeys({SDLK_RETURN});
+        pushKeys({SDLK_ESCAPE});
+        info->run();
+        EXPECT_EQ(info->getChoice(), entry);
+    }
+    // Return on "Back To Main Menu" leaves as well.
+    batches.push_back({keyEvent(SDLK_UP, true), keyEvent(SDLK_RETURN, true)});
+    info->run();
+    EXPECT_EQ(info->getChoice(), 14);
+    // The next visit shows page 0 from its first frame.
+    pushKeys({SDLK_ESCAPE});
+    info->run();
+    EXPECT_EQ(info->getChoice(), 0);
+    EXPECT_EQ(infoItems->getNrItems(), 8u);
+}
+
+TEST_F(ScreensTest, MainMenuOpensAndClosesTheKeyAndInfoScreensAndStays)
+{
+    start();
+    MainMenu* menu = controller->getMainMenu();
+    struct OpenCase {
+        const char* what;
+        int downs;
+        std::vector<SDL_Event> inside;
+    };
+    const OpenCase cases[] = {
+        {"Configure Keys", 3, {keyEvent(SDLK_ESCAPE, true)}},
+        {"Infoscreen", 1, {quitEvent(), keyEvent(SDLK_ESCAPE, true)}},
+    };
+    for (const OpenCase& c : cases) {
+        GameState state = GS_MENU;
+        for (int i = 0; i < c.downs; ++i)
+            pushKeys({SDLK_DOWN});
+        pushKeys({SDLK_RETURN});
+        push(c.inside);
+        menu->handleEvents(&state);
+        EXPECT_EQ(state, GS_MENU) << c.what;
+        SDL_Event e;
+        EXPECT_EQ(SDL_PollEvent(&e), 0) << c.what;
+    }
+    EXPECT_EQ(menu->getChoice(), 4);
+}
+
+// ---- end screen and the sequence after the final boss ----
+
+// The pixels of rows y..y+h of a surface.
+std::vector<Uint32> band(SDL_Surface* s, int y, int h)
+{
+    std::vector<Uint32> out;
+    for (int yy = y; yy < y + h; ++yy)
+        for (int x = 0; x < s->w; ++x)
+            out.push_back(pixelAt(s, x, yy));
+    return out;
+}
+
+TEST_F(ScreensTest, EndScreenTextsPerMode)
+{
+    start();
+    BitmapFont font(FN_FONT_NUMBERS_TIME);
+    struct EndCase {
+        const char* what;
+        bool arcade;
+        bool dead;
+        std::string image;
+        std::vector<std::string> lines; // at +50, +100 below the image
+    };
+    const EndCase cases[] = {
+        {"arcade", true, true, FN_GAME_OVER, {"SCORE: ", "Kill Rate: 3/7"}},
+        {"campaign lost", false, true, FN_YOU_LOSE, {}},
+        {"campaign won", false, false, FN_YOU_WIN, {"Kill Rate: 3:7"}},
+    };
+    for (const EndCase& c : cases) {
+        startGame(c.arcade);
+        racers->receivePoints(321.0f);
+        // Seven enemies come, three of them die.
+        for (int i = 0; i < 7; ++i)
+            enemys->addEnemy(new Enemy(Vec2(float(50 + 60 * i), 100), Vec2(0, 0), FIGHTER));
+        for (int i = 0; i < 3; ++i)
+            while (!enemys->getEnemy(unsigned(i))->isDead())
+                enemys->getEnemy(unsigned(i))->doDamage(SHOT_NORMAL_HEAVY, 0);
+        enemys->deleteExpiredEnemys();
+        ASSERT_EQ(enemys->getNrEnemysKilled(), 3);
+        ASSERT_EQ(enemys->getNrEnemysGenerated(), 7);
+        if (c.dead)
+            racers->getRacer(0)->receiveDamage(1000000.0f);
+        ASSERT_EQ(racers->bothPlayersDead(), c.dead);
+        const std::string score = "SCORE: " + std::to_string(racers->getPointsArcadeMode());
+
+        SDL_Surface* s = currentScreen();
+        SDL_FillRect(s, nullptr, 0);
+        controller->drawEndScreen();
+        SDL_Surface* expected = makeScreenSurface();
+        SDL_Surface* image = imageCache.loadSurface(c.image);
+        const int top = 240 + image->h / 2;
+        SDL_Rect at{Sint16(320 - image->w / 2), Sint16(240 - image->h / 2), 0, 0};
+        SDL_BlitSurface(image, nullptr, expected, &at);
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            font.drawString(expected, 320, top + 50 + 50 * int(i), c.lines[i] == "SCORE: " ? score : c.lines[i], 2);
+        EXPECT_EQ(band(s, 240 - image->h / 2, image->h), band(expected, 240 - image->h / 2, image->h)) << c.what;
+        EXPECT_EQ(band(s, top + 50, 70), band(expected, top + 50, 70)) << c.what;
+        SDL_FreeSurface(expected);
+    }
+}
+
+TEST_F(ScreensTest, EndScreenLeadsOnByModeAndKey)
+{
+    start();
+    struct LeaveCase {
+        const char* what;
+        bool arcade;
+        SDL_Event event;
+        GameState next;
+    };
+    const LeaveCase cases[] = {
+        {"Return after arcade", true, keyEvent(SDLK_RETURN, false), GS_ARCADE_MENU_NEW_SCORE},
+        {"Space after arcade", true, keyEvent(SDLK_SPACE, false), GS_ARCADE_MENU_NEW_SCORE},
+        {"window close after arcade", true, quitEvent(), GS_ARCADE_MENU_NEW_SCORE},
+        {"Return after a campaign", false, keyEvent(SDLK_RETURN, false), GS_MENU},
+        {"Escape after a campaign", false, keyEvent(SDLK_ESCAPE, false), GS_MENU},
+        {"window close after a campaign", false, quitEvent(), GS_MENU},
+    };
+    for (const LeaveCase& c : cases) {
+        startGame(c.arcade);
+        controller->setGameState(GS_GAME_OVER);
+        // Presses, other keys and F5 twice leave the screen where it is.
+        push({keyEvent(SDLK_RETURN, true), keyEvent(SDLK_a, false), keyEvent(SDLK_F5, false),
+              keyEvent(SDLK_F5, false), c.event});
+        controller->gameOverScreen();
+        EXPECT_EQ(controller->getGameState(), c.next) << c.what;
+        EXPECT_FALSE(displayWindow->isFullscreen()) << c.what;
+    }
+}
+
+// Wrecks still on the ground (those sent away stay listed until the play
+// loop's clean-up).
+int wrecksOfType(int type)
+{
+    int n = 0;
+    for (unsigned int i = 0; i < wrecks->getNrWrecks(); ++i)
+        if (wrecks->getWreck(i)->getType() == type && !wrecks->getWreck(i)->isExpired())
+            ++n;
+    return n;
+}
+
+TEST_F(ScreensTest, BossDestroyedSequenceRunsItsTimelineOnce)
+{
+    start();
+    startGame(false);
+    items->addItem(new Item(Vec2(100, 100), Vec2(0, 0), ITEM_HEALTH));
+    wrecks->addWreck(new Wreck(Vec2(100, 100), WRECK_FIGHTER));
+    // The first explosion's place: y is drawn before x.
+    scriptedRand = {100, 500};
+    stepPerReading = 10;
+    const Uint32 start = now;
+    push({keyEvent(SDLK_F5, false), keyEvent(SDLK_F5, false)});
+    controller->setGameState(GS_BOSS_DESTROYED);
+    controller->bossDestroyedSequence();
+    const Uint32 elapsed = now - start;
+    EXPECT_EQ(controller->getGameState(), GS_GAME_OVER);
+    EXPECT_GT(elapsed, 8000u);
+    EXPECT_LT(elapsed, 8200u);
+    EXPECT_EQ(wrecksOfType(WRECK_BOSS_1_DESTROYED), 1);
+    EXPECT_EQ(wrecksOfType(WRECK_FIGHTER), 0);
+    EXPECT_EQ(items->getNrItems(), 0u);
+    EXPECT_EQ(shots->getNrShots(), 0u);
+    EXPECT_FALSE(controller->isNukeFlashOn());
+    // Explosions last 1.5 s: those of the first 3 s are gone by 8 s.
+    EXPECT_EQ(explosions->getNrExplosions(), 0u);
+    // The you-win screen follows: the racer is alive.
+    EXPECT_FALSE(racers->bothPlayersDead());
+}
+
+TEST_F(ScreensTest, BossDestroyedSequenceFirstExplosionAndEarlyExits)
+{
+    start();
+    struct ExitCase {
+        const char* what;
+        SDL_Event event;
+    };
+    const ExitCase cases[] = {
+        {"Escape", keyEvent(SDLK_ESCAPE, false)},
+        {"Return", keyEvent(SDLK_RETURN, false)},
+        {"window close", quitEvent()},
+    };
+    for (const ExitCase& c : cases) {
+        startGame(false);
+        scriptedRand = {100, 500};
+        stepPerReading = 1;
+        push({c.event});
+        controller->setGameState(GS_BOSS_DESTROYED);
+        controller->bossDestroyedSequence();
+        EXPECT_EQ(controller->getGameState(), GS_MENU) << c.what;
+        ASSERT_EQ(explosions->getNrExplosions(), 1u) << c.what;
+        EXPECT_EQ(explosions->getExplosion(0)->getPos().getX(), 500.0f) << c.what;
+        EXPECT_EQ(explosions->getExplosion(0)->getPos().getY(), 100.0f) << c.what;
+        EXPECT_EQ(wrecksOfType(WRECK_BOSS_1_DESTROYED), 0) << c.what;
+    }
+}
+
+TEST_F(ScreensTest, FullScreenSwitchTwiceOnEveryNewScreen)
+{
+    start();
+    const SDL_Event f5 = keyEvent(SDLK_F5, true);
+    // Key screen.
+    push({f5, f5, keyEvent(SDLK_ESCAPE, true)});
+    gameSettings->settingsDialog(currentScreen());
+    // Info screen.
+    push({f5, f5, keyEvent(SDLK_DOWN, true), f5, f5, keyEvent(SDLK_ESCAPE, true)});
+    controller->getMainMenu()->getInfoScreen()->run();
+    // Arcade menu and the name entry.
+    GameState state = GS_ARCADE_MENU;
+    push({f5, f5});
+    push(typed("ab"));
+    push({f5, f5, keyEvent(SDLK_RETURN, true)});
+    batches.push_back({f5, f5, keyEvent(SDLK_ESCAPE, true)});
+    controller->getArcadeMenu()->run(&state, 9999);
+    EXPECT_EQ(state, GS_MENU);
+    EXPECT_EQ(controller->getArcadeMenu()->rowText(1), "1. ab: 9999");
+    EXPECT_FALSE(displayWindow->isFullscreen());
+    ASSERT_NE(currentScreen(), nullptr);
+}
+
+} // namespace

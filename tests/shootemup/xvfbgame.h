@@ -1,0 +1,104 @@
+#pragma once
+// What the tests that play gorlax on a private X server share: running a
+// command, grabbing window pixels, waiting on the screen and sending keys
+// with xdotool.
+#include "harness/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// After gtest: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace xvfbgame {
+
+inline std::string runCapture(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+inline bool reaped = false;
+
+// Reaps the game once it has ended; status then holds how it ended.
+inline bool alive(pid_t pid, int& status)
+{
+    if (reaped)
+        return false;
+    if (waitpid(pid, &status, WNOHANG) == 0)
+        return true;
+    reaped = true;
+    return false;
+}
+
+// While the game switches to full screen and back its window may be
+// unmapped for a moment; a failed grab is simply retried by waitFor.
+inline int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+inline std::vector<unsigned long> grab(Window window, int x, int y, int w, int h)
+{
+    XSetErrorHandler(ignoreXError);
+    std::vector<unsigned long> pixels;
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return pixels;
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(dpy, window, &attrs) && attrs.width >= x + w && attrs.height >= y + h) {
+        if (XImage* img = XGetImage(dpy, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px)
+                    pixels.push_back(XGetPixel(img, px, py) & 0xFFFFFF);
+            XDestroyImage(img);
+        }
+    }
+    XCloseDisplay(dpy);
+    return pixels;
+}
+
+inline bool anyLit(const std::vector<unsigned long>& pixels)
+{
+    for (unsigned long p : pixels)
+        if (p != 0)
+            return true;
+    return false;
+}
+
+// Polls the screen instead of sleeping a fixed time, so a slow machine
+// only makes the test slower.
+template <typename Pred>
+bool waitFor(Pred pred, int timeoutMs = 10000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (pred())
+            return true;
+        usleep(50 * 1000);
+    }
+    return pred();
+}
+
+class Xdo {
+public:
+    explicit Xdo(unsigned long w) : window(std::to_string(w)) {}
+    void key(const char* name, int settleMs = 400)
+    {
+        runCapture("xdotool key --window " + window + " " + name + " 2>&1");
+        usleep(useconds_t(settleMs) * 1000);
+    }
+
+private:
+    std::string window;
+};
+} // namespace xvfbgame
