@@ -94,6 +94,9 @@ public:
     VnLODVertex& operator=(const VnLODVertex&) = delete;
 
     bool isBorder() const;
+    // isBorder without its report: unshared counts the neighbours that share
+    // no face with this vertex and come before the first border edge.
+    bool borderState(unsigned int* unshared) const;
     bool isBorderEdge(const VnLODVertex* other) const;
     void dropIfUnshared(VnLODVertex* other);
 
@@ -111,7 +114,9 @@ public:
 class VnLODFace
 {
 public:
-    VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup);
+    // Without links the vertices learn of the face but not of each other:
+    // replaying recorded collapses never reads the neighbour lists.
+    VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup, bool links = true);
     ~VnLODFace();
     VnLODFace(const VnLODFace&) = delete;
     VnLODFace& operator=(const VnLODFace&) = delete;
@@ -125,6 +130,7 @@ public:
     unsigned long mSmoothGroup;
     // Position in the builder's face list, for removal without a search.
     int mListPos = -1;
+    bool mLinks = true;
 };
 
 // Binary min-heap on the vertices' collapse cost; every vertex in it knows
@@ -136,7 +142,12 @@ public:
     VnLODVertex* heapPop();
     void heapUp(int i);
     void heapDown(int i);
-    float heapCost(int i) const;
+    float heapCost(int i) const
+    {
+        if (i < 0 || (unsigned int)i >= mItems.size() || !mItems[i])
+            return 1e13f;
+        return mItems[i]->mCost;
+    }
     void heapSwap(int a, int b);
     unsigned int count() const { return (unsigned int)mItems.size(); }
 
@@ -171,7 +182,9 @@ private:
     void buildWorkingMesh(bool report);
     void deleteWorkingMesh();
     void updateCollapseCost(VnLODVertex* v);
-    float collapseCost(VnLODVertex* u, VnLODVertex* v) const;
+    // The cost of moving u onto its neighbour number i; the border facts of
+    // u come from updateCollapseCost, which finds them once for all i.
+    float collapseCost(VnLODVertex* u, unsigned int i, bool border);
     void collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts);
     void removeFace(VnLODFace* f);
     void removeVertex(VnLODVertex* v);
@@ -186,4 +199,16 @@ private:
     std::vector<int> mMap;
     std::vector<int> mOrder;
     std::vector<float> mCosts;
+
+    // Scratch of the cost scans, kept to spare allocations.
+    std::vector<VnLODFace*> mSides;
+    std::vector<unsigned char> mBorderEdge;
+    std::vector<VnVector3> mBorderDir;
+    std::vector<VnLODVertex*> mNeighbourCopy;
+
+    // The replay of the recorded collapses stays alive between level
+    // requests: a coarser level goes on from where a finer one stopped.
+    bool mReplayLive = false;
+    unsigned int mReplayLeft = 0;
+    float mReplayMaxCost = 0.0f;
 };
