@@ -169,4 +169,38 @@ TEST(LODGolden, LevelsMatchThePinnedResults)
     }
 }
 
+// The mesh's own path: smoothed corner normals of every level, which add
+// each point's faces in face order.
+TEST(LODGolden, MeshLevelsAndNormalsMatchThePinnedResults)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<VnMesh>()> make;
+        uint64_t digest;
+    } cases[] = {
+        { "rough grid 40", [] { return makeRoughGrid(40, 2); }, 0xd359917fca54f03cull },
+        { "ball 6", [] { return makeBall(6); }, 0xc354c95e2340bb79ull },
+        { "soup", [] { return makeSoup(30, 120, 8); }, 0x18b1dd4fb2d1158aull },
+    };
+    for (const Case& c : cases) {
+        auto mesh = c.make();
+        DebugCapture capture;
+        mesh->calculateNormals();
+        mesh->generateLOD();
+        Digest d;
+        for (unsigned int lod = 0; lod < mesh->currentLodCount(); lod++) {
+            const VnMeshLOD* level = mesh->levelOfDetail(lod);
+            d.value(level->facesCount());
+            for (unsigned int i = 0; i < level->facesCount(); i++) {
+                const VnFace* f = level->face(i);
+                d.bytes(f->pointIndex, sizeof f->pointIndex);
+                d.value(f->smoothGroup);
+                for (const VnVector3& n : f->normals)
+                    d.bytes(n.data(), 3 * sizeof(float));
+            }
+        }
+        EXPECT_EQ(d.h, c.digest) << c.name << ": 0x" << std::hex << d.h;
+    }
+}
+
 } // namespace
