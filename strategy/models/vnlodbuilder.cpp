@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -87,13 +89,18 @@ bool VnLODVertex::isBorderEdge(const VnLODVertex* other) const
 
 void VnLODVertex::dropIfUnshared(VnLODVertex* other)
 {
-    if (!mNeighbours.containsRef(other))
+    // A vertex being collapsed loses its whole list when it goes; each
+    // former neighbour forgets it then, whatever this list held.
+    if (mCollapsing)
+        return;
+    const int i = mNeighbours.findRef(other);
+    if (i < 0)
         return;
     for (unsigned int j = 0; j < mFaces.count(); j++) {
         if (mFaces[j]->containsVertex(other))
             return;
     }
-    mNeighbours.removeRef(other);
+    mNeighbours.removeAt((unsigned int)i);
 }
 
 VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup, bool links)
@@ -226,9 +233,11 @@ void VnLODHeap::heapDown(int i)
         const int c1 = 2 * i + 1;
         const int c2 = 2 * i + 2;
         const float cost = heapCost(i);
-        if (cost <= heapCost(c2) && cost <= heapCost(c1))
+        const float cost1 = heapCost(c1);
+        const float cost2 = heapCost(c2);
+        if (cost <= cost2 && cost <= cost1)
             return;
-        const int child = heapCost(c2) < heapCost(c1) ? c2 : c1;
+        const int child = cost2 < cost1 ? c2 : c1;
         heapSwap(i, child);
         mItems[i]->mHeapPos = i;
         if ((unsigned int)child < mItems.size() && mItems[child])
@@ -251,6 +260,7 @@ VnLODBuilder::VnLODBuilder(const VnMesh* mesh, const VnMeshLOD* fullDetail) : mM
 VnLODBuilder::~VnLODBuilder()
 {
     deleteWorkingMesh();
+    releaseStore();
     delete mHeap;
 }
 
@@ -268,16 +278,21 @@ void VnLODBuilder::buildWorkingMesh(bool report)
 {
     mReplayLive = false;
     const unsigned int points = mMesh ? mMesh->pointCount() : 0;
+    const unsigned int faces = mLOD ? mLOD->facesCount() : 0;
+    reserveStore(points, faces);
     mVertexList.clear();
     mVertexById.assign(points, nullptr);
     for (unsigned int i = 0; i < points; i++) {
-        VnLODVertex* v = new VnLODVertex(mMesh->vertex(i), (int)i);
+        VnLODVertex* v = new (mVertexStore + i) VnLODVertex(mMesh->vertex(i), (int)i);
+        // Room for a usual fan at once: the lists grow without reallocating.
+        v->mFaces.reserve(8);
+        if (report)
+            v->mNeighbours.reserve(8);
         v->mListPos = (int)i;
         mVertexList.push_back(v);
         mVertexById[i] = v;
     }
     mFaceList.clear();
-    const unsigned int faces = mLOD ? mLOD->facesCount() : 0;
     // Indices are relative to the mesh's first point.
     const int first = mMesh ? mMesh->pointIndex() : 0;
     for (unsigned int i = 0; i < faces; i++) {
@@ -307,8 +322,9 @@ void VnLODBuilder::buildWorkingMesh(bool report)
         }
         // Only the first build, which reports, collapses by cost and needs
         // the neighbours.
-        VnLODFace* face = new VnLODFace(mVertexById[ids[0]], mVertexById[ids[1]], mVertexById[ids[2]],
-                                        (unsigned long)(unsigned int)f->smoothGroup, report);
+        VnLODFace* face = new (mFaceStore + mFaceList.size()) VnLODFace(
+            mVertexById[ids[0]], mVertexById[ids[1]], mVertexById[ids[2]], (unsigned long)(unsigned int)f->smoothGroup,
+            report);
         face->mListPos = (int)mFaceList.size();
         mFaceList.push_back(face);
     }
@@ -320,24 +336,46 @@ void VnLODBuilder::deleteWorkingMesh()
     std::vector<VnLODFace*> faces;
     faces.swap(mFaceList);
     for (VnLODFace* f : faces)
-        delete f;
+        f->~VnLODFace();
     std::vector<VnLODVertex*> vertices;
     vertices.swap(mVertexList);
     for (VnLODVertex* v : vertices)
-        delete v;
+        v->~VnLODVertex();
     mVertexById.clear();
+}
+
+void VnLODBuilder::reserveStore(unsigned int points, unsigned int faces)
+{
+    // The working mesh lives in two arrays, made anew for every build: its
+    // vertices and faces die one by one in place.
+    releaseStore();
+    mVertexStore = std::allocator<VnLODVertex>().allocate(std::max(points, 1u));
+    mVertexStoreSize = std::max(points, 1u);
+    mFaceStore = std::allocator<VnLODFace>().allocate(std::max(faces, 1u));
+    mFaceStoreSize = std::max(faces, 1u);
+}
+
+void VnLODBuilder::releaseStore()
+{
+    if (mVertexStore)
+        std::allocator<VnLODVertex>().deallocate(mVertexStore, mVertexStoreSize);
+    if (mFaceStore)
+        std::allocator<VnLODFace>().deallocate(mFaceStore, mFaceStoreSize);
+    mVertexStore = nullptr;
+    mFaceStore = nullptr;
+    mVertexStoreSize = mFaceStoreSize = 0;
 }
 
 void VnLODBuilder::removeFace(VnLODFace* f)
 {
     removeFromList(mFaceList, f);
-    delete f;
+    f->~VnLODFace();
 }
 
 void VnLODBuilder::removeVertex(VnLODVertex* v)
 {
     removeFromList(mVertexList, v);
-    delete v;
+    v->~VnLODVertex();
 }
 
 void VnLODBuilder::buildLOD()
@@ -385,11 +423,44 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
     }
     v->mCost = 1000000.0f;
     v->mCollapse = nullptr;
-    // Whether v lies on a border, which of its edges do and their
-    // directions are the same for every candidate: found once here.
-    unsigned int unshared = 0;
-    const bool border = v->borderState(&unshared);
+    // One pass over v's faces gives each neighbour its shared faces, in
+    // face order: the sides of the edge to it, and the count that tells a
+    // border edge (one face) or a neighbour sharing none.
     const unsigned int count = v->mNeighbours.count();
+    const unsigned int stamp = ++mScanStamp;
+    for (unsigned int i = 0; i < count; i++) {
+        v->mNeighbours[i]->mScanStamp = stamp;
+        v->mNeighbours[i]->mScanIndex = i;
+    }
+    mSideStart.assign(count + 1, 0);
+    for (unsigned int j = 0; j < v->mFaces.count(); j++) {
+        for (const VnLODVertex* w : v->mFaces[j]->mVertex) {
+            if (w->mScanStamp == stamp)
+                mSideStart[w->mScanIndex + 1]++;
+        }
+    }
+    // Whether v lies on a border, which of its edges do and their
+    // directions are the same for every candidate: found once here, as
+    // VnLODVertex::borderState finds it.
+    unsigned int unshared = 0;
+    bool border = false;
+    for (unsigned int i = 0; i < count && !border; i++) {
+        if (mSideStart[i + 1] == 1)
+            border = true;
+        else if (mSideStart[i + 1] == 0)
+            unshared++;
+    }
+    for (unsigned int i = 0; i < count; i++)
+        mSideStart[i + 1] += mSideStart[i];
+    mSideFaces.resize(mSideStart[count]);
+    mSideFill.assign(mSideStart.begin(), mSideStart.end() - 1);
+    for (unsigned int j = 0; j < v->mFaces.count(); j++) {
+        VnLODFace* f = v->mFaces[j];
+        for (const VnLODVertex* w : f->mVertex) {
+            if (w->mScanStamp == stamp)
+                mSideFaces[mSideFill[w->mScanIndex]++] = f;
+        }
+    }
     if (border) {
         mBorderEdge.assign(count, 0);
         mBorderDir.resize(count);
@@ -420,13 +491,10 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
 float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
 {
     VnLODVertex* v = u->mNeighbours[i];
-    mSides.clear();
-    for (unsigned int j = 0; j < u->mFaces.count(); j++) {
-        if (u->mFaces[j]->containsVertex(v))
-            mSides.push_back(u->mFaces[j]);
-    }
+    const VnLODFace* const* sides = mSideFaces.data() + mSideStart[i];
+    const unsigned int sideCount = mSideStart[i + 1] - mSideStart[i];
     if (border) {
-        if (mSides.size() >= 2)
+        if (sideCount >= 2)
             return 2.0f;
         VnVector3 dir = v->mPosition - u->mPosition;
         dir.normalize();
@@ -442,8 +510,8 @@ float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
     for (unsigned int j = 0; j < u->mFaces.count(); j++) {
         const VnLODFace* f = u->mFaces[j];
         float c = 1.0f;
-        for (const VnLODFace* side : mSides)
-            c = std::min(c, (1.002f - dot(f->mNormal, side->mNormal)) * 0.5f);
+        for (unsigned int k = 0; k < sideCount; k++)
+            c = std::min(c, (1.002f - dot(f->mNormal, sides[k]->mNormal)) * 0.5f);
         cost = std::max(cost, c);
     }
     return cost;
@@ -455,6 +523,7 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
         removeVertex(u);
         return;
     }
+    u->mCollapsing = true;
     // Faces go and come below: the neighbours whose costs change are the
     // ones u had before.
     mNeighbourCopy.clear();

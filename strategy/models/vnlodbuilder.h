@@ -24,6 +24,7 @@ public:
     T* at(unsigned int i) const { return mItems[i]; }
     T* operator[](unsigned int i) const { return mItems[i]; }
     void append(T* item) { mItems.push_back(item); }
+    void reserve(unsigned int n) { mItems.reserve(n); }
     bool containsRef(const T* item) const
     {
         for (T* i : mItems) {
@@ -109,6 +110,13 @@ public:
     int mHeapPos = -1;
     // Position in the builder's vertex list, for removal without a search.
     int mListPos = -1;
+    // Scratch of the builder's cost scan: the scan that marked this vertex
+    // and its place in the scanned vertex's neighbour list.
+    unsigned int mScanStamp = 0;
+    unsigned int mScanIndex = 0;
+    // Set while the vertex is collapsed away: its own neighbour list is
+    // then no longer kept.
+    bool mCollapsing = false;
 };
 
 class VnLODFace
@@ -181,6 +189,8 @@ private:
     void buildLOD();
     void buildWorkingMesh(bool report);
     void deleteWorkingMesh();
+    void reserveStore(unsigned int points, unsigned int faces);
+    void releaseStore();
     void updateCollapseCost(VnLODVertex* v);
     // The cost of moving u onto its neighbour number i; the border facts of
     // u come from updateCollapseCost, which finds them once for all i.
@@ -195,13 +205,21 @@ private:
     std::vector<VnLODVertex*> mVertexList;
     // The vertices by id as the working mesh was built.
     std::vector<VnLODVertex*> mVertexById;
+    VnLODVertex* mVertexStore = nullptr;
+    VnLODFace* mFaceStore = nullptr;
+    unsigned int mVertexStoreSize = 0;
+    unsigned int mFaceStoreSize = 0;
     VnLODHeap* mHeap = nullptr;
     std::vector<int> mMap;
     std::vector<int> mOrder;
     std::vector<float> mCosts;
 
-    // Scratch of the cost scans, kept to spare allocations.
-    std::vector<VnLODFace*> mSides;
+    // Scratch of the cost scans, kept to spare allocations: the faces each
+    // neighbour shares with the scanned vertex, packed.
+    std::vector<unsigned int> mSideStart;
+    std::vector<unsigned int> mSideFill;
+    std::vector<VnLODFace*> mSideFaces;
+    unsigned int mScanStamp = 0;
     std::vector<unsigned char> mBorderEdge;
     std::vector<VnVector3> mBorderDir;
     std::vector<VnLODVertex*> mNeighbourCopy;
