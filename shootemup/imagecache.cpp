@@ -43,9 +43,21 @@ SDL_Surface* ImageCache::loadSurface(const std::string& fileName, bool alpha)
     // one; drawing with a null surface would crash later.
     if (!surface)
         fatalMissingFile(fileName);
-    SDL_SetColorKey(surface, SDL_SRCCOLORKEY, SDL_MapRGB(surface->format, keyRed, keyGreen, keyBlue));
+    // Keyed runs are skipped whole (run-length acceleration), and the image
+    // is kept in the display's format: a blit then copies rows instead of
+    // converting pixels, every frame. Without a video mode yet there is no
+    // display format; the image stays as read.
+    SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(surface->format, keyRed, keyGreen, keyBlue));
+    // Half-transparent images are not run-length coded: that blitter rounds
+    // the blend differently, and every pixel must stay as it was.
     if (alpha)
         SDL_SetAlpha(surface, SDL_SRCALPHA, 128);
+    if (SDL_GetVideoSurface()) {
+        if (SDL_Surface* display = SDL_DisplayFormat(surface)) {
+            SDL_FreeSurface(surface);
+            surface = display;
+        }
+    }
     surfaces[fileName] = surface;
     return surface;
 }

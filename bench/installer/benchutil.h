@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,43 @@ inline double time_program(const std::vector<std::string>& args, const char* wor
     return seconds_since(start);
 }
 
+// Runs a program (no shell) and keeps the start of its standard output;
+// seconds taken, reading the output included.
+inline double time_program_output(const std::vector<std::string>& args, std::string* out)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    out->clear();
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out->append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double t = seconds_since(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "warning: %s failed\n", args[0].c_str());
+    return t;
+}
+
 inline std::string scratch_dir(const char* tag)
 {
     const char* tmp = std::getenv("TMPDIR");
@@ -55,5 +93,20 @@ inline std::string scratch_dir(const char* tag)
 }
 
 inline void remove_tree(const std::string& dir) { time_program({"rm", "-rf", dir}); }
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
+}
+
+// The last line of every figure: what anyone reads to see whether the goal
+// is met.
+inline void print_ratio(const char* name, double value, const char* op, double goal)
+{
+    std::printf("ratio %s %.2f goal %s %.2f\n", name, value, op, goal);
+    std::fflush(stdout);
+}
 
 } // namespace bench

@@ -32,14 +32,37 @@ int main(int argc, char** argv)
             out.write(block.data(), std::streamsize(block.size()));
         }
     }
-    bench::time_program({"cat", data});  // warm the cache
-    char sum[33];
-    auto start = std::chrono::steady_clock::now();
-    md5_compute(data.c_str(), sum, 0);
-    double ours = bench::seconds_since(start);
-    double ref = bench::time_program({"md5sum", data});
-    std::printf("MD5 of %zu MiB: ours %.3f s (%.0f MiB/s), md5sum %.3f s (%.0f MiB/s), ratio %.2f\n",
-                mib, ours, double(mib) / ours, ref, double(mib) / ref, ours / ref);
+    // Both sides read through the warm page cache; the order alternates and
+    // the median of the rounds counts. The digests must agree.
+    bench::time_program({"cat", data});
+    std::vector<double> ours, ref;
+    bool equal = true;
+    for (int round = 0; round < 5; ++round) {
+        char sum[33] = "";
+        std::string out;
+        auto run_ours = [&] {
+            auto start = std::chrono::steady_clock::now();
+            md5_compute(data.c_str(), sum, 0);
+            ours.push_back(bench::seconds_since(start));
+        };
+        auto run_ref = [&] { ref.push_back(bench::time_program_output({"md5sum", data}, &out)); };
+        if (round % 2 == 0) {
+            run_ours();
+            run_ref();
+        } else {
+            run_ref();
+            run_ours();
+        }
+        if (out.compare(0, 32, sum) != 0) {
+            std::fprintf(stderr, "error: digest %s, md5sum says %.32s\n", sum, out.c_str());
+            equal = false;
+        }
+    }
+    const double o = bench::median(ours), r = bench::median(ref);
+    std::printf("MD5 of %zu MiB: ours %.3f s (%.0f MiB/s), md5sum %.3f s (%.0f MiB/s), median of 5, "
+                "digests %s\n",
+                mib, o, double(mib) / o, r, double(mib) / r, equal ? "equal" : "DIFFER");
+    bench::print_ratio("md5", o / r, "<=", 1.0);
     unlink(data.c_str());
 
     // Registration of many small files, then the save.
@@ -57,7 +80,7 @@ int main(int argc, char** argv)
     }
     product_t* p = quor_create_product("bench", root.c_str(), "Benchmark", "http://u.example.invalid/");
     product_option_t* opt = quor_create_option(quor_create_component(p, "Base", "1.0"), "All", nullptr);
-    start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     for (const std::string& path : paths)
         quor_register_file(opt, path.c_str(), nullptr);
     double reg = bench::seconds_since(start);
@@ -73,6 +96,7 @@ int main(int argc, char** argv)
     std::printf("Register %d files: %.3f s, save %.3f s, open %.3f s; xmllint --noout of the "
                 "document %.3f s (open/xmllint %.2f)\n",
                 nfiles, reg, save, open, lint, open / lint);
+    bench::print_ratio("registry_open_vs_xmllint", open / lint, "<=", 1.0);
     bench::remove_tree(dir);
-    return 0;
+    return equal ? 0 : 1;
 }

@@ -1,10 +1,14 @@
 #include "md5.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -31,10 +35,12 @@ void transform(MD5_CONTEXT* ctx, const unsigned char* data)
     uint32_t a = ctx->A, b = ctx->B, c = ctx->C, d = ctx->D;
 
 #define FF(b, c, d) (d ^ (b & (c ^ d)))
-#define FG(b, c, d) FF(d, b, c)
 #define FH(b, c, d) (b ^ c ^ d)
 #define FI(b, c, d) (c ^ (b | ~d))
 #define OP(f, a, b, c, d, k, s, T) a = b + rol(a + f(b, c, d) + X[k] + T, s)
+    // The second round's (b & d) | (c & ~d) has no common bits, so it can be
+    // added in two halves; the half without b starts before b is known.
+#define OPG(a, b, c, d, k, s, T) a = b + rol(a + X[k] + T + (c & ~d) + (b & d), s)
 
     OP(FF, a, b, c, d, 0, 7, 0xd76aa478); OP(FF, d, a, b, c, 1, 12, 0xe8c7b756);
     OP(FF, c, d, a, b, 2, 17, 0x242070db); OP(FF, b, c, d, a, 3, 22, 0xc1bdceee);
@@ -45,14 +51,14 @@ void transform(MD5_CONTEXT* ctx, const unsigned char* data)
     OP(FF, a, b, c, d, 12, 7, 0x6b901122); OP(FF, d, a, b, c, 13, 12, 0xfd987193);
     OP(FF, c, d, a, b, 14, 17, 0xa679438e); OP(FF, b, c, d, a, 15, 22, 0x49b40821);
 
-    OP(FG, a, b, c, d, 1, 5, 0xf61e2562); OP(FG, d, a, b, c, 6, 9, 0xc040b340);
-    OP(FG, c, d, a, b, 11, 14, 0x265e5a51); OP(FG, b, c, d, a, 0, 20, 0xe9b6c7aa);
-    OP(FG, a, b, c, d, 5, 5, 0xd62f105d); OP(FG, d, a, b, c, 10, 9, 0x02441453);
-    OP(FG, c, d, a, b, 15, 14, 0xd8a1e681); OP(FG, b, c, d, a, 4, 20, 0xe7d3fbc8);
-    OP(FG, a, b, c, d, 9, 5, 0x21e1cde6); OP(FG, d, a, b, c, 14, 9, 0xc33707d6);
-    OP(FG, c, d, a, b, 3, 14, 0xf4d50d87); OP(FG, b, c, d, a, 8, 20, 0x455a14ed);
-    OP(FG, a, b, c, d, 13, 5, 0xa9e3e905); OP(FG, d, a, b, c, 2, 9, 0xfcefa3f8);
-    OP(FG, c, d, a, b, 7, 14, 0x676f02d9); OP(FG, b, c, d, a, 12, 20, 0x8d2a4c8a);
+    OPG(a, b, c, d, 1, 5, 0xf61e2562); OPG(d, a, b, c, 6, 9, 0xc040b340);
+    OPG(c, d, a, b, 11, 14, 0x265e5a51); OPG(b, c, d, a, 0, 20, 0xe9b6c7aa);
+    OPG(a, b, c, d, 5, 5, 0xd62f105d); OPG(d, a, b, c, 10, 9, 0x02441453);
+    OPG(c, d, a, b, 15, 14, 0xd8a1e681); OPG(b, c, d, a, 4, 20, 0xe7d3fbc8);
+    OPG(a, b, c, d, 9, 5, 0x21e1cde6); OPG(d, a, b, c, 14, 9, 0xc33707d6);
+    OPG(c, d, a, b, 3, 14, 0xf4d50d87); OPG(b, c, d, a, 8, 20, 0x455a14ed);
+    OPG(a, b, c, d, 13, 5, 0xa9e3e905); OPG(d, a, b, c, 2, 9, 0xfcefa3f8);
+    OPG(c, d, a, b, 7, 14, 0x676f02d9); OPG(b, c, d, a, 12, 20, 0x8d2a4c8a);
 
     OP(FH, a, b, c, d, 5, 4, 0xfffa3942); OP(FH, d, a, b, c, 8, 11, 0x8771f681);
     OP(FH, c, d, a, b, 11, 16, 0x6d9d6122); OP(FH, b, c, d, a, 14, 23, 0xfde5380c);
@@ -73,7 +79,7 @@ void transform(MD5_CONTEXT* ctx, const unsigned char* data)
     OP(FI, c, d, a, b, 2, 15, 0x2ad7d2bb); OP(FI, b, c, d, a, 9, 21, 0xeb86d391);
 #undef OP
 #undef FF
-#undef FG
+#undef OPG
 #undef FH
 #undef FI
 
@@ -180,8 +186,11 @@ const unsigned char* get_md5_bin(const char* text)
 
 int md5_compute(const char* path, char md5sum[33], int unpack)
 {
+    // Large blocks straight into one buffer: the read calls, not the digest,
+    // decide the speed on a warm page cache.
+    const size_t block = 256 * 1024;
+    std::unique_ptr<unsigned char[]> buf(new unsigned char[block]);
     MD5_CONTEXT ctx;
-    unsigned char buf[4096];
     md5_init(&ctx);
     if (unpack) {
         gzFile zf = gzopen(path, "rb");
@@ -189,20 +198,27 @@ int md5_compute(const char* path, char md5sum[33], int unpack)
             perror(path);
             return -1;
         }
+        gzbuffer(zf, unsigned(block));
         int n;
-        while ((n = gzread(zf, buf, sizeof buf)) > 0)
-            md5_write(&ctx, buf, size_t(n));
+        while ((n = gzread(zf, buf.get(), unsigned(block))) > 0)
+            md5_write(&ctx, buf.get(), size_t(n));
         gzclose(zf);
     } else {
-        FILE* f = std::fopen(path, "rb");
-        if (!f) {
+        int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
             perror(path);
             return -1;
         }
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            md5_write(&ctx, buf, n);
-        std::fclose(f);
+        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        for (;;) {
+            ssize_t n = read(fd, buf.get(), block);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            md5_write(&ctx, buf.get(), size_t(n));
+        }
+        close(fd);
     }
     md5_final(&ctx);
     std::memcpy(md5sum, get_md5(ctx.buf), 33);

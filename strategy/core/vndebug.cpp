@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <syslog.h>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,15 @@ struct vnDebugPrivate {
     std::unique_ptr<KConfig> config;
     KConfigGroup group;
 };
+
+// Per area and level (info, warning, error): 0 not decided yet, 1 shown,
+// 2 switched off. Decided when a line first asks, forgotten with the
+// settings. Plain static data: the look-up needs no guard.
+std::vector<unsigned char> gMuted;
+
+// Areas above this are never switched off early; their lines take the
+// ordinary way to the back end.
+const unsigned int kMutedAreas = 1u << 16;
 
 vnDebugPrivate* vnDebug_data()
 {
@@ -170,11 +180,13 @@ void vnClearDebugConfig()
     d->config.reset();
     d->currentArea = 0;
     d->areaName.clear();
+    gMuted.clear();
 }
 
-void kDebugBackend(unsigned short level, unsigned int area, const char* text)
+namespace {
+
+void openDebugConfig(vnDebugPrivate* d)
 {
-    vnDebugPrivate* d = vnDebug_data();
     if (!d->config && instanceExists()) {
         d->config = std::make_unique<KConfig>(QStringLiteral("vndebugrc"), KConfig::NoGlobals,
                                               QStandardPaths::GenericConfigLocation);
@@ -182,6 +194,42 @@ void kDebugBackend(unsigned short level, unsigned int area, const char* text)
         d->currentArea = 0;
         d->areaName = instanceName();
     }
+}
+
+bool isOutputMode(int mode)
+{
+    return mode == 0 || mode == 1 || mode == 2 || mode == 3 || mode == 5;
+}
+
+// Whether the settings send lines of this area and level nowhere. Fatal
+// lines are never switched off early: they abort all the same.
+bool lineMuted(unsigned int area, unsigned int level)
+{
+    if (level > 2 || area >= kMutedAreas)
+        return false;
+    const size_t slot = size_t(area) * 3 + level;
+    if (slot < gMuted.size() && gMuted[slot] != 0)
+        return gMuted[slot] == 2;
+    vnDebugPrivate* d = vnDebug_data();
+    openDebugConfig(d);
+    if (!d->config)
+        return false; // no settings without an application: standard error
+    // The first line of an area checks the areas file, as the back end would.
+    if (area != 0)
+        getDescrFromNum(area);
+    const int mode = d->config->group(QString::number(area)).readEntry(levelInfo(level).modeKey, 2);
+    if (gMuted.size() <= slot)
+        gMuted.resize(slot + 1, 0);
+    gMuted[slot] = isOutputMode(mode) ? 1 : 2;
+    return gMuted[slot] == 2;
+}
+
+} // namespace
+
+void kDebugBackend(unsigned short level, unsigned int area, const char* text)
+{
+    vnDebugPrivate* d = vnDebug_data();
+    openDebugConfig(d);
     if (d->config && area != d->currentArea) {
         d->group = d->config->group(QString::number(area));
         d->currentArea = area;
@@ -264,20 +312,31 @@ QString vnBacktrace()
 
 // ---------------------------------------------------------------- stream
 
-vndbgstream::vndbgstream(unsigned int area, unsigned int level, bool print)
-    : mArea(area), mLevel(level), mPrint(print)
+void vndbgstream::begin()
 {
-    if (mPrint)
-        mOutput = QString::fromLatin1(levelInfo(level).prefix);
+    if (lineMuted(mArea, mLevel)) {
+        mPrint = false;
+        mMuted = true;
+        // The level's text alone already waits for an end.
+        mPending = levelInfo(mLevel).prefix[0] != '\0';
+        return;
+    }
+    mOutput = QString::fromLatin1(levelInfo(mLevel).prefix);
 }
 
 vndbgstream::vndbgstream(const vndbgstream& other)
-    : mOutput(other.mOutput), mArea(other.mArea), mLevel(other.mLevel), mPrint(other.mPrint)
+    : mOutput(other.mOutput), mArea(other.mArea), mLevel(other.mLevel), mPrint(other.mPrint),
+      mMuted(other.mMuted), mPending(other.mPending)
 {
 }
 
-vndbgstream::~vndbgstream()
+void vndbgstream::end()
 {
+    if (mMuted) {
+        if (mPending)
+            fputs("ASSERT: debug output not ended with \\n\n", stderr);
+        return;
+    }
     if (!mOutput.isEmpty()) {
         fputs("ASSERT: debug output not ended with \\n\n", stderr);
         if (mPrint)
@@ -285,10 +344,19 @@ vndbgstream::~vndbgstream()
     }
 }
 
+vndbgstream& vndbgstream::skipText(bool nonEmpty, bool endsLine)
+{
+    // An empty piece changes nothing; any other either ends the line or
+    // leaves it waiting.
+    if (mMuted && nonEmpty)
+        mPending = !endsLine;
+    return *this;
+}
+
 vndbgstream& vndbgstream::appendText(const QString& text)
 {
     if (!mPrint)
-        return *this;
+        return skipText(!text.isEmpty(), text.endsWith(QLatin1Char('\n')));
     mOutput += text;
     if (mOutput.endsWith(QLatin1Char('\n')))
         flush();
@@ -304,6 +372,8 @@ vndbgstream& vndbgstream::appendNumber(const QString& number)
 
 void vndbgstream::flush()
 {
+    if (mMuted)
+        mPending = false;
     if (mOutput.isEmpty() || !mPrint)
         return;
     const QByteArray text = mOutput.toLocal8Bit();
@@ -311,10 +381,8 @@ void vndbgstream::flush()
     kDebugBackend(mLevel, mArea, text.constData());
 }
 
-vndbgstream& vndbgstream::operator<<(const char* text)
+vndbgstream& vndbgstream::appendCString(const char* text)
 {
-    if (!mPrint)
-        return *this;
     return appendText(QString::fromUtf8(text ? text : ""));
 }
 
@@ -326,37 +394,21 @@ vndbgstream& vndbgstream::operator<<(const QString& text)
 vndbgstream& vndbgstream::operator<<(const QByteArray& text)
 {
     if (!mPrint)
-        return *this;
+        return skipText(!text.isEmpty(), text.endsWith('\n'));
     return appendText(QString::fromUtf8(text));
 }
 
 vndbgstream& vndbgstream::operator<<(char c)
 {
     if (!mPrint)
-        return *this;
+        return skipText(true, c == '\n');
     return appendText(QString(QLatin1Char(c)));
 }
-
-vndbgstream& vndbgstream::operator<<(bool b)
-{
-    return mPrint ? appendNumber(b ? QStringLiteral("true") : QStringLiteral("false")) : *this;
-}
-
-vndbgstream& vndbgstream::operator<<(short n) { return mPrint ? appendNumber(QString::number(n)) : *this; }
-vndbgstream& vndbgstream::operator<<(unsigned short n) { return mPrint ? appendNumber(QString::number(n)) : *this; }
-vndbgstream& vndbgstream::operator<<(int n) { return mPrint ? appendNumber(QString::number(n)) : *this; }
-vndbgstream& vndbgstream::operator<<(unsigned int n) { return mPrint ? appendNumber(QString::number(n)) : *this; }
-vndbgstream& vndbgstream::operator<<(long n) { return mPrint ? appendNumber(QString::number(n)) : *this; }
-vndbgstream& vndbgstream::operator<<(unsigned long n) { return mPrint ? appendNumber(QString::number(n)) : *this; }
-vndbgstream& vndbgstream::operator<<(long long n) { return mPrint ? appendNumber(QString::number(n)) : *this; }
-vndbgstream& vndbgstream::operator<<(unsigned long long n) { return mPrint ? appendNumber(QString::number(n)) : *this; }
-vndbgstream& vndbgstream::operator<<(float n) { return mPrint ? appendNumber(QString::number(double(n), 'g', 6)) : *this; }
-vndbgstream& vndbgstream::operator<<(double n) { return mPrint ? appendNumber(QString::number(n, 'g', 6)) : *this; }
 
 vndbgstream& vndbgstream::operator<<(const QWidget* widget)
 {
     if (!mPrint)
-        return *this;
+        return skipText(true, false);
     if (!widget)
         return appendText(QStringLiteral("[Null pointer]"));
     QString s = QLatin1Char('[') + QString::fromLatin1(widget->metaObject()->className()) + QLatin1String(" pointer ")
@@ -372,6 +424,10 @@ vndbgstream& vndbgstream::operator<<(const QWidget* widget)
 
 vndbgstream& vndbgstream::form(const char* format, ...)
 {
+    // Nothing is formatted for a line that goes nowhere; whether it ends is
+    // read from the format.
+    if (!mPrint)
+        return skipText(format && *format, format && *format && format[strlen(format) - 1] == '\n');
     char buf[4096];
     va_list ap;
     va_start(ap, format);
@@ -390,17 +446,9 @@ vndbgstream& perror(vndbgstream& s)
     return s.appendText(QString::fromLocal8Bit(strerror(errno)));
 }
 
-vndbgstream vnDebug(int area) { return vndbgstream(area, 0); }
-vndbgstream vnDebug(bool cond, int area) { return cond ? vndbgstream(area, 0) : vndbgstream(0, 0, false); }
 
-vndbgstream vnWarning(int area) { return vndbgstream(area, 1); }
-vndbgstream vnWarning(bool cond, int area) { return cond ? vndbgstream(area, 1) : vndbgstream(0, 0, false); }
 
-vndbgstream vnError(int area) { return vndbgstream(area, 2); }
-vndbgstream vnError(bool cond, int area) { return cond ? vndbgstream(area, 2) : vndbgstream(0, 0, false); }
 
-vndbgstream vnFatal(int area) { return vndbgstream(area, 3); }
-vndbgstream vnFatal(bool cond, int area) { return cond ? vndbgstream(area, 3) : vndbgstream(0, 0, false); }
 
 // ---------------------------------------------------------------- VnDebug
 

@@ -10,33 +10,62 @@
 #include <functional>
 
 class QWidget;
+class vndbgstream;
 
+vndbgstream& endl(vndbgstream& s);
+
+// A line that goes nowhere (its condition false, or its area and level
+// switched off in the settings) costs a test per piece: the tests are
+// inline, the text is formatted only for a line that is written.
 class vndbgstream
 {
 public:
     // The stream starts with its level's text ("WARNING: " and so on).
-    vndbgstream(unsigned int area, unsigned int level, bool print = true);
+    vndbgstream(unsigned int area, unsigned int level, bool print = true)
+        : mArea(area), mLevel(level), mPrint(print)
+    {
+        if (print)
+            begin();
+    }
     vndbgstream(const vndbgstream& other);
-    ~vndbgstream();
+    ~vndbgstream()
+    {
+        if (mPrint || mPending)
+            end();
+    }
     vndbgstream& operator=(const vndbgstream&) = delete;
 
-    vndbgstream& operator<<(const char* text);
+    vndbgstream& operator<<(const char* text)
+    {
+        if (mPrint)
+            return appendCString(text);
+        if (mMuted && text && *text)
+            mPending = text[__builtin_strlen(text) - 1] != '\n';
+        return *this;
+    }
     vndbgstream& operator<<(const QString& text);
     vndbgstream& operator<<(const QByteArray& text);
     vndbgstream& operator<<(char c);
-    vndbgstream& operator<<(bool b);
-    vndbgstream& operator<<(short n);
-    vndbgstream& operator<<(unsigned short n);
-    vndbgstream& operator<<(int n);
-    vndbgstream& operator<<(unsigned int n);
-    vndbgstream& operator<<(long n);
-    vndbgstream& operator<<(unsigned long n);
-    vndbgstream& operator<<(long long n);
-    vndbgstream& operator<<(unsigned long long n);
-    vndbgstream& operator<<(float n);
-    vndbgstream& operator<<(double n);
+    vndbgstream& operator<<(bool b) { return mPrint ? appendNumber(b ? QStringLiteral("true") : QStringLiteral("false")) : skipValue(); }
+    vndbgstream& operator<<(short n) { return mPrint ? appendNumber(QString::number(n)) : skipValue(); }
+    vndbgstream& operator<<(unsigned short n) { return mPrint ? appendNumber(QString::number(n)) : skipValue(); }
+    vndbgstream& operator<<(int n) { return mPrint ? appendNumber(QString::number(n)) : skipValue(); }
+    vndbgstream& operator<<(unsigned int n) { return mPrint ? appendNumber(QString::number(n)) : skipValue(); }
+    vndbgstream& operator<<(long n) { return mPrint ? appendNumber(QString::number(n)) : skipValue(); }
+    vndbgstream& operator<<(unsigned long n) { return mPrint ? appendNumber(QString::number(n)) : skipValue(); }
+    vndbgstream& operator<<(long long n) { return mPrint ? appendNumber(QString::number(n)) : skipValue(); }
+    vndbgstream& operator<<(unsigned long long n) { return mPrint ? appendNumber(QString::number(n)) : skipValue(); }
+    vndbgstream& operator<<(float n) { return mPrint ? appendNumber(QString::number(double(n), 'g', 6)) : skipValue(); }
+    vndbgstream& operator<<(double n) { return mPrint ? appendNumber(QString::number(n, 'g', 6)) : skipValue(); }
     vndbgstream& operator<<(const QWidget* widget);
-    vndbgstream& operator<<(vndbgstream& (*manipulator)(vndbgstream&)) { return manipulator(*this); }
+    vndbgstream& operator<<(vndbgstream& (*manipulator)(vndbgstream&))
+    {
+        if (!mPrint && manipulator == static_cast<vndbgstream& (*)(vndbgstream&)>(&endl)) {
+            mPending = false;
+            return *this;
+        }
+        return manipulator(*this);
+    }
 
     // printf-style formatting, appended like text.
     vndbgstream& form(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -47,26 +76,43 @@ public:
     vndbgstream& appendText(const QString& text);
 
 private:
+    // The out-of-line halves: the settings' verdict and the level's text,
+    // the end-of-life check, and the text of a written line.
+    void begin();
+    void end();
+    vndbgstream& appendCString(const char* text);
     vndbgstream& appendNumber(const QString& number);
+    vndbgstream& skipValue()
+    {
+        // A value never ends a line.
+        mPending = mPending || mMuted;
+        return *this;
+    }
+    // What a line switched off in the settings keeps of its text: only
+    // whether it is waiting for its end.
+    vndbgstream& skipText(bool nonEmpty, bool endsLine);
 
     QString mOutput;
     unsigned int mArea;
     unsigned int mLevel;
     bool mPrint;
+    // Switched off by the settings of its area and level: nothing of the
+    // line is formatted, as with a false condition.
+    bool mMuted = false;
+    bool mPending = false;
 };
 
-vndbgstream& endl(vndbgstream& s);
 // Appends the system's text for the current errno.
 vndbgstream& perror(vndbgstream& s);
 
-vndbgstream vnDebug(int area = 0);
-vndbgstream vnDebug(bool cond, int area = 0);
-vndbgstream vnWarning(int area = 0);
-vndbgstream vnWarning(bool cond, int area = 0);
-vndbgstream vnError(int area = 0);
-vndbgstream vnError(bool cond, int area = 0);
-vndbgstream vnFatal(int area = 0);
-vndbgstream vnFatal(bool cond, int area = 0);
+inline vndbgstream vnDebug(int area = 0) { return vndbgstream(area, 0); }
+inline vndbgstream vnDebug(bool cond, int area = 0) { return cond ? vndbgstream(area, 0) : vndbgstream(0, 0, false); }
+inline vndbgstream vnWarning(int area = 0) { return vndbgstream(area, 1); }
+inline vndbgstream vnWarning(bool cond, int area = 0) { return cond ? vndbgstream(area, 1) : vndbgstream(0, 0, false); }
+inline vndbgstream vnError(int area = 0) { return vndbgstream(area, 2); }
+inline vndbgstream vnError(bool cond, int area = 0) { return cond ? vndbgstream(area, 2) : vndbgstream(0, 0, false); }
+inline vndbgstream vnFatal(int area = 0) { return vndbgstream(area, 3); }
+inline vndbgstream vnFatal(bool cond, int area = 0) { return cond ? vndbgstream(area, 3) : vndbgstream(0, 0, false); }
 
 // Writes one finished text; only vndbgstream::flush calls it.
 void kDebugBackend(unsigned short level, unsigned int area, const char* text);

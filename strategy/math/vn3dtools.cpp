@@ -111,25 +111,9 @@ int Vn3dTools::sphereCompleteInFrustum(const float* frustum, const VnVector3& po
     return (c == 6) ? 2 : 1;
 }
 
-bool Vn3dTools::vnProject(const VnMatrix& modelview, const VnMatrix& projection, const int* viewport,
-                          float x, float y, float z, QPoint* pos)
+void Vn3dTools::reportProjectionAtInfinity()
 {
-    const VnVector4 v(x, y, z, 1.0f);
-    VnVector4 v1;
-    VnVector4 v2;
-    modelview.transform(&v1, &v);
-    projection.transform(&v2, &v1);
-    if (v2.w() == 0.0f) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Can't divide by zero" << endl;
-        return false;
-    }
-    const float ndcX = v2.x() / v2.w();
-    const float ndcY = v2.y() / v2.w();
-    const int winX = (int)(viewport[0] + viewport[2] * (ndcX + 1.0f) * 0.5f);
-    const int winY = (int)(viewport[1] + viewport[3] * (ndcY + 1.0f) * 0.5f);
-    pos->setX(winX);
-    pos->setY(viewport[3] - winY);
-    return true;
+    vnError() << "[" << "static bool Vn3dTools::vnProject(const VnMatrix&, const VnMatrix&, const int*, float, float, float, QPoint*)" << "] " << "Can't divide by zero" << endl;
 }
 
 float Vn3dTools::readDepth(int x, int y)

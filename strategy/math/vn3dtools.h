@@ -3,9 +3,11 @@
 // tests, window <-> world mapping with the y axis flipped (window y counts
 // downwards), the depth read-back workaround, GL errors and blend names.
 
-class QPoint;
+#include "vnmatrix.h"
+
+#include <QPoint>
+
 class QString;
-class VnMatrix;
 class VnVector3;
 
 class Vn3dTools
@@ -25,7 +27,25 @@ public:
     static int sphereCompleteInFrustum(const float* frustum, const VnVector3& pos, float radius);
 
     static bool vnProject(const VnMatrix& modelview, const VnMatrix& projection, const int* viewport,
-                          float x, float y, float z, QPoint* pos);
+                          float x, float y, float z, QPoint* pos)
+    {
+        const VnVector4 v(x, y, z, 1.0f);
+        VnVector4 v1;
+        VnVector4 v2;
+        modelview.transform(&v1, &v);
+        projection.transform(&v2, &v1);
+        if (v2.w() == 0.0f) {
+            reportProjectionAtInfinity();
+            return false;
+        }
+        const float ndcX = v2.x() / v2.w();
+        const float ndcY = v2.y() / v2.w();
+        const int winX = (int)(viewport[0] + viewport[2] * (ndcX + 1.0f) * 0.5f);
+        const int winY = (int)(viewport[1] + viewport[3] * (ndcY + 1.0f) * 0.5f);
+        pos->setX(winX);
+        pos->setY(viewport[3] - winY);
+        return true;
+    }
     // z == -1 reads the depth buffer under pos.
     static bool vnUnProject(const VnMatrix& modelview, const VnMatrix& projection, const int* viewport,
                             const QPoint& pos, VnVector3* result, float z = -1.0f);
@@ -44,4 +64,5 @@ public:
 
 private:
     static float readDepth(int x, int y);
+    static void reportProjectionAtInfinity();
 };

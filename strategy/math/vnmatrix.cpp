@@ -52,28 +52,7 @@ void VnMatrix::loadMatrix(const VnVector3& x, const VnVector3& y, const VnVector
     mData[15] = 1.0f;
 }
 
-void VnMatrix::transform(VnVector3* out, const VnVector3* in) const
-{
-    const float x = in->x();
-    const float y = in->y();
-    const float z = in->z();
-    out->set(mData[0] * x + mData[4] * y + mData[8] * z + mData[12],
-             mData[1] * x + mData[5] * y + mData[9] * z + mData[13],
-             mData[2] * x + mData[6] * y + mData[10] * z + mData[14]);
-}
-
-void VnMatrix::transform(VnVector4* out, const VnVector4* in) const
-{
-    const float x = in->x();
-    const float y = in->y();
-    const float z = in->z();
-    out->set(mData[0] * x + mData[4] * y + mData[8] * z + mData[12],
-             mData[1] * x + mData[5] * y + mData[9] * z + mData[13],
-             mData[2] * x + mData[6] * y + mData[10] * z + mData[14],
-             mData[3] * x + mData[7] * y + mData[11] * z + mData[15]);
-}
-
-bool VnMatrix::invert(VnMatrix* inverse) const
+bool VnMatrix::invertByElimination(VnMatrix* inverse) const
 {
     const float* m = mData;
     float wtmp[4][8];
@@ -186,38 +165,6 @@ bool VnMatrix::invert(VnMatrix* inverse) const
     }
     inverse->loadMatrix(out);
     return true;
-}
-
-void VnMatrix::translate(float x, float y, float z)
-{
-    for (int i = 0; i < 4; i++) {
-        mData[12 + i] = x * mData[i] + y * mData[4 + i] + z * mData[8 + i] + mData[12 + i];
-    }
-}
-
-void VnMatrix::scale(float x, float y, float z)
-{
-    for (int i = 0; i < 4; i++) {
-        mData[i] *= x;
-        mData[4 + i] *= y;
-        mData[8 + i] *= z;
-    }
-}
-
-void VnMatrix::multiply(const float* b)
-{
-    // b may be this matrix's own data: read it through a copy.
-    float m[16];
-    std::memcpy(m, b, sizeof(m));
-    for (int i = 0; i < 4; i++) {
-        const float a0 = mData[i];
-        const float a1 = mData[i + 4];
-        const float a2 = mData[i + 8];
-        const float a3 = mData[i + 12];
-        for (int j = 0; j < 4; j++) {
-            mData[i + 4 * j] = a0 * m[4 * j] + a1 * m[4 * j + 1] + a2 * m[4 * j + 2] + a3 * m[4 * j + 3];
-        }
-    }
 }
 
 void VnMatrix::rotate(float angle, float x, float y, float z)

@@ -27,14 +27,116 @@ public:
     float operator[](int i) const { return mData[i]; }
     void setElement(int index, float value) { mData[index] = value; }
 
-    void transform(VnVector3* out, const VnVector3* in) const;
+    // The small operations are inline: they run per point and per face.
+    void transform(VnVector3* out, const VnVector3* in) const
+    {
+        const float x = in->x();
+        const float y = in->y();
+        const float z = in->z();
+        out->set(mData[0] * x + mData[4] * y + mData[8] * z + mData[12],
+                 mData[1] * x + mData[5] * y + mData[9] * z + mData[13],
+                 mData[2] * x + mData[6] * y + mData[10] * z + mData[14]);
+    }
     // The input's w is never read: the input is taken as (x, y, z, 1).
-    void transform(VnVector4* out, const VnVector4* in) const;
-    bool invert(VnMatrix* inverse) const;
+    void transform(VnVector4* out, const VnVector4* in) const
+    {
+        const float x = in->x();
+        const float y = in->y();
+        const float z = in->z();
+        out->set(mData[0] * x + mData[4] * y + mData[8] * z + mData[12],
+                 mData[1] * x + mData[5] * y + mData[9] * z + mData[13],
+                 mData[2] * x + mData[6] * y + mData[10] * z + mData[14],
+                 mData[3] * x + mData[7] * y + mData[11] * z + mData[15]);
+    }
+    // false, the target untouched, for a singular matrix.
+    bool invert(VnMatrix* inverse) const
+    {
+        // The adjugate over the determinant, without branches, wherever the
+        // matrix is safely regular: the determinant is compared with the
+        // product of the column lengths, its largest possible size, so that the
+        // measure does not depend on scale. Near that bound's zero (where
+        // elimination could meet an exactly zero pivot) elimination decides.
+        const float* m = mData;
+        // Read as rows, the array is the transpose; the inverse of the transpose
+        // written back the same way is the inverse. Twelve 2x2 determinants of
+        // the upper and lower halves serve every cofactor.
+        const float s0 = m[0] * m[5] - m[4] * m[1];
+        const float s1 = m[0] * m[6] - m[4] * m[2];
+        const float s2 = m[0] * m[7] - m[4] * m[3];
+        const float s3 = m[1] * m[6] - m[5] * m[2];
+        const float s4 = m[1] * m[7] - m[5] * m[3];
+        const float s5 = m[2] * m[7] - m[6] * m[3];
+        const float c5 = m[10] * m[15] - m[14] * m[11];
+        const float c4 = m[9] * m[15] - m[13] * m[11];
+        const float c3 = m[9] * m[14] - m[13] * m[10];
+        const float c2 = m[8] * m[15] - m[12] * m[11];
+        const float c1 = m[8] * m[14] - m[12] * m[10];
+        const float c0 = m[8] * m[13] - m[12] * m[9];
+        const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+        float inv[16];
+        inv[0] = m[5] * c5 - m[6] * c4 + m[7] * c3;
+        inv[1] = -m[1] * c5 + m[2] * c4 - m[3] * c3;
+        inv[2] = m[13] * s5 - m[14] * s4 + m[15] * s3;
+        inv[3] = -m[9] * s5 + m[10] * s4 - m[11] * s3;
+        inv[4] = -m[4] * c5 + m[6] * c2 - m[7] * c1;
+        inv[5] = m[0] * c5 - m[2] * c2 + m[3] * c1;
+        inv[6] = -m[12] * s5 + m[14] * s2 - m[15] * s1;
+        inv[7] = m[8] * s5 - m[10] * s2 + m[11] * s1;
+        inv[8] = m[4] * c4 - m[5] * c2 + m[7] * c0;
+        inv[9] = -m[0] * c4 + m[1] * c2 - m[3] * c0;
+        inv[10] = m[12] * s4 - m[13] * s2 + m[15] * s0;
+        inv[11] = -m[8] * s4 + m[9] * s2 - m[11] * s0;
+        inv[12] = -m[4] * c3 + m[5] * c1 - m[6] * c0;
+        inv[13] = m[0] * c3 - m[1] * c1 + m[2] * c0;
+        inv[14] = -m[12] * s3 + m[13] * s1 - m[14] * s0;
+        inv[15] = m[8] * s3 - m[9] * s1 + m[10] * s0;
+        float bound = 1.0f;
+        for (int c = 0; c < 4; c++) {
+            bound *= m[4 * c] * m[4 * c] + m[4 * c + 1] * m[4 * c + 1] + m[4 * c + 2] * m[4 * c + 2] + m[4 * c + 3] * m[4 * c + 3];
+        }
+        // |det| > 1e-3 * sqrt(bound), squared. False for NaN, and for a bound
+        // out of float range: elimination takes those.
+        if (det * det > 1e-6f * bound && bound <= 3.0e38f) {
+            const float s = 1.0f / det;
+            for (int i = 0; i < 16; i++) {
+                inverse->mData[i] = inv[i] * s;
+            }
+            return true;
+        }
+        return invertByElimination(inverse);
+    }
 
-    void translate(float x, float y, float z);
-    void scale(float x, float y, float z);
-    void multiply(const float* m);
+    void translate(float x, float y, float z)
+    {
+        for (int i = 0; i < 4; i++) {
+            mData[12 + i] = x * mData[i] + y * mData[4 + i] + z * mData[8 + i] + mData[12 + i];
+        }
+    }
+    void scale(float x, float y, float z)
+    {
+        for (int i = 0; i < 4; i++) {
+            mData[i] *= x;
+            mData[4 + i] *= y;
+            mData[8 + i] *= z;
+        }
+    }
+    void multiply(const float* b)
+    {
+        // b may be this matrix's own data: read it through a copy.
+        float m[16];
+        for (int i = 0; i < 16; i++) {
+            m[i] = b[i];
+        }
+        for (int i = 0; i < 4; i++) {
+            const float a0 = mData[i];
+            const float a1 = mData[i + 4];
+            const float a2 = mData[i + 8];
+            const float a3 = mData[i + 12];
+            for (int j = 0; j < 4; j++) {
+                mData[i + 4 * j] = a0 * m[4 * j] + a1 * m[4 * j + 1] + a2 * m[4 * j + 2] + a3 * m[4 * j + 3];
+            }
+        }
+    }
     void multiply(const VnMatrix& m) { multiply(m.data()); }
     void rotate(float angle, float x, float y, float z);
 
@@ -49,5 +151,9 @@ public:
     void extractUp(VnVector3& up, const VnVector3& x, const VnVector3& z) const;
 
 private:
+    // Gaussian elimination with partial pivoting: the answer for matrices
+    // near singularity, exactly zero pivots refused.
+    bool invertByElimination(VnMatrix* inverse) const;
+
     float mData[16];
 };

@@ -117,25 +117,6 @@ void VnQuaternion::toRotation(float* alpha, float* beta, float* gamma)
     matrix().toRotation(alpha, beta, gamma);
 }
 
-void VnQuaternion::transform(VnVector3* out, const VnVector3* in) const
-{
-    VnQuaternion p(0.0f, *in);
-    VnQuaternion q(*this);
-    q.multiply(p);
-    q.multiply(VnQuaternion(mW, -mV));
-    *out = q.v();
-}
-
-void VnQuaternion::multiply(const VnQuaternion& q)
-{
-    const float w1 = mW, x1 = mV.x(), y1 = mV.y(), z1 = mV.z();
-    const float w2 = q.mW, x2 = q.mV.x(), y2 = q.mV.y(), z2 = q.mV.z();
-    mW = w1 * w2 - x1 * x2 - y1 * y2 - z1 * z2;
-    mV.set(w1 * x2 + x1 * w2 + y1 * z2 - z1 * y2,
-           w1 * y2 + y1 * w2 + z1 * x2 - x1 * z2,
-           w1 * z2 + z1 * w2 + x1 * y2 - y1 * x2);
-}
-
 QString VnQuaternion::debugString(int prec) const
 {
     return QString::fromLatin1("(%1,(%2))").arg(mW, 0, 'f', prec).arg(mV.debugString(prec));

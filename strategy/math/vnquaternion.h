@@ -32,8 +32,28 @@ public:
     void toRotation(float* angle, VnVector3* axis);
     void toRotation(float* alpha, float* beta, float* gamma);
 
-    void transform(VnVector3* out, const VnVector3* in) const;
-    void multiply(const VnQuaternion& q);
+    // q v q* written out: (w^2 - u.u) v + 2 (u.v) u + 2 w (u x v). It holds
+    // for quaternions of any length, as the two products it replaces did.
+    void transform(VnVector3* out, const VnVector3* in) const
+    {
+        const float ux = mV.x(), uy = mV.y(), uz = mV.z();
+        const float vx = in->x(), vy = in->y(), vz = in->z();
+        const float a = mW * mW - (ux * ux + uy * uy + uz * uz);
+        const float b = 2.0f * (ux * vx + uy * vy + uz * vz);
+        const float c = 2.0f * mW;
+        out->set(a * vx + b * ux + c * (uy * vz - uz * vy),
+                 a * vy + b * uy + c * (uz * vx - ux * vz),
+                 a * vz + b * uz + c * (ux * vy - uy * vx));
+    }
+    void multiply(const VnQuaternion& q)
+    {
+        const float w1 = mW, x1 = mV.x(), y1 = mV.y(), z1 = mV.z();
+        const float w2 = q.mW, x2 = q.mV.x(), y2 = q.mV.y(), z2 = q.mV.z();
+        mW = w1 * w2 - x1 * x2 - y1 * y2 - z1 * z2;
+        mV.set(w1 * x2 + x1 * w2 + y1 * z2 - z1 * y2,
+               w1 * y2 + y1 * w2 + z1 * x2 - x1 * z2,
+               w1 * z2 + z1 * w2 + x1 * y2 - y1 * x2);
+    }
 
     QString debugString(int prec = 6) const;
 

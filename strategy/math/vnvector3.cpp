@@ -7,20 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-float VnVector3::length() const
-{
-    const long double sum = (long double)mData[0] * mData[0] + (long double)mData[1] * mData[1]
-                          + (long double)mData[2] * mData[2];
-    return (float)std::sqrt(sum);
-}
-
-VnVector3 VnVector3::crossProduct(const VnVector3& a, const VnVector3& b)
-{
-    return VnVector3(a.y() * b.z() - a.z() * b.y(),
-                     a.z() * b.x() - a.x() * b.z(),
-                     a.x() * b.y() - a.y() * b.x());
-}
-
 bool VnVector3::isEqual(const float* a, const float* b, float diff)
 {
     for (int i = 0; i < 3; i++) {

@@ -3,6 +3,8 @@
 // Plain value type with no virtual functions and no heap data, so an array
 // of vectors is a packed float array that the GL can read directly.
 
+#include <cmath>
+
 class QDataStream;
 class QString;
 
@@ -39,7 +41,13 @@ public:
         }
     }
 
-    float length() const;
+    // The squares and their sum are exact or nearly so in double, and the
+    // root is rounded once to float.
+    float length() const
+    {
+        const double sum = (double)mData[0] * mData[0] + (double)mData[1] * mData[1] + (double)mData[2] * mData[2];
+        return (float)std::sqrt(sum);
+    }
 
     bool isEqual(const VnVector3& v, float diff = 0.001f) const { return isEqual(mData, v.mData, diff); }
 
@@ -51,7 +59,12 @@ public:
     VnVector3 operator*(float f) const { VnVector3 r(*this); r.scale(f); return r; }
     VnVector3 operator-() const { return VnVector3(-mData[0], -mData[1], -mData[2]); }
 
-    static VnVector3 crossProduct(const VnVector3& a, const VnVector3& b);
+    static VnVector3 crossProduct(const VnVector3& a, const VnVector3& b)
+    {
+        return VnVector3(a.y() * b.z() - a.z() * b.y(),
+                         a.z() * b.x() - a.x() * b.z(),
+                         a.x() * b.y() - a.y() * b.x());
+    }
     static bool isEqual(const float* a, const float* b, float diff);
     // face1 and face2 each point at the three corners of a triangle.
     static bool isAdjacent(const VnVector3* face1, const VnVector3* face2);

@@ -5,6 +5,9 @@
 #include "vornaprofiling.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -48,8 +51,9 @@ VnLODVertex::~VnLODVertex()
     }
 }
 
-bool VnLODVertex::isBorder() const
+bool VnLODVertex::borderState(unsigned int* unshared) const
 {
+    *unshared = 0;
     for (unsigned int i = 0; i < mNeighbours.count(); i++) {
         unsigned int count = 0;
         for (unsigned int j = 0; j < mFaces.count(); j++) {
@@ -59,9 +63,18 @@ bool VnLODVertex::isBorder() const
         if (count == 1)
             return true;
         if (count == 0)
-            vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "count <= 0" << endl;
+            ++*unshared;
     }
     return false;
+}
+
+bool VnLODVertex::isBorder() const
+{
+    unsigned int unshared = 0;
+    const bool border = borderState(&unshared);
+    for (unsigned int i = 0; i < unshared; i++)
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "count <= 0" << endl;
+    return border;
 }
 
 bool VnLODVertex::isBorderEdge(const VnLODVertex* other) const
@@ -76,17 +89,22 @@ bool VnLODVertex::isBorderEdge(const VnLODVertex* other) const
 
 void VnLODVertex::dropIfUnshared(VnLODVertex* other)
 {
-    if (!mNeighbours.containsRef(other))
+    // A vertex being collapsed loses its whole list when it goes; each
+    // former neighbour forgets it then, whatever this list held.
+    if (mCollapsing)
+        return;
+    const int i = mNeighbours.findRef(other);
+    if (i < 0)
         return;
     for (unsigned int j = 0; j < mFaces.count(); j++) {
         if (mFaces[j]->containsVertex(other))
             return;
     }
-    mNeighbours.removeRef(other);
+    mNeighbours.removeAt((unsigned int)i);
 }
 
-VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup)
-    : mSmoothGroup(smoothGroup)
+VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup, bool links)
+    : mSmoothGroup(smoothGroup), mLinks(links)
 {
     mVertex[0] = v0;
     mVertex[1] = v1;
@@ -94,7 +112,7 @@ VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned
     updateNormal();
     for (int i = 0; i < 3; i++) {
         mVertex[i]->mFaces.append(this);
-        for (int j = 0; j < 3; j++) {
+        for (int j = 0; links && j < 3; j++) {
             if (i != j && !mVertex[i]->mNeighbours.containsRef(mVertex[j]))
                 mVertex[i]->mNeighbours.append(mVertex[j]);
         }
@@ -162,7 +180,7 @@ void VnLODFace::replaceVertex(VnLODVertex* vold, VnLODVertex* vnew)
             vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << i << " doesn't have this face!" << endl;
             return;
         }
-        for (int j = 0; j < 3; j++) {
+        for (int j = 0; mLinks && j < 3; j++) {
             if (j != i && !mVertex[i]->mNeighbours.containsRef(mVertex[j]))
                 mVertex[i]->mNeighbours.append(mVertex[j]);
         }
@@ -215,22 +233,17 @@ void VnLODHeap::heapDown(int i)
         const int c1 = 2 * i + 1;
         const int c2 = 2 * i + 2;
         const float cost = heapCost(i);
-        if (cost <= heapCost(c2) && cost <= heapCost(c1))
+        const float cost1 = heapCost(c1);
+        const float cost2 = heapCost(c2);
+        if (cost <= cost2 && cost <= cost1)
             return;
-        const int child = heapCost(c2) < heapCost(c1) ? c2 : c1;
+        const int child = cost2 < cost1 ? c2 : c1;
         heapSwap(i, child);
         mItems[i]->mHeapPos = i;
         if ((unsigned int)child < mItems.size() && mItems[child])
             mItems[child]->mHeapPos = child;
         i = child;
     }
-}
-
-float VnLODHeap::heapCost(int i) const
-{
-    if (i < 0 || (unsigned int)i >= mItems.size() || !mItems[i])
-        return 1e13f;
-    return mItems[i]->mCost;
 }
 
 void VnLODHeap::heapSwap(int a, int b)
@@ -247,6 +260,7 @@ VnLODBuilder::VnLODBuilder(const VnMesh* mesh, const VnMeshLOD* fullDetail) : mM
 VnLODBuilder::~VnLODBuilder()
 {
     deleteWorkingMesh();
+    releaseStore();
     delete mHeap;
 }
 
@@ -262,17 +276,23 @@ float VnLODBuilder::levelMaxCost(unsigned int lod)
 
 void VnLODBuilder::buildWorkingMesh(bool report)
 {
+    mReplayLive = false;
     const unsigned int points = mMesh ? mMesh->pointCount() : 0;
+    const unsigned int faces = mLOD ? mLOD->facesCount() : 0;
+    reserveStore(points, faces);
     mVertexList.clear();
     mVertexById.assign(points, nullptr);
     for (unsigned int i = 0; i < points; i++) {
-        VnLODVertex* v = new VnLODVertex(mMesh->vertex(i), (int)i);
+        VnLODVertex* v = new (mVertexStore + i) VnLODVertex(mMesh->vertex(i), (int)i);
+        // Room for a usual fan at once: the lists grow without reallocating.
+        v->mFaces.reserve(8);
+        if (report)
+            v->mNeighbours.reserve(8);
         v->mListPos = (int)i;
         mVertexList.push_back(v);
         mVertexById[i] = v;
     }
     mFaceList.clear();
-    const unsigned int faces = mLOD ? mLOD->facesCount() : 0;
     // Indices are relative to the mesh's first point.
     const int first = mMesh ? mMesh->pointIndex() : 0;
     for (unsigned int i = 0; i < faces; i++) {
@@ -300,8 +320,11 @@ void VnLODBuilder::buildWorkingMesh(bool report)
             }
             continue;
         }
-        VnLODFace* face = new VnLODFace(mVertexById[ids[0]], mVertexById[ids[1]], mVertexById[ids[2]],
-                                        (unsigned long)(unsigned int)f->smoothGroup);
+        // Only the first build, which reports, collapses by cost and needs
+        // the neighbours.
+        VnLODFace* face = new (mFaceStore + mFaceList.size()) VnLODFace(
+            mVertexById[ids[0]], mVertexById[ids[1]], mVertexById[ids[2]], (unsigned long)(unsigned int)f->smoothGroup,
+            report);
         face->mListPos = (int)mFaceList.size();
         mFaceList.push_back(face);
     }
@@ -309,27 +332,50 @@ void VnLODBuilder::buildWorkingMesh(bool report)
 
 void VnLODBuilder::deleteWorkingMesh()
 {
+    mReplayLive = false;
     std::vector<VnLODFace*> faces;
     faces.swap(mFaceList);
     for (VnLODFace* f : faces)
-        delete f;
+        f->~VnLODFace();
     std::vector<VnLODVertex*> vertices;
     vertices.swap(mVertexList);
     for (VnLODVertex* v : vertices)
-        delete v;
+        v->~VnLODVertex();
     mVertexById.clear();
+}
+
+void VnLODBuilder::reserveStore(unsigned int points, unsigned int faces)
+{
+    // The working mesh lives in two arrays, made anew for every build: its
+    // vertices and faces die one by one in place.
+    releaseStore();
+    mVertexStore = std::allocator<VnLODVertex>().allocate(std::max(points, 1u));
+    mVertexStoreSize = std::max(points, 1u);
+    mFaceStore = std::allocator<VnLODFace>().allocate(std::max(faces, 1u));
+    mFaceStoreSize = std::max(faces, 1u);
+}
+
+void VnLODBuilder::releaseStore()
+{
+    if (mVertexStore)
+        std::allocator<VnLODVertex>().deallocate(mVertexStore, mVertexStoreSize);
+    if (mFaceStore)
+        std::allocator<VnLODFace>().deallocate(mFaceStore, mFaceStoreSize);
+    mVertexStore = nullptr;
+    mFaceStore = nullptr;
+    mVertexStoreSize = mFaceStoreSize = 0;
 }
 
 void VnLODBuilder::removeFace(VnLODFace* f)
 {
     removeFromList(mFaceList, f);
-    delete f;
+    f->~VnLODFace();
 }
 
 void VnLODBuilder::removeVertex(VnLODVertex* v)
 {
     removeFromList(mVertexList, v);
-    delete v;
+    v->~VnLODVertex();
 }
 
 void VnLODBuilder::buildLOD()
@@ -377,9 +423,64 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
     }
     v->mCost = 1000000.0f;
     v->mCollapse = nullptr;
-    for (unsigned int i = 0; i < v->mNeighbours.count(); i++) {
+    // One pass over v's faces gives each neighbour its shared faces, in
+    // face order: the sides of the edge to it, and the count that tells a
+    // border edge (one face) or a neighbour sharing none.
+    const unsigned int count = v->mNeighbours.count();
+    const unsigned int stamp = ++mScanStamp;
+    for (unsigned int i = 0; i < count; i++) {
+        v->mNeighbours[i]->mScanStamp = stamp;
+        v->mNeighbours[i]->mScanIndex = i;
+    }
+    mSideStart.assign(count + 1, 0);
+    for (unsigned int j = 0; j < v->mFaces.count(); j++) {
+        for (const VnLODVertex* w : v->mFaces[j]->mVertex) {
+            if (w->mScanStamp == stamp)
+                mSideStart[w->mScanIndex + 1]++;
+        }
+    }
+    // Whether v lies on a border, which of its edges do and their
+    // directions are the same for every candidate: found once here, as
+    // VnLODVertex::borderState finds it.
+    unsigned int unshared = 0;
+    bool border = false;
+    for (unsigned int i = 0; i < count && !border; i++) {
+        if (mSideStart[i + 1] == 1)
+            border = true;
+        else if (mSideStart[i + 1] == 0)
+            unshared++;
+    }
+    for (unsigned int i = 0; i < count; i++)
+        mSideStart[i + 1] += mSideStart[i];
+    mSideFaces.resize(mSideStart[count]);
+    mSideFill.assign(mSideStart.begin(), mSideStart.end() - 1);
+    for (unsigned int j = 0; j < v->mFaces.count(); j++) {
+        VnLODFace* f = v->mFaces[j];
+        for (const VnLODVertex* w : f->mVertex) {
+            if (w->mScanStamp == stamp)
+                mSideFaces[mSideFill[w->mScanIndex]++] = f;
+        }
+    }
+    if (border) {
+        mBorderEdge.assign(count, 0);
+        mBorderDir.resize(count);
+        for (unsigned int i = 0; i < count; i++) {
+            VnLODVertex* n = v->mNeighbours[i];
+            if (!n->isBorderEdge(v))
+                continue;
+            mBorderEdge[i] = 1;
+            VnVector3 d = v->mPosition - n->mPosition;
+            d.normalize();
+            mBorderDir[i] = d;
+        }
+    }
+    for (unsigned int i = 0; i < count; i++) {
         VnLODVertex* n = v->mNeighbours[i];
-        const float c = collapseCost(v, n);
+        // A neighbour without a shared face is reported by every look at
+        // the border, as each candidate's cost once did.
+        if (unshared)
+            v->isBorder();
+        const float c = collapseCost(v, i, border);
         if (!v->mCollapse || c < v->mCost) {
             v->mCollapse = n;
             v->mCost = c;
@@ -387,35 +488,30 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
     }
 }
 
-float VnLODBuilder::collapseCost(VnLODVertex* u, VnLODVertex* v) const
+float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
 {
-    VnLODVector<VnLODFace> sides;
-    for (unsigned int i = 0; i < u->mFaces.count(); i++) {
-        if (u->mFaces[i]->containsVertex(v))
-            sides.append(u->mFaces[i]);
-    }
-    if (u->isBorder()) {
-        if (sides.count() >= 2)
+    VnLODVertex* v = u->mNeighbours[i];
+    const VnLODFace* const* sides = mSideFaces.data() + mSideStart[i];
+    const unsigned int sideCount = mSideStart[i + 1] - mSideStart[i];
+    if (border) {
+        if (sideCount >= 2)
             return 2.0f;
         VnVector3 dir = v->mPosition - u->mPosition;
         dir.normalize();
         float m = 0.0f;
-        for (unsigned int i = 0; i < u->mNeighbours.count(); i++) {
-            VnLODVertex* n = u->mNeighbours[i];
-            if (n == v || !n->isBorderEdge(u))
+        for (unsigned int j = 0; j < u->mNeighbours.count(); j++) {
+            if (u->mNeighbours[j] == v || !mBorderEdge[j])
                 continue;
-            VnVector3 d = u->mPosition - n->mPosition;
-            d.normalize();
-            m = std::max(m, (dot(d, dir) + 1.002f) * 0.5f);
+            m = std::max(m, (dot(mBorderDir[j], dir) + 1.002f) * 0.5f);
         }
         return m + 0.75f;
     }
     float cost = 0.001f;
-    for (unsigned int i = 0; i < u->mFaces.count(); i++) {
-        const VnLODFace* f = u->mFaces[i];
+    for (unsigned int j = 0; j < u->mFaces.count(); j++) {
+        const VnLODFace* f = u->mFaces[j];
         float c = 1.0f;
-        for (unsigned int j = 0; j < sides.count(); j++)
-            c = std::min(c, (1.002f - dot(f->mNormal, sides[j]->mNormal)) * 0.5f);
+        for (unsigned int k = 0; k < sideCount; k++)
+            c = std::min(c, (1.002f - dot(f->mNormal, sides[k]->mNormal)) * 0.5f);
         cost = std::max(cost, c);
     }
     return cost;
@@ -427,7 +523,14 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
         removeVertex(u);
         return;
     }
-    const VnLODVector<VnLODVertex> neighbours = u->mNeighbours;
+    u->mCollapsing = true;
+    // Faces go and come below: the neighbours whose costs change are the
+    // ones u had before.
+    mNeighbourCopy.clear();
+    if (updateCosts) {
+        for (unsigned int i = 0; i < u->mNeighbours.count(); i++)
+            mNeighbourCopy.push_back(u->mNeighbours[i]);
+    }
     for (int n = (int)u->mFaces.count() - 1; n >= 0; n--) {
         if ((unsigned int)n >= u->mFaces.count())
             continue;
@@ -442,8 +545,7 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
     }
     removeVertex(u);
     if (updateCosts && mHeap) {
-        for (unsigned int i = 0; i < neighbours.count(); i++) {
-            VnLODVertex* w = neighbours[i];
+        for (VnLODVertex* w : mNeighbourCopy) {
             updateCollapseCost(w);
             if (w->mHeapPos < 0)
                 continue;
@@ -465,20 +567,31 @@ QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "mMap has only " << (unsigned int)mMap.size() << " of "
                          << points << " elements!" << endl;
     }
-    buildWorkingMesh(false);
-    VnLODVector<VnLODVertex> order;
-    for (unsigned int i = 0; i < points; i++) {
-        const int to = i < mMap.size() ? mMap[i] : -1;
-        mVertexById[i]->mCollapse = (to >= 0 && (unsigned int)to < points) ? mVertexById[to] : nullptr;
+    // A live replay serves when a fresh one would have made the same
+    // collapses so far: none of them costs more than this level allows and
+    // each left more points than this level's target.
+    const unsigned int total = std::min(points, (unsigned int)mOrder.size());
+    const bool resume = mReplayLive && mReplayMaxCost <= maxCost && (mReplayLeft == total || mReplayLeft + 1 > target);
+    if (!resume) {
+        deleteWorkingMesh();
+        buildWorkingMesh(false);
+        for (unsigned int i = 0; i < points; i++) {
+            const int to = i < mMap.size() ? mMap[i] : -1;
+            mVertexById[i]->mCollapse = (to >= 0 && (unsigned int)to < points) ? mVertexById[to] : nullptr;
+        }
+        mReplayLive = true;
+        mReplayLeft = total;
+        mReplayMaxCost = -std::numeric_limits<float>::infinity();
     }
-    for (unsigned int i = 0; i < points && i < mOrder.size(); i++)
-        order.append(mVertexById[(unsigned int)mOrder[i]]);
 
-    while (order.count() > target && mFaceList.size() > 6) {
-        VnLODVertex* v = order.takeLast();
-        if (mCosts[(unsigned int)v->mId] > maxCost)
+    while (mReplayLeft > target && mFaceList.size() > 6) {
+        VnLODVertex* v = mVertexById[(unsigned int)mOrder[mReplayLeft - 1]];
+        const float cost = mCosts[(unsigned int)v->mId];
+        if (cost > maxCost)
             break;
         collapseEdge(v, v->mCollapse, false);
+        mReplayLeft--;
+        mReplayMaxCost = std::max(mReplayMaxCost, cost);
     }
 
     QList<VnFace> result;
@@ -492,7 +605,6 @@ QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
         face.smoothGroup = (int)f->mSmoothGroup;
         result.append(face);
     }
-    deleteWorkingMesh();
     return result;
 }
 

@@ -24,6 +24,7 @@ public:
     T* at(unsigned int i) const { return mItems[i]; }
     T* operator[](unsigned int i) const { return mItems[i]; }
     void append(T* item) { mItems.push_back(item); }
+    void reserve(unsigned int n) { mItems.reserve(n); }
     bool containsRef(const T* item) const
     {
         for (T* i : mItems) {
@@ -94,6 +95,9 @@ public:
     VnLODVertex& operator=(const VnLODVertex&) = delete;
 
     bool isBorder() const;
+    // isBorder without its report: unshared counts the neighbours that share
+    // no face with this vertex and come before the first border edge.
+    bool borderState(unsigned int* unshared) const;
     bool isBorderEdge(const VnLODVertex* other) const;
     void dropIfUnshared(VnLODVertex* other);
 
@@ -106,12 +110,21 @@ public:
     int mHeapPos = -1;
     // Position in the builder's vertex list, for removal without a search.
     int mListPos = -1;
+    // Scratch of the builder's cost scan: the scan that marked this vertex
+    // and its place in the scanned vertex's neighbour list.
+    unsigned int mScanStamp = 0;
+    unsigned int mScanIndex = 0;
+    // Set while the vertex is collapsed away: its own neighbour list is
+    // then no longer kept.
+    bool mCollapsing = false;
 };
 
 class VnLODFace
 {
 public:
-    VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup);
+    // Without links the vertices learn of the face but not of each other:
+    // replaying recorded collapses never reads the neighbour lists.
+    VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup, bool links = true);
     ~VnLODFace();
     VnLODFace(const VnLODFace&) = delete;
     VnLODFace& operator=(const VnLODFace&) = delete;
@@ -125,6 +138,7 @@ public:
     unsigned long mSmoothGroup;
     // Position in the builder's face list, for removal without a search.
     int mListPos = -1;
+    bool mLinks = true;
 };
 
 // Binary min-heap on the vertices' collapse cost; every vertex in it knows
@@ -136,7 +150,12 @@ public:
     VnLODVertex* heapPop();
     void heapUp(int i);
     void heapDown(int i);
-    float heapCost(int i) const;
+    float heapCost(int i) const
+    {
+        if (i < 0 || (unsigned int)i >= mItems.size() || !mItems[i])
+            return 1e13f;
+        return mItems[i]->mCost;
+    }
     void heapSwap(int a, int b);
     unsigned int count() const { return (unsigned int)mItems.size(); }
 
@@ -170,8 +189,12 @@ private:
     void buildLOD();
     void buildWorkingMesh(bool report);
     void deleteWorkingMesh();
+    void reserveStore(unsigned int points, unsigned int faces);
+    void releaseStore();
     void updateCollapseCost(VnLODVertex* v);
-    float collapseCost(VnLODVertex* u, VnLODVertex* v) const;
+    // The cost of moving u onto its neighbour number i; the border facts of
+    // u come from updateCollapseCost, which finds them once for all i.
+    float collapseCost(VnLODVertex* u, unsigned int i, bool border);
     void collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts);
     void removeFace(VnLODFace* f);
     void removeVertex(VnLODVertex* v);
@@ -182,8 +205,28 @@ private:
     std::vector<VnLODVertex*> mVertexList;
     // The vertices by id as the working mesh was built.
     std::vector<VnLODVertex*> mVertexById;
+    VnLODVertex* mVertexStore = nullptr;
+    VnLODFace* mFaceStore = nullptr;
+    unsigned int mVertexStoreSize = 0;
+    unsigned int mFaceStoreSize = 0;
     VnLODHeap* mHeap = nullptr;
     std::vector<int> mMap;
     std::vector<int> mOrder;
     std::vector<float> mCosts;
+
+    // Scratch of the cost scans, kept to spare allocations: the faces each
+    // neighbour shares with the scanned vertex, packed.
+    std::vector<unsigned int> mSideStart;
+    std::vector<unsigned int> mSideFill;
+    std::vector<VnLODFace*> mSideFaces;
+    unsigned int mScanStamp = 0;
+    std::vector<unsigned char> mBorderEdge;
+    std::vector<VnVector3> mBorderDir;
+    std::vector<VnLODVertex*> mNeighbourCopy;
+
+    // The replay of the recorded collapses stays alive between level
+    // requests: a coarser level goes on from where a finer one stopped.
+    bool mReplayLive = false;
+    unsigned int mReplayLeft = 0;
+    float mReplayMaxCost = 0.0f;
 };

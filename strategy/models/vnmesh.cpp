@@ -8,8 +8,8 @@
 #include "vnmeshlod.h"
 
 #include <QColor>
+#include <algorithm>
 #include <cstring>
-#include <map>
 #include <vector>
 
 unsigned int renderedFaces = 0;
@@ -386,16 +386,64 @@ void VnMesh::calculateNormals(unsigned int lod)
         normals[i] = n;
     }
     // Faces by point index, ascending and each once, so the sums add in face
-    // order just as a scan over all faces would.
-    std::map<int, std::vector<unsigned int>> facesOfPoint;
+    // order just as a scan over all faces would. The lists are packed in one
+    // array over the range of point indices the faces use.
+    int lowest = 0;
+    int highest = -1;
     for (unsigned int i = 0; i < count; i++) {
         const VnFace* f = l->face(i);
         if (f->smoothGroup == 0)
             continue;
         for (int k = 0; k < 3; k++) {
-            std::vector<unsigned int>& list = facesOfPoint[f->pointIndex[k]];
-            if (list.empty() || list.back() != i)
-                list.push_back(i);
+            if (highest < lowest) {
+                lowest = highest = f->pointIndex[k];
+            } else {
+                lowest = std::min(lowest, f->pointIndex[k]);
+                highest = std::max(highest, f->pointIndex[k]);
+            }
+        }
+    }
+    size_t range = highest >= lowest ? (size_t)((long long)highest - lowest) + 1 : 0;
+    // Indices spread far apart (broken files) are first ranked, so that the
+    // lists never need more room than the faces have corners.
+    std::vector<int> ranked;
+    if (range > 3 * (size_t)count + 1024) {
+        for (unsigned int i = 0; i < count; i++) {
+            const VnFace* f = l->face(i);
+            if (f->smoothGroup != 0)
+                ranked.insert(ranked.end(), f->pointIndex, f->pointIndex + 3);
+        }
+        std::sort(ranked.begin(), ranked.end());
+        ranked.erase(std::unique(ranked.begin(), ranked.end()), ranked.end());
+        range = ranked.size();
+    }
+    auto slot = [&](int point) {
+        if (ranked.empty())
+            return (size_t)((long long)point - lowest);
+        return (size_t)(std::lower_bound(ranked.begin(), ranked.end(), point) - ranked.begin());
+    };
+    std::vector<unsigned int> start(range + 1, 0);
+    auto forEachPointOnce = [&](const VnFace* f, auto&& visit) {
+        for (int k = 0; k < 3; k++) {
+            if ((k > 0 && f->pointIndex[k] == f->pointIndex[0]) || (k > 1 && f->pointIndex[k] == f->pointIndex[1]))
+                continue;
+            visit(slot(f->pointIndex[k]));
+        }
+    };
+    for (unsigned int i = 0; i < count; i++) {
+        const VnFace* f = l->face(i);
+        if (f->smoothGroup != 0)
+            forEachPointOnce(f, [&](size_t p) { start[p + 1]++; });
+    }
+    for (size_t p = 0; p < range; p++)
+        start[p + 1] += start[p];
+    std::vector<unsigned int> facesOfPoint(range ? start[range] : 0);
+    {
+        std::vector<unsigned int> fill(start.begin(), start.end() - 1);
+        for (unsigned int i = 0; i < count; i++) {
+            const VnFace* f = l->face(i);
+            if (f->smoothGroup != 0)
+                forEachPointOnce(f, [&](size_t p) { facesOfPoint[fill[p]++] = i; });
         }
     }
     for (unsigned int p = 0; p < count; p++) {
@@ -406,7 +454,9 @@ void VnMesh::calculateNormals(unsigned int lod)
         }
         for (int j = 0; j < 3; j++) {
             VnVector3 sum;
-            for (unsigned int i : facesOfPoint[f->pointIndex[j]]) {
+            const size_t point = slot(f->pointIndex[j]);
+            for (unsigned int k = start[point]; k < start[point + 1]; k++) {
+                const unsigned int i = facesOfPoint[k];
                 if (l->face(i)->smoothGroup & f->smoothGroup)
                     sum.add(normals[i]);
             }

@@ -1,6 +1,7 @@
 // Saving and loading a property document of 10,000 properties through the
 // custom property converter, beside "xmllint --noout" parsing the same
-// document, timed in the same run. Each figure is the best of several runs.
+// document, timed in the same run: the median of several runs, the two
+// sides alternating first, and the document read back must save the same.
 #include "kgamepropertylist.h"
 #include "vornacustompropertyxml.h"
 
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -101,11 +103,10 @@ int main(int argc, char** argv)
     Handler source;
     Handler target;
     VornaCustomPropertyXML xml;
-    qint64 bestSave = -1;
-    qint64 bestLoad = -1;
-    qint64 bestLint = -1;
+    std::vector<double> saves, loads, lints;
     QByteArray bytes;
-    for (int run = 0; run < kRuns; ++run) {
+    bool equal = true;
+    auto ours = [&] {
         QElapsedTimer t;
         t.start();
         QDomDocument doc;
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
         out.open(QIODevice::WriteOnly);
         out.write(bytes);
         out.close();
-        const qint64 save = t.nsecsElapsed();
+        saves.push_back(t.nsecsElapsed() / 1e6);
 
         t.restart();
         QFile in(file);
@@ -125,24 +126,51 @@ int main(int argc, char** argv)
         QDomDocument read;
         read.setContent(in.readAll());
         xml.loadFromXML(read.documentElement(), &target.handler);
-        const qint64 load = t.nsecsElapsed();
+        loads.push_back(t.nsecsElapsed() / 1e6);
 
-        t.restart();
+        // What was read back saves to the same document.
+        QDomDocument again;
+        QDomElement againRoot = again.createElement(QStringLiteral("Properties"));
+        again.appendChild(againRoot);
+        xml.saveAsXML(againRoot, &target.handler);
+        equal = equal && again.toByteArray() == bytes;
+    };
+    bool lintFailed = false;
+    auto reference = [&] {
+        QElapsedTimer t;
+        t.start();
         const int status = QProcess::execute(xmllint, {QStringLiteral("--noout"), file});
-        const qint64 lint = t.nsecsElapsed();
-        if (status != 0) {
-            fprintf(stderr, "xmllint refused the document\n");
-            return 1;
+        lints.push_back(t.nsecsElapsed() / 1e6);
+        lintFailed = lintFailed || status != 0;
+    };
+    ours(); // xmllint needs the file
+    saves.clear();
+    loads.clear();
+    for (int run = 0; run < kRuns; ++run) {
+        if (run % 2 == 0) {
+            ours();
+            reference();
+        } else {
+            reference();
+            ours();
         }
-        bestSave = bestSave < 0 ? save : qMin(bestSave, save);
-        bestLoad = bestLoad < 0 ? load : qMin(bestLoad, load);
-        bestLint = bestLint < 0 ? lint : qMin(bestLint, lint);
     }
-
-    printf("property document: %d properties, %d bytes, best of %d runs\n", kProperties, int(bytes.size()), kRuns);
-    printf("save (saveAsXML + text + file):     %8.2f ms\n", bestSave / 1e6);
-    printf("load (file + parse + loadFromXML):  %8.2f ms\n", bestLoad / 1e6);
-    printf("xmllint --noout (start + parse):    %8.2f ms\n", bestLint / 1e6);
-    printf("ratio save/xmllint %.2f, load/xmllint %.2f\n", double(bestSave) / bestLint, double(bestLoad) / bestLint);
-    return 0;
+    if (lintFailed) {
+        fprintf(stderr, "xmllint refused the document\n");
+        return 1;
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    };
+    const double save = median(saves), load = median(loads), lint = median(lints);
+    printf("property document: %d properties, %d bytes, median of %d runs, order alternated; read back %s\n",
+           kProperties, int(bytes.size()), kRuns, equal ? "equal" : "DIFFERENT");
+    printf("save (saveAsXML + text + file):     %8.2f ms\n", save);
+    printf("load (file + parse + loadFromXML):  %8.2f ms\n", load);
+    printf("xmllint --noout (start + parse):    %8.2f ms\n", lint);
+    // Saving or loading costs no more than xmllint parsing the document alone.
+    printf("ratio property_xml_save_vs_xmllint %.2f goal <= 1.00\n", save / lint);
+    printf("ratio property_xml_load_vs_xmllint %.2f goal <= 1.00\n", load / lint);
+    return equal ? 0 : 1;
 }

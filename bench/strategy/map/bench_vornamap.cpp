@@ -1,7 +1,7 @@
 // Map costs beside a memcpy of the same bytes, measured in the same run:
 // creating a 500 x 500 map (built, streamed and read back) and local height
 // and texture edits on a 10 x 10 and a 500 x 500 map. A local edit must cost
-// the same whatever the map's size.
+// the same whatever the map's size. Medians of alternated rounds.
 #include "vnglobal.h"
 #include "vnitemlist.h"
 #include "vnstream.h"
@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -105,27 +106,67 @@ int main(int argc, char** argv)
         map.saveCompleteMap(s);
         streamBytes = bytes.size();
     }
-    const int createRuns = 5;
-    auto start = Clock::now();
-    for (int i = 0; i < createRuns; i++) {
-        VornaMap map;
-        map.createNewMap(500, 500, theme);
+    // Each figure is the median of several rounds; the map and the memcpy
+    // reference alternate which goes first.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    };
+    const int rounds = 5;
+    std::vector<double> creates, copies;
+    for (int r = 0; r < rounds; r++) {
+        auto create = [&] {
+            const auto start = Clock::now();
+            VornaMap map;
+            map.createNewMap(500, 500, theme);
+            creates.push_back(seconds(start));
+        };
+        auto copy = [&] { copies.push_back(memcpySeconds(streamBytes, 50)); };
+        if (r % 2 == 0) {
+            create();
+            copy();
+        } else {
+            copy();
+            create();
+        }
     }
-    const double create = seconds(start) / createRuns;
-    const double copy = memcpySeconds(streamBytes, 50);
+    const double create = median(creates), copy = median(copies);
     printf("createNewMap(500, 500): %.2f ms for a %zu-byte map stream; memcpy of the same bytes %.3f ms (ratio %.0f)\n",
            create * 1e3, streamBytes, copy * 1e3, create / copy);
-
+    // Aim well under a second for the whole map.
+    printf("ratio map_create_500_seconds %.2f goal <= 1.00\n", create);
     const int edits = 10000;
-    const EditTimes small = timeEdits(theme, 10, edits);
-    const EditTimes large = timeEdits(theme, 500, edits);
+    std::vector<double> smallHeight, largeHeight, smallTexture, largeTexture;
+    for (int r = 0; r < rounds; r++) {
+        auto small = [&] {
+            const EditTimes t = timeEdits(theme, 10, edits);
+            smallHeight.push_back(t.height);
+            smallTexture.push_back(t.texture);
+        };
+        auto large = [&] {
+            const EditTimes t = timeEdits(theme, 500, edits);
+            largeHeight.push_back(t.height);
+            largeTexture.push_back(t.texture);
+        };
+        if (r % 2 == 0) {
+            small();
+            large();
+        } else {
+            large();
+            small();
+        }
+    }
     // One height edit reads 5 x 5 cells' corners and writes 3 x 3 normals;
     // one texture edit writes its alphas and reads 4 cells' corner weights.
     const double editCopy = memcpySeconds(25 * 4 * 4 + 9 * 12, 100000);
-    printf("%d height edits: %.3f us each on 10x10, %.3f us each on 500x500 (ratio %.2f); memcpy of the touched bytes %.3f us\n",
-           edits, small.height * 1e6, large.height * 1e6, large.height / small.height, editCopy * 1e6);
-    printf("%d texture edits: %.3f us each on 10x10, %.3f us each on 500x500 (ratio %.2f)\n", edits,
-           small.texture * 1e6, large.texture * 1e6, large.texture / small.texture);
+    const double sh = median(smallHeight), lh = median(largeHeight);
+    const double st = median(smallTexture), lt = median(largeTexture);
+    printf("%d height edits: %.3f us each on 10x10, %.3f us each on 500x500; memcpy of the touched bytes %.3f us\n",
+           edits, sh * 1e6, lh * 1e6, editCopy * 1e6);
+    // A local edit costs the same whatever the map's size.
+    printf("ratio map_height_edit_500_vs_10 %.2f goal <= 2.00\n", lh / sh);
+    printf("%d texture edits: %.3f us each on 10x10, %.3f us each on 500x500\n", edits, st * 1e6, lt * 1e6);
+    printf("ratio map_texture_edit_500_vs_10 %.2f goal <= 2.00\n", lt / st);
     VornaMap::setGameHooks(VornaMap::GameHooks());
     VnGlobal::mVnGlobal->setPointer(nullptr, GlobalData);
     VnGlobal::mVnGlobal->setPointer(nullptr, GlobalItemListHandler);

@@ -1,6 +1,7 @@
-// VnMatrix multiply, invert and vector transform (and a few relatives)
-// beside GLM on the same inputs in the same run. Prints ns per operation and
-// the ratio VnMatrix / GLM.
+// VnMatrix, VnQuaternion and VnVector3 operations beside GLM on the same
+// inputs in the same run. Each figure: ns per operation, the median of
+// several rounds with the two sides alternating first, after both results
+// were checked equal on every input; then its ratio line.
 #include "vn3dtools.h"
 #include "vnmatrix.h"
 #include "vnquaternion.h"
@@ -11,7 +12,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <QPoint>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -21,14 +24,11 @@ namespace {
 
 const int N = 4096;          // distinct inputs, cycled
 const long ROUNDS = 2000000; // operations per measurement
+const int REPEATS = 5;       // measurements per side
 
 template <class F>
 double nsPerOp(F&& f)
 {
-    // One untimed pass warms caches and branch predictors.
-    for (long i = 0; i < N; i++) {
-        f(i % N);
-    }
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < ROUNDS; i++) {
         f(i % N);
@@ -37,7 +37,50 @@ double nsPerOp(F&& f)
     return std::chrono::duration<double, std::nano>(end - start).count() / double(ROUNDS);
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
 volatile float gSink;
+bool gAllEqual = true;
+
+bool near(float a, float b)
+{
+    return std::fabs(a - b) <= 1e-4f * (1.0f + std::fabs(a) + std::fabs(b));
+}
+
+// Checks both sides on every input, then times them alternately.
+template <class Ours, class Ref, class Check>
+void figure(const char* name, Ours&& ours, Ref&& ref, Check&& check)
+{
+    int bad = 0;
+    for (int i = 0; i < N; i++) {
+        if (!check(i))
+            bad++;
+    }
+    if (bad)
+        gAllEqual = false;
+    // One untimed pass each warms caches and branch predictors.
+    for (int i = 0; i < N; i++) {
+        ours(i);
+        ref(i);
+    }
+    std::vector<double> o, r;
+    for (int k = 0; k < REPEATS; k++) {
+        if (k % 2 == 0) {
+            o.push_back(nsPerOp(ours));
+            r.push_back(nsPerOp(ref));
+        } else {
+            r.push_back(nsPerOp(ref));
+            o.push_back(nsPerOp(ours));
+        }
+    }
+    const double mo = median(o), mr = median(r);
+    std::printf("%-22s ours %7.2f ns   GLM %7.2f ns%s\n", name, mo, mr, bad ? "   RESULTS DIFFER" : "");
+    std::printf("ratio %s %.2f goal <= 1.20\n", name, mo / mr);
+}
 
 // Every element is consumed, so neither side can skip part of the work.
 float sum(const VnMatrix& m)
@@ -59,9 +102,19 @@ float sum(const glm::mat4& m)
     return s;
 }
 
-void report(const char* name, double ours, double reference)
+bool same(const VnMatrix& a, const glm::mat4& b)
 {
-    std::printf("%-24s ours %7.2f ns   GLM %7.2f ns   ratio %5.2f\n", name, ours, reference, ours / reference);
+    const float* p = glm::value_ptr(b);
+    for (int i = 0; i < 16; i++) {
+        if (!near(a[i], p[i]))
+            return false;
+    }
+    return true;
+}
+
+bool same(const VnVector3& a, const glm::vec3& b)
+{
+    return near(a.x(), b.x) && near(a.y(), b.y) && near(a.z(), b.z);
 }
 
 } // namespace
@@ -74,6 +127,7 @@ int main()
     std::vector<glm::mat4> gm(N);
     std::vector<VnVector3> vv(N);
     std::vector<glm::vec4> gv(N);
+    std::vector<glm::vec3> gv3(N);
     for (int i = 0; i < N; i++) {
         float m[16];
         for (int k = 0; k < 16; k++) {
@@ -83,57 +137,70 @@ int main()
         std::memcpy(glm::value_ptr(gm[i]), m, sizeof(m)); // both column-major
         vv[i] = VnVector3(value(rng), value(rng), value(rng));
         gv[i] = glm::vec4(vv[i].x(), vv[i].y(), vv[i].z(), 1.0f);
+        gv3[i] = glm::vec3(gv[i]);
     }
 
-    std::printf("%ld operations each, %d distinct inputs\n", ROUNDS, N);
-    {
-        const double ours = nsPerOp([&](int i) {
+    std::printf("%ld operations per measurement, %d distinct inputs, median of %d\n", ROUNDS, N, REPEATS);
+    figure(
+        "multiply",
+        [&](int i) {
             VnMatrix r(vn[i]);
             r.multiply(vn[(i + 1) % N]);
             gSink = sum(r);
-        });
-        const double ref = nsPerOp([&](int i) {
+        },
+        [&](int i) {
             const glm::mat4 r = gm[i] * gm[(i + 1) % N];
             gSink = sum(r);
+        },
+        [&](int i) {
+            VnMatrix r(vn[i]);
+            r.multiply(vn[(i + 1) % N]);
+            return same(r, gm[i] * gm[(i + 1) % N]);
         });
-        report("multiply", ours, ref);
-    }
-    {
-        const double ours = nsPerOp([&](int i) {
+    figure(
+        "invert",
+        [&](int i) {
             VnMatrix inv;
             vn[i].invert(&inv);
             gSink = sum(inv);
+        },
+        [&](int i) { gSink = sum(glm::inverse(gm[i])); },
+        [&](int i) {
+            VnMatrix inv;
+            return vn[i].invert(&inv) && same(inv, glm::inverse(gm[i]));
         });
-        const double ref = nsPerOp([&](int i) {
-            const glm::mat4 inv = glm::inverse(gm[i]);
-            gSink = sum(inv);
-        });
-        report("invert", ours, ref);
-    }
-    {
-        const double ours = nsPerOp([&](int i) {
+    figure(
+        "transform",
+        [&](int i) {
             VnVector3 out;
             vn[i].transform(&out, &vv[(i * 7) % N]);
             gSink = out.x() + out.y() + out.z();
-        });
-        const double ref = nsPerOp([&](int i) {
+        },
+        [&](int i) {
             const glm::vec4 out = gm[i] * gv[(i * 7) % N];
             gSink = out.x + out.y + out.z;
+        },
+        [&](int i) {
+            VnVector3 out;
+            vn[i].transform(&out, &vv[(i * 7) % N]);
+            return same(out, glm::vec3(gm[i] * gv[(i * 7) % N]));
         });
-        report("transform (point)", ours, ref);
-    }
-    {
-        const double ours = nsPerOp([&](int i) {
+    figure(
+        "rotate",
+        [&](int i) {
             VnMatrix r(vn[i]);
             r.rotate(30.0f + i, 0.3f, 0.5f, 0.8f);
             gSink = sum(r);
-        });
-        const double ref = nsPerOp([&](int i) {
+        },
+        [&](int i) {
             const glm::mat4 r = glm::rotate(gm[i], glm::radians(30.0f + i), glm::vec3(0.3f, 0.5f, 0.8f));
             gSink = sum(r);
+        },
+        [&](int i) {
+            VnMatrix r(vn[i]);
+            r.rotate(30.0f + i, 0.3f, 0.5f, 0.8f);
+            return same(r, glm::rotate(gm[i], glm::radians(30.0f + i), glm::vec3(0.3f, 0.5f, 0.8f)));
         });
-        report("rotate", ours, ref);
-    }
     {
         std::vector<VnQuaternion> vq(N);
         std::vector<glm::quat> gq(N);
@@ -141,26 +208,39 @@ int main()
             vq[i].setRotation((float)i, vv[i]);
             gq[i] = glm::quat(vq[i].w(), vq[i].v().x(), vq[i].v().y(), vq[i].v().z());
         }
-        const double ours = nsPerOp([&](int i) {
-            VnQuaternion q(vq[i]);
-            q.multiply(vq[(i + 1) % N]);
-            gSink = q.w();
-        });
-        const double ref = nsPerOp([&](int i) {
-            const glm::quat q = gq[i] * gq[(i + 1) % N];
-            gSink = q.w;
-        });
-        report("quaternion multiply", ours, ref);
-        const double ours2 = nsPerOp([&](int i) {
-            VnVector3 out;
-            vq[i].transform(&out, &vv[(i * 3) % N]);
-            gSink = out.x() + out.y() + out.z();
-        });
-        const double ref2 = nsPerOp([&](int i) {
-            const glm::vec3 out = gq[i] * glm::vec3(gv[(i * 3) % N]);
-            gSink = out.x + out.y + out.z;
-        });
-        report("quaternion transform", ours2, ref2);
+        figure(
+            "quaternion_multiply",
+            [&](int i) {
+                VnQuaternion q(vq[i]);
+                q.multiply(vq[(i + 1) % N]);
+                gSink = q.w() + q.v().x();
+            },
+            [&](int i) {
+                const glm::quat q = gq[i] * gq[(i + 1) % N];
+                gSink = q.w + q.x;
+            },
+            [&](int i) {
+                VnQuaternion q(vq[i]);
+                q.multiply(vq[(i + 1) % N]);
+                const glm::quat g = gq[i] * gq[(i + 1) % N];
+                return near(q.w(), g.w) && same(q.v(), glm::vec3(g.x, g.y, g.z));
+            });
+        figure(
+            "quaternion_transform",
+            [&](int i) {
+                VnVector3 out;
+                vq[i].transform(&out, &vv[(i * 3) % N]);
+                gSink = out.x() + out.y() + out.z();
+            },
+            [&](int i) {
+                const glm::vec3 out = gq[i] * gv3[(i * 3) % N];
+                gSink = out.x + out.y + out.z;
+            },
+            [&](int i) {
+                VnVector3 out;
+                vq[i].transform(&out, &vv[(i * 3) % N]);
+                return same(out, gq[i] * gv3[(i * 3) % N]);
+            });
     }
     {
         const int viewport[4] = { 0, 0, 1024, 768 };
@@ -168,18 +248,72 @@ int main()
         VnMatrix projection;
         const glm::mat4 gproj = glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 1.0f, 100.0f);
         projection.loadMatrix(glm::value_ptr(gproj));
-        const double ours = nsPerOp([&](int i) {
-            QPoint p;
-            Vn3dTools::vnProject(vn[i], projection, viewport, vv[i].x(), vv[i].y(), vv[i].z() - 10.0f, &p);
-            gSink = (float)p.x();
-        });
-        const double ref = nsPerOp([&](int i) {
-            const glm::vec3 w = glm::project(glm::vec3(vv[i].x(), vv[i].y(), vv[i].z() - 10.0f), gm[i], gproj, gvp);
-            gSink = w.x;
-        });
-        report("project", ours, ref);
+        figure(
+            "project",
+            [&](int i) {
+                QPoint p;
+                Vn3dTools::vnProject(vn[i], projection, viewport, vv[i].x(), vv[i].y(), vv[i].z() - 10.0f, &p);
+                gSink = (float)p.x();
+            },
+            [&](int i) {
+                const glm::vec3 w = glm::project(glm::vec3(vv[i].x(), vv[i].y(), vv[i].z() - 10.0f), gm[i], gproj, gvp);
+                gSink = w.x;
+            },
+            [&](int i) {
+                QPoint p;
+                Vn3dTools::vnProject(vn[i], projection, viewport, vv[i].x(), vv[i].y(), vv[i].z() - 10.0f, &p);
+                const glm::vec3 w = glm::project(glm::vec3(vv[i].x(), vv[i].y(), vv[i].z() - 10.0f), gm[i], gproj, gvp);
+                // Window y counts downwards here; the pixel may round apart.
+                return std::abs(p.x() - (int)w.x) <= 1 && std::abs(p.y() - (viewport[3] - (int)w.y)) <= 1;
+            });
     }
+    // Callers write the dot product out; it is here as the floor of the others.
+    figure(
+        "dot",
+        [&](int i) {
+            const VnVector3& a = vv[i];
+            const VnVector3& b = vv[(i + 5) % N];
+            gSink = a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
+        },
+        [&](int i) { gSink = glm::dot(gv3[i], gv3[(i + 5) % N]); },
+        [&](int i) {
+            const VnVector3& a = vv[i];
+            const VnVector3& b = vv[(i + 5) % N];
+            return near(a.x() * b.x() + a.y() * b.y() + a.z() * b.z(), glm::dot(gv3[i], gv3[(i + 5) % N]));
+        });
+    figure(
+        "cross",
+        [&](int i) {
+            const VnVector3 c = VnVector3::crossProduct(vv[i], vv[(i + 5) % N]);
+            gSink = c.x() + c.y() + c.z();
+        },
+        [&](int i) {
+            const glm::vec3 c = glm::cross(gv3[i], gv3[(i + 5) % N]);
+            gSink = c.x + c.y + c.z;
+        },
+        [&](int i) { return same(VnVector3::crossProduct(vv[i], vv[(i + 5) % N]), glm::cross(gv3[i], gv3[(i + 5) % N])); });
+    figure(
+        "length",
+        [&](int i) { gSink = vv[i].length(); },
+        [&](int i) { gSink = glm::length(gv3[i]); },
+        [&](int i) { return near(vv[i].length(), glm::length(gv3[i])); });
+    figure(
+        "normalize",
+        [&](int i) {
+            VnVector3 v(vv[i]);
+            v.normalize();
+            gSink = v.x() + v.y() + v.z();
+        },
+        [&](int i) {
+            const glm::vec3 v = glm::normalize(gv3[i]);
+            gSink = v.x + v.y + v.z;
+        },
+        [&](int i) {
+            VnVector3 v(vv[i]);
+            v.normalize();
+            return same(v, glm::normalize(gv3[i]));
+        });
     // A 4x4 multiply is 64 multiplications and 48 additions.
-    std::printf("reference: a 4x4 multiply is 112 flops\n");
-    return 0;
+    std::printf("reference: a 4x4 multiply is 112 flops; results %s\n", gAllEqual ? "equal" : "DIFFER");
+    return gAllEqual ? 0 : 1;
 }

@@ -124,6 +124,38 @@ TEST(Md5, ComputeUnpacksGzipOnlyWhenAsked)
     EXPECT_EQ(std::string(sum), digest("hello world\n"));
 }
 
+// Files around and across the read block size, plain and packed, through
+// both paths: every byte is digested once, whatever the block boundaries.
+TEST(Md5, LargeFilesGiveTheSameDigestPlainAndPacked)
+{
+    vntest::TempDir dir;
+    std::mt19937 rng(99);
+    for (size_t size : {262143u, 262144u, 262145u, 524288u + 17u, 3u * 1048576u + 5u}) {
+        std::string data(size, '\0');
+        for (char& c : data)
+            c = char(rng() % 7 == 0 ? rng() : 'a' + size % 5);
+        const std::string expected = digest(data);
+        const std::string plain = dir.file("p" + std::to_string(size));
+        std::ofstream(plain, std::ios::binary) << data;
+        const std::string packed = dir.file("z" + std::to_string(size));
+        gzFile gz = gzopen(packed.c_str(), "wb");
+        ASSERT_EQ(gzwrite(gz, data.data(), unsigned(data.size())), int(data.size()));
+        gzclose(gz);
+        struct Case {
+            const std::string& path;
+            int unpack;
+        } cases[] = {{plain, 0}, {plain, 1}, {packed, 1}};
+        for (const Case& c : cases) {
+            char sum[33];
+            ASSERT_EQ(0, md5_compute(c.path.c_str(), sum, c.unpack));
+            EXPECT_EQ(std::string(sum), expected) << size << " " << c.path << " unpack " << c.unpack;
+        }
+        auto result = vntest::runProgram({"md5sum", plain});
+        ASSERT_TRUE(result.exited);
+        EXPECT_EQ(result.out.substr(0, 32), expected) << size;
+    }
+}
+
 TEST(Md5, ComputeOnMissingFileLeavesBufferAlone)
 {
     char sum[33] = "unchanged";

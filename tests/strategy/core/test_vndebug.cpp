@@ -242,6 +242,40 @@ TEST_F(DebugTest, OutputModesPerLevel)
     EXPECT_EQ(vntest::readFile(file("info120.dbg")), "textures here: area file\n");
 }
 
+// A line whose area and level the settings switch off writes nothing and
+// formats nothing; one left without its end is still reported, as when the
+// whole line went to the back end; a fatal line still aborts.
+TEST_F(DebugTest, LinesSwitchedOffPerAreaAndLevel)
+{
+    writeRc("[120]\nInfoOutput=4\nWarnOutput=7\nFatalOutput=4\nAbortFatal=1\n\n[300]\nInfoOutput=4\n");
+    struct Case {
+        const char* name;
+        std::function<void()> line;
+        const char* err;
+    } cases[] = {
+        {"ended", [] { vnDebug(120) << "[" << "void f()" << "] " << 5 << 2.5 << endl; }, ""},
+        {"ended by text", [] { vnDebug(120) << "a " << 3 << " b\n"; }, ""},
+        {"formatted", [] { vnWarning(120).form("%s %d\n", "x", 3); }, ""},
+        {"bare info stream", [] { vnDebug(120); }, ""},
+        {"unended text", [] { vnDebug(120) << "half"; }, "ASSERT: debug output not ended with \\n\n"},
+        {"unended number", [] { vnDebug(120) << "n=\n" << 4; }, "ASSERT: debug output not ended with \\n\n"},
+        {"bare warning stream", [] { vnWarning(120); }, "ASSERT: debug output not ended with \\n\n"},
+        {"empty piece keeps the end", [] { vnDebug(120) << "x\n" << ""; }, ""},
+        {"other level of the area", [] { vnError(120) << "shown" << endl; }, "vorna (levels of detail): ERROR: shown\n"},
+        {"other area", [] { vnWarning(300) << "shown" << endl; }, "game and players: WARNING: shown\n"},
+        {"area 300 info", [] { vnDebug(300) << "off" << endl; }, ""},
+    };
+    writeAreas("120 vorna (levels of detail)\n300 game and players\n");
+    for (const Case& c : cases) {
+        auto r = withApp(c.line);
+        ASSERT_TRUE(r.exited) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
+    auto fatal = withApp([] { vnFatal(120) << "stop" << endl; });
+    EXPECT_TRUE(fatal.signaled);
+    EXPECT_EQ(fatal.err, "");
+}
+
 TEST_F(DebugTest, FileModeKeepsAtMost4095Bytes)
 {
     writeRc("[0]\nWarnOutput=0\nWarnFilename=" + file("long.dbg") + "\n");

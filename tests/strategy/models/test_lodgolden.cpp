@@ -1,0 +1,206 @@
+// The level-of-detail builder's results on generated meshes of several
+// sizes, pinned byte for byte: the collapse order, targets and costs and
+// every face of every level (indices, smoothing group, normal bits) go into
+// one digest per mesh. The digests were taken from the straightforward
+// scanning builder; a faster builder must reproduce them exactly.
+#include "meshfixtures.h"
+#include "vnlodbuilder.h"
+
+#include "harness/debugcapture.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* data, size_t n)
+    {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; i++) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void value(T v) { bytes(&v, sizeof v); }
+};
+
+// Integer noise from the generator's raw output, which the standard fixes.
+float noise(std::mt19937& rng, float amplitude)
+{
+    return amplitude * ((float)(rng() % 2001) / 1000.0f - 1.0f);
+}
+
+// An n x n grid with jittered points, random diagonals and a few hills.
+std::unique_ptr<VnMesh> makeRoughGrid(int n, unsigned int seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<VnVector3> points;
+    for (int y = 0; y <= n; y++) {
+        for (int x = 0; x <= n; x++) {
+            const float hill = std::sin((float)x * 0.4f) * std::cos((float)y * 0.3f);
+            points.emplace_back((float)x + noise(rng, 0.2f), (float)y + noise(rng, 0.2f), hill + noise(rng, 0.05f));
+        }
+    }
+    std::vector<FaceSpec> faces;
+    for (int y = 0; y < n; y++) {
+        for (int x = 0; x < n; x++) {
+            const int a = y * (n + 1) + x;
+            const int group = 1 + (int)(rng() % 3);
+            if (rng() % 2) {
+                faces.push_back({ a, a + 1, a + n + 2, group });
+                faces.push_back({ a, a + n + 2, a + n + 1, group });
+            } else {
+                faces.push_back({ a, a + 1, a + n + 1, group });
+                faces.push_back({ a + 1, a + n + 2, a + n + 1, group });
+            }
+        }
+    }
+    return makeMesh(points, faces, "rough");
+}
+
+// A closed surface: a cube of n x n quads per side pushed onto a sphere.
+std::unique_ptr<VnMesh> makeBall(int n)
+{
+    std::vector<VnVector3> points;
+    std::vector<FaceSpec> faces;
+    auto point = [&](int side, int i, int j) {
+        const float u = 2.0f * (float)i / (float)n - 1.0f;
+        const float v = 2.0f * (float)j / (float)n - 1.0f;
+        float p[3];
+        const int axis = side / 2;
+        p[axis] = (side % 2) ? 1.0f : -1.0f;
+        p[(axis + 1) % 3] = u;
+        p[(axis + 2) % 3] = v;
+        VnVector3 q(p[0], p[1], p[2]);
+        q.normalize();
+        for (size_t k = 0; k < points.size(); k++) {
+            if (points[k].isEqual(q, 1e-5f))
+                return (int)k;
+        }
+        points.push_back(q);
+        return (int)points.size() - 1;
+    };
+    for (int side = 0; side < 6; side++) {
+        for (int j = 0; j < n; j++) {
+            for (int i = 0; i < n; i++) {
+                const int a = point(side, i, j), b = point(side, i + 1, j);
+                const int c = point(side, i + 1, j + 1), d = point(side, i, j + 1);
+                if (side % 2) {
+                    faces.push_back({ a, b, c, 1 });
+                    faces.push_back({ a, c, d, 1 });
+                } else {
+                    faces.push_back({ a, c, b, 1 });
+                    faces.push_back({ a, d, c, 1 });
+                }
+            }
+        }
+    }
+    return makeMesh(points, faces, "ball");
+}
+
+// Exported meshes are messy: repeated faces, edges of many faces, unused points.
+std::unique_ptr<VnMesh> makeSoup(int points, int faces, unsigned int seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<VnVector3> p;
+    for (int i = 0; i < points; i++)
+        p.emplace_back((float)(rng() % 9), (float)(rng() % 9), (float)(rng() % 4));
+    std::vector<FaceSpec> f;
+    for (int i = 0; i < faces; i++)
+        f.push_back({ (int)(rng() % points), (int)(rng() % points), (int)(rng() % points), (int)(rng() % 3) });
+    return makeMesh(p, f, "soup");
+}
+
+uint64_t levelDigest(VnMesh* mesh)
+{
+    mesh->calculateNormals();
+    DebugCapture capture;
+    VnLODBuilder builder(mesh, mesh->levelOfDetail(0));
+    Digest d;
+    d.value((uint64_t)builder.order().size());
+    for (int v : builder.order())
+        d.value(v);
+    for (int v : builder.map())
+        d.value(v);
+    for (float c : builder.costs())
+        d.value(c);
+    for (unsigned int lod = 1; lod < 5; lod++) {
+        const QList<VnFace> faces = builder.generateLOD(lod);
+        d.value((uint64_t)faces.size());
+        for (const VnFace& f : faces) {
+            d.bytes(f.pointIndex, sizeof f.pointIndex);
+            d.value(f.smoothGroup);
+            for (const VnVector3& n : f.normals)
+                d.bytes(n.data(), 3 * sizeof(float));
+        }
+    }
+    return d.h;
+}
+
+TEST(LODGolden, LevelsMatchThePinnedResults)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<VnMesh>()> make;
+        uint64_t digest;
+    } cases[] = {
+        { "flat grid 6", [] { return makeGridMesh(6); }, 0xb793130bf2113703ull },
+        { "wavy grid 20", [] { return makeGridMesh(20, 0.1f); }, 0xdf86c0d959d50524ull },
+        { "rough grid 30", [] { return makeRoughGrid(30, 11); }, 0x7fb02ed5436ce2b0ull },
+        { "rough grid 90", [] { return makeRoughGrid(90, 5); }, 0x6a6989fc330075c2ull },
+        { "rough grid 160", [] { return makeRoughGrid(160, 9); }, 0x793e28d84401566cull },
+        { "ball 8", [] { return makeBall(8); }, 0x46ec32fabce5d19eull },
+        { "soup", [] { return makeSoup(40, 150, 3); }, 0x1aa17c0aa1e3f850ull },
+    };
+    for (const Case& c : cases) {
+        auto mesh = c.make();
+        const uint64_t digest = levelDigest(mesh.get());
+        EXPECT_EQ(digest, c.digest) << c.name << ": 0x" << std::hex << digest;
+    }
+}
+
+// The mesh's own path: smoothed corner normals of every level, which add
+// each point's faces in face order.
+TEST(LODGolden, MeshLevelsAndNormalsMatchThePinnedResults)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<VnMesh>()> make;
+        uint64_t digest;
+    } cases[] = {
+        { "rough grid 40", [] { return makeRoughGrid(40, 2); }, 0xd359917fca54f03cull },
+        { "ball 6", [] { return makeBall(6); }, 0xc354c95e2340bb79ull },
+        { "soup", [] { return makeSoup(30, 120, 8); }, 0x18b1dd4fb2d1158aull },
+    };
+    for (const Case& c : cases) {
+        auto mesh = c.make();
+        DebugCapture capture;
+        mesh->calculateNormals();
+        mesh->generateLOD();
+        Digest d;
+        for (unsigned int lod = 0; lod < mesh->currentLodCount(); lod++) {
+            const VnMeshLOD* level = mesh->levelOfDetail(lod);
+            d.value(level->facesCount());
+            for (unsigned int i = 0; i < level->facesCount(); i++) {
+                const VnFace* f = level->face(i);
+                d.bytes(f->pointIndex, sizeof f->pointIndex);
+                d.value(f->smoothGroup);
+                for (const VnVector3& n : f->normals)
+                    d.bytes(n.data(), 3 * sizeof(float));
+            }
+        }
+        EXPECT_EQ(d.h, c.digest) << c.name << ": 0x" << std::hex << d.h;
+    }
+}
+
+} // namespace
