@@ -33,8 +33,9 @@ bool input_ended()
         return false;
     if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
         return true;
+    // Readable, yet the read that just came back found nothing.
     int pending = 0;
-    return (p.revents & POLLIN) && ioctl(p.fd, FIONREAD, &pending) == 0 && pending == 0;
+    return (p.revents & POLLIN) && (ioctl(p.fd, FIONREAD, &pending) != 0 || pending == 0);
 }
 
 bool dlg_getc_ready(DIALOG_CALLBACK* p)
