@@ -36,6 +36,10 @@ std::string gauge_note;
 std::string gauge_title = "Installing...";
 std::string gauge_text;
 int gauge_percent = 0;
+// What the gauge shows now: a call that would draw the same picture again
+// draws nothing.
+std::string drawn_text;
+int drawn_percent = -1;
 
 int count_lines(const char* str)
 {
@@ -67,14 +71,19 @@ int gauge_width() { return COLS * 8 / 10; }
 void open_gauge()
 {
     dialog_gauge_begin(10, gauge_width(), 0);
+    drawn_percent = -1;
 }
 
 void draw_gauge()
 {
-    std::string text = gauge_text;
+    std::string text = gauge_title + '\0' + gauge_text;
     if (!gauge_note.empty())
         text += "\n\n" + gauge_note;
-    dialog_gauge_update(gauge_title.c_str(), text.c_str(), gauge_percent);
+    if (gauge_percent == drawn_percent && text == drawn_text)
+        return;
+    drawn_text = text;
+    drawn_percent = gauge_percent;
+    dialog_gauge_update(gauge_title.c_str(), text.c_str() + gauge_title.size() + 1, gauge_percent);
 }
 
 // Log lines meant for the terminal: under the full-screen boxes a warning
