@@ -132,8 +132,14 @@ int run_list(list_kind kind, const char* title, const char* cprompt, int height,
     b.list_width = width - 6;
     int box_y = getcury(dialog) + 1;
     int box_x = (width - b.list_width) / 2 - 1;
-    // The list stays inside its box whatever size the caller asked for.
-    list_height = std::max(1, std::min(list_height, height - box_y - 2));
+    // The list stays inside its box whatever size the caller asked for; a
+    // screen without room for one row of it ends the box as Cancel.
+    list_height = std::min(list_height, height - box_y - 2);
+    if (list_height < 1 || width < 8) {
+        del_window(dialog);
+        std::free(prompt);
+        return kind == KIND_MENU ? -2 : 1;
+    }
     b.max_choice = std::min(list_height, item_no);
     b.list = sub_window(dialog, list_height, b.list_width, y + box_y + 1, x + box_x + 1);
     draw_box(dialog, box_y, box_x, list_height + 2, b.list_width + 2, attributes[SLOT_LIST_BORDER],

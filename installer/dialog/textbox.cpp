@@ -329,6 +329,9 @@ int dialog_textbox(const char* title, const char* file, int height, int width)
     ctl_size(height, width);
     height = std::min(height, LINES);
     width = std::min(width, COLS);
+    // No room for a line of text: the box ends as if left with Escape.
+    if (height < 5 || width < 12)
+        return -1;
 
     static char search_term[MAX_LEN + 1];
     search_term[0] = '\0';

@@ -89,6 +89,12 @@ void TmuxSession::click(int column, int row)
     vntest::runProgram({"tmux", "-L", mSocket, "send-keys", "-t", "t", "-l", press + release});
 }
 
+void TmuxSession::resize(int columns, int rows)
+{
+    vntest::runProgram({"tmux", "-L", mSocket, "resize-window", "-t", "t", "-x", std::to_string(columns), "-y",
+                        std::to_string(rows)});
+}
+
 void TmuxSession::record(const std::string& file)
 {
     vntest::runProgram({"tmux", "-L", mSocket, "pipe-pane", "-t", "t", "-o", "cat >> '" + file + "'"});

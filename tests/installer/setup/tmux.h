@@ -31,6 +31,8 @@ public:
     // A click of the first mouse button on a cell (0-based), as a
     // terminal reports it to a program that asked for mouse events.
     void click(int column, int row);
+    // Gives the terminal a new size, as a user resizing the window.
+    void resize(int columns, int rows);
     // Copies everything the program writes from now on into file.
     void record(const std::string& file);
 
