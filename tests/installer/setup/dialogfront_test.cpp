@@ -218,6 +218,18 @@ TEST_F(DialogFront, WarningDuringTheCopyShowsInsideTheGauge)
     EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
 }
 
+TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
+{
+    auto t = start("", medium());
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("License Agreement")) << t->screen();
+    t->key("C-c");
+    ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
+    EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
+    EXPECT_FALSE(exists(home + "/games/glint"));
+}
+
 TEST_F(DialogFront, ConsoleWhenAskedFor)
 {
     struct Case {
