@@ -24,6 +24,7 @@ void usage(const char* argv0)
                  "  checklist|radiolist TITLE TEXT H W LIST_H {TAG ITEM STATUS HELP}...\n"
                  "  menu TITLE TEXT H W MENU_H {TAG ITEM HELP}...\n"
                  "  gauge TITLE TEXT H W PERCENT   (shown until a key is pressed)\n"
+                 "  pipegauge TITLE TEXT H W PERCENT   (fed from standard input until its end)\n"
                  "H and W are numbers; the answers go to FILE, one line a box.\n",
                  argv0);
 }
@@ -67,7 +68,7 @@ bool valid(const box_request& b)
         return a.size() >= 6 && numbers(3, 6) && (a.size() - 6) % 4 == 0;
     if (kind == "menu")
         return a.size() >= 6 && numbers(3, 6) && (a.size() - 6) % 3 == 0;
-    if (kind == "gauge")
+    if (kind == "gauge" || kind == "pipegauge")
         return a.size() == 6 && numbers(3, 6);
     return false;
 }
@@ -112,6 +113,11 @@ std::string run_box(const box_request& b)
         int key = wgetch(stdscr);
         dialog_gauge_end();
         return "gauge " + std::to_string(key);
+    }
+    if (kind == "pipegauge") {
+        int percent = 0;
+        to_int(a[5], &percent);
+        return "pipegauge " + std::to_string(dialog_gauge(title, text, h, w, percent));
     }
     int lh = 0;
     to_int(a[5], &lh);

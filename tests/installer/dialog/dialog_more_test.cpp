@@ -180,6 +180,21 @@ TEST_F(Boxes, GaugeAtHalfWay)
     EXPECT_NE(answers(), "");
 }
 
+TEST_F(Boxes, PipeDrivenGaugeReadsPercentagesAndTexts)
+{
+    // Data on standard input, keys (none needed) from the terminal.
+    std::string cmd = "{ printf '10\\nXXX\\n30\\nline one\\nline two\\nXXX\\n'; sleep 30; } | " +
+                      quote(std::getenv("DIALOGTEST_BIN")) + " --out " + quote(out) +
+                      " pipegauge Piped 'Waiting' 10 40 0; sleep 600";
+    installertest::TmuxSession t(cmd, 80, 25);
+    ASSERT_TRUE(waitRows(t, " 30%")) << screen(t);
+    std::vector<std::string> rows = t.rows();
+    int first = rowOf(rows, "line one");
+    ASSERT_GE(first, 0) << screen(t);
+    EXPECT_NE(rows[size_t(first + 1)].find("line two"), std::string::npos) << screen(t);
+    EXPECT_EQ(rowOf(rows, "Waiting"), -1) << screen(t);
+}
+
 TEST_F(Boxes, MouseClicksReachOnlyTheBoxOnScreen)
 {
     // A check list, then a taller yes/no box over the spot where the
