@@ -134,6 +134,8 @@ int run_list(list_kind kind, const char* title, const char* cprompt, int height,
     int box_x = (width - b.list_width) / 2 - 1;
     // The list stays inside its box whatever size the caller asked for; a
     // screen without room for one row of it ends the box as Cancel.
+    if (item_no == 0)
+        list_height = 1;
     list_height = std::min(list_height, height - box_y - 2);
     if (list_height < 1 || width < 8) {
         del_window(dialog);
@@ -288,8 +290,9 @@ int run_list(list_kind kind, const char* title, const char* cprompt, int height,
         }
 
         if (dlg_is_enter(key)) {
+            // An empty menu has no item to answer with.
             if (kind == KIND_MENU)
-                result = button == 1 ? -2 : current;
+                result = button == 1 || item_no == 0 ? -2 : current;
             else
                 result = button;
             break;

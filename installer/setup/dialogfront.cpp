@@ -267,7 +267,7 @@ install_state choose_product(install_info* info)
     int choice = dialog_menu("Choose the product", "Please pick a product to install", n + 6, gauge_width(), n, n,
                              items.data());
     dialog_vars.default_item = nullptr;
-    if (choice < 0)
+    if (choice < 0 || choice >= n)
         return SETUP_ABORT;
     for (xmlNodePtr child = root->children; child; child = child->next)
         if (xml_is(child, "option"))

@@ -131,6 +131,17 @@ TEST_F(Boxes, MenuScrollsItsDefaultItemIntoView)
     EXPECT_EQ(answers(), "menu 7\ndone\n");
 }
 
+TEST_F(Boxes, EmptyListsAnswerWithoutAnItem)
+{
+    auto t = start({"checklist", "C", "Nothing to check", "7", "60", "0", "--", "menu", "M", "Nothing to pick", "6",
+                    "60", "0"});
+    ASSERT_TRUE(waitRows(*t, "Nothing to check")) << screen(*t);
+    t->key("Enter");
+    ASSERT_TRUE(waitRows(*t, "Nothing to pick")) << screen(*t);
+    t->key("Enter");
+    EXPECT_EQ(answers(), "checklist 0\nmenu -2\ndone\n");
+}
+
 TEST_F(Boxes, InputEditor)
 {
     const std::string full(2048, 'x');
