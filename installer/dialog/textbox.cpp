@@ -138,9 +138,11 @@ void read_high(MY_OBJ* obj, long size_read)
     std::free(buftab);
 }
 
+// Maps between raw and shown positions of the current block: shown text
+// differs from the file where tabs are expanded or long lines broken.
 long tabize(MY_OBJ* obj, long val, int pos)
 {
-    if (!dialog_vars.tab_correct)
+    if (!dialog_vars.tab_correct && !dialog_vars.cr_wrap)
         return val;
     int tab_len = dialog_vars.tab_len > 0 ? dialog_vars.tab_len : 8;
     long fpos = ftell_obj(obj);
@@ -152,13 +154,17 @@ long tabize(MY_OBJ* obj, long val, int pos)
     for (i = 0; i < got; ++i) {
         if (pos && count >= val)
             break;
-        if (buftab[i] == '\t')
+        if (dialog_vars.tab_correct && buftab[i] == '\t') {
             count += tab_len - ((count - line_start) % tab_len);
-        else if (buftab[i] == '\n') {
+        } else if (buftab[i] == '\n') {
             count += 1;
             line_start = count;
-        } else
+        } else if (dialog_vars.cr_wrap && count - line_start > dialog_vars.wrap_width) {
+            count += 2;
+            line_start = count;
+        } else {
             count += 1;
+        }
     }
     std::free(buftab);
     lseek_obj(obj, fpos, SEEK_SET);

@@ -112,6 +112,51 @@ TEST_F(Boxes, TextBoxSearchesBothWaysAndShowsThePosition)
     EXPECT_EQ(answers(), "textbox 0\ndone\n");
 }
 
+TEST_F(Boxes, WrappedTextPagesBackToTheSameLines)
+{
+    // Lines of 150 characters, each shown as three rows, over several
+    // blocks: paging back across a block start lands where paging forward
+    // was.
+    std::ofstream text(tmp.file("wide.txt"));
+    for (int i = 0; i < 400; ++i) {
+        char head[16];
+        std::snprintf(head, sizeof head, "L%03d ", i);
+        text << head << std::string(145, char('a' + i % 26)) << "\n";
+    }
+    text.close();
+    auto t = start({"--cr-wrap", "textbox", "Wide", tmp.file("wide.txt"), "20", "70"});
+    ASSERT_TRUE(waitRows(*t, "L000")) << screen(*t);
+    auto top = [&] {
+        std::vector<std::string> rows = t->rows();
+        int r = rowOf(rows, " Wide ");
+        return rows[size_t(r + 1)];
+    };
+    // The screen once it has stopped changing.
+    auto settled = [&] {
+        std::string last = screen(*t);
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::string now = screen(*t);
+            if (now == last)
+                break;
+            last = now;
+        }
+        return top();
+    };
+    for (int i = 0; i < 30; ++i)
+        t->key("Space");
+    std::string before = settled();
+    EXPECT_EQ(before.find("L000"), std::string::npos) << before;
+    for (int i = 0; i < 12; ++i)
+        t->key("Space");
+    EXPECT_NE(settled(), before);
+    for (int i = 0; i < 12; ++i)
+        t->type("b", false);
+    EXPECT_EQ(settled(), before) << screen(*t);
+    t->key("Enter");
+    EXPECT_EQ(answers(), "textbox 0\ndone\n");
+}
+
 TEST_F(Boxes, TextBoxOfAnEmptyFile)
 {
     tmp.write("empty.txt", "");
