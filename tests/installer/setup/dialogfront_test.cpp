@@ -218,6 +218,129 @@ TEST_F(DialogFront, WarningDuringTheCopyShowsInsideTheGauge)
     EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
 }
 
+TEST_F(DialogFront, OptionListHoldsSixteenEntries)
+{
+    // An exclusive group and 19 options: the group and the first 15
+    // options are offered; the group starts on and opens a radio list.
+    std::string dir = own_medium(R"(<?xml version="1.0"?>
+<install product="glint" desc="Glint Garden" version="1.2" path="~/games">
+  <exclusive>
+    Colour
+    <help>Pick a colour.</help>
+    <option install="true">
+      Red
+      <files>docs</files>
+    </option>
+    <option>
+      Blue
+      <files>notes.txt.gz</files>
+    </option>
+  </exclusive>
+  <option install="false">
+    Opt01
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt02
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt03
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt04
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt05
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt06
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt07
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt08
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt09
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt10
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt11
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt12
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt13
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt14
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt15
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt16
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt17
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt18
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt19
+    <files>theme.txt</files>
+  </option>
+</install>
+)");
+    auto t = start("", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please enter the installation path")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("[ ]   Opt15")) << t->screen();
+    std::vector<std::string> rows = t->rows();
+    std::string shown;
+    for (const std::string& row : rows)
+        shown += row + "\n";
+    EXPECT_NE(shown.find("[X]   Colour"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Opt16"), std::string::npos) << shown;
+    // The list is nine tenths of 80 columns wide.
+    for (const std::string& row : rows)
+        if (row.find("<  OK  >") != std::string::npos) {
+            EXPECT_EQ(row.find_first_not_of(' '), 3u) << row;
+            EXPECT_EQ(row.find_last_not_of(' '), 74u) << row;
+        }
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("(X)   Red")) << t->screen();
+    EXPECT_TRUE(t->waitFor("( )   Blue")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
+    EXPECT_FALSE(exists(home + "/games/glint/notes.txt"));
+}
+
 TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
 {
     auto t = start("", medium());
