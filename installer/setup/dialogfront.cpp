@@ -254,12 +254,17 @@ install_state choose_product(install_info* info)
         if (install && std::strcmp(install, "true") == 0)
             preselected = name;
     }
+    // The help texts come from one buffer that every look-up rewrites.
+    std::vector<std::string> helps;
+    for (xmlNodePtr option : options) {
+        const char* help = get_option_help(info, option);
+        helps.push_back(help ? help : "");
+    }
     std::vector<char*> items;
     for (size_t i = 0; i < options.size(); ++i) {
         items.push_back(const_cast<char*>(names[i].c_str()));
         items.push_back(const_cast<char*>(""));
-        const char* help = get_option_help(info, options[i]);
-        items.push_back(const_cast<char*>(help ? help : ""));
+        items.push_back(const_cast<char*>(helps[i].c_str()));
     }
     items.push_back(nullptr);
     dialog_vars.default_item = preselected.empty() ? nullptr : preselected.c_str();

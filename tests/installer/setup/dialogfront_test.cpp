@@ -341,6 +341,58 @@ TEST_F(DialogFront, OptionListHoldsSixteenEntries)
     EXPECT_FALSE(exists(home + "/games/glint/notes.txt"));
 }
 
+TEST_F(DialogFront, ProductMenuPreselectsTheLastOneToInstall)
+{
+    std::string dir = own_medium(R"(<?xml version="1.0"?>
+<install product="m" desc="Meta" version="1" meta="yes">
+  <option install="true">One<help>The first.</help></option>
+  <option install="true">Two<help>The second.</help></option>
+  <option>Three<help>The third.</help></option>
+</install>
+)");
+    auto t = start("", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please pick a product to install")) << t->screen();
+    // The highlighted entry shows its help on the last row.
+    ASSERT_TRUE(t->waitFor(" The second.")) << t->screen();
+    EXPECT_NE(t->rows().back().find("The second."), std::string::npos) << t->screen();
+    t->key("Down");
+    ASSERT_TRUE(t->waitFor(" The third.")) << t->screen();
+    // Cancel ends the installation.
+    t->key("Tab");
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
+}
+
+TEST_F(DialogFront, ExpressClassAsksNothingMore)
+{
+    std::string dir = own_medium(R"(<?xml version="1.0"?>
+<install product="glint" desc="Glint Garden" version="1.2" path="~/games" express="yes">
+  <option install="true">
+    Glint guide
+    <files>docs</files>
+  </option>
+  <option>
+    Theme
+    <files>theme.txt</files>
+  </option>
+</install>
+)");
+    auto t = start("", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please select the class of installation")) << t->screen();
+    EXPECT_TRUE(t->waitFor("(X) Recommended")) << t->screen();
+    EXPECT_TRUE(t->waitFor("( ) Expert")) << t->screen();
+    EXPECT_TRUE(t->waitFor(" Express installation using detected defaults")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_EQ(t->screen().find("Please enter the installation path"), std::string::npos);
+    EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
+    EXPECT_FALSE(exists(home + "/games/glint/theme.txt"));
+}
+
 TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
 {
     auto t = start("", medium());
