@@ -273,6 +273,40 @@ TEST_F(Boxes, MouseClickOnAButton)
     EXPECT_EQ(answers(), "yesno 1\ndone\n");
 }
 
+TEST_F(Boxes, ClickOnTheInputFieldGivesItTheFocus)
+{
+    auto t = start({"inputbox", "In", "Type here", "0", "40", "ab"});
+    ASSERT_TRUE(waitRows(*t, "Type here")) << screen(*t);
+    // To the Cancel button, where letters are not text.
+    t->key("Tab");
+    t->key("Tab");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<std::string> rows = t->rows();
+    int row = rowOf(rows, "ab   ");
+    ASSERT_GE(row, 0) << screen(*t);
+    t->click(int(rows[size_t(row)].find("ab")) + 10, row);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    t->type("z", false);
+    t->key("Enter");
+    EXPECT_EQ(answers(), "inputbox 0 3 zab\ndone\n");
+}
+
+TEST_F(Boxes, TextBoxScrollsSideways)
+{
+    tmp.write("wide.txt", "abcdefghijklmnopqrstuvwxyz\nsecond line\n");
+    auto t = start({"textbox", "Wide", tmp.file("wide.txt"), "10", "40"});
+    ASSERT_TRUE(waitRows(*t, " abcdefghij")) << screen(*t);
+    t->type("ll", false);
+    ASSERT_TRUE(waitRows(*t, " cdefghij")) << screen(*t);
+    EXPECT_TRUE(waitRows(*t, " cond line")) << screen(*t);
+    t->type("h", false);
+    ASSERT_TRUE(waitRows(*t, " bcdefghij")) << screen(*t);
+    t->type("0", false);
+    ASSERT_TRUE(waitRows(*t, " abcdefghij")) << screen(*t);
+    t->key("Enter");
+    EXPECT_EQ(answers(), "textbox 0\ndone\n");
+}
+
 TEST_F(Boxes, EndOfInputEndsEveryBoxAsCancel)
 {
     // No terminal at all (a session of its own) and keys from a pipe that
