@@ -231,7 +231,6 @@ int parse_option(install_info* info, const char* component, xmlNodePtr parent, i
             return 1;
         for (int k = 0; k < n; ++k)
             shown_on[size_t(k)] = entries[size_t(k)].on;
-        entries[size_t(refused)].on = false;
         shown_on[size_t(refused)] = false;
     }
 }
