@@ -49,10 +49,13 @@ protected:
                 "SETUP_LIBC=glibc-2.1", "PATH=" + std::string(std::getenv("PATH"))};
     }
     // setup in a tmux terminal of 80x25; everything it writes is recorded.
-    std::unique_ptr<installertest::TmuxSession> start(const std::string& args, const std::string& dir)
+    std::unique_ptr<installertest::TmuxSession> start(const std::string& args, const std::string& dir,
+                                                      const std::vector<std::string>& more_env = {})
     {
         std::string cmd = "cd '" + dir + "' && env ";
         for (const std::string& e : env())
+            cmd += "'" + e + "' ";
+        for (const std::string& e : more_env)
             cmd += "'" + e + "' ";
         cmd += "'" + setup_bin() + "' " + args + "; echo \"EXIT=$?\"; sleep 600";
         auto t = std::make_unique<installertest::TmuxSession>(cmd, 80, 25);
@@ -391,6 +394,26 @@ TEST_F(DialogFront, ExpressClassAsksNothingMore)
     EXPECT_EQ(t->screen().find("Please enter the installation path"), std::string::npos);
     EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
     EXPECT_FALSE(exists(home + "/games/glint/theme.txt"));
+}
+
+TEST_F(DialogFront, WebSiteStepAsksAndLaunchesTheBrowser)
+{
+    std::string dir = own_medium("<install product='w' desc='Web Game' version='1' nobinaries='yes' "
+                                 "url='file:///web/index.html' website_text='See the garden online.'>"
+                                 "<option install='true'>Main<files>theme.txt</files></option></install>");
+    std::string launched = tmp.file("launched.txt");
+    tmp.write("browser.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + launched + "'\n");
+    chmod(tmp.file("browser.sh").c_str(), 0755);
+    auto t = start("-i '" + tmp.file("inst") + "' -o Main", dir, {"QUOR_BROWSER=" + tmp.file("browser.sh") + " %s"});
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Would you like to launch a Web browser?")) << t->screen();
+    t->type("y", false);
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_TRUE(t->waitFor("Installation complete!")) << t->screen();
+    EXPECT_EQ(read_file(launched), "file:///web/index.html");
+    // The dialog front end shows no thank-you text.
+    EXPECT_EQ(stream().find("See the garden online."), std::string::npos);
 }
 
 TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
