@@ -1,7 +1,8 @@
 // Copies a tree (many small files and a few large ones) through the copy
 // engine, with the console front end's progress updates, beside `cp -a`
 // followed by `md5sum` of every copied file: both end with the bytes on the
-// disk and a checksum of each file. Then unpacks a tar.gz through the TAR
+// disk and a checksum of each file. The same copy with the dialog front
+// end's gauge (drawn by curses into /dev/null) shows the gauge's overhead. Then unpacks a tar.gz through the TAR
 // plug-in beside GNU `tar -xzf`.
 // Both sides read a source already in the page cache (one untimed pass
 // warms it), take turns in alternating order, and the median of the runs
@@ -11,6 +12,8 @@
 
 #include "console.h"
 #include "copy.h"
+#include "dialog.h"
+#include "dialogfront.h"
 #include "install.h"
 #include "md5.h"
 #include "plugins.h"
@@ -139,7 +142,12 @@ int main(int argc, char** argv)
     // Warm the page cache for both sides: every byte read once, untimed.
     bench::time_program({"sh", "-c", "find . -type f -print0 | xargs -0 cat > /dev/null"}, src.c_str());
 
-    std::vector<double> ours_t, ref_t;
+    // A curses screen for the gauge that writes into /dev/null.
+    FILE* screen_out = std::fopen("/dev/null", "w");
+    FILE* screen_in = std::fopen("/dev/null", "r");
+    bool gauge = screen_out && screen_in && newterm("screen", screen_out, screen_in);
+
+    std::vector<double> ours_t, ref_t, dialog_t;
     bool same = true;
     for (int run = 0; run < runs; ++run) {
         std::string ours = dir + "/ours", ref = dir + "/ref";
@@ -166,11 +174,28 @@ int main(int argc, char** argv)
                 {"sh", "-c", "cp -a \"$0\" \"$1\" && cd \"$1\" && find . -type f -print0 | xargs -0 md5sum > /dev/null",
                  src, ref}));
         };
+        auto run_dialog = [&] {
+            if (!gauge)
+                return;
+            std::string with_gauge = dir + "/gauge";
+            install_info* info = make_record(with_gauge);
+            mkdir(with_gauge.c_str(), 0755);
+            push_curdir(dir.c_str());
+            auto start = std::chrono::steady_clock::now();
+            copy_path(info, "src", with_gauge.c_str(), nullptr, 0, nullptr, dialog_front_update);
+            dialog_t.push_back(bench::seconds_since(start));
+            pop_curdir();
+            dialog_gauge_end();
+            delete_install(info);
+            bench::remove_tree(with_gauge);
+        };
         // Alternate which side goes first.
         if (run % 2 == 0) {
             run_ours();
             run_ref();
+            run_dialog();
         } else {
+            run_dialog();
             run_ref();
             run_ours();
         }
@@ -183,6 +208,12 @@ int main(int argc, char** argv)
     std::printf("  copy engine with console progress %.3f s, cp -a + md5sum %.3f s; copies %s\n", t_ours, t_ref,
                 same ? "identical, checksums agree" : "DIFFER");
     std::printf("ratio copy_console %.2f goal <= 1.0\n", same ? t_ours / t_ref : 99.0);
+    if (gauge) {
+        double t_dialog = median(dialog_t);
+        std::printf("  copy engine with the dialog gauge %.3f s, with console progress %.3f s\n", t_dialog, t_ours);
+        std::printf("ratio copy_dialog_gauge_overhead %.2f goal <= 1.25\n", t_dialog / t_ours);
+        endwin();
+    }
     bench::remove_tree(src);
 
     // The archive: many members, most of the bytes in a few large ones.

@@ -3,6 +3,7 @@
 #include "console.h"
 
 #include "copy.h"
+#include "dialogfront.h"
 #include "description.h"
 #include "file.h"
 #include "install.h"
@@ -516,5 +517,4 @@ int console_okay(Install_UI* table, int* argc, char*** argv)
 
 const char* console_pager() { return pagercmd.c_str(); }
 
-// The dialog front end's probe goes between these two once it exists.
-ui_probe GUI_okay[] = {gtkui_okay, console_okay, nullptr};
+ui_probe GUI_okay[] = {gtkui_okay, dialog_okay, console_okay, nullptr};

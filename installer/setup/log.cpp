@@ -11,6 +11,7 @@
 namespace {
 
 install_log* global_log = nullptr;
+void (*line_output)(log_level level, const char* text) = nullptr;
 constexpr size_t message_size = 8192;
 
 int vprint_log(install_log* log, log_level level, const char* fmt, va_list ap)
@@ -20,8 +21,12 @@ int vprint_log(install_log* log, log_level level, const char* fmt, va_list ap)
     if (!log)
         return 0;
     if (level >= log->verbosity) {
-        std::fputs(buf, stdout);
-        std::fflush(stdout);
+        if (line_output) {
+            line_output(level, buf);
+        } else {
+            std::fputs(buf, stdout);
+            std::fflush(stdout);
+        }
     }
     auto* entry = static_cast<log_entry*>(std::malloc(sizeof(log_entry)));
     char* text = entry ? strdup(buf) : nullptr;
@@ -47,6 +52,8 @@ void log_level_message(log_level level, const char* fmt, va_list ap)
 }
 
 } // namespace
+
+void log_set_output(void (*output)(log_level level, const char* text)) { line_output = output; }
 
 install_log* create_log(log_level verbosity)
 {

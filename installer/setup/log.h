@@ -26,6 +26,10 @@ void log_warning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void log_fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void ui_fatal_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Where printed log lines go instead of the standard output (null: back to
+// it), so that a full-screen front end can show them itself.
+void log_set_output(void (*output)(log_level level, const char* text));
+
 install_log* create_log(log_level verbosity);
 int print_log(install_log* log, log_level level, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));

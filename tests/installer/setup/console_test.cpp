@@ -47,7 +47,7 @@ protected:
     }
     std::vector<std::string> env() const
     {
-        return {"VN_DEMO_HOME=" + home, "VN_DEMO_ROOT=" + sysroot, "HOME=" + home, "LANG=C",
+        return {"SETUP_NO_DIALOG=1", "VN_DEMO_HOME=" + home, "VN_DEMO_ROOT=" + sysroot, "HOME=" + home, "LANG=C",
                 "SETUP_LIBC=glibc-2.1", "PATH=" + std::string(std::getenv("PATH"))};
     }
     std::string env_words() const

@@ -14,11 +14,11 @@ namespace {
 std::atomic<int> sessions{0};
 }
 
-TmuxSession::TmuxSession(const std::string& command)
+TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
     : mSocket("vntest-" + std::to_string(getpid()) + "-" + std::to_string(sessions++))
 {
-    vntest::runProgram({"tmux", "-L", mSocket, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", "100",
-                        "-y", "40", command},
+    vntest::runProgram({"tmux", "-L", mSocket, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x",
+                        std::to_string(columns), "-y", std::to_string(rows), command},
                        {"TERM=screen", "LANG=C"});
     vntest::runProgram({"tmux", "-L", mSocket, "set-option", "-g", "history-limit", "5000"});
 }
@@ -52,6 +52,52 @@ bool TmuxSession::waitFor(const std::string& text, int timeout_ms) const
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+namespace {
+std::vector<std::string> split_rows(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+} // namespace
+
+std::vector<std::string> TmuxSession::rows() const
+{
+    return split_rows(vntest::runProgram({"tmux", "-L", mSocket, "capture-pane", "-p", "-t", "t"}).out);
+}
+
+std::vector<std::string> TmuxSession::attributeRows() const
+{
+    return split_rows(vntest::runProgram({"tmux", "-L", mSocket, "capture-pane", "-p", "-e", "-t", "t"}).out);
+}
+
+void TmuxSession::click(int column, int row)
+{
+    // Press and release in one write, so that they count as one click.
+    auto cell = [](int v) { return std::string(1, char(32 + v + 1)); };
+    std::string press = "\033[M" + std::string(1, char(32)) + cell(column) + cell(row);
+    std::string release = "\033[M" + std::string(1, char(35)) + cell(column) + cell(row);
+    vntest::runProgram({"tmux", "-L", mSocket, "send-keys", "-t", "t", "-l", press + release});
+}
+
+void TmuxSession::resize(int columns, int rows)
+{
+    vntest::runProgram({"tmux", "-L", mSocket, "resize-window", "-t", "t", "-x", std::to_string(columns), "-y",
+                        std::to_string(rows)});
+}
+
+void TmuxSession::record(const std::string& file)
+{
+    vntest::runProgram({"tmux", "-L", mSocket, "pipe-pane", "-t", "t", "-o", "cat >> '" + file + "'"});
 }
 
 } // namespace installertest

@@ -8,8 +8,9 @@ namespace installertest {
 
 class TmuxSession {
 public:
-    // Starts command (run by sh) in a detached session of 100x40 cells.
-    explicit TmuxSession(const std::string& command);
+    // Starts command (run by sh) in a detached session of columns x rows
+    // cells (100x40 unless given).
+    explicit TmuxSession(const std::string& command, int columns = 100, int rows = 40);
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -22,6 +23,18 @@ public:
     std::string screen() const;
     // Waits until the screen holds text (at most timeout_ms); false if not.
     bool waitFor(const std::string& text, int timeout_ms = 15000) const;
+
+    // The visible rows only, one string a row.
+    std::vector<std::string> rows() const;
+    // The visible rows with their attributes as escape sequences.
+    std::vector<std::string> attributeRows() const;
+    // A click of the first mouse button on a cell (0-based), as a
+    // terminal reports it to a program that asked for mouse events.
+    void click(int column, int row);
+    // Gives the terminal a new size, as a user resizing the window.
+    void resize(int columns, int rows);
+    // Copies everything the program writes from now on into file.
+    void record(const std::string& file);
 
 private:
     std::string mSocket;

@@ -1,0 +1,563 @@
+// The pager box: one block of the file in memory, moved through the file as
+// the user pages, scrolls and searches.
+#include "dialog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr long BUF_SIZE = 10240;
+constexpr long HALF_BUF = BUF_SIZE / 2;
+constexpr int MAX_LEN = 2048;
+
+struct MY_OBJ {
+    DIALOG_CALLBACK obj;
+    WINDOW* text;
+    const char** buttons;
+    int hscroll;
+    char line[MAX_LEN + 1];
+    int fd;
+    long file_size;
+    long fd_bytes_read;
+    long bytes_read;
+    long buffer_len;
+    bool begin_reached;
+    bool buffer_first;
+    bool end_reached;
+    int page_length;
+    long in_buf;
+    char* buf;
+};
+
+void* xalloc(size_t size)
+{
+    void* p = std::malloc(size);
+    if (!p)
+        exiterr("Can not allocate %ld bytes", long(size));
+    return p;
+}
+
+long lseek_obj(MY_OBJ* obj, long offset, int mode)
+{
+    off_t pos = lseek(obj->fd, offset, mode);
+    if (pos < 0) {
+        if (mode == SEEK_CUR)
+            exiterr("Cannot get file position");
+        if (mode == SEEK_END)
+            exiterr("Cannot seek to end of file");
+        exiterr("Cannot set file position to %ld", offset);
+    }
+    return long(pos);
+}
+
+long ftell_obj(MY_OBJ* obj) { return lseek_obj(obj, 0, SEEK_CUR); }
+
+long read_raw(MY_OBJ* obj, char* into, long size, const char* failure)
+{
+    long got = 0;
+    while (got < size) {
+        ssize_t n = read(obj->fd, into + got, size_t(size - got));
+        if (n < 0)
+            exiterr("%s", failure);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+void read_high(MY_OBJ* obj, long size_read)
+{
+    char* buftab = static_cast<char*>(xalloc(size_t(size_read) + 1));
+    obj->fd_bytes_read = read_raw(obj, buftab, size_read, "Error reading file");
+    buftab[obj->fd_bytes_read] = '\0';
+    if (dialog_vars.tab_correct && dialog_vars.cr_wrap)
+        exiterr("can't have tab_correct and cr_wrap at the same time in textbox read_high");
+
+    int tab_len = dialog_vars.tab_len > 0 ? dialog_vars.tab_len : 8;
+    if (dialog_vars.tab_correct || dialog_vars.cr_wrap) {
+        long length = 0, line_start = 0;
+        for (long j = 0; j < obj->fd_bytes_read; ++j) {
+            char ch = buftab[j];
+            if (dialog_vars.tab_correct && ch == '\t') {
+                length += tab_len - ((length - line_start) % tab_len);
+            } else if (ch == '\n') {
+                length += 1;
+                line_start = length;
+            } else if (dialog_vars.cr_wrap && length - line_start > dialog_vars.wrap_width) {
+                length += 2;
+                line_start = length;
+            } else {
+                length += 1;
+            }
+        }
+        obj->bytes_read = length;
+        // An empty first block still needs a buffer to hold its end.
+        if (obj->bytes_read > obj->buffer_len || !obj->buf) {
+            if (obj->buffer_first)
+                obj->buffer_first = false;
+            else
+                std::free(obj->buf);
+            obj->buffer_len = obj->bytes_read;
+            obj->buf = static_cast<char*>(xalloc(size_t(obj->buffer_len) + 1));
+        }
+    } else {
+        if (obj->buffer_first) {
+            obj->buffer_first = false;
+            obj->buf = static_cast<char*>(xalloc(size_t(size_read) + 1));
+        }
+        obj->bytes_read = obj->fd_bytes_read;
+    }
+
+    long i = 0, line_start = 0;
+    for (long j = 0; j < obj->fd_bytes_read; ++j) {
+        char ch = buftab[j];
+        // A zero byte would end the block early.
+        if (ch == '\0')
+            ch = ' ';
+        if (dialog_vars.tab_correct && ch == '\t') {
+            long n = tab_len - ((i - line_start) % tab_len);
+            for (long k = 0; k < n; ++k)
+                obj->buf[i++] = ' ';
+        } else {
+            if (ch == '\n') {
+                line_start = i + 1;
+            } else if (dialog_vars.cr_wrap && i - line_start > dialog_vars.wrap_width) {
+                obj->buf[i++] = '\n';
+                line_start = i + 1;
+            }
+            obj->buf[i++] = ch;
+        }
+    }
+    obj->buf[i] = '\0';
+    std::free(buftab);
+}
+
+// Maps between raw and shown positions of the current block: shown text
+// differs from the file where tabs are expanded or long lines broken.
+long tabize(MY_OBJ* obj, long val, int pos)
+{
+    if (!dialog_vars.tab_correct && !dialog_vars.cr_wrap)
+        return val;
+    int tab_len = dialog_vars.tab_len > 0 ? dialog_vars.tab_len : 8;
+    long fpos = ftell_obj(obj);
+    lseek_obj(obj, fpos - obj->fd_bytes_read, SEEK_SET);
+    char* buftab = static_cast<char*>(xalloc(size_t(val) + 1));
+    long got = read_raw(obj, buftab, val, "Error reading file in tabize().");
+    long count = 0, line_start = 0;
+    long i;
+    for (i = 0; i < got; ++i) {
+        if (pos && count >= val)
+            break;
+        if (dialog_vars.tab_correct && buftab[i] == '\t') {
+            count += tab_len - ((count - line_start) % tab_len);
+        } else if (buftab[i] == '\n') {
+            count += 1;
+            line_start = count;
+        } else if (dialog_vars.cr_wrap && count - line_start > dialog_vars.wrap_width) {
+            count += 2;
+            line_start = count;
+        } else {
+            count += 1;
+        }
+    }
+    std::free(buftab);
+    lseek_obj(obj, fpos, SEEK_SET);
+    if (pos)
+        return count >= val ? i : count;
+    return count;
+}
+
+char* get_line(MY_OBJ* obj)
+{
+    int i = 0;
+    obj->end_reached = false;
+    while (obj->buf[obj->in_buf] != '\n') {
+        if (obj->buf[obj->in_buf] == '\0') {
+            // A file that shrank while shown ends where its data ends.
+            if (ftell_obj(obj) < obj->file_size) {
+                read_high(obj, BUF_SIZE);
+                obj->in_buf = 0;
+                if (obj->fd_bytes_read > 0)
+                    continue;
+            }
+            obj->end_reached = true;
+            break;
+        }
+        if (i < MAX_LEN)
+            obj->line[i++] = obj->buf[obj->in_buf];
+        obj->in_buf++;
+    }
+    obj->line[i] = '\0';
+    if (!obj->end_reached)
+        obj->in_buf++;
+    return obj->line;
+}
+
+bool match_string(MY_OBJ* obj, const char* string) { return std::strstr(get_line(obj), string) != nullptr; }
+
+// Loads the block before the current one; false at the file's start.
+bool load_previous(MY_OBJ* obj)
+{
+    long p = ftell_obj(obj);
+    if (p <= obj->fd_bytes_read) {
+        obj->begin_reached = true;
+        obj->in_buf = 0;
+        return false;
+    }
+    long k;
+    if (p < HALF_BUF + obj->fd_bytes_read) {
+        k = p - obj->fd_bytes_read;
+        lseek_obj(obj, 0, SEEK_SET);
+    } else {
+        k = HALF_BUF;
+        lseek_obj(obj, -(HALF_BUF + obj->fd_bytes_read), SEEK_CUR);
+    }
+    read_high(obj, BUF_SIZE);
+    obj->in_buf = tabize(obj, k, 0);
+    return true;
+}
+
+void back_lines(MY_OBJ* obj, long n)
+{
+    obj->begin_reached = false;
+    if (!obj->end_reached) {
+        if (obj->in_buf == 0 && !load_previous(obj))
+            return;
+        obj->in_buf--;
+        if (obj->buf[obj->in_buf] != '\n')
+            exiterr("Internal error in back_lines().");
+    }
+    for (long i = 0; i < n; ++i) {
+        do {
+            if (obj->in_buf == 0 && !load_previous(obj))
+                return;
+            obj->in_buf--;
+        } while (obj->buf[obj->in_buf] != '\n');
+    }
+    obj->in_buf++;
+}
+
+void print_line(MY_OBJ* obj, int row, int width)
+{
+    char* line = get_line(obj);
+    line += std::min(int(std::strlen(line)), obj->hscroll);
+    WINDOW* win = obj->text;
+    wmove(win, row, 0);
+    waddch(win, ' ');
+    int room = width - 2;
+    // Characters are placed one a cell so that no control character can
+    // move the cursor off its row.
+    for (int i = 0; i < room && line[i]; ++i) {
+        unsigned char ch = (unsigned char)line[i];
+        waddch(win, ch < ' ' || ch == 127 ? ' ' : ch);
+    }
+    int cy, cx;
+    getyx(win, cy, cx);
+    if (cy == row)
+        for (int x = cx; x < width; ++x)
+            mvwaddch(win, row, x, ' ');
+}
+
+void print_page(MY_OBJ* obj, int height, int width)
+{
+    obj->page_length = 0;
+    bool passed_end = false;
+    for (int i = 0; i < height; ++i) {
+        print_line(obj, i, width);
+        if (!passed_end)
+            obj->page_length++;
+        if (obj->end_reached)
+            passed_end = true;
+    }
+    wnoutrefresh(obj->text);
+}
+
+void print_position(MY_OBJ* obj, WINDOW* win, int height, int width)
+{
+    long percent;
+    if (obj->file_size == 0) {
+        percent = 100;
+    } else {
+        long start = ftell_obj(obj) - obj->fd_bytes_read;
+        percent = (start + tabize(obj, obj->in_buf, 1)) * 100 / obj->file_size;
+        percent = std::min(percent, 100L);
+    }
+    wattrset(win, attributes[SLOT_POSITION]);
+    wmove(win, height - 3, width - 9);
+    wprintw(win, "(%3ld%%)", percent);
+}
+
+int get_search_term(WINDOW* dialog, char* input, int height, int width)
+{
+    const int box_height = 3, box_width = 30;
+    int y = (height - box_height) / 2;
+    int x = (width - box_width) / 2;
+    if (use_shadow)
+        draw_shadow(dialog, y, x, box_height, box_width);
+    draw_box(dialog, y, x, box_height, box_width, attributes[SLOT_BODY], attributes[SLOT_SEARCH_BORDER]);
+    wattrset(dialog, attributes[SLOT_SEARCH_TITLE]);
+    mvwaddstr(dialog, y, x + 11, " Search ");
+    input[0] = '\0';
+    int offset = 0;
+    bool first = true;
+    int key = 0;
+    for (;;) {
+        if (!first)
+            key = dlg_getc(dialog);
+        if (key == DLG_ESC)
+            return -1;
+        if (key == KEY_RESIZE)
+            return -1;
+        if (!first && dlg_is_enter(key)) {
+            if (input[0])
+                return 0;
+            continue;
+        }
+        if (dlg_edit_string(input, &offset, key, first))
+            dlg_show_string(dialog, input, offset, attributes[SLOT_SEARCH], y + 1, x + 1, box_width - 2, false,
+                            first);
+        first = false;
+    }
+}
+
+} // namespace
+
+int dialog_textbox(const char* title, const char* file, int height, int width)
+{
+    auto_sizefile(title, file, &height, &width, 2, 12);
+    print_size(height, width);
+    ctl_size(height, width);
+    height = std::min(height, LINES);
+    width = std::min(width, COLS);
+    // No room for a line of text: the box ends as if left with Escape.
+    if (height < 5 || width < 12)
+        return -1;
+
+    static char search_term[MAX_LEN + 1];
+    search_term[0] = '\0';
+    MY_OBJ obj_storage;
+    std::memset(&obj_storage, 0, sizeof obj_storage);
+    MY_OBJ* obj = &obj_storage;
+    obj->begin_reached = true;
+    obj->buffer_first = true;
+    obj->end_reached = false;
+    obj->buttons = dlg_exit_label();
+
+    obj->fd = open(file, O_RDONLY | O_CLOEXEC);
+    if (obj->fd < 0)
+        exiterr("Can't open input file %s", file);
+    obj->file_size = lseek_obj(obj, 0, SEEK_END);
+    lseek_obj(obj, 0, SEEK_SET);
+
+    dialog_vars.wrap_width = width - 6;
+    read_high(obj, BUF_SIZE);
+
+    int x = std::max(box_x_ordinate(width), 0);
+    int y = std::max(box_y_ordinate(height), 0);
+    WINDOW* dialog = new_window(height, width, y, x);
+    mouse_setbase(x, y);
+    obj->text = sub_window(dialog, height - 4, width - 2, y + 1, x + 1);
+    draw_box(dialog, 0, 0, height, width, attributes[SLOT_BODY], attributes[SLOT_BORDER]);
+    draw_bottom_box(dialog);
+    draw_title(dialog, title);
+    dlg_draw_buttons(dialog, height - 2, 0, obj->buttons, 0, 0, width);
+    wnoutrefresh(dialog);
+    int cur_y, cur_x;
+    getyx(dialog, cur_y, cur_x);
+
+    attr_clear(obj->text, height - 4, width - 2, attributes[SLOT_BODY]);
+    wtimeout(dialog, 10);
+
+    bool moved = true;
+    int next = 0;
+    int result = 0;
+    for (;;) {
+        if (moved) {
+            if (next < 0) {
+                scrollok(obj->text, TRUE);
+                wscrl(obj->text, 1);
+                scrollok(obj->text, FALSE);
+                print_line(obj, height - 5, width - 2);
+                wnoutrefresh(obj->text);
+            } else if (next > 0) {
+                scrollok(obj->text, TRUE);
+                wscrl(obj->text, -1);
+                scrollok(obj->text, FALSE);
+                obj->page_length = 0;
+                bool passed_end = false;
+                for (int i = 0; i < height - 4; ++i) {
+                    if (i == 0)
+                        print_line(obj, 0, width - 2);
+                    else
+                        get_line(obj);
+                    if (!passed_end)
+                        obj->page_length++;
+                    if (obj->end_reached)
+                        passed_end = true;
+                }
+                wnoutrefresh(obj->text);
+            } else {
+                print_page(obj, height - 4, width - 2);
+            }
+            print_position(obj, dialog, height, width);
+            wmove(dialog, cur_y, cur_x);
+            wrefresh(dialog);
+        }
+        moved = false;
+        next = 0;
+        int key = mouse_wgetch(dialog);
+        if (dlg_char_to_button(key, obj->buttons) == 0)
+            key = '\n';
+
+        if (dlg_is_enter(key)) {
+            result = 0;
+            break;
+        }
+        if (key == DLG_ESC || key == KEY_RESIZE) {
+            result = -1;
+            break;
+        }
+        switch (key) {
+        case 'g':
+        case KEY_HOME:
+            if (!obj->begin_reached) {
+                obj->begin_reached = true;
+                if (ftell_obj(obj) > obj->fd_bytes_read) {
+                    lseek_obj(obj, 0, SEEK_SET);
+                    read_high(obj, BUF_SIZE);
+                }
+                obj->in_buf = 0;
+                moved = true;
+            }
+            break;
+        case 'G':
+        case KEY_END:
+        case KEY_LL:
+            obj->end_reached = true;
+            if (ftell_obj(obj) < obj->file_size) {
+                lseek_obj(obj, -BUF_SIZE, SEEK_END);
+                read_high(obj, BUF_SIZE);
+            }
+            obj->in_buf = obj->bytes_read;
+            back_lines(obj, height - 4);
+            moved = true;
+            break;
+        case 'K':
+        case 'k':
+        case KEY_UP:
+            if (!obj->begin_reached) {
+                back_lines(obj, obj->page_length + 1);
+                next = 1;
+                moved = true;
+            }
+            break;
+        case 'B':
+        case 'b':
+        case KEY_PPAGE:
+            if (!obj->begin_reached) {
+                back_lines(obj, obj->page_length + height - 4);
+                moved = true;
+            }
+            break;
+        case 'J':
+        case 'j':
+        case KEY_DOWN:
+            if (!obj->end_reached) {
+                obj->begin_reached = false;
+                next = -1;
+                moved = true;
+            }
+            break;
+        case ' ':
+        case KEY_NPAGE:
+            if (!obj->end_reached) {
+                obj->begin_reached = false;
+                moved = true;
+            }
+            break;
+        case '0':
+        case 'H':
+        case 'h':
+        case KEY_LEFT:
+            if (obj->hscroll > 0) {
+                obj->hscroll = key == '0' ? 0 : obj->hscroll - 1;
+                back_lines(obj, obj->page_length);
+                moved = true;
+            }
+            break;
+        case 'L':
+        case 'l':
+        case KEY_RIGHT:
+            if (obj->hscroll < MAX_LEN) {
+                obj->hscroll++;
+                back_lines(obj, obj->page_length);
+                moved = true;
+            }
+            break;
+        case '/':
+        case 'n':
+        case '?':
+        case 'N': {
+            bool forward = key == '/' || key == 'n';
+            if ((forward && obj->end_reached) || (!forward && obj->begin_reached)) {
+                beep();
+                break;
+            }
+            if (key == 'n' || key == 'N') {
+                if (!search_term[0]) {
+                    beep();
+                    break;
+                }
+            } else if (get_search_term(obj->text, search_term, height - 4, width - 2) == -1) {
+                wattrset(obj->text, attributes[SLOT_BODY]);
+                back_lines(obj, obj->page_length);
+                moved = true;
+                break;
+            }
+            long tempinx = obj->in_buf;
+            bool temp = obj->begin_reached, temp1 = obj->end_reached;
+            long fpos = ftell_obj(obj) - obj->fd_bytes_read;
+            bool found = false;
+            if (forward) {
+                back_lines(obj, obj->page_length - 1);
+                while (!(found = match_string(obj, search_term)) && !obj->end_reached) {
+                }
+            } else {
+                back_lines(obj, obj->page_length + 1);
+                found = match_string(obj, search_term);
+                while (!found && !obj->begin_reached) {
+                    back_lines(obj, 2);
+                    found = match_string(obj, search_term);
+                }
+            }
+            if (!found) {
+                beep();
+                lseek_obj(obj, fpos, SEEK_SET);
+                read_high(obj, BUF_SIZE);
+                obj->in_buf = tempinx;
+                obj->begin_reached = temp;
+                obj->end_reached = temp1;
+                back_lines(obj, obj->page_length);
+            } else {
+                back_lines(obj, 1);
+            }
+            wattrset(obj->text, attributes[SLOT_BODY]);
+            moved = true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    del_window(dialog);
+    std::free(obj->buf);
+    close(obj->fd);
+    return result;
+}

@@ -1,0 +1,371 @@
+// The dialog boxes as a user meets them: the text box, the gauge, mouse
+// clicks, resizing and the end of input, under tmux.
+#include "boxes.h"
+
+#include "harness/childprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using dialogtest::Boxes;
+using dialogtest::quote;
+
+// The file: 2,000 numbered lines of about 40 bytes (several 10,240-byte
+// blocks), one FIRSTMARK line near the start and one NEEDLE line near the
+// end.
+struct TextFile {
+    std::string path;
+    std::vector<long> starts; // byte offset of each line
+    long size = 0;
+};
+
+TextFile make_text(vntest::TempDir& tmp)
+{
+    TextFile f;
+    f.path = tmp.file("text.txt");
+    std::ofstream out(f.path);
+    long offset = 0;
+    for (int i = 0; i < 2000; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "line %04d of the sample text%s\n", i,
+                      i == 200 ? " FIRSTMARK" : i == 1700 ? " NEEDLE" : "");
+        f.starts.push_back(offset);
+        out << line;
+        offset += long(std::strlen(line));
+    }
+    f.starts.push_back(offset);
+    f.size = offset;
+    return f;
+}
+
+TEST_F(Boxes, TextBoxSearchesBothWaysAndShowsThePosition)
+{
+    TextFile f = make_text(tmp);
+    auto t = start({"textbox", "Text", f.path, "20", "70"});
+    ASSERT_TRUE(waitRows(*t, "line 0000 of the sample text")) << screen(*t);
+    EXPECT_TRUE(waitRows(*t, "(  0%)")) << screen(*t);
+    const int page = 16; // text rows of a 20-row box
+
+    // percent after a page whose first line is `first`
+    auto percent = [&](int first) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "(%3ld%%)", f.starts[size_t(first + page)] * 100 / f.size);
+        return std::string(buf);
+    };
+    auto top_line = [&](const installertest::TmuxSession& s) {
+        std::vector<std::string> rows = s.rows();
+        int r = rowOf(rows, " Text ");
+        return r >= 0 && r + 1 < int(rows.size()) ? rows[size_t(r + 1)] : std::string();
+    };
+
+    // "n" before any search only beeps.
+    t->key("n");
+    t->type("/", false);
+    ASSERT_TRUE(waitRows(*t, " Search ")) << screen(*t);
+    t->type("NEEDLE");
+    ASSERT_TRUE(waitRows(*t, percent(1700))) << screen(*t);
+    EXPECT_NE(top_line(*t).find("line 1700 of the sample text NEEDLE"), std::string::npos) << screen(*t);
+
+    // Backwards to the first mark.
+    t->type("?", false);
+    ASSERT_TRUE(waitRows(*t, " Search ")) << screen(*t);
+    t->type("FIRSTMARK");
+    ASSERT_TRUE(waitRows(*t, percent(200))) << screen(*t);
+    EXPECT_NE(top_line(*t).find("line 0200 of the sample text FIRSTMARK"), std::string::npos) << screen(*t);
+
+    // The term of the current page's first line is not found forwards: the
+    // page stays.
+    t->type("n", false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(top_line(*t).find("line 0200"), std::string::npos) << screen(*t);
+
+    // "N" repeats backwards from the line above the page: nothing above.
+    t->type("N", false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(top_line(*t).find("line 0200"), std::string::npos) << screen(*t);
+
+    // To the end and back to the start.
+    t->key("End");
+    ASSERT_TRUE(waitRows(*t, "(100%)")) << screen(*t);
+    EXPECT_TRUE(waitRows(*t, "line 1999 of the sample text")) << screen(*t);
+    t->key("Home");
+    ASSERT_TRUE(waitRows(*t, "line 0000 of the sample text")) << screen(*t);
+    EXPECT_TRUE(waitRows(*t, percent(0))) << screen(*t);
+
+    // One page on, then one line back.
+    t->key("NPage");
+    ASSERT_TRUE(waitRows(*t, percent(page))) << screen(*t);
+    t->key("Up");
+    ASSERT_TRUE(waitRows(*t, percent(page - 1))) << screen(*t);
+    EXPECT_NE(top_line(*t).find("line 0015"), std::string::npos) << screen(*t);
+
+    // The key letter of EXIT ends the box.
+    t->type("e", false);
+    EXPECT_EQ(answers(), "textbox 0\ndone\n");
+}
+
+TEST_F(Boxes, WrappedTextPagesBackToTheSameLines)
+{
+    // Lines of 150 characters, each shown as three rows, over several
+    // blocks: paging back across a block start lands where paging forward
+    // was.
+    std::ofstream text(tmp.file("wide.txt"));
+    for (int i = 0; i < 400; ++i) {
+        char head[16];
+        std::snprintf(head, sizeof head, "L%03d ", i);
+        text << head << std::string(145, char('a' + i % 26)) << "\n";
+    }
+    text.close();
+    auto t = start({"--cr-wrap", "textbox", "Wide", tmp.file("wide.txt"), "20", "70"});
+    ASSERT_TRUE(waitRows(*t, "L000")) << screen(*t);
+    auto top = [&] {
+        std::vector<std::string> rows = t->rows();
+        int r = rowOf(rows, " Wide ");
+        return rows[size_t(r + 1)];
+    };
+    // The screen once it has stopped changing.
+    auto settled = [&] {
+        std::string last = screen(*t);
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::string now = screen(*t);
+            if (now == last)
+                break;
+            last = now;
+        }
+        return top();
+    };
+    for (int i = 0; i < 30; ++i)
+        t->key("Space");
+    std::string before = settled();
+    EXPECT_EQ(before.find("L000"), std::string::npos) << before;
+    for (int i = 0; i < 12; ++i)
+        t->key("Space");
+    EXPECT_NE(settled(), before);
+    for (int i = 0; i < 12; ++i)
+        t->type("b", false);
+    EXPECT_EQ(settled(), before) << screen(*t);
+    t->key("Enter");
+    EXPECT_EQ(answers(), "textbox 0\ndone\n");
+}
+
+TEST_F(Boxes, TextBoxOfAnEmptyFile)
+{
+    tmp.write("empty.txt", "");
+    std::string path = tmp.file("empty.txt");
+    auto t = start({"textbox", "Empty", path, "10", "40"});
+    ASSERT_TRUE(waitRows(*t, "(100%)")) << screen(*t);
+    t->key("Escape");
+    EXPECT_EQ(answers(), "textbox -1\ndone\n");
+}
+
+// Per cell of an attribute row: whether it shows in reverse video.
+std::vector<bool> reverse_cells(const std::string& row)
+{
+    std::vector<bool> cells;
+    bool reverse = false;
+    for (size_t i = 0; i < row.size();) {
+        if (row[i] == '\033' && i + 1 < row.size() && row[i + 1] == '[') {
+            size_t end = row.find('m', i);
+            if (end == std::string::npos)
+                break;
+            std::vector<int> params;
+            std::stringstream ss(row.substr(i + 2, end - i - 2));
+            std::string p;
+            while (std::getline(ss, p, ';'))
+                params.push_back(p.empty() ? 0 : std::atoi(p.c_str()));
+            if (params.empty())
+                params.push_back(0);
+            for (size_t k = 0; k < params.size(); ++k) {
+                int v = params[k];
+                if (v == 38 || v == 48)
+                    k += k + 1 < params.size() && params[k + 1] == 5 ? 2 : 4;
+                else if (v == 0)
+                    reverse = false;
+                else if (v == 7)
+                    reverse = true;
+                else if (v == 27)
+                    reverse = false;
+            }
+            i = end + 1;
+            continue;
+        }
+        // One cell per character; UTF-8 continuation bytes and the
+        // character-set shifts add none.
+        if ((row[i] & 0xC0) != 0x80 && (unsigned char)row[i] >= 32)
+            cells.push_back(reverse);
+        ++i;
+    }
+    return cells;
+}
+
+TEST_F(Boxes, GaugeAtHalfWay)
+{
+    auto t = start({"gauge", "Progress", "Copying files", "10", "40", "50"});
+    ASSERT_TRUE(waitRows(*t, " 50%")) << screen(*t);
+    std::vector<std::string> rows = t->rows();
+    int bar = rowOf(rows, " 50%");
+    const int x = (80 - 40) / 2;
+    // The percentage starts at column 18 of the box.
+    EXPECT_EQ(int(rows[size_t(bar)].find(" 50%")), x + 18) << rows[size_t(bar)];
+    std::vector<bool> cells = reverse_cells(t->attributeRows()[size_t(bar)]);
+    ASSERT_GE(int(cells.size()), x + 4 + 32);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(cells[size_t(x + 4 + i)], i < 16) << "bar cell " << i;
+    EXPECT_NE(rowOf(rows, "Copying files"), -1);
+    t->key("Enter");
+    EXPECT_NE(answers(), "");
+}
+
+TEST_F(Boxes, PipeDrivenGaugeReadsPercentagesAndTexts)
+{
+    // Data on standard input, keys (none needed) from the terminal.
+    std::string cmd = "{ printf '10\\nXXX\\n30\\nline one\\nline two\\nXXX\\n'; sleep 30; } | " +
+                      quote(std::getenv("DIALOGTEST_BIN")) + " --out " + quote(out) +
+                      " pipegauge Piped 'Waiting' 10 40 0; sleep 600";
+    installertest::TmuxSession t(cmd, 80, 25);
+    ASSERT_TRUE(waitRows(t, " 30%")) << screen(t);
+    std::vector<std::string> rows = t.rows();
+    int first = rowOf(rows, "line one");
+    ASSERT_GE(first, 0) << screen(t);
+    EXPECT_NE(rows[size_t(first + 1)].find("line two"), std::string::npos) << screen(t);
+    EXPECT_EQ(rowOf(rows, "Waiting"), -1) << screen(t);
+}
+
+TEST_F(Boxes, MouseClicksReachOnlyTheBoxOnScreen)
+{
+    // A check list, then a taller yes/no box over the spot where the
+    // list's OK button was.
+    std::vector<std::string> args = {"checklist", "Pick", "Choose", "0", "60", "0", "a", "Alpha", "off", "ha",
+                                     "b", "Beta", "on", "hb", "--", "yesno", "Q", "Really?", "17", "70"};
+    auto t = start(args);
+    ASSERT_TRUE(waitRows(*t, "<  OK  >")) << screen(*t);
+    std::vector<std::string> rows = t->rows();
+    int ok_row = rowOf(rows, "<  OK  >");
+    int ok_col = int(rows[size_t(ok_row)].find("<  OK  >")) + 3;
+    t->click(ok_col, ok_row);
+    ASSERT_TRUE(waitRows(*t, "Really?")) << screen(*t);
+    rows = t->rows();
+    ASSERT_EQ(rows[size_t(ok_row)][size_t(ok_col)], ' ') << screen(*t);
+    ASSERT_NE(rowOf(rows, "< Yes >"), ok_row);
+    // The old button's spot is empty now: the click does nothing.
+    t->click(ok_col, ok_row);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t->type("n", false);
+    EXPECT_EQ(answers(), "checklist 0 0 1\nyesno 1\ndone\n");
+}
+
+TEST_F(Boxes, MouseClickOnAButton)
+{
+    auto t = start({"yesno", "Q", "Really?", "0", "0"});
+    ASSERT_TRUE(waitRows(*t, "< No  >")) << screen(*t);
+    std::vector<std::string> rows = t->rows();
+    int row = rowOf(rows, "< No  >");
+    t->click(int(rows[size_t(row)].find("< No  >")) + 2, row);
+    EXPECT_EQ(answers(), "yesno 1\ndone\n");
+}
+
+TEST_F(Boxes, ClickOnTheInputFieldGivesItTheFocus)
+{
+    auto t = start({"inputbox", "In", "Type here", "0", "40", "ab"});
+    ASSERT_TRUE(waitRows(*t, "Type here")) << screen(*t);
+    // To the Cancel button, where letters are not text.
+    t->key("Tab");
+    t->key("Tab");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<std::string> rows = t->rows();
+    int row = rowOf(rows, "ab   ");
+    ASSERT_GE(row, 0) << screen(*t);
+    t->click(int(rows[size_t(row)].find("ab")) + 10, row);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    t->type("z", false);
+    t->key("Enter");
+    EXPECT_EQ(answers(), "inputbox 0 3 zab\ndone\n");
+}
+
+TEST_F(Boxes, TextBoxScrollsSideways)
+{
+    tmp.write("wide.txt", "abcdefghijklmnopqrstuvwxyz\nsecond line\n");
+    auto t = start({"textbox", "Wide", tmp.file("wide.txt"), "10", "40"});
+    ASSERT_TRUE(waitRows(*t, " abcdefghij")) << screen(*t);
+    t->type("ll", false);
+    ASSERT_TRUE(waitRows(*t, " cdefghij")) << screen(*t);
+    EXPECT_TRUE(waitRows(*t, " cond line")) << screen(*t);
+    t->type("h", false);
+    ASSERT_TRUE(waitRows(*t, " bcdefghij")) << screen(*t);
+    t->type("0", false);
+    ASSERT_TRUE(waitRows(*t, " abcdefghij")) << screen(*t);
+    t->key("Enter");
+    EXPECT_EQ(answers(), "textbox 0\ndone\n");
+}
+
+TEST_F(Boxes, EndOfInputEndsEveryBoxAsCancel)
+{
+    // No terminal at all (a session of its own) and keys from a pipe that
+    // ends at once: each box ends as Cancel instead of waiting.
+    vntest::ChildResult r = vntest::runProgram(
+        {"timeout", "20", "setsid", "-w", std::getenv("DIALOGTEST_BIN"), "--out", out, "yesno", "Q", "Really?", "0",
+         "0", "--", "inputbox", "I", "Type", "0", "40", "--", "menu", "M", "Pick", "0", "0", "0", "a", "A", "ha", "--",
+         "textbox", "T", "/dev/null", "0", "0", "--", "checklist", "C", "Pick", "0", "0", "0", "a", "A", "on", "ha",
+         "--", "msgbox", "M", "Hello", "0", "0"},
+        {"TERM=screen", "LANG=C"}, "");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(answers(1000), "yesno -1\ninputbox -1 0 \nmenu -1\ntextbox -1\nchecklist -1 -1\nmsgbox -1\ndone\n");
+}
+
+TEST_F(Boxes, ResizeRedrawsTheSmallBoxesAndEndsTheOthersAsCancel)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* shown;
+        const char* key; // after the resize
+        const char* answer;
+    } cases[] = {
+        {{"checklist", "C", "Choose", "0", "0", "0", "a", "A", "on", "ha"}, "Choose", nullptr, "checklist 1 -1"},
+        {{"menu", "M", "Pick", "0", "0", "0", "a", "A", "ha"}, "Pick", nullptr, "menu -2"},
+        {{"inputbox", "I", "Type here", "0", "40"}, "Type here", nullptr, "inputbox -1 0 "},
+        {{"textbox", "T", "/dev/null", "10", "40"}, "EXIT", nullptr, "textbox -1"},
+        {{"msgbox", "M", "Hello there", "0", "0"}, "Hello there", "Enter", "msgbox 0"},
+        {{"yesno", "Q", "Really?", "0", "0"}, "Really?", "n", "yesno 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        auto t = start(c.args);
+        ASSERT_TRUE(waitRows(*t, c.shown)) << screen(*t);
+        t->resize(60, 20);
+        if (c.key) {
+            // Drawn again, centred on the new screen, and still waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_TRUE(waitRows(*t, c.shown)) << screen(*t);
+            if (std::string(c.key) == "Enter")
+                t->key("Enter");
+            else
+                t->type(c.key, false);
+        }
+        EXPECT_EQ(answers(), std::string(c.answer) + "\ndone\n");
+    }
+}
+
+TEST_F(Boxes, BadCommandLinesGetTheUsage)
+{
+    for (std::vector<std::string> args : {std::vector<std::string>{"msgbox", "T"},
+                                          std::vector<std::string>{"menu", "T", "P", "0", "0", "0", "a"},
+                                          std::vector<std::string>{"bogus"}, std::vector<std::string>{}}) {
+        std::string cmd = quote(std::getenv("DIALOGTEST_BIN"));
+        for (const std::string& a : args)
+            cmd += " " + quote(a);
+        installertest::TmuxSession t(cmd + "; echo \"EXIT=$?\"; sleep 600", 80, 25);
+        EXPECT_TRUE(t.waitFor("EXIT=2")) << t.screen();
+        EXPECT_TRUE(t.waitFor("Usage:")) << t.screen();
+    }
+}
+
+} // namespace

@@ -1,0 +1,453 @@
+// setup with the full-screen dialog front end, as a user meets it: the
+// demo program with a temporary home under tmux (80x25), driven by keys.
+#include "tmux.h"
+
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string setup_bin() { return std::getenv("SETUP_BIN"); }
+std::string uninstall_bin() { return std::getenv("UNINSTALL_BIN"); }
+std::string medium() { return std::string(std::getenv("VN_DATA_DIR")) + "/installer/medium"; }
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class DialogFront : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = tmp.file("home");
+        tmp.write("home/bin/.keep", "");
+        tmp.write("sys/usr/share/applications/.keep", "");
+    }
+    std::vector<std::string> env() const
+    {
+        return {"VN_DEMO_HOME=" + home, "VN_DEMO_ROOT=" + tmp.file("sys"), "HOME=" + home, "LANG=C",
+                "SETUP_LIBC=glibc-2.1", "PATH=" + std::string(std::getenv("PATH"))};
+    }
+    // setup in a tmux terminal of 80x25; everything it writes is recorded.
+    std::unique_ptr<installertest::TmuxSession> start(const std::string& args, const std::string& dir,
+                                                      const std::vector<std::string>& more_env = {})
+    {
+        std::string cmd = "cd '" + dir + "' && env ";
+        for (const std::string& e : env())
+            cmd += "'" + e + "' ";
+        for (const std::string& e : more_env)
+            cmd += "'" + e + "' ";
+        cmd += "'" + setup_bin() + "' " + args + "; echo \"EXIT=$?\"; sleep 600";
+        auto t = std::make_unique<installertest::TmuxSession>(cmd, 80, 25);
+        t->record(tmp.file("stream"));
+        return t;
+    }
+    std::string stream() const { return read_file(tmp.file("stream")); }
+    // A copy of the sample medium with a description of the test's own.
+    std::string own_medium(const std::string& description)
+    {
+        std::string dir = tmp.file("medium");
+        vntest::runProgram({"cp", "-r", medium(), dir});
+        tmp.write("medium/setup.data/setup.xml", description);
+        return dir;
+    }
+    std::string installed_products()
+    {
+        return vntest::runProgram({uninstall_bin(), "-l"}, env()).out;
+    }
+
+    vntest::TempDir tmp;
+    std::string home;
+};
+
+TEST_F(DialogFront, InstallsTheSampleMedium)
+{
+    auto t = start("", medium());
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine with glibc-2.1")) << t->screen();
+    EXPECT_TRUE(t->waitFor("Glint Garden Installation")) << t->screen();
+    t->key("Enter");
+    // The licence in the text box, then the question.
+    ASSERT_TRUE(t->waitFor("License Agreement")) << t->screen();
+    EXPECT_TRUE(t->waitFor("This sample product exists to exercise the installer.")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Do you agree with the license?")) << t->screen();
+    t->type("y", false);
+    ASSERT_TRUE(t->waitFor("Would you like to read the README.txt file ?")) << t->screen();
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("Please enter the installation path")) << t->screen();
+    EXPECT_TRUE(t->waitFor(home + "/games/glint")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please enter the path in which to create the")) << t->screen();
+    t->key("C-u");
+    t->type(home + "/bin");
+    // The options: the Base component, then its options as a radio list.
+    ASSERT_TRUE(t->waitFor("Please choose the options to install")) << t->screen();
+    EXPECT_TRUE(t->waitFor("[ ] Component  Music")) << t->screen();
+    t->key("Space");
+    ASSERT_TRUE(t->waitFor("[X] Component  Base")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("(X)   Sound pack")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Do you want to install startup menu entries?")) << t->screen();
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_TRUE(t->waitFor("Installation complete!")) << t->screen();
+
+    // The gauge was drawn during the copy.
+    std::string s = stream();
+    EXPECT_NE(s.find(" Installing... "), std::string::npos);
+    EXPECT_NE(s.find("100%"), std::string::npos);
+    EXPECT_TRUE(exists(home + "/games/glint/glint"));
+    EXPECT_TRUE(exists(home + "/games/glint/sound/installed.txt"));
+    EXPECT_TRUE(exists(home + "/bin/glint"));
+    EXPECT_NE(installed_products().find("installed in " + home + "/games/glint"), std::string::npos)
+        << installed_products();
+}
+
+TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
+{
+    std::string inst = home + "/games/glint";
+    auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game'", medium());
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_NE(stream().find(" Installing... "), std::string::npos);
+    EXPECT_TRUE(exists(inst + "/glint"));
+    EXPECT_FALSE(exists(inst + "/music"));
+    EXPECT_NE(installed_products().find("glint"), std::string::npos);
+}
+
+TEST_F(DialogFront, RefusedOptionLicenceRestoresTheList)
+{
+    std::string dir = own_medium(R"(<?xml version="1.0"?>
+<install product="glint" desc="Glint Garden" version="1.2" path="~/games">
+  <option install="true">
+    Glint guide
+    <help>The guide.</help>
+    <files>docs</files>
+  </option>
+  <option install="false">
+    Extra maps
+    <help>More maps.</help>
+    <eula>LICENSE.txt</eula>
+    <files>maps.tar.gz</files>
+  </option>
+</install>
+)");
+    auto t = start("", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please enter the installation path")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("[X]   Glint guide")) << t->screen();
+    EXPECT_TRUE(t->waitFor("[ ]   Extra maps")) << t->screen();
+    // The guide off, the maps on: the maps' licence comes.
+    t->key("Space");
+    t->key("Down");
+    t->key("Space");
+    ASSERT_TRUE(t->waitFor("[X]   Extra maps")) << t->screen();
+    EXPECT_TRUE(t->waitFor("[ ]   Glint guide")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("License Agreement")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Do you agree with the license?")) << t->screen();
+    t->type("n", false);
+    // The list again, as the description gives it, the refused option off.
+    ASSERT_TRUE(t->waitFor("[X]   Glint guide")) << t->screen();
+    EXPECT_TRUE(t->waitFor("[ ]   Extra maps")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
+    EXPECT_FALSE(exists(home + "/games/glint/maps"));
+}
+
+TEST_F(DialogFront, WarningDuringTheCopyShowsInsideTheGauge)
+{
+    std::string dir = own_medium(R"(<?xml version="1.0"?>
+<install product="glint" desc="Glint Garden" version="1.2" path="~/games">
+  <option install="true">
+    Glint guide
+    <files>docs</files>
+    <files>missing.txt</files>
+    <script>sleep 3</script>
+  </option>
+</install>
+)");
+    auto t = start("", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please enter the installation path")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("[X]   Glint guide")) << t->screen();
+    t->key("Enter");
+    // While the script runs, the gauge (64 columns from column 8) shows
+    // the warning inside its frame.
+    ASSERT_TRUE(t->waitFor("Unable to find file 'missing.txt'")) << t->screen();
+    std::vector<std::string> rows = t->rows();
+    bool inside = false;
+    for (const std::string& row : rows)
+        if (row.find("Unable to find file 'missing.txt'") == 10 && row[8] == 'x' && row.size() > 71 && row[71] == 'x')
+            inside = true;
+    std::string shown;
+    for (const std::string& row : rows)
+        shown += row + "\n";
+    EXPECT_TRUE(inside) << shown;
+    EXPECT_NE(shown.find(" Installing... "), std::string::npos) << shown;
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
+}
+
+TEST_F(DialogFront, OptionListHoldsSixteenEntries)
+{
+    // An exclusive group and 19 options: the group and the first 15
+    // options are offered; the group starts on and opens a radio list.
+    std::string dir = own_medium(R"(<?xml version="1.0"?>
+<install product="glint" desc="Glint Garden" version="1.2" path="~/games">
+  <exclusive>
+    Colour
+    <help>Pick a colour.</help>
+    <option install="true">
+      Red
+      <files>docs</files>
+    </option>
+    <option>
+      Blue
+      <files>notes.txt.gz</files>
+    </option>
+  </exclusive>
+  <option install="false">
+    Opt01
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt02
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt03
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt04
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt05
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt06
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt07
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt08
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt09
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt10
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt11
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt12
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt13
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt14
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt15
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt16
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt17
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt18
+    <files>theme.txt</files>
+  </option>
+  <option install="false">
+    Opt19
+    <files>theme.txt</files>
+  </option>
+</install>
+)");
+    auto t = start("", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please enter the installation path")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("[ ]   Opt15")) << t->screen();
+    std::vector<std::string> rows = t->rows();
+    std::string shown;
+    for (const std::string& row : rows)
+        shown += row + "\n";
+    EXPECT_NE(shown.find("[X]   Colour"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Opt16"), std::string::npos) << shown;
+    // The list is nine tenths of 80 columns wide.
+    for (const std::string& row : rows)
+        if (row.find("<  OK  >") != std::string::npos) {
+            EXPECT_EQ(row.find_first_not_of(' '), 3u) << row;
+            EXPECT_EQ(row.find_last_not_of(' '), 74u) << row;
+        }
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("(X)   Red")) << t->screen();
+    EXPECT_TRUE(t->waitFor("( )   Blue")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
+    EXPECT_FALSE(exists(home + "/games/glint/notes.txt"));
+}
+
+TEST_F(DialogFront, ProductMenuPreselectsTheLastOneToInstall)
+{
+    std::string dir = own_medium(R"(<?xml version="1.0"?>
+<install product="m" desc="Meta" version="1" meta="yes">
+  <option install="true">One<help>The first.</help></option>
+  <option install="true">Two<help>The second.</help></option>
+  <option>Three<help>The third.</help></option>
+</install>
+)");
+    auto t = start("", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please pick a product to install")) << t->screen();
+    // The highlighted entry shows its help on the last row.
+    ASSERT_TRUE(t->waitFor(" The second.")) << t->screen();
+    EXPECT_NE(t->rows().back().find("The second."), std::string::npos) << t->screen();
+    t->key("Down");
+    ASSERT_TRUE(t->waitFor(" The third.")) << t->screen();
+    // Cancel ends the installation.
+    t->key("Tab");
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
+}
+
+TEST_F(DialogFront, ExpressClassAsksNothingMore)
+{
+    std::string dir = own_medium(R"(<?xml version="1.0"?>
+<install product="glint" desc="Glint Garden" version="1.2" path="~/games" express="yes">
+  <option install="true">
+    Glint guide
+    <files>docs</files>
+  </option>
+  <option>
+    Theme
+    <files>theme.txt</files>
+  </option>
+</install>
+)");
+    auto t = start("", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please select the class of installation")) << t->screen();
+    EXPECT_TRUE(t->waitFor("(X) Recommended")) << t->screen();
+    EXPECT_TRUE(t->waitFor("( ) Expert")) << t->screen();
+    EXPECT_TRUE(t->waitFor(" Express installation using detected defaults")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_EQ(t->screen().find("Please enter the installation path"), std::string::npos);
+    EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
+    EXPECT_FALSE(exists(home + "/games/glint/theme.txt"));
+}
+
+TEST_F(DialogFront, WebSiteStepAsksAndLaunchesTheBrowser)
+{
+    std::string dir = own_medium("<install product='w' desc='Web Game' version='1' nobinaries='yes' "
+                                 "url='file:///web/index.html' website_text='See the garden online.'>"
+                                 "<option install='true'>Main<files>theme.txt</files></option></install>");
+    std::string launched = tmp.file("launched.txt");
+    tmp.write("browser.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + launched + "'\n");
+    chmod(tmp.file("browser.sh").c_str(), 0755);
+    auto t = start("-i '" + tmp.file("inst") + "' -o Main", dir, {"QUOR_BROWSER=" + tmp.file("browser.sh") + " %s"});
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Would you like to launch a Web browser?")) << t->screen();
+    t->type("y", false);
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_TRUE(t->waitFor("Installation complete!")) << t->screen();
+    EXPECT_EQ(read_file(launched), "file:///web/index.html");
+    // The dialog front end shows no thank-you text.
+    EXPECT_EQ(stream().find("See the garden online."), std::string::npos);
+}
+
+TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
+{
+    auto t = start("", medium());
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("License Agreement")) << t->screen();
+    t->key("C-c");
+    ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
+    EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
+    EXPECT_FALSE(exists(home + "/games/glint"));
+}
+
+TEST_F(DialogFront, ConsoleWhenAskedFor)
+{
+    struct Case {
+        const char* args;
+        std::vector<std::string> env;
+    } cases[] = {{"-n", {}}, {"", {"SETUP_NO_DIALOG="}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string cmd = "cd '" + medium() + "' && env ";
+        for (const std::string& e : env())
+            cmd += "'" + e + "' ";
+        for (const std::string& e : c.env)
+            cmd += "'" + e + "' ";
+        installertest::TmuxSession t(cmd + "PAGER=cat '" + setup_bin() + "' " + c.args + "; echo \"EXIT=$?\"; sleep 600",
+                                     80, 25);
+        ASSERT_TRUE(t.waitFor("----====== Glint Garden installation program ======----")) << t.screen();
+        ASSERT_TRUE(t.waitFor("Do you agree with the license? [Y/n]")) << t.screen();
+        t.type("n");
+        EXPECT_TRUE(t.waitFor("EXIT=")) << t.screen();
+    }
+}
+
+} // namespace
