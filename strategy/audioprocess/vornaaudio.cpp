@@ -1,0 +1,140 @@
+#include "vornaaudio.h"
+
+#include "vndebug.h"
+#include "vornamusic.h"
+#include "vornasound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <QHash>
+
+bool VornaAudio::mCreated = false;
+
+namespace {
+
+// Enough channels that a burst of unit sounds rarely finds none free.
+const int kChannels = 32;
+
+} // namespace
+
+class VornaAudio::VornaAudioPrivate
+{
+public:
+    VornaMusic* mMusic = nullptr;
+    QHash<QString, VornaSound*> mSounds;
+    bool mNull = false;
+    bool mDeviceOpen = false;
+    bool mMusicOn = true;
+    bool mSoundOn = true;
+    QRandomGenerator mRandom{QRandomGenerator::global()->generate()};
+};
+
+VornaAudio* VornaAudio::create()
+{
+    if (mCreated)
+        return nullptr;
+    return new VornaAudio();
+}
+
+VornaAudio::VornaAudio()
+{
+    mCreated = true;
+    d = new VornaAudioPrivate;
+    // The device counts as the "server": present when SDL's audio and the
+    // mixer both open.
+    bool present = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (present) {
+        present = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+        if (!present)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (!present) {
+        vnWarning(200) << "Cannot access KArtsServer - sound disabled" << endl;
+        d->mNull = true;
+        d->mMusicOn = false;
+        d->mSoundOn = false;
+        return;
+    }
+    d->mDeviceOpen = true;
+    Mix_AllocateChannels(kChannels);
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+        vnWarning(200) << "Your arts installation does not support .ogg files! Disabling sounds now..." << endl;
+        d->mNull = true;
+        return;
+    }
+    d->mMusic = new VornaMusic(this);
+}
+
+VornaAudio::~VornaAudio()
+{
+    qDeleteAll(d->mSounds);
+    d->mSounds.clear();
+    delete d->mMusic;
+    if (d->mDeviceOpen) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        // No Mix_Quit: the mixer library keeps a pointer to the sound-font
+        // path it frees there and reads it at the next Mix_OpenAudio.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    delete d;
+    mCreated = false;
+}
+
+bool VornaAudio::server() const
+{
+    return d->mDeviceOpen;
+}
+
+bool VornaAudio::isNull() const
+{
+    return d->mNull;
+}
+
+VornaMusic* VornaAudio::vornaMusic() const
+{
+    return d->mMusic;
+}
+
+void VornaAudio::addSounds(const QString& species)
+{
+    if (d->mSounds.contains(species))
+        return;
+    d->mSounds.insert(species, new VornaSound(this));
+}
+
+VornaSound* VornaAudio::sounds(const QString& species) const
+{
+    return d->mSounds.value(species);
+}
+
+void VornaAudio::setMusic(bool on)
+{
+    d->mMusicOn = on;
+}
+
+void VornaAudio::setSound(bool on)
+{
+    d->mSoundOn = on;
+}
+
+bool VornaAudio::music() const
+{
+    return d->mNull ? false : d->mMusicOn;
+}
+
+bool VornaAudio::sound() const
+{
+    return d->mNull ? false : d->mSoundOn;
+}
+
+QRandomGenerator& VornaAudio::random()
+{
+    return d->mRandom;
+}
+
+void VornaAudio::setRandomSeed(quint32 seed)
+{
+    d->mRandom.seed(seed);
+}
