@@ -406,8 +406,8 @@ SDL_Surface* logo(TTF_Font* big, TTF_Font* small, const char* name, const char* 
 SDL_Surface* surface_view(Uint8 r, Uint8 g, Uint8 b, unsigned seed)
 {
     SDL_Surface* s = canvas(370, 270, 0, 0, 0);
-    for (int y = 0; y < 150; ++y) {
-        double k = y / 150.0;
+    for (int y = 0; y < 270; ++y) {
+        double k = y < 150 ? y / 150.0 : 1.0;
         box(s, 0, y, 370, 1, static_cast<Uint8>(20 + r * 0.4 * k), static_cast<Uint8>(20 + g * 0.4 * k),
             static_cast<Uint8>(40 + b * 0.4 * k));
     }
