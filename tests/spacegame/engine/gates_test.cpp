@@ -175,4 +175,55 @@ TEST_F(Gates, HailingAGateThenNeverMindKeepsTheListOpen)
     EXPECT_EQ(player.credits, 10000);
 }
 
+TEST_F(Gates, PicturesAreTurnedWhenNearAndShipsPassBetweenThem)
+{
+    add_gate("G", 0, 0, 0, "data/images/gates/gate_top.png", "data/images/gates/gate_bottom.png", " ");
+    gate_record& g = gates[0];
+    EXPECT_EQ(g.turned_top, nullptr);
+    g.screen_x = 200;
+    g.screen_y = 200;
+    // A white ship across the whole gate.
+    ship_type_record* big = nxtest::add_test_type("Big", 100, 100);
+    ship_record* s = add_ship("Big", "Neutral", "Trader", 0, 0);
+    ASSERT_NE(s, nullptr);
+    s->screen_x = 200;
+    s->screen_y = 200;
+    (void)big;
+    draw_gates_bottom();
+    ASSERT_NE(g.turned_top, nullptr);
+    ASSERT_NE(g.turned_bottom, nullptr);
+    draw_ships();
+    draw_gates_top();
+    Uint8 r, gr, b;
+    // The far half lies under the ship, the near half over it.
+    SDL_GetRGB(getpixel(backbuffer, 200 - 39, 200), backbuffer->format, &r, &gr, &b);
+    EXPECT_GT(r + gr + b, 700);
+    SDL_GetRGB(getpixel(backbuffer, 200 + 39, 200), backbuffer->format, &r, &gr, &b);
+    EXPECT_GT(r, 180);
+    EXPECT_LT(b, 120);
+    // erase_gates paints black over the turned picture near the screen...
+    erase_gates();
+    EXPECT_EQ(getpixel(backbuffer, 200 + 39, 200), 0u);
+    EXPECT_NE(g.turned_top, nullptr);
+    // ...and lets the pictures go once the gate is 121 pixels off.
+    g.screen_x = -121;
+    erase_gates();
+    EXPECT_EQ(g.turned_top, nullptr);
+    EXPECT_EQ(g.turned_bottom, nullptr);
+    g.screen_x = -119;
+    draw_gates_bottom();
+    EXPECT_NE(g.turned_top, nullptr);
+
+    // A picture that cannot be loaded ends the pass, and is tried again.
+    add_gate("H", 0, 0, 0, "data/images/gates/none.png", "data/images/gates/none.png", " ");
+    gates[1].screen_x = 300;
+    gates[1].screen_y = 300;
+    testing::internal::CaptureStdout();
+    draw_gates_top();
+    draw_gates_top();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "could not load data/images/gates/none.png for on-the-fly gate image\n"
+              "could not load data/images/gates/none.png for on-the-fly gate image\n");
+}
+
 } // namespace
