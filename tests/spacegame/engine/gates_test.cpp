@@ -226,4 +226,34 @@ TEST_F(Gates, PicturesAreTurnedWhenNearAndShipsPassBetweenThem)
               "could not load data/images/gates/none.png for on-the-fly gate image\n");
 }
 
+TEST_F(Gates, HailingAShipShowsItsCrewUntilTheChannelCloses)
+{
+    ship_type_record* t = get_type("Gate Patrol");
+    ship_record* s = add_ship("Gate Patrol", "Neutral", "Trader", 10, 0);
+    ASSERT_NE(s, nullptr);
+    t->comm_front = strdup("data/images/gates/missing.png");
+    testing::internal::CaptureStdout();
+    hail_ship(s);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not load image \"data/images/gates/missing.png\".\n");
+    EXPECT_EQ(nxtest::dry_waits, 0);
+    std::free(t->comm_front);
+    t->comm_front = strdup("data/images/misc/jump_gate.png");  // 275 x 200
+    bool window_seen = false, close_seen = false;
+    nxtest::on_wait = [&] {
+        for (gui_window* w : in_wins)
+            window_seen = window_seen || (w && w->x == 400 - 137 && w->y == 200 && w->w == 285 && w->h == 335);
+        for (gui_button* b : in_btns)
+            close_seen = close_seen || (b && b->label && std::string(b->label) == "Close channel" &&
+                                        b->x == 263 + 275 - 90 && b->y == 200 + 200 - 28);
+    };
+    nxtest::script_click(263 + 275 - 90 + 40, 200 + 200 - 28 + 11);
+    hail_ship(s);
+    nxtest::on_wait = nullptr;
+    EXPECT_TRUE(window_seen);
+    EXPECT_TRUE(close_seen);
+    EXPECT_EQ(nxtest::dry_waits, 0);  // "Close channel" ended it
+    for (gui_window* w : in_wins)
+        EXPECT_EQ(w, nullptr);
+}
+
 } // namespace

@@ -179,6 +179,25 @@ TEST_F(Planets, LandingShowsOneButtonPerServiceBlock)
     EXPECT_EQ(seen, (std::vector<std::string>{"Leave Alpha", "Refuel", "Trade"}));
 }
 
+TEST_F(Planets, WithoutThePlanetsFileNoPlanetOffersAnything)
+{
+    ASSERT_EQ(unlink(dir_.file("data/planets.nsf").c_str()), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(has_trade("Alpha"), 0);
+    EXPECT_EQ(has_upgrade("Bravo"), 0);
+    EXPECT_EQ(has_shipyard("Bravo"), 0);
+    EXPECT_EQ(has_missions("Bravo"), 0);
+    std::string expected;
+    for (int i = 0; i < 4; ++i)
+        expected += "Could not parse data/planets.nsf.\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+    init_shipyard();
+    testing::internal::CaptureStdout();
+    parse_shipyard("Bravo");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: could not open \"data/planets.nsf\" for parsing.\n");
+    EXPECT_EQ(sy_num_ships, 0);
+}
+
 TEST_F(Planets, AMissingSurfaceClosesTheLandingScreenAtOnce)
 {
     planet_record* p = add_planet_at("Alpha", -50, -50, 100, 100, "data/images/surfaces/none.png");
