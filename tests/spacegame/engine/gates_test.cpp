@@ -115,6 +115,15 @@ TEST_F(Gates, TheFeeIs75AndAGateWithoutDestinationRefuses)
             EXPECT_EQ(player.jump->gate, &gates[r.gate]);
     }
     EXPECT_EQ(selected_gate, nullptr);
+    // During a jump the fee is taken again; the jump under way stays.
+    std::free(player.jump);
+    player.jump = create_jump(&gates[0]);
+    jump_record* under_way = player.jump;
+    player.credits = 100;
+    nxtest::script_click(323 + 70, 415 + 11);
+    EXPECT_EQ(hail_gate(&gates[1]), 1);
+    EXPECT_EQ(player.credits, 25);
+    EXPECT_EQ(player.jump, under_way);
 }
 
 TEST_F(Gates, TheHailListKeepsItsThresholdsAndStopsAt25)
