@@ -401,6 +401,138 @@ SDL_Surface* logo(TTF_Font* big, TTF_Font* small, const char* name, const char* 
     return s;
 }
 
+// A planet's surface seen from the landing pad: a sky fading to the
+// horizon, hills in the planet's colours and a row of lit buildings.
+SDL_Surface* surface_view(Uint8 r, Uint8 g, Uint8 b, unsigned seed)
+{
+    SDL_Surface* s = canvas(370, 270, 0, 0, 0);
+    for (int y = 0; y < 270; ++y) {
+        double k = y < 150 ? y / 150.0 : 1.0;
+        box(s, 0, y, 370, 1, static_cast<Uint8>(20 + r * 0.4 * k), static_cast<Uint8>(20 + g * 0.4 * k),
+            static_cast<Uint8>(40 + b * 0.4 * k));
+    }
+    for (int x = 0; x < 370; ++x) {
+        int top = 150 + static_cast<int>(25 * std::sin(x / 37.0 + seed) + 12 * std::sin(x / 11.0 + 2 * seed));
+        for (int y = top; y < 270; ++y) {
+            double k = 0.5 + 0.5 * (270 - y) / 120.0;
+            dot(s, x, y, static_cast<Uint8>(r * k), static_cast<Uint8>(g * k), static_cast<Uint8>(b * k));
+        }
+    }
+    for (int i = 0; i < 9; ++i) {
+        int x = 20 + i * 38, h = 30 + static_cast<int>((seed * 7 + i * 13) % 40);
+        box(s, x, 250 - h, 24, h, 60, 60, 70);
+        for (int wy = 250 - h + 4; wy < 246; wy += 8)
+            box(s, x + 6, wy, 4, 3, 250, 220, 120);
+    }
+    return s;
+}
+
+// A wireframe of a hull: the outline of the arrow head and its engine
+// block, in green lines on black (black is transparent there).
+SDL_Surface* wireframe(const hull& k)
+{
+    const int scale = 5;
+    int w = k.w * scale, h = k.h * scale;
+    SDL_Surface* s = canvas(w, h, 0, 0, 0);
+    double half = h / 2.0;
+    for (int x = 0; x < w; ++x) {
+        double reach = half * (1.0 - static_cast<double>(x) / w);
+        int top = static_cast<int>(half - reach), bottom = static_cast<int>(half + reach) - 1;
+        dot(s, x, top, 60, 230, 90);
+        dot(s, x, bottom, 60, 230, 90);
+        if (x % 20 == 0)
+            for (int y = top; y <= bottom; y += 3)
+                dot(s, x, y, 30, 120, 50);
+    }
+    box(s, 0, 0, 1, h, 60, 230, 90);
+    for (int y = h / 3; y < h - h / 3; ++y) {
+        dot(s, w / 6, y, 60, 230, 90);
+    }
+    return s;
+}
+
+// Shop pictures: a 70-pixel tile and a larger picture with alpha.
+SDL_Surface* outfit_tile(Uint8 r, Uint8 g, Uint8 b, bool beam)
+{
+    SDL_Surface* s = canvas(70, 70, 15, 25, 30);
+    box(s, 0, 0, 70, 1, 90, 200, 120);
+    box(s, 0, 69, 70, 1, 90, 200, 120);
+    if (beam) {
+        box(s, 10, 30, 30, 10, 120, 120, 130);
+        box(s, 40, 33, 22, 4, r, g, b);
+    } else {
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 70; ++x) {
+                double d = std::hypot(x - 35.0, y - 35.0);
+                if (d < 22 && d > 17)
+                    dot(s, x, y, r, g, b);
+            }
+        box(s, 34, 14, 2, 42, r, g, b);
+    }
+    return s;
+}
+
+SDL_Surface* outfit_picture(Uint8 r, Uint8 g, Uint8 b, bool beam)
+{
+    SDL_Surface* s = rgba(150, 110, 0, 0, 0, 0);
+    for (int y = 0; y < 110; ++y)
+        for (int x = 0; x < 150; ++x) {
+            double glow = 0;
+            if (beam)
+                glow = std::fmax(0.0, 1.0 - std::fabs(y - 55.0) / 8.0) * (x > 50 ? 1.0 : 0.0);
+            else
+                glow = std::fmax(0.0, 1.0 - std::fabs(std::hypot(x - 75.0, y - 55.0) - 40) / 6.0);
+            if (beam && x >= 10 && x < 55 && y >= 40 && y < 70)
+                dot_a(s, x, y, 130, 130, 140, 255);
+            else if (glow > 0)
+                dot_a(s, x, y, r, g, b, static_cast<Uint8>(255 * glow));
+        }
+    return s;
+}
+
+// A gate seen from above: a ring of struts; the lower picture holds its
+// far half, the upper one its near half, so ships pass between them.
+SDL_Surface* gate_half(bool upper)
+{
+    SDL_Surface* s = rgba(90, 90, 0, 0, 0, 0);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 90; ++x) {
+            double d = std::hypot(x - 44.5, y - 44.5);
+            if (d > 44 || d < 34)
+                continue;
+            if ((x >= 45) != upper)
+                continue;
+            bool strut = (static_cast<int>(std::atan2(y - 44.5, x - 44.5) * 8 / 3.14159 + 16) % 2) == 0;
+            if (upper)
+                dot_a(s, x, y, strut ? 220 : 160, strut ? 200 : 150, strut ? 90 : 60, 255);
+            else
+                dot_a(s, x, y, strut ? 110 : 80, strut ? 100 : 75, strut ? 60 : 40, 255);
+        }
+    return s;
+}
+
+SDL_Surface* gate_view()
+{
+    SDL_Surface* s = canvas(275, 200, 0, 0, 0);
+    unsigned seed = 99;
+    for (int i = 0; i < 120; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        int x = (seed >> 8) % 275;
+        seed = seed * 1103515245u + 12345u;
+        dot(s, x, (seed >> 8) % 200, 200, 200, 200);
+    }
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 275; ++x) {
+            double dx = (x - 137.0) / 1.6, d = std::hypot(dx, y - 100.0);
+            if (d > 60 && d < 75)
+                dot(s, x, y, 180, 170, 90);
+            else if (d <= 60)
+                dot(s, x, y, 40, 60, static_cast<Uint8>(120 + 80 * (1 - d / 60)));
+        }
+    return s;
+}
+
+
 const char kHudTheme[] =
     "# The kestrel HUD: fonts first, then what uses them.\n"
     "font = {\n"
@@ -489,7 +621,8 @@ int main(int argc, char** argv)
     for (const char* d : {"/data", "/data/images", "/data/images/ships", "/data/images/weapons",
                           "/data/images/planets", "/data/images/menu", "/data/images/misc", "/data/themes",
                           "/data/themes/kestrel", "/data/themes/kestrel/window", "/data/themes/kestrel/listbox",
-                          "/data/themes/kestrel/checkbox", "/data/themes/kestrel/radio", "/data/themes/kestrel/hud",
+                          "/data/themes/kestrel/checkbox", "/data/themes/kestrel/radio", "/data/themes/kestrel/hud", "/data/images/surfaces", "/data/images/wireframes",
+                          "/data/images/commodity", "/data/images/commodity/weapons", "/data/images/gates",
                           "/audio", "/audio/effects", "/audio/engines", "/audio/weapons"})
         mkdir((root + d).c_str(), 0755);
     std::string ships = root + "/data/images/ships/", weapons = root + "/data/images/weapons/",
@@ -510,6 +643,7 @@ int main(int argc, char** argv)
     ok &= save(planet(96, 215, 150, 90, 5.0), planets + "ochre.bmp");
     ok &= save(planet(128, 90, 180, 200, 3.0), planets + "tidewater.bmp");
     ok &= save(planet(72, 170, 170, 160, 8.0), planets + "cinder.bmp");
+    ok &= save(planet(128, 230, 150, 80, 4.0), planets + "haven.bmp");
 
     // The toolkit theme and the HUD theme file.
     std::string theme = root + "/data/themes/kestrel/";
@@ -558,7 +692,29 @@ int main(int argc, char** argv)
         box(building, x, 0, 20, 30, 230, 190, 0);
     text(building, big, "Under construction", 320, 240, 230, 230, 230);
     ok &= save_png(building, misc + "construction.png");
-    ok &= save_png(planet(64, 150, 150, 170, 2.0), misc + "jump_gate.png");
+    ok &= save_png(gate_view(), misc + "jump_gate.png");
+
+    // Landing surfaces, wireframes, the outfits' shop pictures and gates.
+    std::string surfaces = root + "/data/images/surfaces/";
+    ok &= save_png(surface_view(230, 150, 80, 1), surfaces + "haven.png");
+    ok &= save_png(surface_view(200, 130, 90, 2), surfaces + "ochre.png");
+    ok &= save_png(surface_view(80, 160, 190, 3), surfaces + "tidewater.png");
+    ok &= save_png(surface_view(160, 160, 150, 4), surfaces + "cinder.png");
+    std::string wires = root + "/data/images/wireframes/";
+    for (const hull& k : hulls) {
+        std::string name = k.file;
+        ok &= save_png(wireframe(k), wires + name.substr(0, name.size() - 4) + ".png");
+    }
+    std::string outfits = root + "/data/images/commodity/weapons/";
+    ok &= save_png(outfit_tile(120, 230, 255, false), outfits + "scanpod.png");
+    ok &= save_png(outfit_picture(120, 230, 255, false), outfits + "scanpod_d.png", true);
+    ok &= save_png(outfit_tile(200, 90, 255, true), outfits + "arcbeam.png");
+    ok &= save_png(outfit_picture(200, 90, 255, true), outfits + "arcbeam_d.png", true);
+    ok &= save_png(outfit_tile(90, 200, 255, true), outfits + "dimray_laser.png");
+    ok &= save_png(outfit_picture(90, 200, 255, true), outfits + "dimray_laser_d.png", true);
+    std::string gate_dir = root + "/data/images/gates/";
+    ok &= save_png(gate_half(false), gate_dir + "gate_bottom.png", true);
+    ok &= save_png(gate_half(true), gate_dir + "gate_top.png", true);
     if (font)
         TTF_CloseFont(font);
     if (big)

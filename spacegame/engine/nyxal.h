@@ -217,7 +217,6 @@ int load_weapons(const char* path);
 int load_types(const char* path);
 int load_ships(const char* path);
 int load_planets(const char* path);
-int load_gates(const char* path);
 
 /* All keys of a type record: the texts as read, and the numbers already in
    the record's own fields. */
@@ -251,6 +250,14 @@ int unload_types(void);
 int unload_ships(void);
 int unload_planets(void);
 int unload_gates(void);
+
+/* ---- jump gates ---- */
+
+int init_gates(const char* path);
+void add_gate(const char* name, int x, int y, int defenders, const char* top_image, const char* bottom_image,
+              const char* destination_name);
+gate_record* get_gate_pointer(const char* name);
+jump_record* create_jump(gate_record* gate);
 
 /* Loads an image below the game directory with a transparent colour and
    converts it to the display format; null when it cannot be loaded. */
@@ -442,6 +449,11 @@ void draw_ships(void);
 void erase_ships(void);
 void draw_ship(ship_record* ship);
 void erase_ship(ship_record* ship);
+void draw_gates_bottom(void);
+void draw_gates_top(void);
+void erase_gates(void);
+void draw_planet_selection(planet_record* planet);
+void erase_planet_selection(planet_record* planet);
 
 #define MAX_FLARES 10
 #define MAX_PARTICLES 250
@@ -477,7 +489,7 @@ void update_chunks(void);
 void draw_chunks(void);
 void erase_chunks(void);
 
-/* ---- outfit plug-ins and missions (stand-ins until they are built) ---- */
+/* ---- outfit plug-ins and missions ---- */
 
 int init_plugins(void);
 void uninit_plugins(void);
@@ -486,6 +498,10 @@ void plugins_erase(void);
 void plugins_update(void);
 void plugins_draw(void);
 int update_mission(void);
+
+/* ---- planets: landing and the shop's slot question ---- */
+
+int which_slot(void);
 
 #ifdef __cplusplus
 }

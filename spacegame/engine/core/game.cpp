@@ -23,7 +23,7 @@ void init_new_game(void)
     SDL_ShowCursor(SDL_DISABLE);
     load_ships(apply_game_path("data/ships.nsf"));
     load_planets(apply_game_path("data/planets.nsf"));
-    load_gates(apply_game_path("data/gates.nsf"));
+    init_gates(apply_game_path("data/gates.nsf"));
     init_player();
     init_subsystems();
     unlock_keys();

@@ -56,8 +56,17 @@ bool parse_number(const nsf_field& f, const char* value, const char* path, int l
 
 } // namespace
 
-nsf_line_source::nsf_line_source(const char* path)
+std::string nsf_rest(const char* piece, size_t prefix_length)
+{
+    size_t len = std::strlen(piece);
+    if (len <= prefix_length)
+        return std::string();
+    return std::string(piece + prefix_length, len - prefix_length - 1);
+}
+
+nsf_line_source::nsf_line_source(const char* path, int width)
     : file_(path ? std::fopen(path, "r") : nullptr)
+    , width_(width < 1 ? 1 : width > max_width ? max_width : width)
 {
 }
 
@@ -69,7 +78,7 @@ nsf_line_source::~nsf_line_source()
 
 const char* nsf_line_source::next()
 {
-    if (!file_ || !std::fgets(piece_, sizeof piece_, file_))
+    if (!file_ || !std::fgets(piece_, width_ + 1, file_))
         return nullptr;
     if (line_start_)
         ++line_;

@@ -4,6 +4,7 @@
 // "key = value" lines set values, "}" closes it.
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 enum nsf_kind { NSF_TEXT, NSF_INT, NSF_REAL };
 
@@ -27,12 +28,19 @@ int nsf_read(const char* path, const char* kind, const nsf_field* fields, size_t
 // Copies text into a field of the given capacity, always terminated.
 void nsf_copy(char* dst, size_t size, const char* src);
 
-// The lines of a data file in pieces of at most 79 characters: the way
-// every reader of the game's text files sees them. A piece ends with the
-// line's newline when the line ends within it.
+// The text of a piece after a prefix, without the piece's last character
+// (the newline of a whole line; a final line without one loses its last
+// character, as every reader of the game's files does).
+std::string nsf_rest(const char* piece, size_t prefix_length);
+
+// The lines of a data file in pieces of at most 79 characters (or another
+// width some readers use, at most 499): the way every reader of the game's
+// text files sees them. A piece ends with the line's newline when the line
+// ends within it.
 class nsf_line_source {
 public:
-    explicit nsf_line_source(const char* path);
+    static const int max_width = 499;
+    explicit nsf_line_source(const char* path, int width = 79);
     ~nsf_line_source();
     nsf_line_source(const nsf_line_source&) = delete;
     nsf_line_source& operator=(const nsf_line_source&) = delete;
@@ -45,7 +53,8 @@ public:
 
 private:
     FILE* file_;
-    char piece_[80];
+    int width_;
+    char piece_[max_width + 1];
     int line_ = 0;
     bool line_start_ = true;
 };

@@ -2,7 +2,10 @@
 // and ships with their brackets.
 #include "nyxal.h"
 
+#include <SDL_image.h>
+
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -149,6 +152,19 @@ void erase_starfield(void)
         store_star(s, black);
 }
 
+static void planet_mark(planet_record* p, Uint32 colour)
+{
+    if (!p || !p->image)
+        return;
+    int x = p->screen_x, y = p->screen_y, W = p->image->w, H = p->image->h;
+    if (x + W < scr_left || x > scr_right || y + H < scr_top || y > scr_bottom)
+        return;
+    selection_mark(x, y, W, H, colour);
+}
+
+void draw_planet_selection(planet_record* planet) { planet_mark(planet, green); }
+void erase_planet_selection(planet_record* planet) { planet_mark(planet, black); }
+
 static void planet_pass(bool drawing)
 {
     for (int i = 0; i < num_planets; ++i) {
@@ -159,17 +175,72 @@ static void planet_pass(bool drawing)
             blit_at(p.image, p.screen_x, p.screen_y);
         else
             black_fill(p.screen_x, p.screen_y, p.image->w, p.image->h, 0);
-        if (i == player.selected_planet) {
-            int x = p.screen_x, y = p.screen_y, W = p.image->w, H = p.image->h;
-            if (x + W < scr_left || x > scr_right || y + H < scr_top || y > scr_bottom)
-                continue;
-            selection_mark(x, y, W, H, drawing ? green : black);
-        }
+        if (i == player.selected_planet)
+            planet_mark(&p, drawing ? green : black);
     }
 }
 
 void draw_planets(void) { planet_pass(true); }
 void erase_planets(void) { planet_pass(false); }
+
+// Gate pictures are loaded and turned only while a gate is near the
+// screen; erase_gates lets go of them once it leaves.
+static SDL_Surface* turned_gate_image(const char* file, double angle)
+{
+    SDL_Surface* loaded = IMG_Load(apply_game_path(file));
+    if (!loaded) {
+        std::printf("could not load %s for on-the-fly gate image\n", file);
+        return nullptr;
+    }
+    SDL_Surface* converted = SDL_DisplayFormatAlpha(loaded);
+    SDL_FreeSurface(loaded);
+    if (!converted)
+        return nullptr;
+    SDL_Surface* turned = rotate(converted, static_cast<float>(angle));
+    SDL_FreeSurface(converted);
+    return turned;
+}
+
+static void gates_pass(bool upper)
+{
+    for (int i = 0; i < num_gates; ++i) {
+        gate_record& g = gates[i];
+        if (!inside_margin(g.screen_x, g.screen_y, 120))
+            continue;
+        if (!g.turned_top) {
+            if (!g.turned_bottom)
+                g.turned_bottom = turned_gate_image(g.bottom_image, g.angle);
+            if (!g.turned_bottom)
+                return;
+            g.turned_top = turned_gate_image(g.top_image, g.angle);
+            if (!g.turned_top)
+                return;
+        }
+        SDL_Surface* image = upper ? g.turned_top : g.turned_bottom;
+        blit_at(image, g.screen_x - image->w / 2, g.screen_y - image->h / 2);
+    }
+}
+
+void draw_gates_bottom(void) { gates_pass(false); }
+void draw_gates_top(void) { gates_pass(true); }
+
+void erase_gates(void)
+{
+    for (int i = 0; i < num_gates; ++i) {
+        gate_record& g = gates[i];
+        if (inside_margin(g.screen_x, g.screen_y, 120)) {
+            if (g.turned_top)
+                black_fill(g.screen_x - g.turned_top->w / 2, g.screen_y - g.turned_top->h / 2, g.turned_top->w,
+                           g.turned_top->h, 0);
+            continue;
+        }
+        if (g.turned_top)
+            SDL_FreeSurface(g.turned_top);
+        if (g.turned_bottom)
+            SDL_FreeSurface(g.turned_bottom);
+        g.turned_top = g.turned_bottom = nullptr;
+    }
+}
 
 void draw_fires(void)
 {

@@ -399,6 +399,7 @@ void erase_frame(void)
     erase_chunks();
     erase_fires();
     erase_flares();
+    erase_gates();
     erase_ships();
     erase_hud(0);
     plugins_erase();
@@ -408,11 +409,13 @@ void draw_frame(void)
 {
     draw_starfield();
     draw_planets();
+    draw_gates_bottom();
     draw_particles();
     draw_chunks();
     draw_fires();
     draw_flares();
     draw_ships();
+    draw_gates_top();
     if (hud_draw_first_time) {
         draw_hud(1);
         hud_draw_first_time = 0;

@@ -79,7 +79,7 @@ bool logo_shown(const window_grab& g)
 
 class Game {
 public:
-    Game(const std::string& display, const std::string& dir) : display_(display)
+    Game(const std::string& display, const std::string& dir, bool skip = false) : display_(display)
     {
         std::string out = dir + "/out.txt";
         pid_ = fork();
@@ -96,7 +96,10 @@ public:
             // before, and the test checks that this shot was never taken.
             setenv("NYXAL_DEMO_SECONDS", "150", 1);
             setenv("NYXAL_DEMO_SHOT", (dir + "/backstop.bmp").c_str(), 1);
-            execl(NYXAL_BINARY, NYXAL_BINARY, "--windowed", static_cast<char*>(nullptr));
+            if (skip)
+                execl(NYXAL_BINARY, NYXAL_BINARY, "--windowed", "--skip", static_cast<char*>(nullptr));
+            else
+                execl(NYXAL_BINARY, NYXAL_BINARY, "--windowed", static_cast<char*>(nullptr));
             _exit(127);
         }
         x_ = XOpenDisplay(display.c_str());
@@ -146,10 +149,10 @@ public:
     }
 
     // A key held for a few frames, as the game polls the keyboard.
-    void key(const char* name)
+    void key(const char* name, int hold_ms = 250)
     {
         xdo({"keydown", name});
-        sleep_ms(250);
+        sleep_ms(hold_ms);
         xdo({"keyup", name});
         sleep_ms(500);
     }
@@ -278,6 +281,110 @@ TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
     game.click(600, 337);
     EXPECT_EQ(game.wait_exit(15000), 0);
     EXPECT_EQ(access(tmp.file("backstop.bmp").c_str(), F_OK), -1);
+}
+
+// A toolkit window's top border (the theme's light green bevel) runs
+// along its top edge from x0 to x1.
+bool window_top(const window_grab& g, int x0, int x1, int y)
+{
+    int lit = g.count(x0, y, x1, y + 3, [](rgb c) { return c.g > 120 && c.r < 130 && c.b < 150; });
+    return lit > (x1 - x0) / 2;
+}
+
+TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
+{
+    std::string display = vntest::ensureXvfb();
+    if (display.empty())
+        GTEST_SKIP() << "no X server could be started";
+    auto probe = vntest::runProgram({"xdotool", "version"});
+    if (!probe.exited || probe.exitCode != 0)
+        GTEST_SKIP() << "xdotool is not installed";
+    vntest::TempDir tmp;
+    Game game(display, tmp.path(), true);
+    ASSERT_TRUE(game.find_window(20000));
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 15000));
+    game.click(600, 145);
+    game.click(399, 346);
+    sleep_ms(1000);
+
+    // The ship starts over Haven: the first L selects it, the second lands.
+    auto landing = [](const window_grab& g) { return window_top(g, 140, 695, 50); };
+    game.key("l");
+    game.key("l");
+    ASSERT_TRUE(game.wait_for(landing, 5000));
+    // Upgrades; the second entry (Arcbeam); Buy; Primary.
+    game.click(608, 216);
+    auto shop = [](const window_grab& g) { return window_top(g, 85, 715, 100); };
+    ASSERT_TRUE(game.wait_for(shop, 5000));
+    game.click(195, 145);
+    game.click(522, 481);
+    auto slot_question = [](const window_grab& g) { return window_top(g, 260, 540, 265); };
+    ASSERT_TRUE(game.wait_for(slot_question, 5000));
+    game.click(345, 331);
+    game.click(705, 116);   // "X" closes the shop
+    game.click(417, 506);   // "Leave Haven"
+    ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return !landing(g); }, 5000));
+
+    // Fire the new primary weapon and take a screenshot while the shots fly.
+    game.xdo({"keydown", "space"});
+    sleep_ms(400);
+    game.key("Print", 150);
+    game.xdo({"keyup", "space"});
+    std::vector<std::string> shots = screenshots(tmp.path());
+    ASSERT_EQ(shots.size(), 1u);
+    SDL_Surface* s = SDL_LoadBMP(shots[0].c_str());
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    int violet = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 cr, cg, cb;
+            SDL_GetRGB(getpixel(s, x, y), s->format, &cr, &cg, &cb);
+            // The Arcbeam shot's violet (200, 90, 255); no other sample
+            // picture has it.
+            violet += cr > 170 && cr < 230 && cg > 60 && cg < 120 && cb > 220;
+        }
+    SDL_FreeSurface(s);
+    EXPECT_GT(violet, 10);
+
+    // Land again (the ship has not moved), take off.
+    game.key("l");
+    game.key("l");
+    ASSERT_TRUE(game.wait_for(landing, 5000));
+    game.click(417, 506);
+    ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return !landing(g); }, 5000));
+
+    // Hail: the first entry is Haven Gate; its dialog shows the gate's
+    // picture; Jump pays and closes both windows.
+    game.key("h");
+    auto hail_list = [](const window_grab& g) { return window_top(g, 210, 590, 187); };
+    ASSERT_TRUE(game.wait_for(hail_list, 5000));
+    game.click(300, 210);
+    game.click(500, 391);
+    auto gate_dialog = [](const window_grab& g) {
+        return g.count(300, 160, 500, 300, [](rgb c) { return c.b > 120 && c.r < 80 && c.g < 100; }) > 2000;
+    };
+    ASSERT_TRUE(game.wait_for(gate_dialog, 5000));
+    game.click(400, 426);
+    EXPECT_TRUE(game.wait_for([&](const window_grab& g) { return !gate_dialog(g) && !hail_list(g); }, 5000));
+    sleep_ms(1500);
+
+    game.key("Escape");
+    game.click(442, 401);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
+    game.click(600, 337);
+    EXPECT_EQ(game.wait_exit(15000), 0);
+
+    // Exactly the four absent outfit files were reported.
+    std::ifstream out(tmp.file("out.txt"));
+    std::string line;
+    std::vector<std::string> refused;
+    while (std::getline(out, line))
+        if (line.rfind("Could not load plugin. Error: ", 0) == 0)
+            refused.push_back(line);
+    ASSERT_EQ(refused.size(), 4u);
+    const char* absent[] = {"glimmet.so", "rotskel.so", "quellport.so", "fennix.so"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(refused[i].find(std::string("plugins/") + absent[i]), std::string::npos) << refused[i];
 }
 
 } // namespace

@@ -182,6 +182,7 @@ void reset_universe()
 {
     unload_ships();
     unload_planets();
+    unload_gates();
     uninit_fire();
     init_fire();
     init_particles();
