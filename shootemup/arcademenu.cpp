@@ -133,10 +133,7 @@ std::string ArcadeMenu::rowText(int row) const
 
 void ArcadeMenu::drawRows(SDL_Surface* screen, int highlightedRow)
 {
-    if (displayWindow)
-        displayWindow->clearScreen();
-    else
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    clearMenuScreen(screen);
     blitAt(arcadeLogo, screen, screen->w / 2 - arcadeLogo->w / 2, 0);
     for (int row = 1; row <= 10; ++row) {
         const BitmapFont* font = row == highlightedRow ? fontLightBlue : fontWhite;
@@ -148,14 +145,8 @@ void ArcadeMenu::draw()
 {
     SDL_Surface* screen = currentScreen();
     drawRows(screen, 1);
-    for (int j = 0; j < 2; ++j) {
-        if (j == choice) {
-            blitAt(menuIcon, screen, 222 - menuIcon->w, 338 + 40 * j);
-            fontLightBlue->drawString(screen, 230, 340 + 40 * j, arcadeMenuEntries[j], 0);
-        } else {
-            fontWhite->drawString(screen, 230, 340 + 40 * j, arcadeMenuEntries[j], 0);
-        }
-    }
+    for (int j = 0; j < 2; ++j)
+        drawMenuEntry(screen, menuIcon, fontWhite, fontLightBlue, 340 + 40 * j, arcadeMenuEntries[j], j == choice);
     fontWhite->drawString(screen, 50, 270, "Player 1", 0);
     SDL_Surface* ship = player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1;
     blitAt(ship, screen, 100 - ship->w / 2, 340 - ship->h / 2);
@@ -198,14 +189,8 @@ void ArcadeMenu::handleEvents(GameState* gameState)
             mixer.playSample(sampleChoose, 0);
             choice = (choice + 1) % 2;
             break;
-        case SDLK_F5:
-            if (displayWindow)
-                displayWindow->toggleFullscreen();
-            break;
-        case SDLK_F7:
-            toggleMenuMusic();
-            break;
         default:
+            handleMenuScreenKey(event.key.keysym.sym);
             break;
         }
     }
@@ -248,14 +233,11 @@ bool ArcadeMenu::readNameKeys(std::string& name)
             finished = true;
             break;
         case SDLK_F5:
-            if (displayWindow) {
-                displayWindow->toggleFullscreen();
-                // The new surface starts blank: show the table again.
-                drawNameEntry(currentScreen());
-            }
-            break;
         case SDLK_F7:
-            toggleMenuMusic();
+            handleMenuScreenKey(key);
+            // A full-screen switch starts on a blank surface: show the table again.
+            if (key == SDLK_F5 && displayWindow)
+                drawNameEntry(currentScreen());
             break;
         default:
             if (name.size() >= maxNameLength)

@@ -104,14 +104,8 @@ void MainMenu::handleEvents(GameState* gameState)
         case SDLK_ESCAPE:
             *gameState = GS_QUIT;
             break;
-        case SDLK_F5:
-            if (displayWindow)
-                displayWindow->toggleFullscreen();
-            break;
-        case SDLK_F7:
-            toggleMenuMusic();
-            break;
         default:
+            handleMenuScreenKey(event.key.keysym.sym);
             break;
         }
     }

@@ -7,11 +7,23 @@ class BitmapFont;
 
 void blitAt(SDL_Surface* image, SDL_Surface* screen, int x, int y);
 
+// Black, through the display window when there is one.
+void clearMenuScreen(SDL_Surface* screen);
+
+// One entry with its left edge at x 230; the selected one in the
+// highlighted font with the marker just left of it.
+void drawMenuEntry(SDL_Surface* screen, SDL_Surface* menuIcon, const BitmapFont* normal,
+                   const BitmapFont* selected, int y, const char* text, bool isSelected);
+
 // Clears the screen, draws the title centred at the top and the entries
 // from y 260, `spacing` pixels apart.
 void drawMenuEntries(SDL_Surface* screen, SDL_Surface* titleImage, SDL_Surface* menuIcon,
                      const BitmapFont* normal, const BitmapFont* selected, const char* const* entries,
                      int count, int spacing, int choice);
+
+// F5 (full screen) and F7 (music), which every menu screen answers alike;
+// false for any other key.
+bool handleMenuScreenKey(SDLKey key);
 
 // The menu music comes back unless it already plays.
 void applyMenuMusicRule();
