@@ -1,9 +1,11 @@
 #pragma once
 // What the tests that play gorlax on a private X server share: running a
-// command, grabbing window pixels, waiting on the screen and sending keys
-// with xdotool.
+// command, starting the game and finding its window, grabbing window
+// pixels, waiting on the screen and sending keys with xdotool.
 #include "harness/tempdir.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -88,6 +90,60 @@ bool waitFor(Pred pred, int timeoutMs = 10000)
     }
     return pred();
 }
+
+// One run of the game in a folder, stdout and stderr into a file.
+class GameRun {
+public:
+    GameRun(const std::string& folder, const std::string& outFile)
+        : out(outFile)
+    {
+        reaped = false;
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(folder.c_str()) != 0)
+                _exit(120);
+            int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            unsetenv("SDL_VIDEODRIVER");
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        for (int i = 0; i < 200 && !window && pid > 0 && alive(pid, status); ++i) {
+            const std::string found = runCapture("xdotool search --name '^Gorlax$' 2>/dev/null");
+            if (!found.empty())
+                window = std::stoul(found);
+            else
+                usleep(100 * 1000);
+        }
+    }
+    ~GameRun()
+    {
+        if (pid > 0 && alive(pid, status)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+    }
+    // Waits for the end of the process; true when it ended by itself.
+    bool ended()
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (!alive(pid, status))
+                return true;
+            usleep(100 * 1000);
+        }
+        return false;
+    }
+    std::string output() const { return vntest::readFile(out); }
+
+    pid_t pid = -1;
+    unsigned long window = 0;
+    int status = 0;
+
+private:
+    std::string out;
+};
 
 class Xdo {
 public:
