@@ -148,10 +148,8 @@ void ArcadeMenu::draw()
     for (int j = 0; j < 2; ++j)
         drawMenuEntry(screen, menuIcon, fontWhite, fontLightBlue, 340 + 40 * j, arcadeMenuEntries[j], j == choice);
     fontWhite->drawString(screen, 50, 270, "Player 1", 0);
-    SDL_Surface* ship = player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1;
-    blitAt(ship, screen, 100 - ship->w / 2, 340 - ship->h / 2);
-    fontLightBlue->drawString(screen, 100, 400, "Press \"1\"", 2);
-    fontLightBlue->drawString(screen, 100, 430, "To Change", 2);
+    drawShipChoice(screen, fontLightBlue, 100, player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1,
+                   "Press \"1\"");
     SDL_Flip(screen);
 }
 

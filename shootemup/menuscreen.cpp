@@ -44,6 +44,14 @@ void drawMenuEntries(SDL_Surface* screen, SDL_Surface* titleImage, SDL_Surface* 
         drawMenuEntry(screen, menuIcon, normal, selected, 260 + spacing * i, entries[i], i == choice);
 }
 
+void drawShipChoice(SDL_Surface* screen, const BitmapFont* hintFont, int x, SDL_Surface* ship,
+                    const char* pressText)
+{
+    blitAt(ship, screen, x - ship->w / 2, 340 - ship->h / 2);
+    hintFont->drawString(screen, x, 400, pressText, 2);
+    hintFont->drawString(screen, x, 430, "To Change", 2);
+}
+
 bool handleMenuScreenKey(SDLKey key)
 {
     if (key == SDLK_F5) {

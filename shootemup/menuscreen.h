@@ -21,6 +21,11 @@ void drawMenuEntries(SDL_Surface* screen, SDL_Surface* titleImage, SDL_Surface* 
                      const BitmapFont* normal, const BitmapFont* selected, const char* const* entries,
                      int count, int spacing, int choice);
 
+// A player's fighter choice: the ship centred on (x, 340) and, below it,
+// the key that changes it.
+void drawShipChoice(SDL_Surface* screen, const BitmapFont* hintFont, int x, SDL_Surface* ship,
+                    const char* pressText);
+
 // F5 (full screen) and F7 (music), which every menu screen answers alike;
 // false for any other key.
 bool handleMenuScreenKey(SDLKey key);
