@@ -22,6 +22,8 @@ namespace {
 
 using namespace xvfbgame;
 
+using GorlaxArcade = XvfbGameTest;
+
 // The window as a 24-bit BMP, for a person to look at.
 void saveScreenshot(Window window, const std::string& file)
 {
@@ -73,16 +75,8 @@ bool lit(unsigned long window, int x, int y, int w, int h)
     return anyLit(grab(window, x, y, w, h));
 }
 
-TEST(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
+TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
 {
-    if (runCapture("command -v xdotool").empty())
-        GTEST_SKIP() << "xdotool is not installed";
-    if (vntest::ensureXvfb().empty())
-        GTEST_SKIP() << "no X server could be started";
-
-    vntest::TempDir dir;
-    std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
     // Arcade difficulty: many weak enemies that fire often, a fighter that
     // one hit destroys.
     dir.write("cfg/gorlaxDifficulty4.cfg",
@@ -186,16 +180,14 @@ TEST(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
         EXPECT_TRUE(waitFor([&] { return !lit(w, 5, 462, 100, 12); })) << "the key screen stayed";
         xdo.key("Down", 50);
         xdo.key("Return", 100); // Infoscreen: the green divider at x 250
-        EXPECT_TRUE(waitFor([&] {
+        const auto infoDividerShown = [&] {
             const auto p = grab(w, 250, 470, 1, 1);
             return !p.empty() && p[0] == 0x00FF00;
-        })) << "no info screen";
+        };
+        EXPECT_TRUE(waitFor(infoDividerShown)) << "no info screen";
         xdo.key("F5", 300);
         xdo.key("F5", 300);
-        EXPECT_TRUE(waitFor([&] {
-            const auto p = grab(w, 250, 470, 1, 1);
-            return !p.empty() && p[0] == 0x00FF00;
-        })) << "no info screen after F5";
+        EXPECT_TRUE(waitFor(infoDividerShown)) << "no info screen after F5";
         xdo.key("Escape", 200);
         EXPECT_TRUE(waitFor([&] { return !lit(w, 250, 470, 1, 1); })) << "the info screen stayed";
         xdo.key("Escape", 100); // quit

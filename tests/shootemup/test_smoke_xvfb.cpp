@@ -20,16 +20,10 @@ namespace {
 
 using namespace xvfbgame;
 
-TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
-{
-    if (runCapture("command -v xdotool").empty())
-        GTEST_SKIP() << "xdotool is not installed";
-    if (vntest::ensureXvfb().empty())
-        GTEST_SKIP() << "no X server could be started";
+using GorlaxSmoke = XvfbGameTest;
 
-    vntest::TempDir dir;
-    std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
+TEST_F(GorlaxSmoke, MenuToScrollingGameAndOut)
+{
     GameRun game(dir.path(), dir.file("stdout.txt"));
     if (!game.window)
         FAIL() << "no gorlax window; output:\n" << game.output();
@@ -101,16 +95,8 @@ bool hasColour(const std::vector<unsigned long>& pixels, unsigned long colour)
     return false;
 }
 
-TEST(GorlaxSmoke, ShotFightersLeaveWrecksTheFighterDiesThenTwoPlayersStart)
+TEST_F(GorlaxSmoke, ShotFightersLeaveWrecksTheFighterDiesThenTwoPlayersStart)
 {
-    if (runCapture("command -v xdotool").empty())
-        GTEST_SKIP() << "xdotool is not installed";
-    if (vntest::ensureXvfb().empty())
-        GTEST_SKIP() << "no X server could be started";
-
-    vntest::TempDir dir;
-    std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
     // Frequent weak fighters that fire often, and a fighter that one hit
     // destroys.
     {

@@ -3,9 +3,11 @@
 // command, starting the game and finding its window, grabbing window
 // pixels, waiting on the screen and sending keys with xdotool.
 #include "harness/tempdir.h"
+#include "harness/xvfb.h"
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -156,5 +158,22 @@ public:
 
 private:
     std::string window;
+};
+// A test that plays the game on the private X server in its own copy of the
+// game folder, without a key file; skipped where xdotool or the server is
+// missing.
+class XvfbGameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (runCapture("command -v xdotool").empty())
+            GTEST_SKIP() << "xdotool is not installed";
+        if (vntest::ensureXvfb().empty())
+            GTEST_SKIP() << "no X server could be started";
+        std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
+        std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
+    }
+
+    vntest::TempDir dir;
 };
 } // namespace xvfbgame
