@@ -823,6 +823,37 @@ TEST_F(ScreensTest, BossDestroyedSequenceFirstExplosionAndEarlyExits)
     }
 }
 
+// One F5 per screen: each screen must switch the mode itself, which an even
+// number of presses cannot show.
+TEST_F(ScreensTest, FullScreenSwitchOnceOnEveryNewScreen)
+{
+    start();
+    const SDL_Event f5 = keyEvent(SDLK_F5, true);
+    push({f5, keyEvent(SDLK_ESCAPE, true)});
+    gameSettings->settingsDialog(currentScreen());
+    EXPECT_TRUE(displayWindow->isFullscreen()) << "key screen";
+    push({f5, keyEvent(SDLK_ESCAPE, true)});
+    controller->getMainMenu()->getInfoScreen()->run();
+    EXPECT_FALSE(displayWindow->isFullscreen()) << "info screen";
+    GameState state = GS_ARCADE_MENU;
+    push({f5});
+    push(typed("ab"));
+    push({keyEvent(SDLK_RETURN, true)});
+    batches.push_back({keyEvent(SDLK_ESCAPE, true)});
+    controller->getArcadeMenu()->run(&state, 9999);
+    EXPECT_TRUE(displayWindow->isFullscreen()) << "name entry";
+    push({f5, keyEvent(SDLK_ESCAPE, true)});
+    controller->getArcadeMenu()->run(&state, -1);
+    EXPECT_FALSE(displayWindow->isFullscreen()) << "arcade menu";
+    startGame(false);
+    controller->setGameState(GS_GAME_OVER);
+    push({keyEvent(SDLK_F5, false), keyEvent(SDLK_RETURN, false)});
+    controller->gameOverScreen();
+    EXPECT_TRUE(displayWindow->isFullscreen()) << "end screen";
+    EXPECT_EQ(controller->getGameState(), GS_MENU);
+    ASSERT_NE(currentScreen(), nullptr);
+}
+
 TEST_F(ScreensTest, FullScreenSwitchTwiceOnEveryNewScreen)
 {
     start();
