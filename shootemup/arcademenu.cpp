@@ -155,15 +155,9 @@ void ArcadeMenu::draw()
 
 void ArcadeMenu::handleEvents(GameState* gameState)
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
-            *gameState = GS_QUIT;
-            continue;
-        }
-        if (event.type != SDL_KEYDOWN)
-            continue;
-        switch (event.key.keysym.sym) {
+    SDLKey key;
+    while (pollMenuKey(gameState, key)) {
+        switch (key) {
         case SDLK_RETURN:
             if (choice == 0) {
                 mixer.playSample(sampleAlarm, 0);
@@ -188,7 +182,7 @@ void ArcadeMenu::handleEvents(GameState* gameState)
             choice = (choice + 1) % 2;
             break;
         default:
-            handleMenuScreenKey(event.key.keysym.sym);
+            handleMenuScreenKey(key);
             break;
         }
     }

@@ -66,15 +66,9 @@ void DifficultyMenu::draw()
 
 void DifficultyMenu::handleEvents(GameState* gameState)
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
-            *gameState = GS_QUIT;
-            continue;
-        }
-        if (event.type != SDL_KEYDOWN)
-            continue;
-        switch (event.key.keysym.sym) {
+    SDLKey key;
+    while (pollMenuKey(gameState, key)) {
+        switch (key) {
         case SDLK_1:
             player1LightFighter = !player1LightFighter;
             break;

@@ -52,6 +52,20 @@ void drawShipChoice(SDL_Surface* screen, const BitmapFont* hintFont, int x, SDL_
     hintFont->drawString(screen, x, 430, "To Change", 2);
 }
 
+bool pollMenuKey(GameState* gameState, SDLKey& key)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            *gameState = GS_QUIT;
+        } else if (event.type == SDL_KEYDOWN) {
+            key = event.key.keysym.sym;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool handleMenuScreenKey(SDLKey key)
 {
     if (key == SDLK_F5) {

@@ -1,6 +1,8 @@
 #pragma once
 // What the menu screens share: the black screen with the title image, a
 // column of entries with the marker at the selected one, and the music keys.
+#include "gameglobals.h"
+
 #include <SDL/SDL.h>
 
 class BitmapFont;
@@ -25,6 +27,10 @@ void drawMenuEntries(SDL_Surface* screen, SDL_Surface* titleImage, SDL_Surface* 
 // the key that changes it.
 void drawShipChoice(SDL_Surface* screen, const BitmapFont* hintFont, int x, SDL_Surface* ship,
                     const char* pressText);
+
+// The next key press waiting for a menu; a window close met on the way sets
+// GS_QUIT, other events are dropped. False once the queue is empty.
+bool pollMenuKey(GameState* gameState, SDLKey& key);
 
 // F5 (full screen) and F7 (music), which every menu screen answers alike;
 // false for any other key.
