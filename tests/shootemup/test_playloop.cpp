@@ -614,8 +614,12 @@ TEST_F(TimelineTest, NukeInPlaceClearsTheShotsAndFlashes)
     EXPECT_FALSE(nukeIsInPlace);
     EXPECT_EQ(controller->getNukeEffectEndTick(), fakeNow + 1000);
     EXPECT_FLOAT_EQ(enemys->getNrEnemys() ? 0.0f : 1.0f, 1.0f) << "the bomber (120 points) is gone";
-    for (unsigned int i = 0; i < shots->getNrShots(); ++i)
+    // Both shots fly straight: neither may be left at its x, the enemy's
+    // no more than the player's.
+    for (unsigned int i = 0; i < shots->getNrShots(); ++i) {
         EXPECT_NE(shots->getShot(i)->getPos().getX(), 100.0f);
+        EXPECT_NE(shots->getShot(i)->getPos().getX(), 200.0f);
+    }
 }
 
 TEST_F(TimelineTest, KillsPayTenPointsEachUntilTheFragileFighterDies)
