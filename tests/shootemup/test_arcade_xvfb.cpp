@@ -120,7 +120,7 @@ TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
         xdo.key("F5", 300);
         EXPECT_TRUE(waitFor([&] { return lit(w, 160, 205, 320, 70) && !lit(w, 170, 0, 300, 55); }))
             << "the end screen is not on the new surface";
-        EXPECT_TRUE(alive(game.pid, game.status)) << game.output();
+        EXPECT_TRUE(game.alive()) << game.output();
 
         xdo.key("Return", 200); // to the name entry: the arcade logo at the top
         ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55); })) << game.output();

@@ -52,7 +52,7 @@ TEST_F(GorlaxSmoke, MenuToScrollingGameAndOut)
 
     xdo.key("F5", 800);
     xdo.key("F5", 800);
-    EXPECT_TRUE(alive(game.pid, game.status)) << game.output();
+    EXPECT_TRUE(game.alive()) << game.output();
     xdo.key("Escape", 100); // back to the main menu
     // The menu leaves the top left corner black; the ground does not.
     EXPECT_TRUE(waitFor([&] { return !anyLit(grab(window, 20, 20, 50, 20)); }));

@@ -32,19 +32,6 @@ inline std::string runCapture(const std::string& command)
     return out;
 }
 
-inline bool reaped = false;
-
-// Reaps the game once it has ended; status then holds how it ended.
-inline bool alive(pid_t pid, int& status)
-{
-    if (reaped)
-        return false;
-    if (waitpid(pid, &status, WNOHANG) == 0)
-        return true;
-    reaped = true;
-    return false;
-}
-
 // While the game switches to full screen and back its window may be
 // unmapped for a moment; a failed grab is simply retried by waitFor.
 inline int ignoreXError(Display*, XErrorEvent*)
@@ -99,7 +86,6 @@ public:
     GameRun(const std::string& folder, const std::string& outFile)
         : out(outFile)
     {
-        reaped = false;
         pid = fork();
         if (pid == 0) {
             if (chdir(folder.c_str()) != 0)
@@ -112,7 +98,7 @@ public:
             execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
             _exit(121);
         }
-        for (int i = 0; i < 200 && !window && pid > 0 && alive(pid, status); ++i) {
+        for (int i = 0; i < 200 && !window && alive(); ++i) {
             const std::string found = runCapture("xdotool search --name '^Gorlax$' 2>/dev/null");
             if (!found.empty())
                 window = std::stoul(found);
@@ -122,7 +108,7 @@ public:
     }
     ~GameRun()
     {
-        if (pid > 0 && alive(pid, status)) {
+        if (alive()) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
@@ -131,13 +117,23 @@ public:
     bool ended()
     {
         for (int i = 0; i < 100; ++i) {
-            if (!alive(pid, status))
+            if (!alive())
                 return true;
             usleep(100 * 1000);
         }
         return false;
     }
     std::string output() const { return vntest::readFile(out); }
+    // Reaps the game once it has ended; status then holds how it ended.
+    bool alive()
+    {
+        if (pid <= 0 || reaped)
+            return false;
+        if (waitpid(pid, &status, WNOHANG) == 0)
+            return true;
+        reaped = true;
+        return false;
+    }
 
     pid_t pid = -1;
     unsigned long window = 0;
@@ -145,6 +141,7 @@ public:
 
 private:
     std::string out;
+    bool reaped = false;
 };
 
 class Xdo {
