@@ -27,6 +27,15 @@ inline const char* const defaultKeyFile = "PLAYER0-CHOOSE-SPECIALS=46\n"
                                           "PLAYER1-RIGHT=102\n"
                                           "PLAYER1-UP=101\n";
 
+// An empty list of the same kind in place of the one given, as between the
+// cases of a table.
+template <typename List>
+void renew(List*& list)
+{
+    delete list;
+    list = new List();
+}
+
 class GameFolder {
 public:
     GameFolder()

@@ -412,12 +412,9 @@ protected:
                 enemys->getEnemy(i)->setHitpoints(0);
         enemys->deleteExpiredEnemys();
         shots->deleteAllShots();
-        delete explosions;
-        explosions = new ExplosionList();
-        delete smokePuffs;
-        smokePuffs = new SmokePuffList();
-        delete items;
-        items = new ItemList();
+        renew(explosions);
+        renew(smokePuffs);
+        renew(items);
     }
     // Left of a two-digit time only the four letters of "BOSS" reach.
     bool bossLineShown()
@@ -580,8 +577,7 @@ TEST_F(TimelineTest, BeamOfAGoneFighterIsSwitchedOff)
         onePlayerGame = false;
         startTimedGame();
         // Two light fighters.
-        delete racers;
-        racers = new RacerList();
+        renew(racers);
         racers->addRacer(new Racer(FN_LIGHT_FIGHTER_1, 0, Vec2(250, 350), LIGHT_FIGHTER));
         racers->addRacer(new Racer(FN_LIGHT_FIGHTER_2, 1, Vec2(390, 350), LIGHT_FIGHTER));
         racers->getKeyBindings();
