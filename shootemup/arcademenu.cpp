@@ -133,10 +133,7 @@ std::string ArcadeMenu::rowText(int row) const
 
 void ArcadeMenu::drawRows(SDL_Surface* screen, int highlightedRow)
 {
-    if (displayWindow)
-        displayWindow->clearScreen();
-    else
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    clearMenuScreen(screen);
     blitAt(arcadeLogo, screen, screen->w / 2 - arcadeLogo->w / 2, 0);
     for (int row = 1; row <= 10; ++row) {
         const BitmapFont* font = row == highlightedRow ? fontLightBlue : fontWhite;
@@ -148,33 +145,19 @@ void ArcadeMenu::draw()
 {
     SDL_Surface* screen = currentScreen();
     drawRows(screen, 1);
-    for (int j = 0; j < 2; ++j) {
-        if (j == choice) {
-            blitAt(menuIcon, screen, 222 - menuIcon->w, 338 + 40 * j);
-            fontLightBlue->drawString(screen, 230, 340 + 40 * j, arcadeMenuEntries[j], 0);
-        } else {
-            fontWhite->drawString(screen, 230, 340 + 40 * j, arcadeMenuEntries[j], 0);
-        }
-    }
+    for (int j = 0; j < 2; ++j)
+        drawMenuEntry(screen, menuIcon, fontWhite, fontLightBlue, 340 + 40 * j, arcadeMenuEntries[j], j == choice);
     fontWhite->drawString(screen, 50, 270, "Player 1", 0);
-    SDL_Surface* ship = player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1;
-    blitAt(ship, screen, 100 - ship->w / 2, 340 - ship->h / 2);
-    fontLightBlue->drawString(screen, 100, 400, "Press \"1\"", 2);
-    fontLightBlue->drawString(screen, 100, 430, "To Change", 2);
+    drawShipChoice(screen, fontLightBlue, 100, player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1,
+                   "Press \"1\"");
     SDL_Flip(screen);
 }
 
 void ArcadeMenu::handleEvents(GameState* gameState)
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
-            *gameState = GS_QUIT;
-            continue;
-        }
-        if (event.type != SDL_KEYDOWN)
-            continue;
-        switch (event.key.keysym.sym) {
+    SDLKey key;
+    while (pollMenuKey(gameState, key)) {
+        switch (key) {
         case SDLK_RETURN:
             if (choice == 0) {
                 mixer.playSample(sampleAlarm, 0);
@@ -198,14 +181,8 @@ void ArcadeMenu::handleEvents(GameState* gameState)
             mixer.playSample(sampleChoose, 0);
             choice = (choice + 1) % 2;
             break;
-        case SDLK_F5:
-            if (displayWindow)
-                displayWindow->toggleFullscreen();
-            break;
-        case SDLK_F7:
-            toggleMenuMusic();
-            break;
         default:
+            handleMenuScreenKey(key);
             break;
         }
     }
@@ -248,14 +225,11 @@ bool ArcadeMenu::readNameKeys(std::string& name)
             finished = true;
             break;
         case SDLK_F5:
-            if (displayWindow) {
-                displayWindow->toggleFullscreen();
-                // The new surface starts blank: show the table again.
-                drawNameEntry(currentScreen());
-            }
-            break;
         case SDLK_F7:
-            toggleMenuMusic();
+            handleMenuScreenKey(key);
+            // A full-screen switch starts on a blank surface: show the table again.
+            if (key == SDLK_F5 && displayWindow)
+                drawNameEntry(currentScreen());
             break;
         default:
             if (name.size() >= maxNameLength)

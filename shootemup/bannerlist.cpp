@@ -1,6 +1,7 @@
 #include "bannerlist.h"
 
 #include "banner.h"
+#include "expiredobjects.h"
 
 BannerList::BannerList() = default;
 
@@ -34,15 +35,7 @@ void BannerList::draw(SDL_Surface* screen)
 
 void BannerList::expireBanners()
 {
-    unsigned int i = 0;
-    while (i < bannerVector.size()) {
-        if (bannerVector[i]->isExpired()) {
-            delete bannerVector[i];
-            bannerVector.erase(bannerVector.begin() + i);
-        } else {
-            ++i;
-        }
-    }
+    deleteExpiredObjects(bannerVector);
 }
 
 void BannerList::deleteAllBanners()

@@ -53,32 +53,22 @@ void DifficultyMenu::draw()
     drawMenuEntries(screen, titleImage, menuIcon, fontWhite, fontLightBlue, difficultyMenuEntries, 5, 40, choice);
     fontWhite->drawString(screen, 20, 20, onePlayer ? "1-Player" : "2-Player", 0);
 
-    SDL_Surface* ship1 = player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1;
     fontWhite->drawString(screen, 100, 270, "Player 1", 2);
-    blitAt(ship1, screen, 100 - ship1->w / 2, 340 - ship1->h / 2);
-    fontLightBlue->drawString(screen, 100, 400, "Press \"1\"", 2);
-    fontLightBlue->drawString(screen, 100, 430, "To Change", 2);
+    drawShipChoice(screen, fontLightBlue, 100, player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1,
+                   "Press \"1\"");
     if (!onePlayer) {
-        SDL_Surface* ship2 = player2LightFighter ? lightFighterIcon2 : heavyFighterIcon2;
         fontWhite->drawString(screen, 560, 270, "Player 2", 2);
-        blitAt(ship2, screen, 560 - ship2->w / 2, 340 - ship2->h / 2);
-        fontLightBlue->drawString(screen, 560, 400, "Press \"2\"", 2);
-        fontLightBlue->drawString(screen, 560, 430, "To Change", 2);
+        drawShipChoice(screen, fontLightBlue, 560, player2LightFighter ? lightFighterIcon2 : heavyFighterIcon2,
+                       "Press \"2\"");
     }
     SDL_Flip(screen);
 }
 
 void DifficultyMenu::handleEvents(GameState* gameState)
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
-            *gameState = GS_QUIT;
-            continue;
-        }
-        if (event.type != SDL_KEYDOWN)
-            continue;
-        switch (event.key.keysym.sym) {
+    SDLKey key;
+    while (pollMenuKey(gameState, key)) {
+        switch (key) {
         case SDLK_1:
             player1LightFighter = !player1LightFighter;
             break;

@@ -56,9 +56,7 @@ public:
     Vec2 getRelTargetPos() const { return relTargetPos; }
     float getHitpoints() const { return hitpoints; }
     void setHitpoints(float hp) { hitpoints = hp; }
-    Vec2 getBoss2Target() const { return boss2Target; }
     bool isFiredByFormation() const { return fireByFormation; }
-    int getNextShotPrimary() const { return nextShotPrimary; }
 
 private:
     void shootPrimary(int dT);
@@ -113,7 +111,6 @@ public:
     unsigned int getNrEnemys() const { return unsigned(enemys.size()); }
     Enemy* getEnemy(unsigned int i) const { return enemys[i]; }
     unsigned int getNrFormations() const { return unsigned(formations.size()); }
-    Formation* getFormation(unsigned int i) const { return formations[i]; }
     int getNrEnemysGenerated() const { return nrEnemysGenerated; }
     int getNrEnemysKilled() const { return nrEnemysKilled; }
     int getTimeToNextEnemy() const { return timeToNextEnemy; }

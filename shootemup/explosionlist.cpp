@@ -1,5 +1,6 @@
 #include "explosionlist.h"
 
+#include "expiredobjects.h"
 #include "explosion.h"
 
 ExplosionList::ExplosionList() = default;
@@ -24,15 +25,7 @@ void ExplosionList::updateExplosions(int dT)
 
 void ExplosionList::expireExplosions()
 {
-    unsigned int i = 0;
-    while (i < explosions.size()) {
-        if (explosions[i]->isExpired()) {
-            delete explosions[i];
-            explosions.erase(explosions.begin() + i);
-        } else {
-            ++i;
-        }
-    }
+    deleteExpiredObjects(explosions);
 }
 
 void ExplosionList::drawAirExplosions(SDL_Surface* screen)

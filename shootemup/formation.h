@@ -59,7 +59,6 @@ public:
     int getNrInvolved() const { return nrInvolved; }
     Enemy* getMember(int i) const { return involvedEnemys[i]; }
     int getNextFirePrim() const { return nextFirePrim; }
-    int getActEnemy() const { return actEnemy; }
 
 private:
     void shoot(int dT);

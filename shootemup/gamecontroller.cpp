@@ -199,6 +199,16 @@ void GameController::loadLevel(const std::string& fileName)
     }
 }
 
+namespace {
+// A player's fighter as chosen in the menus, with that player's picture.
+Racer* newRacer(bool light, int player, Vec2 pos)
+{
+    const std::string& image = player == 0 ? (light ? FN_LIGHT_FIGHTER_1 : FN_HEAVY_FIGHTER_1)
+                                           : (light ? FN_LIGHT_FIGHTER_2 : FN_HEAVY_FIGHTER_2);
+    return new Racer(image, player, pos, light ? LIGHT_FIGHTER : HEAVY_FIGHTER);
+}
+} // namespace
+
 void GameController::newGame()
 {
     loadDifficulty(difficultyLevel);
@@ -226,22 +236,14 @@ void GameController::newGame()
 
     if (arcadeGame) {
         loadLevel(FN_LEVEL_ARCADEMODE);
-        const bool light = arcadeMenu->getPlayer1LightFighter();
-        racers->addRacer(new Racer(light ? FN_LIGHT_FIGHTER_1 : FN_HEAVY_FIGHTER_1, 0, Vec2(320, 350),
-                                   light ? LIGHT_FIGHTER : HEAVY_FIGHTER));
+        racers->addRacer(newRacer(arcadeMenu->getPlayer1LightFighter(), 0, Vec2(320, 350)));
     } else if (onePlayerGame) {
         loadLevel(FN_LEVEL_ONE_PLAYER);
-        const bool light = difficultyMenu->getPlayer1LightFighter();
-        racers->addRacer(new Racer(light ? FN_LIGHT_FIGHTER_1 : FN_HEAVY_FIGHTER_1, 0, Vec2(320, 350),
-                                   light ? LIGHT_FIGHTER : HEAVY_FIGHTER));
+        racers->addRacer(newRacer(difficultyMenu->getPlayer1LightFighter(), 0, Vec2(320, 350)));
     } else {
         loadLevel(FN_LEVEL_TWO_PLAYER);
-        const bool light1 = difficultyMenu->getPlayer1LightFighter();
-        racers->addRacer(new Racer(light1 ? FN_LIGHT_FIGHTER_1 : FN_HEAVY_FIGHTER_1, 0, Vec2(250, 350),
-                                   light1 ? LIGHT_FIGHTER : HEAVY_FIGHTER));
-        const bool light2 = difficultyMenu->getPlayer2LightFighter();
-        racers->addRacer(new Racer(light2 ? FN_LIGHT_FIGHTER_2 : FN_HEAVY_FIGHTER_2, 1, Vec2(390, 350),
-                                   light2 ? LIGHT_FIGHTER : HEAVY_FIGHTER));
+        racers->addRacer(newRacer(difficultyMenu->getPlayer1LightFighter(), 0, Vec2(250, 350)));
+        racers->addRacer(newRacer(difficultyMenu->getPlayer2LightFighter(), 1, Vec2(390, 350)));
     }
     racers->getKeyBindings();
 
@@ -479,22 +481,11 @@ void GameController::draw()
 {
     SDL_Surface* target = screen();
     drawBackground();
-    wrecks->drawWrecks(target);
-    enemys->drawGroundEnemys(target);
-    shots->drawShadows(target);
-    racers->drawShadows(target);
-    enemys->drawShadows(target);
-    explosions->drawGroundExplosions(target);
+    drawGroundLayers(target);
     smokePuffs->draw(target);
     sonicBeams[0]->draw(target);
     sonicBeams[1]->draw(target);
-    shots->drawGroundShots(target);
-    shots->drawGroundAirShots(target);
-    items->draw(target);
-    enemys->drawAirEnemys(target);
-    racers->drawRacers(target);
-    shots->drawAirShots(target);
-    explosions->drawAirExplosions(target);
+    drawAirLayers(target);
     if (showAllStats) {
         enemys->drawAllStats(target);
     } else if (bossActive) {
@@ -520,6 +511,27 @@ void GameController::draw()
 void GameController::drawBackground()
 {
     background->draw(screen(), int(scrollPosition + 0.5f));
+}
+
+void GameController::drawGroundLayers(SDL_Surface* target)
+{
+    wrecks->drawWrecks(target);
+    enemys->drawGroundEnemys(target);
+    shots->drawShadows(target);
+    racers->drawShadows(target);
+    enemys->drawShadows(target);
+    explosions->drawGroundExplosions(target);
+}
+
+void GameController::drawAirLayers(SDL_Surface* target)
+{
+    shots->drawGroundShots(target);
+    shots->drawGroundAirShots(target);
+    items->draw(target);
+    enemys->drawAirEnemys(target);
+    racers->drawRacers(target);
+    shots->drawAirShots(target);
+    explosions->drawAirExplosions(target);
 }
 
 void GameController::drawTime()
@@ -697,19 +709,8 @@ void GameController::drawBossDestroyed()
 {
     SDL_Surface* target = screen();
     drawBackground();
-    wrecks->drawWrecks(target);
-    enemys->drawGroundEnemys(target);
-    shots->drawShadows(target);
-    racers->drawShadows(target);
-    enemys->drawShadows(target);
-    explosions->drawGroundExplosions(target);
-    shots->drawGroundShots(target);
-    shots->drawGroundAirShots(target);
-    items->draw(target);
-    enemys->drawAirEnemys(target);
-    racers->drawRacers(target);
-    shots->drawAirShots(target);
-    explosions->drawAirExplosions(target);
+    drawGroundLayers(target);
+    drawAirLayers(target);
     if (nukeFlashOn)
         drawNukeEffect();
     racers->drawStats(target);

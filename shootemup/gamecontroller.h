@@ -76,6 +76,10 @@ private:
     // The surface shown at this moment; a full-screen switch replaces it.
     SDL_Surface* screen() const;
     void handleKeyRelease(SDLKey key);
+    // The play field's layers below and above the smoke puffs and sonic
+    // beams; the boss-destroyed sequence draws them without those.
+    void drawGroundLayers(SDL_Surface* target);
+    void drawAirLayers(SDL_Surface* target);
 
     SDL_Surface* pausedImage;
     SDL_Surface* youLoseImage;

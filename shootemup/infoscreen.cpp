@@ -162,10 +162,7 @@ void InfoScreen::addInfoItem(int x, int y, int itemType)
 void InfoScreen::draw()
 {
     SDL_Surface* screen = currentScreen();
-    if (displayWindow)
-        displayWindow->clearScreen();
-    else
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    clearMenuScreen(screen);
     SDL_Rect divider;
     divider.x = 250;
     divider.y = 0;
@@ -254,14 +251,8 @@ void InfoScreen::handleEvents()
         case SDLK_ESCAPE:
             quit = true;
             break;
-        case SDLK_F5:
-            if (displayWindow)
-                displayWindow->toggleFullscreen();
-            break;
-        case SDLK_F7:
-            toggleMenuMusic();
-            break;
         default:
+            handleMenuScreenKey(event.key.keysym.sym);
             break;
         }
     }

@@ -19,7 +19,6 @@ public:
     int getChoice() const { return choice; }
     void draw();
     void handleEvents();
-    bool isQuitting() const { return quit; }
 
 private:
     void drawCentered(int x, int y, SDL_Surface* image);

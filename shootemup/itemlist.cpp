@@ -1,5 +1,6 @@
 #include "itemlist.h"
 
+#include "expiredobjects.h"
 #include "gameglobals.h"
 #include "gameparameters.h"
 #include "item.h"
@@ -68,15 +69,7 @@ void ItemList::updateItems(int dT)
 
 void ItemList::expireItems()
 {
-    unsigned int i = 0;
-    while (i < itemVector.size()) {
-        if (itemVector[i]->isExpired()) {
-            delete itemVector[i];
-            itemVector.erase(itemVector.begin() + i);
-        } else {
-            ++i;
-        }
-    }
+    deleteExpiredObjects(itemVector);
 }
 
 void ItemList::deleteAllItems()

@@ -53,15 +53,9 @@ void MainMenu::draw()
 
 void MainMenu::handleEvents(GameState* gameState)
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
-            *gameState = GS_QUIT;
-            continue;
-        }
-        if (event.type != SDL_KEYDOWN)
-            continue;
-        switch (event.key.keysym.sym) {
+    SDLKey key;
+    while (pollMenuKey(gameState, key)) {
+        switch (key) {
         case SDLK_UP:
             mixer.playSample(sampleChoose, 0);
             choice = (choice + 5) % 6;
@@ -104,14 +98,8 @@ void MainMenu::handleEvents(GameState* gameState)
         case SDLK_ESCAPE:
             *gameState = GS_QUIT;
             break;
-        case SDLK_F5:
-            if (displayWindow)
-                displayWindow->toggleFullscreen();
-            break;
-        case SDLK_F7:
-            toggleMenuMusic();
-            break;
         default:
+            handleMenuScreenKey(key);
             break;
         }
     }

@@ -92,8 +92,6 @@ public:
     // The weapon and health state, for the status display and tests.
     float getShield() const { return shield; }
     float getDamage() const { return damage; }
-    float getMaxShield() const { return maxShield; }
-    float getMaxDamage() const { return maxDamage; }
     bool isShieldGlowing() const { return shieldDamageActive; }
     int getPrimaryShotType() const { return primaryShotType; }
     void setPrimaryShotType(int t) { primaryShotType = t; }
@@ -112,7 +110,6 @@ private:
     void clipWorld();
     void updateHitBox();
     void addBannerItemCollected(int bannerType);
-    void fireVolley(const int (*rows)[3], int count, int shotType, float startAngle);
 
     SDL_Surface* image;
     SDL_Surface* shadowImage;

@@ -273,14 +273,8 @@ void Settings::handleDialogKey(SDLKey key, bool& running)
         running = false;
         resetToDefaults();
         break;
-    case SDLK_F5:
-        if (displayWindow)
-            displayWindow->toggleFullscreen();
-        break;
-    case SDLK_F7:
-        toggleMenuMusic();
-        break;
     default:
+        handleMenuScreenKey(key);
         break;
     }
 }
@@ -307,10 +301,7 @@ void Settings::captureKey()
 
 void Settings::drawDialog(SDL_Surface* screen, bool capturing)
 {
-    if (displayWindow)
-        displayWindow->clearScreen();
-    else
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    clearMenuScreen(screen);
     blitAt(titleImage, screen, screen->w / 2 - titleImage->w / 2, 0);
     drawHelp(screen);
     drawKeyRows(screen, capturing);
@@ -373,13 +364,6 @@ void Settings::drawKeyRows(SDL_Surface* screen, bool capturing)
 void Settings::drawButtons(SDL_Surface* screen)
 {
     static const char* const buttons[3] = {"Reset Defaults", "Cancel", "Finish"};
-    for (int i = 0; i < 3; ++i) {
-        const int y = 330 + 35 * i;
-        if (selectedRow == 16 + i) {
-            blitAt(menuIcon, screen, 222 - menuIcon->w, y - 2);
-            font20LightBlue->drawString(screen, 230, y, buttons[i], 0);
-        } else {
-            font20White->drawString(screen, 230, y, buttons[i], 0);
-        }
-    }
+    for (int i = 0; i < 3; ++i)
+        drawMenuEntry(screen, menuIcon, font20White, font20LightBlue, 330 + 35 * i, buttons[i], selectedRow == 16 + i);
 }

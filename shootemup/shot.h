@@ -51,7 +51,6 @@ public:
     int getShotType() const { return shotType; }
     Vec2 getPos() const { return pos; }
     Vec2 getVel() const { return vel; }
-    int getTimeToLive() const { return timeToLive; }
     int getOwner() const { return fromWhichPlayer; }
     bool isCaughtBySonicBeam(int place) const { return caughtBySonicBeam[place]; }
     void setCaughtBySonicBeam(int place, bool caught) { caughtBySonicBeam[place] = caught; }

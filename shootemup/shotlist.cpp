@@ -1,5 +1,6 @@
 #include "shotlist.h"
 
+#include "expiredobjects.h"
 #include "shot.h"
 
 ShotList::ShotList() = default;
@@ -23,15 +24,7 @@ void ShotList::moveAndCollide(int dT)
 
 void ShotList::expireShots()
 {
-    unsigned int i = 0;
-    while (i < shots.size()) {
-        if (shots[i]->isExpired()) {
-            delete shots[i];
-            shots.erase(shots.begin() + i);
-        } else {
-            ++i;
-        }
-    }
+    deleteExpiredObjects(shots);
 }
 
 void ShotList::deleteAllShots()

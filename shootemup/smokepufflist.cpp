@@ -1,5 +1,6 @@
 #include "smokepufflist.h"
 
+#include "expiredobjects.h"
 #include "smokepuff.h"
 
 SmokePuffList::SmokePuffList() = default;
@@ -29,15 +30,7 @@ void SmokePuffList::update(int dT)
 
 void SmokePuffList::expireSmokePuffs()
 {
-    unsigned int i = 0;
-    while (i < smokePuffs.size()) {
-        if (smokePuffs[i]->isExpired()) {
-            delete smokePuffs[i];
-            smokePuffs.erase(smokePuffs.begin() + i);
-        } else {
-            ++i;
-        }
-    }
+    deleteExpiredObjects(smokePuffs);
 }
 
 void SmokePuffList::draw(SDL_Surface* screen)

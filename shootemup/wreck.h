@@ -28,8 +28,6 @@ public:
     void expire() { pos.setY(980); }
     Vec2 getPos() const { return pos; }
     int getType() const { return wreckType; }
-    int getWidth() const { return sprite->w; }
-    int getHeight() const { return sprite->h; }
 
 private:
     SDL_Surface* sprite;

@@ -1,5 +1,6 @@
 #include "wrecklist.h"
 
+#include "expiredobjects.h"
 #include "wreck.h"
 
 WreckList::WreckList() = default;
@@ -36,13 +37,5 @@ void WreckList::expireWrecks()
 
 void WreckList::deleteExpiredWrecks()
 {
-    unsigned int i = 0;
-    while (i < wreckVector.size()) {
-        if (wreckVector[i]->isExpired()) {
-            delete wreckVector[i];
-            wreckVector.erase(wreckVector.begin() + i);
-        } else {
-            ++i;
-        }
-    }
+    deleteExpiredObjects(wreckVector);
 }

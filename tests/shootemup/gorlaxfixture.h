@@ -9,6 +9,33 @@
 #include <string>
 #include <unistd.h>
 
+// ./cfg/gorlax.cfg as the default bindings write it.
+inline const char* const defaultKeyFile = "PLAYER0-CHOOSE-SPECIALS=46\n"
+                                          "PLAYER0-CHOOSE-WEAPON=303\n"
+                                          "PLAYER0-DOWN=274\n"
+                                          "PLAYER0-FIRE=305\n"
+                                          "PLAYER0-FIRE-SPECIAL=313\n"
+                                          "PLAYER0-LEFT=276\n"
+                                          "PLAYER0-RIGHT=275\n"
+                                          "PLAYER0-UP=273\n"
+                                          "PLAYER1-CHOOSE-SPECIALS=121\n"
+                                          "PLAYER1-CHOOSE-WEAPON=304\n"
+                                          "PLAYER1-DOWN=100\n"
+                                          "PLAYER1-FIRE=306\n"
+                                          "PLAYER1-FIRE-SPECIAL=308\n"
+                                          "PLAYER1-LEFT=115\n"
+                                          "PLAYER1-RIGHT=102\n"
+                                          "PLAYER1-UP=101\n";
+
+// An empty list of the same kind in place of the one given, as between the
+// cases of a table.
+template <typename List>
+void renew(List*& list)
+{
+    delete list;
+    list = new List();
+}
+
 class GameFolder {
 public:
     GameFolder()

@@ -13,37 +13,10 @@ namespace {
 int idleDelays = 0;
 }
 
-SDL_Event keyEvent(SDLKey sym, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    return e;
-}
-
 SDL_Event quitEvent()
 {
     SDL_Event e{};
     e.type = SDL_QUIT;
-    return e;
-}
-
-SDL_Event joyButton(int button)
-{
-    SDL_Event e{};
-    e.type = SDL_JOYBUTTONDOWN;
-    e.jbutton.button = Uint8(button);
-    e.jbutton.state = SDL_PRESSED;
-    return e;
-}
-
-SDL_Event joyAxis(int axis, int value)
-{
-    SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.axis = Uint8(axis);
-    e.jaxis.value = Sint16(value);
     return e;
 }
 

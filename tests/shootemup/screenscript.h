@@ -4,6 +4,8 @@
 // the test's, every SDL_Delay hands the next scripted batch of events to the
 // queue instead of sleeping, a screen left waiting for ever ends the test
 // program, and rand can be told its next draws.
+#include "sdlevents.h"
+
 #include <SDL/SDL.h>
 
 #include <deque>
@@ -18,10 +20,10 @@ extern std::deque<std::vector<SDL_Event>> batches;
 extern int delays;
 extern std::deque<int> scriptedRand;
 
-SDL_Event keyEvent(SDLKey sym, bool down);
+using sdlevents::joyAxis;
+using sdlevents::joyButton;
+using sdlevents::keyEvent;
 SDL_Event quitEvent();
-SDL_Event joyButton(int button);
-SDL_Event joyAxis(int axis, int value);
 // Key presses of a text's letters, digits and blanks.
 std::vector<SDL_Event> typed(const char* text);
 void push(const std::vector<SDL_Event>& events);

@@ -22,59 +22,7 @@ namespace {
 
 using namespace xvfbgame;
 
-// One run of the game in a folder, stdout and stderr into a file.
-class GameRun {
-public:
-    GameRun(const std::string& folder, const std::string& outFile)
-        : out(outFile)
-    {
-        reaped = false;
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(folder.c_str()) != 0)
-                _exit(120);
-            int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            unsetenv("SDL_VIDEODRIVER");
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
-            _exit(121);
-        }
-        for (int i = 0; i < 200 && !window && pid > 0 && alive(pid, status); ++i) {
-            const std::string found = runCapture("xdotool search --name '^Gorlax$' 2>/dev/null");
-            if (!found.empty())
-                window = std::stoul(found);
-            else
-                usleep(100 * 1000);
-        }
-    }
-    ~GameRun()
-    {
-        if (pid > 0 && alive(pid, status)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-    }
-    // Waits for the end of the process; true when it ended by itself.
-    bool ended()
-    {
-        for (int i = 0; i < 100; ++i) {
-            if (!alive(pid, status))
-                return true;
-            usleep(100 * 1000);
-        }
-        return false;
-    }
-    std::string output() const { return vntest::readFile(out); }
-
-    pid_t pid = -1;
-    unsigned long window = 0;
-    int status = 0;
-
-private:
-    std::string out;
-};
+using GorlaxArcade = XvfbGameTest;
 
 // The window as a 24-bit BMP, for a person to look at.
 void saveScreenshot(Window window, const std::string& file)
@@ -127,16 +75,8 @@ bool lit(unsigned long window, int x, int y, int w, int h)
     return anyLit(grab(window, x, y, w, h));
 }
 
-TEST(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
+TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
 {
-    if (runCapture("command -v xdotool").empty())
-        GTEST_SKIP() << "xdotool is not installed";
-    if (vntest::ensureXvfb().empty())
-        GTEST_SKIP() << "no X server could be started";
-
-    vntest::TempDir dir;
-    std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
     // Arcade difficulty: many weak enemies that fire often, a fighter that
     // one hit destroys.
     dir.write("cfg/gorlaxDifficulty4.cfg",
@@ -180,7 +120,7 @@ TEST(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
         xdo.key("F5", 300);
         EXPECT_TRUE(waitFor([&] { return lit(w, 160, 205, 320, 70) && !lit(w, 170, 0, 300, 55); }))
             << "the end screen is not on the new surface";
-        EXPECT_TRUE(alive(game.pid, game.status)) << game.output();
+        EXPECT_TRUE(game.alive()) << game.output();
 
         xdo.key("Return", 200); // to the name entry: the arcade logo at the top
         ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55); })) << game.output();
@@ -240,16 +180,14 @@ TEST(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
         EXPECT_TRUE(waitFor([&] { return !lit(w, 5, 462, 100, 12); })) << "the key screen stayed";
         xdo.key("Down", 50);
         xdo.key("Return", 100); // Infoscreen: the green divider at x 250
-        EXPECT_TRUE(waitFor([&] {
+        const auto infoDividerShown = [&] {
             const auto p = grab(w, 250, 470, 1, 1);
             return !p.empty() && p[0] == 0x00FF00;
-        })) << "no info screen";
+        };
+        EXPECT_TRUE(waitFor(infoDividerShown)) << "no info screen";
         xdo.key("F5", 300);
         xdo.key("F5", 300);
-        EXPECT_TRUE(waitFor([&] {
-            const auto p = grab(w, 250, 470, 1, 1);
-            return !p.empty() && p[0] == 0x00FF00;
-        })) << "no info screen after F5";
+        EXPECT_TRUE(waitFor(infoDividerShown)) << "no info screen after F5";
         xdo.key("Escape", 200);
         EXPECT_TRUE(waitFor([&] { return !lit(w, 250, 470, 1, 1); })) << "the info screen stayed";
         xdo.key("Escape", 100); // quit

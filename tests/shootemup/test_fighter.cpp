@@ -63,8 +63,7 @@ TEST_F(FighterTest, ShieldTakesWhatItCanAndTheHullTheRest)
         EXPECT_EQ(r->isShieldGlowing(), c.glow) << c.name;
         EXPECT_EQ(r->isDead(), c.dead) << c.name;
         racers->deleteDeadRacers();
-        delete racers;
-        racers = new RacerList();
+        renew(racers);
     }
 }
 
@@ -98,8 +97,7 @@ TEST_F(FighterTest, RepairFillsTheHullThenTheShieldUpToItsMaximum)
         r->repair(c.repair);
         EXPECT_FLOAT_EQ(r->getShield(), c.shield) << c.hit << " " << c.repair;
         EXPECT_FLOAT_EQ(r->getDamage(), c.damage) << c.hit << " " << c.repair;
-        delete racers;
-        racers = new RacerList();
+        renew(racers);
     }
 }
 
@@ -177,12 +175,9 @@ TEST_F(FighterTest, EachShipTypePicksUpWhatItCanUse)
         if (!std::isnan(c.damage)) {
             EXPECT_FLOAT_EQ(r->getDamage(), c.damage) << name;
         }
-        delete racers;
-        racers = new RacerList();
-        delete items;
-        items = new ItemList();
-        delete banners;
-        banners = new BannerList();
+        renew(racers);
+        renew(items);
+        renew(banners);
     }
 }
 
@@ -216,10 +211,8 @@ TEST_F(FighterTest, ArcadePointsDropAtMostOneHealthItemPerCall)
     for (const Case& c : cases) {
         Racer* r = addRacer(LIGHT_FIGHTER);
         r->receivePoints(c.start);
-        delete items;
-        items = new ItemList();
-        delete banners;
-        banners = new BannerList();
+        renew(items);
+        renew(banners);
         r->receivePoints(c.add);
         ASSERT_EQ(items->getNrItems(), c.items) << c.start << " + " << c.add;
         EXPECT_EQ(banners->getNrBanners(), c.items) << c.start << " + " << c.add;
@@ -231,8 +224,7 @@ TEST_F(FighterTest, ArcadePointsDropAtMostOneHealthItemPerCall)
             EXPECT_FLOAT_EQ(item->getVel().getY(), 30);
             EXPECT_EQ(banners->getBanner(0)->getMode(), BANNER_MODE_FLY_FROM_LEFT);
         }
-        delete racers;
-        racers = new RacerList();
+        renew(racers);
     }
     arcadeGame = false;
     Racer* r = addRacer(LIGHT_FIGHTER);
@@ -266,8 +258,7 @@ TEST_F(FighterTest, HeldDirectionsPickTheFrameAndTheMove)
         r->move(100);
         EXPECT_NEAR(r->getPos().getX(), 300 + c.dx, 1e-3);
         EXPECT_NEAR(r->getPos().getY(), 300 + c.dy, 1e-3);
-        delete racers;
-        racers = new RacerList();
+        renew(racers);
     }
 }
 
@@ -345,10 +336,8 @@ TEST_F(FighterTest, EveryVolleyRowFiresItsShots)
             EXPECT_NEAR(wrapAngle(fired[i]->getVel().direction() - row.angle), 0, 1e-3)
                 << "type " << c.type << " row " << i;
         }
-        delete shots;
-        shots = new ShotList();
-        delete racers;
-        racers = new RacerList();
+        renew(shots);
+        renew(racers);
     }
 }
 
@@ -396,8 +385,7 @@ TEST_F(FighterTest, WeaponsWaitStrictlyLongerThanTheirCooldown)
         r->handlePlayerEvent(PE_FIRE_WEAPONS, false);
         world::now += 10000;
         EXPECT_FALSE(fire()) << "type " << c.type << " without FIRE";
-        delete racers;
-        racers = new RacerList();
+        renew(racers);
         world::now = 10000;
     }
 }
@@ -446,8 +434,7 @@ TEST_F(FighterTest, SecondarySwitchSkipsTheSingleDumbfireOnceTheDoubleIsOwned)
             r->switchToNextSecondary();
             EXPECT_EQ(r->getActiveSecondary(), expected);
         }
-        delete racers;
-        racers = new RacerList();
+        renew(racers);
     }
 }
 
@@ -501,12 +488,9 @@ TEST_F(FighterTest, MachineGunAimsBeyondTheEnemyFarthestAhead)
         const float right = c.rightTarget < 0 ? -90 : (c.enemies[c.rightTarget] - from).direction() + 5;
         EXPECT_NEAR(shots->getShot(0)->getVel().direction(), left, 1e-3) << c.name;
         EXPECT_NEAR(shots->getShot(1)->getVel().direction(), right, 1e-3) << c.name;
-        delete shots;
-        shots = new ShotList();
-        delete racers;
-        racers = new RacerList();
-        delete enemys;
-        enemys = new Enemys();
+        renew(shots);
+        renew(racers);
+        renew(enemys);
     }
     // Straight above is exactly -90: the right barrel takes it, 5 beyond.
     enemys->addEnemy(new Enemy(Vec2(320, 200), Vec2(0, 0), FIGHTER));
@@ -545,8 +529,7 @@ TEST_F(FighterTest, SpecialSwitchWalksToTheNextOneWithAmmunition)
         EXPECT_EQ(r->getActiveSpecial(), c.active);
         r->handlePlayerEvent(PE_CHOOSE_WEAPON_SPECIALS, false);
         EXPECT_EQ(r->getActiveSpecial(), c.next) << c.active << ": " << c.nuke << c.seeker << c.deflector;
-        delete racers;
-        racers = new RacerList();
+        renew(racers);
     }
 }
 
@@ -654,8 +637,7 @@ TEST_F(FighterTest, StatusBarShowsHullThenShield)
         EXPECT_EQ(hull, c.hullWidth) << "hit " << c.hit;
         EXPECT_EQ(shield, c.shieldWidth) << "hit " << c.hit;
         EXPECT_EQ(pixelAt(screen, 5 + c.hullWidth - 1, y), hullColour);
-        delete racers;
-        racers = new RacerList();
+        renew(racers);
     }
 }
 
@@ -692,12 +674,9 @@ TEST_F(FighterTest, RammingAFlyingEnemyCostsItsCollisionDamage)
         EXPECT_EQ(explosions->getNrExplosions(), c.rammed ? 1u : 0u);
         enemys->deleteExpiredEnemys();
         EXPECT_EQ(wrecks->getNrWrecks(), 0u) << "a rammed enemy leaves no wreck";
-        delete racers;
-        racers = new RacerList();
-        delete enemys;
-        enemys = new Enemys();
-        delete explosions;
-        explosions = new ExplosionList();
+        renew(racers);
+        renew(enemys);
+        renew(explosions);
     }
 }
 
@@ -730,10 +709,8 @@ TEST_F(FighterTest, DeadFightersLeaveAndTheLastOnesPointsStay)
         EXPECT_EQ(racers->bothPlayersDead(), c.allDead);
         EXPECT_EQ(racers->getPointsArcadeMode(), c.arcadePoints);
         EXPECT_EQ(explosions->getNrExplosions(), unsigned(c.dies.size()) - c.left);
-        delete racers;
-        racers = new RacerList();
-        delete explosions;
-        explosions = new ExplosionList();
+        renew(racers);
+        renew(explosions);
     }
     arcadeGame = false;
 }

@@ -1,34 +1,14 @@
 #include "joystickinput.h"
+#include "sdlevents.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-SDL_Event axis(int a, int value)
-{
-    SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.axis = Uint8(a);
-    e.jaxis.value = Sint16(value);
-    return e;
-}
-
-SDL_Event button(int b, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.button = Uint8(b);
-    return e;
-}
-
-SDL_Event key(SDLKey sym, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = sym;
-    return e;
-}
+using sdlevents::joyAxis;
+using sdlevents::joyButton;
+using sdlevents::keyEvent;
 
 struct Step {
     SDL_Event event;
@@ -49,17 +29,17 @@ void expectSequence(const std::vector<Step>& steps)
 
 TEST(Joystick, SingleEventTable)
 {
-    expectSequence({{axis(0, 0), 1024, false},
-                    {axis(0, 4095), 1025, false},
-                    {axis(0, -4095), 1024, false},
-                    {axis(1, 20000), 1027, true},
-                    {axis(1, 4096), 1027, true},
-                    {axis(2, -20000), 1028, true},
-                    {axis(7, -32768), 1038, true},
-                    {button(3, true), 1043, true},
-                    {button(3, false), 1043, false},
-                    {key(SDLK_ESCAPE, false), 27, false},
-                    {key(SDLK_F5, true), 286, true}});
+    expectSequence({{joyAxis(0, 0), 1024, false},
+                    {joyAxis(0, 4095), 1025, false},
+                    {joyAxis(0, -4095), 1024, false},
+                    {joyAxis(1, 20000), 1027, true},
+                    {joyAxis(1, 4096), 1027, true},
+                    {joyAxis(2, -20000), 1028, true},
+                    {joyAxis(7, -32768), 1038, true},
+                    {joyButton(3, true), 1043, true},
+                    {joyButton(3, false), 1043, false},
+                    {keyEvent(SDLK_ESCAPE, false), 27, false},
+                    {keyEvent(SDLK_F5, true), 286, true}});
     SDL_Event mouse{};
     mouse.type = SDL_MOUSEMOTION;
     JoystickInput input;
@@ -70,14 +50,14 @@ TEST(Joystick, SingleEventTable)
 TEST(Joystick, PadJumpingBackToZeroReleasesWhatItPressed)
 {
     // A digital pad sends only full deflection and 0.
-    expectSequence({{axis(0, 32767), 1025, true},
-                    {axis(0, 0), 1025, false},
-                    {axis(0, 0), 1024, false},
-                    {axis(1, 32767), 1027, true},
-                    {axis(1, -32768), 1026, true},
-                    {axis(1, 0), 1026, false},
-                    {axis(0, -32768), 1024, true},
-                    {axis(0, 3000), 1024, false}});
+    expectSequence({{joyAxis(0, 32767), 1025, true},
+                    {joyAxis(0, 0), 1025, false},
+                    {joyAxis(0, 0), 1024, false},
+                    {joyAxis(1, 32767), 1027, true},
+                    {joyAxis(1, -32768), 1026, true},
+                    {joyAxis(1, 0), 1026, false},
+                    {joyAxis(0, -32768), 1024, true},
+                    {joyAxis(0, 3000), 1024, false}});
 }
 
 TEST(Joystick, AxisThrownToTheOtherSideReleasesTheFirstDirection)
@@ -87,16 +67,16 @@ TEST(Joystick, AxisThrownToTheOtherSideReleasesTheFirstDirection)
         std::vector<KeyChange> changes;
     };
     const Case steps[] = {
-        {axis(0, 32767), {{1025, true}}},
-        {axis(0, -32768), {{1025, false}, {1024, true}}},
-        {axis(0, 0), {{1024, false}}},
-        {axis(1, -32768), {{1026, true}}},
-        {axis(1, -20000), {{1026, true}}},
-        {axis(1, 32767), {{1026, false}, {1027, true}}},
-        {axis(1, 100), {{1027, false}}},
-        {axis(1, 0), {{1026, false}}},
-        {button(2, true), {{1042, true}}},
-        {key(SDLK_a, false), {{SDLK_a, false}}},
+        {joyAxis(0, 32767), {{1025, true}}},
+        {joyAxis(0, -32768), {{1025, false}, {1024, true}}},
+        {joyAxis(0, 0), {{1024, false}}},
+        {joyAxis(1, -32768), {{1026, true}}},
+        {joyAxis(1, -20000), {{1026, true}}},
+        {joyAxis(1, 32767), {{1026, false}, {1027, true}}},
+        {joyAxis(1, 100), {{1027, false}}},
+        {joyAxis(1, 0), {{1026, false}}},
+        {joyButton(2, true), {{1042, true}}},
+        {keyEvent(SDLK_a, false), {{SDLK_a, false}}},
     };
     JoystickInput input;
     int i = 0;

@@ -412,12 +412,9 @@ protected:
                 enemys->getEnemy(i)->setHitpoints(0);
         enemys->deleteExpiredEnemys();
         shots->deleteAllShots();
-        delete explosions;
-        explosions = new ExplosionList();
-        delete smokePuffs;
-        smokePuffs = new SmokePuffList();
-        delete items;
-        items = new ItemList();
+        renew(explosions);
+        renew(smokePuffs);
+        renew(items);
     }
     // Left of a two-digit time only the four letters of "BOSS" reach.
     bool bossLineShown()
@@ -580,8 +577,7 @@ TEST_F(TimelineTest, BeamOfAGoneFighterIsSwitchedOff)
         onePlayerGame = false;
         startTimedGame();
         // Two light fighters.
-        delete racers;
-        racers = new RacerList();
+        renew(racers);
         racers->addRacer(new Racer(FN_LIGHT_FIGHTER_1, 0, Vec2(250, 350), LIGHT_FIGHTER));
         racers->addRacer(new Racer(FN_LIGHT_FIGHTER_2, 1, Vec2(390, 350), LIGHT_FIGHTER));
         racers->getKeyBindings();
@@ -614,8 +610,12 @@ TEST_F(TimelineTest, NukeInPlaceClearsTheShotsAndFlashes)
     EXPECT_FALSE(nukeIsInPlace);
     EXPECT_EQ(controller->getNukeEffectEndTick(), fakeNow + 1000);
     EXPECT_FLOAT_EQ(enemys->getNrEnemys() ? 0.0f : 1.0f, 1.0f) << "the bomber (120 points) is gone";
-    for (unsigned int i = 0; i < shots->getNrShots(); ++i)
+    // Both shots fly straight: neither may be left at its x, the enemy's
+    // no more than the player's.
+    for (unsigned int i = 0; i < shots->getNrShots(); ++i) {
         EXPECT_NE(shots->getShot(i)->getPos().getX(), 100.0f);
+        EXPECT_NE(shots->getShot(i)->getPos().getX(), 200.0f);
+    }
 }
 
 TEST_F(TimelineTest, KillsPayTenPointsEachUntilTheFragileFighterDies)

@@ -35,23 +35,6 @@ using namespace screens;
 
 namespace {
 
-const char* const defaultKeyFile = "PLAYER0-CHOOSE-SPECIALS=46\n"
-                                   "PLAYER0-CHOOSE-WEAPON=303\n"
-                                   "PLAYER0-DOWN=274\n"
-                                   "PLAYER0-FIRE=305\n"
-                                   "PLAYER0-FIRE-SPECIAL=313\n"
-                                   "PLAYER0-LEFT=276\n"
-                                   "PLAYER0-RIGHT=275\n"
-                                   "PLAYER0-UP=273\n"
-                                   "PLAYER1-CHOOSE-SPECIALS=121\n"
-                                   "PLAYER1-CHOOSE-WEAPON=304\n"
-                                   "PLAYER1-DOWN=100\n"
-                                   "PLAYER1-FIRE=306\n"
-                                   "PLAYER1-FIRE-SPECIAL=308\n"
-                                   "PLAYER1-LEFT=115\n"
-                                   "PLAYER1-RIGHT=102\n"
-                                   "PLAYER1-UP=101\n";
-
 // The default key file with player 1's UP on the key a.
 std::string customKeyFile()
 {
@@ -838,6 +821,37 @@ TEST_F(ScreensTest, BossDestroyedSequenceFirstExplosionAndEarlyExits)
         EXPECT_EQ(explosions->getExplosion(0)->getPos().getY(), 100.0f) << c.what;
         EXPECT_EQ(wrecksOfType(WRECK_BOSS_1_DESTROYED), 0) << c.what;
     }
+}
+
+// One F5 per screen: each screen must switch the mode itself, which an even
+// number of presses cannot show.
+TEST_F(ScreensTest, FullScreenSwitchOnceOnEveryNewScreen)
+{
+    start();
+    const SDL_Event f5 = keyEvent(SDLK_F5, true);
+    push({f5, keyEvent(SDLK_ESCAPE, true)});
+    gameSettings->settingsDialog(currentScreen());
+    EXPECT_TRUE(displayWindow->isFullscreen()) << "key screen";
+    push({f5, keyEvent(SDLK_ESCAPE, true)});
+    controller->getMainMenu()->getInfoScreen()->run();
+    EXPECT_FALSE(displayWindow->isFullscreen()) << "info screen";
+    GameState state = GS_ARCADE_MENU;
+    push({f5});
+    push(typed("ab"));
+    push({keyEvent(SDLK_RETURN, true)});
+    batches.push_back({keyEvent(SDLK_ESCAPE, true)});
+    controller->getArcadeMenu()->run(&state, 9999);
+    EXPECT_TRUE(displayWindow->isFullscreen()) << "name entry";
+    push({f5, keyEvent(SDLK_ESCAPE, true)});
+    controller->getArcadeMenu()->run(&state, -1);
+    EXPECT_FALSE(displayWindow->isFullscreen()) << "arcade menu";
+    startGame(false);
+    controller->setGameState(GS_GAME_OVER);
+    push({keyEvent(SDLK_F5, false), keyEvent(SDLK_RETURN, false)});
+    controller->gameOverScreen();
+    EXPECT_TRUE(displayWindow->isFullscreen()) << "end screen";
+    EXPECT_EQ(controller->getGameState(), GS_MENU);
+    ASSERT_NE(currentScreen(), nullptr);
 }
 
 TEST_F(ScreensTest, FullScreenSwitchTwiceOnEveryNewScreen)

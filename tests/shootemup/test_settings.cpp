@@ -8,23 +8,6 @@
 
 namespace {
 
-const char* const defaultFile = "PLAYER0-CHOOSE-SPECIALS=46\n"
-                                "PLAYER0-CHOOSE-WEAPON=303\n"
-                                "PLAYER0-DOWN=274\n"
-                                "PLAYER0-FIRE=305\n"
-                                "PLAYER0-FIRE-SPECIAL=313\n"
-                                "PLAYER0-LEFT=276\n"
-                                "PLAYER0-RIGHT=275\n"
-                                "PLAYER0-UP=273\n"
-                                "PLAYER1-CHOOSE-SPECIALS=121\n"
-                                "PLAYER1-CHOOSE-WEAPON=304\n"
-                                "PLAYER1-DOWN=100\n"
-                                "PLAYER1-FIRE=306\n"
-                                "PLAYER1-FIRE-SPECIAL=308\n"
-                                "PLAYER1-LEFT=115\n"
-                                "PLAYER1-RIGHT=102\n"
-                                "PLAYER1-UP=101\n";
-
 class SettingsTest : public ::testing::Test {
 protected:
     GameFolder folder;
@@ -34,7 +17,7 @@ protected:
 TEST_F(SettingsTest, NoFileWritesTheSixteenDefaultLines)
 {
     Settings settings;
-    EXPECT_EQ(vntest::readFile(keyFile()), defaultFile);
+    EXPECT_EQ(vntest::readFile(keyFile()), defaultKeyFile);
     EXPECT_EQ(settings.getBinding(0, PE_FIRE_WEAPONS), 305);
     EXPECT_EQ(settings.getBinding(1, PE_UP), 101);
 }
@@ -58,7 +41,7 @@ TEST_F(SettingsTest, MissingKeyIsCompletedWithItsDefault)
 
 TEST_F(SettingsTest, CompleteFileIsNotRewritten)
 {
-    const std::string withComment = std::string("# mine\n") + defaultFile;
+    const std::string withComment = std::string("# mine\n") + defaultKeyFile;
     folder.dir().write("cfg/gorlax.cfg", withComment);
     Settings settings;
     EXPECT_EQ(vntest::readFile(keyFile()), withComment);
@@ -66,7 +49,7 @@ TEST_F(SettingsTest, CompleteFileIsNotRewritten)
 
 TEST_F(SettingsTest, ValueWithoutDigitsBindsCodeZero)
 {
-    std::string contents = defaultFile;
+    std::string contents = defaultKeyFile;
     contents.replace(contents.find("PLAYER0-UP=273"), 14, "PLAYER0-UP=abc");
     folder.dir().write("cfg/gorlax.cfg", contents);
     Settings settings;
@@ -78,7 +61,7 @@ TEST_F(SettingsTest, ValueWithoutDigitsBindsCodeZero)
 
 TEST_F(SettingsTest, HighestEventWinsASharedCode)
 {
-    std::string contents = defaultFile;
+    std::string contents = defaultKeyFile;
     contents.replace(contents.find("PLAYER0-UP=273"), 14, "PLAYER0-UP=305");
     contents.replace(contents.find("PLAYER1-LEFT=115"), 16, "PLAYER1-LEFT=305");
     contents.replace(contents.find("PLAYER1-FIRE=306"), 16, "PLAYER1-FIRE=1041");
@@ -96,7 +79,7 @@ TEST_F(SettingsTest, HighestEventWinsASharedCode)
 
 TEST_F(SettingsTest, ResetChangesMemoryOnly)
 {
-    std::string contents = defaultFile;
+    std::string contents = defaultKeyFile;
     contents.replace(contents.find("PLAYER0-UP=273"), 14, "PLAYER0-UP=119");
     folder.dir().write("cfg/gorlax.cfg", contents);
     Settings settings;

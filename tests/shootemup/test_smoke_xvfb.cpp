@@ -20,59 +20,18 @@ namespace {
 
 using namespace xvfbgame;
 
-TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
+using GorlaxSmoke = XvfbGameTest;
+
+TEST_F(GorlaxSmoke, MenuToScrollingGameAndOut)
 {
-    if (runCapture("command -v xdotool").empty())
-        GTEST_SKIP() << "xdotool is not installed";
-    if (vntest::ensureXvfb().empty())
-        GTEST_SKIP() << "no X server could be started";
-
-    vntest::TempDir dir;
-    std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
-    const std::string outFile = dir.file("stdout.txt");
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0)
-            _exit(120);
-        int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    ASSERT_GT(pid, 0);
-    // Whatever assertion ends the test early, the game does not outlive it.
-    struct Reaper {
-        pid_t pid;
-        ~Reaper()
-        {
-            int status = 0;
-            if (alive(pid, status)) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-            }
-        }
-    } reaper{pid};
-
-    unsigned long window = 0;
-    int status = 0;
-    for (int i = 0; i < 200 && !window && alive(pid, status); ++i) {
-        const std::string found = runCapture("xdotool search --name '^Gorlax$' 2>/dev/null");
-        if (!found.empty())
-            window = std::stoul(found);
-        else
-            usleep(100 * 1000);
-    }
-    if (!window)
-        FAIL() << "no gorlax window; output:\n" << vntest::readFile(outFile);
+    GameRun game(dir.path(), dir.file("stdout.txt"));
+    if (!game.window)
+        FAIL() << "no gorlax window; output:\n" << game.output();
+    const unsigned long window = game.window;
     Xdo xdo(window);
     // The main menu: the title at the top (the loading picture sits lower).
     ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 80, 40, 480, 100)); }))
-        << vntest::readFile(outFile);
+        << game.output();
     // Full screen and back in the menu: drawing must follow the new surface.
     xdo.key("F5", 300);
     xdo.key("F5", 300);
@@ -93,20 +52,15 @@ TEST(GorlaxSmoke, MenuToScrollingGameAndOut)
 
     xdo.key("F5", 800);
     xdo.key("F5", 800);
-    EXPECT_TRUE(alive(pid, status)) << vntest::readFile(outFile);
+    EXPECT_TRUE(game.alive()) << game.output();
     xdo.key("Escape", 100); // back to the main menu
     // The menu leaves the top left corner black; the ground does not.
     EXPECT_TRUE(waitFor([&] { return !anyLit(grab(window, 20, 20, 50, 20)); }));
     xdo.key("Escape", 100); // quit
 
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        if (!alive(pid, status))
-            ended = true;
-        else
-            usleep(100 * 1000);
-    }
-    const std::string out = vntest::readFile(outFile);
+    const bool ended = game.ended();
+    const int status = game.status;
+    const std::string out = game.output();
     ASSERT_TRUE(ended) << "gorlax did not quit; output:\n" << out;
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n" << out;
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
@@ -141,16 +95,8 @@ bool hasColour(const std::vector<unsigned long>& pixels, unsigned long colour)
     return false;
 }
 
-TEST(GorlaxSmoke, ShotFightersLeaveWrecksTheFighterDiesThenTwoPlayersStart)
+TEST_F(GorlaxSmoke, ShotFightersLeaveWrecksTheFighterDiesThenTwoPlayersStart)
 {
-    if (runCapture("command -v xdotool").empty())
-        GTEST_SKIP() << "xdotool is not installed";
-    if (vntest::ensureXvfb().empty())
-        GTEST_SKIP() << "no X server could be started";
-
-    vntest::TempDir dir;
-    std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
     // Frequent weak fighters that fire often, and a fighter that one hit
     // destroys.
     {
@@ -167,48 +113,13 @@ TEST(GorlaxSmoke, ShotFightersLeaveWrecksTheFighterDiesThenTwoPlayersStart)
     const unsigned long wreckColour = bmpPixel(dir.file("images/wreckFighter.bmp"), 20, 18);
     const unsigned long light1Colour = bmpPixel(dir.file("images/lightFighter1.bmp"), 20, 30);
     const unsigned long heavy2Colour = bmpPixel(dir.file("images/heavyFighter2.bmp"), 25, 38);
-    const std::string outFile = dir.file("stdout.txt");
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0)
-            _exit(120);
-        int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    ASSERT_GT(pid, 0);
-    reaped = false;
-    struct Reaper {
-        pid_t pid;
-        ~Reaper()
-        {
-            int status = 0;
-            if (alive(pid, status)) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-            }
-        }
-    } reaper{pid};
-
-    unsigned long window = 0;
-    int status = 0;
-    for (int i = 0; i < 200 && !window && alive(pid, status); ++i) {
-        const std::string found = runCapture("xdotool search --name '^Gorlax$' 2>/dev/null");
-        if (!found.empty())
-            window = std::stoul(found);
-        else
-            usleep(100 * 1000);
-    }
-    if (!window)
-        FAIL() << "no gorlax window; output:\n" << vntest::readFile(outFile);
+    GameRun game(dir.path(), dir.file("stdout.txt"));
+    if (!game.window)
+        FAIL() << "no gorlax window; output:\n" << game.output();
+    const unsigned long window = game.window;
     Xdo xdo(window);
     const std::string id = std::to_string(window);
-    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 80, 40, 480, 100)); })) << vntest::readFile(outFile);
+    ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 80, 40, 480, 100)); })) << game.output();
     xdo.key("Return", 100); // 1-Player Action
     ASSERT_TRUE(waitFor([&] { return anyLit(grab(window, 20, 20, 50, 20)); }));
     xdo.key("Return", 100); // Easy Going: difficulty 0, our file
@@ -222,7 +133,7 @@ TEST(GorlaxSmoke, ShotFightersLeaveWrecksTheFighterDiesThenTwoPlayersStart)
     // screen shows over the last frame until Return leads to the main menu,
     // whose top left corner is black.
     EXPECT_TRUE(waitFor([&] {
-        const std::string out = vntest::readFile(outFile);
+        const std::string out = game.output();
         return out.find("Frames/sec : ") != std::string::npos;
     }, 30000)) << "the fighter did not die";
     EXPECT_TRUE(anyLit(grab(window, 20, 20, 50, 20))) << "the end screen is not drawn over the last frame";
@@ -240,14 +151,9 @@ TEST(GorlaxSmoke, ShotFightersLeaveWrecksTheFighterDiesThenTwoPlayersStart)
     xdo.key("Escape", 300);
     xdo.key("Escape", 100);
 
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        if (!alive(pid, status))
-            ended = true;
-        else
-            usleep(100 * 1000);
-    }
-    const std::string out = vntest::readFile(outFile);
+    const bool ended = game.ended();
+    const int status = game.status;
+    const std::string out = game.output();
     ASSERT_TRUE(ended) << "gorlax did not quit; output:\n" << out;
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;

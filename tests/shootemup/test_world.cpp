@@ -61,10 +61,8 @@ TEST_F(WorldTest, HeatseekerTurnsAtMost80DegreesPerSecond)
         else
             EXPECT_NEAR(s->getVel().direction(), -90 + (c.error > 0 ? 1.6f : -1.6f), 1e-3) << c.error;
         EXPECT_NEAR(s->getVel().length(), 130, 1e-2);
-        delete shots;
-        shots = new ShotList();
-        delete enemys;
-        enemys = new Enemys();
+        renew(shots);
+        renew(enemys);
     }
 }
 
@@ -87,10 +85,8 @@ TEST_F(WorldTest, HeatseekerFliesStraightDuringItsFirst201Ms)
         }
         s->moveAndCollide(20);
         EXPECT_EQ(std::fabs(s->getVel().direction() + 90) > 1e-3f, c.steers) << c.age;
-        delete shots;
-        shots = new ShotList();
-        delete enemys;
-        enemys = new Enemys();
+        renew(shots);
+        renew(enemys);
     }
     // With no enemy it never turns.
     Shot* s = new Shot(SPECIAL_SHOT_HEATSEEKER, 0, Vec2(320, 400), -60);
@@ -119,8 +115,7 @@ TEST_F(WorldTest, HellfireClimbsStraightUpAfter101Ms)
             EXPECT_NEAR(s->getVel().direction(), 180, 1e-3) << c.age;
             EXPECT_NEAR(s->getVel().length(), 55, 1e-3) << c.age;
         }
-        delete shots;
-        shots = new ShotList();
+        renew(shots);
     }
 }
 
@@ -146,8 +141,7 @@ TEST_F(WorldTest, NukeSetsItsFlagWithinOneStepOfTheCentre)
         shots->addShot(s);
         s->moveAndCollide(c.dT);
         EXPECT_EQ(nukeIsInPlace, c.inPlace) << c.start.getY() << " " << c.angle;
-        delete shots;
-        shots = new ShotList();
+        renew(shots);
     }
     nukeIsInPlace = false;
 }
@@ -173,8 +167,7 @@ TEST_F(WorldTest, PlayAreaBoundIsInclusive)
         shots->expireShots();
         EXPECT_EQ(shots->getNrShots(), c.expired ? 0u : 2u);
         EXPECT_EQ(explosions->getNrExplosions(), 0u);
-        delete shots;
-        shots = new ShotList();
+        renew(shots);
     }
 }
 
@@ -205,10 +198,8 @@ TEST_F(WorldTest, DeflectorsPushEnemyShotsAway)
         shots->addShot(s);
         s->moveAndCollide(100);
         EXPECT_NEAR(s->getVel().getX(), c.push / 10, 1e-3) << c.ship << " " << c.distance;
-        delete shots;
-        shots = new ShotList();
-        delete racers;
-        racers = new RacerList();
+        renew(shots);
+        renew(racers);
     }
 }
 
@@ -254,10 +245,8 @@ TEST_F(WorldTest, EnergyBeamHitsWhatItSweptPastWhereThePathTestMisses)
             EXPECT_FLOAT_EQ(e->getHitpoints(), before - 80);
             EXPECT_FALSE(s->hitsGround());
         }
-        delete shots;
-        shots = new ShotList();
-        delete enemys;
-        enemys = new Enemys();
+        renew(shots);
+        renew(enemys);
     }
 }
 
@@ -533,10 +522,8 @@ TEST_F(WorldTest, NoAimedShotWithoutFighters)
             const bool aimed = c.type != FIGHTER && !(c.type == TANK && !c.secondary);
             const unsigned int expected = withFighter || !aimed ? c.shotsWithFighter : 0;
             EXPECT_EQ(shots->getNrShots(), expected) << c.type << " " << c.secondary << " " << withFighter;
-            delete shots;
-            shots = new ShotList();
-            delete racers;
-            racers = new RacerList();
+            renew(shots);
+            renew(racers);
         }
     }
 }
@@ -594,8 +581,7 @@ protected:
         GENERATE_FORMATION_RAND_DELAY = 0;
         GENERATE_ENEMY_DELAY = 100;
         GENERATE_ENEMY_RAND_DELAY = 0;
-        delete enemys;
-        enemys = new Enemys();
+        renew(enemys);
     }
     void onlyType(int type)
     {
@@ -644,8 +630,7 @@ TEST_F(EnemyListTest, FightersKeepClearOfFormationsNearTheTop)
         }
         EXPECT_EQ(enemys->getTimeToNextEnemy(), 100) << "the timer is reset either way";
         world::scriptedRand.clear();
-        delete enemys;
-        enemys = new Enemys();
+        renew(enemys);
     }
 }
 
@@ -689,10 +674,8 @@ TEST_F(EnemyListTest, TanksKeepClearOfTanksAndTankWrecksAtTheTopEdge)
         // On the ground's pixel grid: the scroll position's fraction.
         EXPECT_FLOAT_EQ(e->getPos().getY(), float(-hh) + 0.25f) << c.name;
         world::scriptedRand.clear();
-        delete enemys;
-        enemys = new Enemys();
-        delete wrecks;
-        wrecks = new WreckList();
+        renew(enemys);
+        renew(wrecks);
     }
 }
 
@@ -765,10 +748,8 @@ TEST_F(EnemyListTest, ArcadeKillsBringBannersAndBonuses)
     };
     const Case cases[] = {{49, 5, 0, 0}, {50, 0, 1, 200}, {100, 3, 2, 400}};
     for (const Case& c : cases) {
-        delete enemys;
-        enemys = new Enemys();
-        delete banners;
-        banners = new BannerList();
+        renew(enemys);
+        renew(banners);
         r->receivePoints(-r->getPoints());
         for (int i = 0; i < c.killed; ++i)
             enemys->addEnemy(new Enemy(Vec2(100, 100), Vec2(0, 0), FIGHTER));
@@ -790,10 +771,8 @@ TEST_F(EnemyListTest, ArcadeKillsBringBannersAndBonuses)
     };
     const FormationCase formations[] = {{300, 100}, {879, 100}, {880, 0}};
     for (const FormationCase& c : formations) {
-        delete enemys;
-        enemys = new Enemys();
-        delete banners;
-        banners = new BannerList();
+        renew(enemys);
+        renew(banners);
         r->receivePoints(-r->getPoints());
         Formation* f = new Formation(FORMATION_LINE, Vec2(300, c.y), Vec2(0, 40), 3, 0, 0, FORMATION_SP_NONE);
         enemys->addFormation(f);
@@ -919,8 +898,7 @@ TEST_F(WorldTest, FormationReformsWithTheSmallestLargestMove)
             EXPECT_NEAR(target.getX(), to[oracle[i]].getX(), 1e-3) << c.type << " member " << i;
             EXPECT_NEAR(target.getY(), to[oracle[i]].getY(), 1e-3) << c.type << " member " << i;
         }
-        delete enemys;
-        enemys = new Enemys();
+        renew(enemys);
     }
 }
 
@@ -960,8 +938,7 @@ TEST_F(WorldTest, FormationShotPatternsFireInTheirOrder)
                 if (shots->getShot(i)->getPos().getX() == f.getMember(m)->getPos().getX())
                     fired.push_back(m);
         EXPECT_EQ(fired, c.order) << c.pattern;
-        delete shots;
-        shots = new ShotList();
+        renew(shots);
     }
 }
 
@@ -982,8 +959,7 @@ TEST_F(WorldTest, LostMembersStretchTheVolleyPause)
         f.update(101);
         EXPECT_EQ(f.getNextFirePrim(), c.nextFire) << c.lost;
         EXPECT_EQ(shots->getNrShots(), unsigned(7 - c.lost));
-        delete shots;
-        shots = new ShotList();
+        renew(shots);
     }
 }
 
@@ -1054,10 +1030,8 @@ TEST_F(WorldTest, ItemsComeOnlyOfTypesAFighterInPlayCanUse)
             ASSERT_EQ(items->getNrItems(), 1u);
             EXPECT_EQ(items->getItem(0)->getType(), c.made);
         }
-        delete items;
-        items = new ItemList();
-        delete racers;
-        racers = new RacerList();
+        renew(items);
+        renew(racers);
     }
 }
 
@@ -1082,8 +1056,7 @@ TEST_F(WorldTest, ItemsAreClampedAndDriftDownNearTheTop)
         EXPECT_FLOAT_EQ(item->getPos().getX(), c.expectedPos.getX());
         EXPECT_FLOAT_EQ(item->getPos().getY(), c.expectedPos.getY());
         EXPECT_FLOAT_EQ(item->getVel().getY(), c.expectedVel.getY());
-        delete items;
-        items = new ItemList();
+        renew(items);
     }
 }
 

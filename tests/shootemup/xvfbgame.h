@@ -1,9 +1,13 @@
 #pragma once
 // What the tests that play gorlax on a private X server share: running a
-// command, grabbing window pixels, waiting on the screen and sending keys
-// with xdotool.
+// command, starting the game and finding its window, grabbing window
+// pixels, waiting on the screen and sending keys with xdotool.
 #include "harness/tempdir.h"
+#include "harness/xvfb.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -26,19 +30,6 @@ inline std::string runCapture(const std::string& command)
         pclose(p);
     }
     return out;
-}
-
-inline bool reaped = false;
-
-// Reaps the game once it has ended; status then holds how it ended.
-inline bool alive(pid_t pid, int& status)
-{
-    if (reaped)
-        return false;
-    if (waitpid(pid, &status, WNOHANG) == 0)
-        return true;
-    reaped = true;
-    return false;
 }
 
 // While the game switches to full screen and back its window may be
@@ -89,6 +80,70 @@ bool waitFor(Pred pred, int timeoutMs = 10000)
     return pred();
 }
 
+// One run of the game in a folder, stdout and stderr into a file.
+class GameRun {
+public:
+    GameRun(const std::string& folder, const std::string& outFile)
+        : out(outFile)
+    {
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(folder.c_str()) != 0)
+                _exit(120);
+            int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            unsetenv("SDL_VIDEODRIVER");
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        for (int i = 0; i < 200 && !window && alive(); ++i) {
+            const std::string found = runCapture("xdotool search --name '^Gorlax$' 2>/dev/null");
+            if (!found.empty())
+                window = std::stoul(found);
+            else
+                usleep(100 * 1000);
+        }
+    }
+    ~GameRun()
+    {
+        if (alive()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+    }
+    // Waits for the end of the process; true when it ended by itself.
+    bool ended()
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (!alive())
+                return true;
+            usleep(100 * 1000);
+        }
+        return false;
+    }
+    std::string output() const { return vntest::readFile(out); }
+    // Reaps the game once it has ended; status then holds how it ended.
+    bool alive()
+    {
+        if (pid <= 0 || reaped)
+            return false;
+        if (waitpid(pid, &status, WNOHANG) == 0)
+            return true;
+        reaped = true;
+        return false;
+    }
+
+    pid_t pid = -1;
+    unsigned long window = 0;
+    int status = 0;
+
+private:
+    std::string out;
+    bool reaped = false;
+};
+
 class Xdo {
 public:
     explicit Xdo(unsigned long w) : window(std::to_string(w)) {}
@@ -100,5 +155,22 @@ public:
 
 private:
     std::string window;
+};
+// A test that plays the game on the private X server in its own copy of the
+// game folder, without a key file; skipped where xdotool or the server is
+// missing.
+class XvfbGameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (runCapture("command -v xdotool").empty())
+            GTEST_SKIP() << "xdotool is not installed";
+        if (vntest::ensureXvfb().empty())
+            GTEST_SKIP() << "no X server could be started";
+        std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
+        std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
+    }
+
+    vntest::TempDir dir;
 };
 } // namespace xvfbgame
