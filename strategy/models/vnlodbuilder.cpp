@@ -191,23 +191,23 @@ void VnLODFace::replaceVertex(VnLODVertex* vold, VnLODVertex* vnew)
 void VnLODHeap::heapPush(VnLODVertex* v)
 {
     const int p = (int)mItems.size();
-    mItems.push_back(v);
+    mItems.push_back(Slot{ v->mCost, v });
     v->mHeapPos = p;
     heapUp(p);
 }
 
 VnLODVertex* VnLODHeap::heapPop()
 {
-    if (mItems.empty() || !mItems[0]) {
+    if (mItems.empty() || !mItems[0].vertex) {
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "First element of heap is NULL!" << endl;
         return nullptr;
     }
-    VnLODVertex* v = mItems[0];
-    VnLODVertex* last = mItems.back();
+    VnLODVertex* v = mItems[0].vertex;
+    const Slot last = mItems.back();
     mItems.pop_back();
     if (!mItems.empty()) {
         mItems[0] = last;
-        last->mHeapPos = 0;
+        last.vertex->mHeapPos = 0;
         heapDown(0);
     }
     v->mHeapPos = -1;
@@ -216,32 +216,38 @@ VnLODVertex* VnLODHeap::heapPop()
 
 void VnLODHeap::heapUp(int i)
 {
+    refresh(i);
+    // Out-of-range slots cost 1e13, as heapCost answers.
+    const Slot* items = mItems.data();
     while (i > 0) {
         const int parent = (i - 1) / 2;
-        if (!(heapCost(parent) > heapCost(i)))
+        if (!(items[parent].cost > items[i].cost))
             break;
         heapSwap(i, parent);
-        mItems[i]->mHeapPos = i;
-        mItems[parent]->mHeapPos = parent;
+        mItems[i].vertex->mHeapPos = i;
+        mItems[parent].vertex->mHeapPos = parent;
         i = parent;
     }
 }
 
 void VnLODHeap::heapDown(int i)
 {
+    refresh(i);
+    const int size = (int)mItems.size();
+    Slot* items = mItems.data();
     for (;;) {
         const int c1 = 2 * i + 1;
         const int c2 = 2 * i + 2;
-        const float cost = heapCost(i);
-        const float cost1 = heapCost(c1);
-        const float cost2 = heapCost(c2);
+        const float cost = i < size ? items[i].cost : 1e13f;
+        const float cost1 = c1 < size ? items[c1].cost : 1e13f;
+        const float cost2 = c2 < size ? items[c2].cost : 1e13f;
         if (cost <= cost2 && cost <= cost1)
             return;
         const int child = cost2 < cost1 ? c2 : c1;
         heapSwap(i, child);
-        mItems[i]->mHeapPos = i;
-        if ((unsigned int)child < mItems.size() && mItems[child])
-            mItems[child]->mHeapPos = child;
+        items[i].vertex->mHeapPos = i;
+        if (child < size)
+            items[child].vertex->mHeapPos = child;
         i = child;
     }
 }
