@@ -461,10 +461,24 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
     mSideFaces.resize(mSideStart[count]);
     mSideFill.assign(mSideStart.begin(), mSideStart.end() - 1);
     for (unsigned int j = 0; j < v->mFaces.count(); j++) {
-        VnLODFace* f = v->mFaces[j];
+        const VnLODFace* f = v->mFaces[j];
         for (const VnLODVertex* w : f->mVertex) {
             if (w->mScanStamp == stamp)
-                mSideFaces[mSideFill[w->mScanIndex]++] = f;
+                mSideFaces[mSideFill[w->mScanIndex]++] = j;
+        }
+    }
+    if (!border) {
+        const unsigned int faces = v->mFaces.count();
+        mFaceDots.resize((size_t)faces * faces);
+        // Each product is the same either way round, so half the table is
+        // a mirror of the other half.
+        for (unsigned int j = 0; j < faces; j++) {
+            const VnVector3& a = v->mFaces[j]->mNormal;
+            for (unsigned int k = j; k < faces; k++) {
+                const float d = dot(a, v->mFaces[k]->mNormal);
+                mFaceDots[(size_t)j * faces + k] = d;
+                mFaceDots[(size_t)k * faces + j] = d;
+            }
         }
     }
     if (border) {
@@ -497,7 +511,7 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
 float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
 {
     VnLODVertex* v = u->mNeighbours[i];
-    const VnLODFace* const* sides = mSideFaces.data() + mSideStart[i];
+    const unsigned int* sides = mSideFaces.data() + mSideStart[i];
     const unsigned int sideCount = mSideStart[i + 1] - mSideStart[i];
     if (border) {
         if (sideCount >= 2)
@@ -513,11 +527,12 @@ float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
         return m + 0.75f;
     }
     float cost = 0.001f;
-    for (unsigned int j = 0; j < u->mFaces.count(); j++) {
-        const VnLODFace* f = u->mFaces[j];
+    const unsigned int faces = u->mFaces.count();
+    const float* dots = mFaceDots.data();
+    for (unsigned int j = 0; j < faces; j++, dots += faces) {
         float c = 1.0f;
         for (unsigned int k = 0; k < sideCount; k++)
-            c = std::min(c, (1.002f - dot(f->mNormal, sides[k]->mNormal)) * 0.5f);
+            c = std::min(c, (1.002f - dots[sides[k]]) * 0.5f);
         cost = std::max(cost, c);
     }
     return cost;
@@ -601,6 +616,7 @@ QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
     }
 
     QList<VnFace> result;
+    result.reserve((int)mFaceList.size());
     const int first = mMesh ? mMesh->pointIndex() : 0;
     for (const VnLODFace* f : mFaceList) {
         VnFace face;

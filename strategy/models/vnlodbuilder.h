@@ -230,7 +230,10 @@ private:
     // neighbour shares with the scanned vertex, packed.
     std::vector<unsigned int> mSideStart;
     std::vector<unsigned int> mSideFill;
-    std::vector<VnLODFace*> mSideFaces;
+    std::vector<unsigned int> mSideFaces;
+    // The dot products of the normals of the scanned vertex's faces, row by
+    // row: every candidate of an inner vertex reads them.
+    std::vector<float> mFaceDots;
     unsigned int mScanStamp = 0;
     std::vector<unsigned char> mBorderEdge;
     std::vector<VnVector3> mBorderDir;
