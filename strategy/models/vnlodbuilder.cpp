@@ -91,16 +91,16 @@ void VnLODVertex::dropIfUnshared(VnLODVertex* other)
 {
     // A vertex being collapsed loses its whole list when it goes; each
     // former neighbour forgets it then, whatever this list held.
-    if (mCollapsing)
+    if (mCollapsing || mNeighbours.isEmpty())
         return;
-    const int i = mNeighbours.findRef(other);
-    if (i < 0)
-        return;
+    // Mostly the edge is still shared: the faces answer before the search.
     for (unsigned int j = 0; j < mFaces.count(); j++) {
         if (mFaces[j]->containsVertex(other))
             return;
     }
-    mNeighbours.removeAt((unsigned int)i);
+    const int i = mNeighbours.findRef(other);
+    if (i >= 0)
+        mNeighbours.removeAt((unsigned int)i);
 }
 
 VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup, bool links)
