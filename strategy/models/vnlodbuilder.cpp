@@ -91,16 +91,16 @@ void VnLODVertex::dropIfUnshared(VnLODVertex* other)
 {
     // A vertex being collapsed loses its whole list when it goes; each
     // former neighbour forgets it then, whatever this list held.
-    if (mCollapsing)
+    if (mCollapsing || mNeighbours.isEmpty())
         return;
-    const int i = mNeighbours.findRef(other);
-    if (i < 0)
-        return;
+    // Mostly the edge is still shared: the faces answer before the search.
     for (unsigned int j = 0; j < mFaces.count(); j++) {
         if (mFaces[j]->containsVertex(other))
             return;
     }
-    mNeighbours.removeAt((unsigned int)i);
+    const int i = mNeighbours.findRef(other);
+    if (i >= 0)
+        mNeighbours.removeAt((unsigned int)i);
 }
 
 VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup, bool links)
@@ -191,23 +191,23 @@ void VnLODFace::replaceVertex(VnLODVertex* vold, VnLODVertex* vnew)
 void VnLODHeap::heapPush(VnLODVertex* v)
 {
     const int p = (int)mItems.size();
-    mItems.push_back(v);
+    mItems.push_back(Slot{ v->mCost, v });
     v->mHeapPos = p;
     heapUp(p);
 }
 
 VnLODVertex* VnLODHeap::heapPop()
 {
-    if (mItems.empty() || !mItems[0]) {
+    if (mItems.empty() || !mItems[0].vertex) {
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "First element of heap is NULL!" << endl;
         return nullptr;
     }
-    VnLODVertex* v = mItems[0];
-    VnLODVertex* last = mItems.back();
+    VnLODVertex* v = mItems[0].vertex;
+    const Slot last = mItems.back();
     mItems.pop_back();
     if (!mItems.empty()) {
         mItems[0] = last;
-        last->mHeapPos = 0;
+        last.vertex->mHeapPos = 0;
         heapDown(0);
     }
     v->mHeapPos = -1;
@@ -216,32 +216,38 @@ VnLODVertex* VnLODHeap::heapPop()
 
 void VnLODHeap::heapUp(int i)
 {
+    refresh(i);
+    // Out-of-range slots cost 1e13, as heapCost answers.
+    const Slot* items = mItems.data();
     while (i > 0) {
         const int parent = (i - 1) / 2;
-        if (!(heapCost(parent) > heapCost(i)))
+        if (!(items[parent].cost > items[i].cost))
             break;
         heapSwap(i, parent);
-        mItems[i]->mHeapPos = i;
-        mItems[parent]->mHeapPos = parent;
+        mItems[i].vertex->mHeapPos = i;
+        mItems[parent].vertex->mHeapPos = parent;
         i = parent;
     }
 }
 
 void VnLODHeap::heapDown(int i)
 {
+    refresh(i);
+    const int size = (int)mItems.size();
+    Slot* items = mItems.data();
     for (;;) {
         const int c1 = 2 * i + 1;
         const int c2 = 2 * i + 2;
-        const float cost = heapCost(i);
-        const float cost1 = heapCost(c1);
-        const float cost2 = heapCost(c2);
+        const float cost = i < size ? items[i].cost : 1e13f;
+        const float cost1 = c1 < size ? items[c1].cost : 1e13f;
+        const float cost2 = c2 < size ? items[c2].cost : 1e13f;
         if (cost <= cost2 && cost <= cost1)
             return;
         const int child = cost2 < cost1 ? c2 : c1;
         heapSwap(i, child);
-        mItems[i]->mHeapPos = i;
-        if ((unsigned int)child < mItems.size() && mItems[child])
-            mItems[child]->mHeapPos = child;
+        items[i].vertex->mHeapPos = i;
+        if (child < size)
+            items[child].vertex->mHeapPos = child;
         i = child;
     }
 }
@@ -455,10 +461,24 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
     mSideFaces.resize(mSideStart[count]);
     mSideFill.assign(mSideStart.begin(), mSideStart.end() - 1);
     for (unsigned int j = 0; j < v->mFaces.count(); j++) {
-        VnLODFace* f = v->mFaces[j];
+        const VnLODFace* f = v->mFaces[j];
         for (const VnLODVertex* w : f->mVertex) {
             if (w->mScanStamp == stamp)
-                mSideFaces[mSideFill[w->mScanIndex]++] = f;
+                mSideFaces[mSideFill[w->mScanIndex]++] = j;
+        }
+    }
+    if (!border) {
+        const unsigned int faces = v->mFaces.count();
+        mFaceDots.resize((size_t)faces * faces);
+        // Each product is the same either way round, so half the table is
+        // a mirror of the other half.
+        for (unsigned int j = 0; j < faces; j++) {
+            const VnVector3& a = v->mFaces[j]->mNormal;
+            for (unsigned int k = j; k < faces; k++) {
+                const float d = dot(a, v->mFaces[k]->mNormal);
+                mFaceDots[(size_t)j * faces + k] = d;
+                mFaceDots[(size_t)k * faces + j] = d;
+            }
         }
     }
     if (border) {
@@ -491,7 +511,7 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
 float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
 {
     VnLODVertex* v = u->mNeighbours[i];
-    const VnLODFace* const* sides = mSideFaces.data() + mSideStart[i];
+    const unsigned int* sides = mSideFaces.data() + mSideStart[i];
     const unsigned int sideCount = mSideStart[i + 1] - mSideStart[i];
     if (border) {
         if (sideCount >= 2)
@@ -507,11 +527,12 @@ float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
         return m + 0.75f;
     }
     float cost = 0.001f;
-    for (unsigned int j = 0; j < u->mFaces.count(); j++) {
-        const VnLODFace* f = u->mFaces[j];
+    const unsigned int faces = u->mFaces.count();
+    const float* dots = mFaceDots.data();
+    for (unsigned int j = 0; j < faces; j++, dots += faces) {
         float c = 1.0f;
         for (unsigned int k = 0; k < sideCount; k++)
-            c = std::min(c, (1.002f - dot(f->mNormal, sides[k]->mNormal)) * 0.5f);
+            c = std::min(c, (1.002f - dots[sides[k]]) * 0.5f);
         cost = std::max(cost, c);
     }
     return cost;
@@ -595,6 +616,7 @@ QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
     }
 
     QList<VnFace> result;
+    result.reserve((int)mFaceList.size());
     const int first = mMesh ? mMesh->pointIndex() : 0;
     for (const VnLODFace* f : mFaceList) {
         VnFace face;

@@ -142,7 +142,9 @@ public:
 };
 
 // Binary min-heap on the vertices' collapse cost; every vertex in it knows
-// its position.
+// its position. Each slot keeps a copy of its vertex's cost, so the sifts
+// compare without visiting the vertices; heapUp and heapDown take the cost
+// of the vertex they start from afresh.
 class VnLODHeap
 {
 public:
@@ -152,15 +154,25 @@ public:
     void heapDown(int i);
     float heapCost(int i) const
     {
-        if (i < 0 || (unsigned int)i >= mItems.size() || !mItems[i])
+        if (i < 0 || (unsigned int)i >= mItems.size() || !mItems[i].vertex)
             return 1e13f;
-        return mItems[i]->mCost;
+        return mItems[i].cost;
     }
     void heapSwap(int a, int b);
     unsigned int count() const { return (unsigned int)mItems.size(); }
 
 private:
-    std::vector<VnLODVertex*> mItems;
+    struct Slot
+    {
+        float cost;
+        VnLODVertex* vertex;
+    };
+    void refresh(int i)
+    {
+        if (i >= 0 && (unsigned int)i < mItems.size() && mItems[i].vertex)
+            mItems[i].cost = mItems[i].vertex->mCost;
+    }
+    std::vector<Slot> mItems;
 };
 
 class VnLODBuilder
@@ -218,7 +230,10 @@ private:
     // neighbour shares with the scanned vertex, packed.
     std::vector<unsigned int> mSideStart;
     std::vector<unsigned int> mSideFill;
-    std::vector<VnLODFace*> mSideFaces;
+    std::vector<unsigned int> mSideFaces;
+    // The dot products of the normals of the scanned vertex's faces, row by
+    // row: every candidate of an inner vertex reads them.
+    std::vector<float> mFaceDots;
     unsigned int mScanStamp = 0;
     std::vector<unsigned char> mBorderEdge;
     std::vector<VnVector3> mBorderDir;
