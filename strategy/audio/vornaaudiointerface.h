@@ -2,7 +2,7 @@
 // The strategy game's only way to make sound, a global object (vnAudio()).
 // It starts the audio process unless sound is switched off at run time,
 // keeps the music and sound switches and hands out the music interface and
-// one sound interface per species.
+// one sound interface for each species.
 #include <QString>
 
 class VnAudioCommand;

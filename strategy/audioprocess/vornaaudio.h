@@ -1,6 +1,6 @@
 #pragma once
 // The sound back end of the audio process: the mixer device, the on/off
-// switches, one sound object per species and the music object. Only the
+// switches, one sound object for each species and the music object. Only the
 // constructor runs on the main thread; everything else, the destructor
 // included, runs on the audio thread.
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
 #pragma once
-// What all players of one species share, loaded once per species directory:
+// What all players of one species share, loaded once for each species directory:
 // unit and object models, team-coloured overview pixmaps per colour in use,
 // the species' actions with their pixmaps, and its particle-system types.
 #include "vnaction.h"
