@@ -212,9 +212,12 @@ int main(int argc, char** argv)
                   {"missile_fly", 0.3, 500, 300},        {"report_minimap_activated", 0.2, 500, 1000},
                   {"report_minimap_deactivated", 0.2, 1000, 500}};
     QDir().mkpath(human + QStringLiteral("/sounds"));
-    for (const auto& s : sounds)
-        ok = ok && writeWav(human + QStringLiteral("/sounds/%1_1.wav").arg(QString::fromLatin1(s.name)), s.seconds, s.f0,
-                            s.f1);
+    // Unit sounds are numbered variants; the general reports have one file.
+    for (const auto& s : sounds) {
+        const QString name = QString::fromLatin1(s.name);
+        const QString file = name.startsWith(QLatin1String("report_minimap")) ? name : name + QStringLiteral("_1");
+        ok = ok && writeWav(human + QStringLiteral("/sounds/%1.wav").arg(file), s.seconds, s.f0, s.f1);
+    }
 
     // The model textures, and the marker the texture directory is found by.
     QDir().mkpath(textures);
