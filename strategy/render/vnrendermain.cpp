@@ -104,8 +104,9 @@ int main(int argc, char** argv)
                 vnConfig()->setWantDirect(false);
         }
 
+        static const char* const sig = Q_FUNC_INFO;
         auto fail = [&](const char* text) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << text << endl;
+            vnError() << "[" << sig << "] " << text << endl;
             delete window;
             return 1;
         };
