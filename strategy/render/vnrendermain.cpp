@@ -54,7 +54,11 @@ void addOptions(QCommandLineParser* parser)
         if (o.alias)
             names << QLatin1String(o.alias);
         names << QLatin1String(o.name);
-        QCommandLineOption option(names, i18n(o.description));
+        QString description = i18n(o.description);
+        // The parser does not show defaults in its help: the text carries it.
+        if (o.defaultValue)
+            description += QStringLiteral(" (default: %1)").arg(QLatin1String(o.defaultValue));
+        QCommandLineOption option(names, description);
         if (o.valueName)
             option.setValueName(QLatin1String(o.valueName));
         if (o.defaultValue)
@@ -67,6 +71,7 @@ void addOptions(QCommandLineParser* parser)
 
 int main(int argc, char** argv)
 {
+    KLocalizedString::setApplicationDomain("vorna");
     KAboutData about(QStringLiteral("vnrender"), i18n("Vorna Rendering tester"), QStringLiteral("0.9.1"),
                      i18n("Rendering tester for Vorna"), KAboutLicense::GPL, i18n("(c) The Vorna developers"),
                      QString(), QStringLiteral("https://vorna.example.invalid/"),

@@ -83,6 +83,17 @@ TEST(VnRenderProgram, CommandLineFailuresEndBeforeTheEventLoop)
     }
 }
 
+TEST(VnRenderProgram, HelpListsTheOptionsWithTheirAliases)
+{
+    vntest::TempDir home;
+    const vntest::ChildResult r = vntest::runProgram({kProgram, "--help"}, programEnv(home));
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* text : {"-s, --species <identifier>", "--cx, --camera-x <number>", "--rz, --rotate-z <number>",
+                             "--fovy <number>", "Field of view (zooming) (default: 60.0)", "-l, --lod <number>",
+                             "--indirect"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
 std::string xdotool(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv = {"xdotool"};
