@@ -37,6 +37,9 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <cmath>
+
+#include <GL/gl.h>
 
 namespace {
 
@@ -374,6 +377,32 @@ TEST_F(RenderMainTest, SpeciesDebugListsBothSpeciesWithTheirStatistics)
     EXPECT_TRUE(lines.at(0).endsWith(QLatin1String("] invalid index -1")));
     EXPECT_TRUE(lines.at(1).endsWith(QLatin1String("] invalid index 2")));
     EXPECT_EQ(debug.speciesView()->species(), debug.species(1));
+}
+
+// A preview whose projection can be set for any size.
+class SizedPreview : public ModelPreview
+{
+public:
+    using ModelPreview::ModelPreview;
+    using ModelPreview::paintGL;
+    using ModelPreview::resizeGL;
+};
+
+TEST_F(RenderMainTest, ProjectionOfAnEmptyHeightStaysFinite)
+{
+    SizedPreview sized(nullptr);
+    sized.resize(300, 200);
+    sized.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sized));
+    sized.makeCurrent();
+    DebugCapture capture;
+    sized.resizeGL(300, 0);
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    for (float v : projection)
+        EXPECT_TRUE(std::isfinite(v));
+    sized.paintGL();
+    EXPECT_TRUE(capture.linesWith(QStringLiteral("OpenGL error")).isEmpty());
 }
 
 TEST(VornaModelsView, WithoutSpeciesEverythingIsZero)
