@@ -158,7 +158,7 @@ TEST(VnRenderProgram, SessionDrivenWithTheMouseAndKeyboard)
         {"right-button drag",
          {{"mousemove", "700", "380"}, {"mousedown", "3"}, {"mousemove", "740", "400"}, {"mousemove", "790", "430"},
           {"mouseup", "3"}}},
-        {"wheel", {{"mousemove", "700", "380"}, {"click", "--repeat", "2", "4"}}},
+        {"wheel back", {{"mousemove", "700", "380"}, {"click", "5"}}},
     };
     QImage before = shot();
     EXPECT_FALSE(plain(before));
