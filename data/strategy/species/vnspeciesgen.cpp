@@ -220,7 +220,7 @@ int main(int argc, char** argv)
     }
 
     // A second, small species: an outpost (construction steps) and a rover,
-    // one object, no sounds, actions or technologies.
+    // one object, three actions, one technology and no sounds.
     const QString desert = data + QStringLiteral("/vorna/themes/species/desert");
     ok = ok && copyTree(source + QStringLiteral("/desert"), desert);
     const QString desertModels = desert + QStringLiteral("/.models");
@@ -240,6 +240,9 @@ int main(int argc, char** argv)
         ok = ok && savePng(overview(64, u.mark, u.shape), dir + QStringLiteral("/overview-big.png"));
         ok = ok && savePng(overview(64, u.mark, u.shape), dir + QStringLiteral("/overview-small.png"));
     }
+    ok = ok && savePng(overview(48, QColor(200, 150, 60), 2), desert + QStringLiteral("/pixmaps/move.png"));
+    ok = ok && savePng(overview(48, QColor(160, 110, 40), 1), desert + QStringLiteral("/pixmaps/follow.png"));
+    ok = ok && savePng(overview(48, QColor(120, 120, 120), 0), desert + QStringLiteral("/pixmaps/stop.png"));
 
     // The model textures, and the marker the texture directory is found by.
     QDir().mkpath(textures);
