@@ -132,7 +132,9 @@ RenderMain::~RenderMain()
 
 void RenderMain::initKAction()
 {
-    KStandardAction::quit(this, &QWidget::close, actionCollection());
+    // The slot by name: the header's templated form loads an out-of-range
+    // connection type as its default.
+    KStandardAction::quit(this, SLOT(close()), actionCollection());
 
     KActionMenu* model = new KActionMenu(i18n("&Model"), this);
     actionCollection()->addAction(QStringLiteral("model"), model);

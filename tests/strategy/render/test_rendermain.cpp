@@ -418,6 +418,7 @@ TEST(VornaModelsView, WithoutSpeciesEverythingIsZero)
     unsigned int max = 5;
     view.nodeCounts(&all, &min, nullptr);
     EXPECT_EQ(all, 5);
+    EXPECT_EQ(max, 5u);
 }
 
 } // namespace
