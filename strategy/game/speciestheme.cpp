@@ -6,6 +6,8 @@
 #include "upgradeproperties.h"
 #include "vnconfigfile.h"
 #include "vndebug.h"
+#include "vornaaudiointerface.h"
+#include "vornasoundinterface.h"
 #include "vnstandarddirs.h"
 #include "vornaconfig.h"
 #include "vornaprofiling.h"
@@ -62,6 +64,8 @@ SpeciesTheme::SpeciesTheme(const QString& speciesDir, const QColor& teamColor) :
     setTeamColor(color);
     mThemePath = speciesDir;
     mData = SpeciesData::speciesData(mThemePath);
+    if (VornaAudioInterface* audio = vnAudio())
+        mSoundInterface = audio->soundInterface(mThemePath);
 }
 
 SpeciesTheme::~SpeciesTheme()
@@ -349,6 +353,8 @@ bool SpeciesTheme::loadUnit(unsigned long type)
             profiling->loadUnitDone(type);
         return false;
     }
+    if (mSoundInterface)
+        mSoundInterface->addUnitSounds(mThemePath, unitSoundNames(type));
     if (profiling)
         profiling->loadUnitDone(type);
     return true;
@@ -486,12 +492,16 @@ QString SpeciesTheme::weaponSoundName(VornaWeaponProperties* weapon, int event) 
 void SpeciesTheme::playSound(VornaWeaponProperties* weapon, int event)
 {
     const QString name = weaponSoundName(weapon, event);
-    Q_UNUSED(name);
+    if (name.isEmpty() || !mSoundInterface)
+        return;
+    mSoundInterface->playSound(name);
 }
 
 void SpeciesTheme::playSound(int event)
 {
-    Q_UNUSED(event);
+    if ((vnConfig() && vnConfig()->disableSound()) || !mSoundInterface)
+        return;
+    mSoundInterface->playSound(event);
 }
 
 QMap<int, QString> SpeciesTheme::generalSounds()
@@ -504,4 +514,6 @@ QMap<int, QString> SpeciesTheme::generalSounds()
 
 void SpeciesTheme::loadGeneralSounds()
 {
+    if (mSoundInterface)
+        mSoundInterface->addSounds(mThemePath, generalSounds());
 }

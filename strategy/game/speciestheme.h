@@ -19,6 +19,7 @@ class UpgradeProperties;
 class VnAction;
 class VornaModel;
 class VornaParticleSystemProperties;
+class VornaSoundInterface;
 class VornaWeaponProperties;
 
 class SpeciesTheme : public VnSpeciesAccess
@@ -92,4 +93,6 @@ private:
     QString mThemePath;
     QColor mTeamColor;
     SpeciesData* mData = nullptr;
+    // Owned by the audio interface; one per species directory.
+    VornaSoundInterface* mSoundInterface = nullptr;
 };

@@ -11,6 +11,32 @@
 
 namespace {
 const char* renderLineSig = "int VornaGLFont::renderLine(int, int, const QString&, int, bool)";
+// Mesa compiles a glyph without pixels (the space) into a list that fails
+// with GL_OUT_OF_MEMORY and keeps no advance, so words ran together. Such
+// glyphs get a list of their own: one blank pixel and the glyph's advance.
+// The failure it left behind is taken off the error flag, so the next
+// caller's error check does not blame itself.
+void redefineBlankGlyphs(const XFontStruct* font, GLuint base)
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    static const GLubyte blank[4] = {0, 0, 0, 0};
+    for (unsigned int c = 0; c < 256; c++) {
+        const XCharStruct* ch = &font->max_bounds;
+        if (font->per_char) {
+            if (c < font->min_char_or_byte2 || c > font->max_char_or_byte2 || font->min_byte1 != 0)
+                continue;
+            ch = &font->per_char[c - font->min_char_or_byte2];
+        }
+        const bool blankGlyph = ch->rbearing == ch->lbearing || ch->ascent + ch->descent <= 0;
+        if (!blankGlyph || ch->width == 0)
+            continue;
+        glNewList(base + c, GL_COMPILE);
+        glBitmap(1, 1, 0.0f, 0.0f, GLfloat(ch->width), 0.0f, blank);
+        glEndList();
+    }
+}
+
 } // namespace
 
 VornaGLFont::VornaGLFont(const QString& family) : mListBase(0), mHasMetrics(false), mMaxWidth(0), mLineHeight(0)
@@ -44,6 +70,7 @@ VornaGLFont::VornaGLFont(const QString& family) : mListBase(0), mHasMetrics(fals
     }
     mListBase = glGenLists(256);
     glXUseXFont(font->fid, 0, 256, int(mListBase));
+    redefineBlankGlyphs(font, mListBase);
     // Fixed pitch: every character as wide as the widest one.
     mMaxWidth = font->max_bounds.width;
     mLineHeight = font->ascent + font->descent;

@@ -1,5 +1,5 @@
-// Writes the sample species below a data directory: copies the species' text
-// files and draws everything else, models (with vnmodelgen), overview and
+// Writes the sample species ("human", and the small "desert") below a data
+// directory: copies the species' text files and draws everything else, models (with vnmodelgen), overview and
 // action pictures, particle textures, short sounds, and the model textures
 // with the texture directory's marker.
 //
@@ -212,9 +212,37 @@ int main(int argc, char** argv)
                   {"missile_fly", 0.3, 500, 300},        {"report_minimap_activated", 0.2, 500, 1000},
                   {"report_minimap_deactivated", 0.2, 1000, 500}};
     QDir().mkpath(human + QStringLiteral("/sounds"));
-    for (const auto& s : sounds)
-        ok = ok && writeWav(human + QStringLiteral("/sounds/%1_1.wav").arg(QString::fromLatin1(s.name)), s.seconds, s.f0,
-                            s.f1);
+    // Unit sounds are numbered variants; the general reports have one file.
+    for (const auto& s : sounds) {
+        const QString name = QString::fromLatin1(s.name);
+        const QString file = name.startsWith(QLatin1String("report_minimap")) ? name : name + QStringLiteral("_1");
+        ok = ok && writeWav(human + QStringLiteral("/sounds/%1.wav").arg(file), s.seconds, s.f0, s.f1);
+    }
+
+    // A second, small species: an outpost (construction steps) and a rover,
+    // one object, three actions, one technology and no sounds.
+    const QString desert = data + QStringLiteral("/vorna/themes/species/desert");
+    ok = ok && copyTree(source + QStringLiteral("/desert"), desert);
+    const QString desertModels = desert + QStringLiteral("/.models");
+    ok = ok && vnmodelgen::writeUnitModels(desertModels.toStdString());
+    ok = ok && vnmodelgen::writeSpeciesModels(desertModels.toStdString());
+    ok = ok && copyFile(desertModels + QStringLiteral("/factory.3ds"), desert + QStringLiteral("/units/outpost/unit.3ds"));
+    ok = ok && copyFile(desertModels + QStringLiteral("/aircraft.3ds"), desert + QStringLiteral("/units/rover/unit.3ds"));
+    ok = ok && copyFile(desertModels + QStringLiteral("/mine.3ds"), desert + QStringLiteral("/objects/rock.3ds"));
+    QDir(desertModels).removeRecursively();
+    const struct {
+        const char* dir;
+        QColor mark;
+        int shape;
+    } desertUnits[] = {{"outpost", QColor(210, 170, 110), 0}, {"rover", QColor(230, 200, 140), 2}};
+    for (const auto& u : desertUnits) {
+        const QString dir = desert + QStringLiteral("/units/") + QString::fromLatin1(u.dir);
+        ok = ok && savePng(overview(64, u.mark, u.shape), dir + QStringLiteral("/overview-big.png"));
+        ok = ok && savePng(overview(64, u.mark, u.shape), dir + QStringLiteral("/overview-small.png"));
+    }
+    ok = ok && savePng(overview(48, QColor(200, 150, 60), 2), desert + QStringLiteral("/pixmaps/move.png"));
+    ok = ok && savePng(overview(48, QColor(160, 110, 40), 1), desert + QStringLiteral("/pixmaps/follow.png"));
+    ok = ok && savePng(overview(48, QColor(120, 120, 120), 0), desert + QStringLiteral("/pixmaps/stop.png"));
 
     // The model textures, and the marker the texture directory is found by.
     QDir().mkpath(textures);

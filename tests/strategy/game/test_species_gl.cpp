@@ -7,6 +7,7 @@
 #include "upgradeproperties.h"
 #include "vnframe.h"
 #include "vnstandarddirs.h"
+#include "vornaaudiointerface.h"
 #include "vornaconfig.h"
 #include "vornamodel.h"
 #include "vornaparticlesystem.h"
@@ -18,12 +19,16 @@
 #include "harness/tempdir.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPixmap>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -233,6 +238,69 @@ TEST_F(FullLoad, SoundNamesFollowTheSwitches)
     config->setUnitSoundActivated(0, true);
     EXPECT_EQ(SpeciesTheme::generalSounds().value(SpeciesTheme::SoundReportMinimapActivated),
               QStringLiteral("report_minimap_activated"));
+}
+
+// The audio process's stand-in copies its input into a log file.
+TEST_F(FullLoad, SoundInterfaceGetsUnitWeaponAndGeneralSounds)
+{
+    vntest::TempDir bin;
+    bin.write("vornaaudioprocess", "#!/bin/sh\nexec cat > \"$VN_FAKE_AUDIO_LOG\"\n");
+    QFile::setPermissions(QString::fromStdString(bin.file("vornaaudioprocess")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.path()) + ':' + oldPath);
+    qputenv("VN_FAKE_AUDIO_LOG", QByteArray::fromStdString(bin.file("audio.log")));
+    const bool wasDisabled = vnConfig()->disableSound();
+    vnConfig()->setDisableSound(false);
+    auto audio = std::make_unique<VornaAudioInterface>();
+    ASSERT_GT(audio->processId(), 0);
+    VnGlobal::mVnGlobal->setPointer(audio.get(), GlobalAudioInterface);
+
+    auto theme = loadHuman(QColor(7, 7, 7));
+    const QString dir = theme->themePath();
+    VornaWeaponProperties* cannon = theme->unitProperties(2)->weaponProperties(1);
+    theme->playSound(cannon, VornaWeaponProperties::SoundShoot);
+    theme->playSound(SpeciesTheme::SoundReportMinimapActivated);
+
+    // Every name a loaded type (or one of its weapons) plays and that has a
+    // file is registered once per file.
+    QSet<QString> expected;
+    int expectedCount = 0;
+    for (const UnitProperties* u : theme->allUnits()) {
+        for (const QString& name : theme->unitSoundNames(u->typeId())) {
+            const QString file = dir + QStringLiteral("sounds/") + name + QStringLiteral("_1.wav");
+            if (QFile::exists(file)) {
+                expected.insert(QStringLiteral("51 1 %1 -1 %2 %3").arg(dir, name, file));
+                expectedCount++;
+            }
+        }
+    }
+    for (const char* name : {"order_move", "order_attack", "shoot", "hit", "missile_fly", "report_produced"})
+        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
+                                [&](const QString& l) { return l.contains(QLatin1Char(' ') + QLatin1String(name) + QLatin1Char(' ')); }))
+            << name;
+    const QString general = QStringLiteral("52 1 %1 0  %2sounds/report_minimap_activated.wav").arg(dir, dir);
+    const QStringList played = {QStringLiteral("50 1 %1 -1 shoot ").arg(dir), QStringLiteral("50 1 %1 0  ").arg(dir)};
+
+    QStringList lines;
+    (void)QTest::qWaitFor(
+        [&] {
+            lines = QString::fromLatin1(QByteArray::fromStdString(vntest::readFile(bin.file("audio.log"))))
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            return lines.contains(played.last());
+        },
+        10000);
+    VnGlobal::mVnGlobal->setPointer(nullptr, GlobalAudioInterface);
+    audio.reset();
+    qputenv("PATH", oldPath);
+    vnConfig()->setDisableSound(wasDisabled);
+
+    EXPECT_EQ(lines.count(QStringLiteral("1 1 %1 -1  ").arg(dir)), 1);
+    const QStringList unitLines = lines.filter(QRegularExpression(QStringLiteral("^51 ")));
+    EXPECT_EQ(QSet<QString>(unitLines.begin(), unitLines.end()), expected);
+    EXPECT_EQ(unitLines.count(), expectedCount) << unitLines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(general)) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(played.first()));
 }
 
 } // namespace

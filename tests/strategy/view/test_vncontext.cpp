@@ -346,6 +346,49 @@ TEST(VornaGLFont, DrawsAOneLineBelowY)
     EXPECT_GE(highest, y - lh);
 }
 
+// A blank glyph still moves the raster position: "A A" puts its second
+// letter two character widths after the first, and leaves no GL error.
+TEST(VornaGLFont, SpacesAdvance)
+{
+    RecordingWidget w(Qt::black);
+    w.makeCurrent();
+    VornaGLFont font(QStringLiteral("fixed"));
+    ASSERT_TRUE(font.hasMetrics());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const int cw = font.maxCharWidth();
+    auto litColumns = [&](const QString& text) {
+        QImage shot;
+        w.extraPaint = [&] {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluOrtho2D(0, 64, 0, 48);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glColor3ub(255, 255, 255);
+            glListBase(font.displayList());
+            font.renderText(0, 40, text, 1000, false);
+            glFinish();
+            shot = QImage(64, 48, QImage::Format_RGBA8888);
+            glReadPixels(0, 0, 64, 48, GL_RGBA, GL_UNSIGNED_BYTE, shot.bits());
+        };
+        w.slotUpdateGL();
+        QList<int> columns;
+        for (int col = 0; col < 64; col++)
+            for (int row = 0; row < 48; row++)
+                if (qRed(shot.pixel(col, row)) > 128) {
+                    columns << col;
+                    break;
+                }
+        return columns;
+    };
+    const QList<int> one = litColumns(QStringLiteral("A"));
+    const QList<int> two = litColumns(QStringLiteral("A A"));
+    ASSERT_FALSE(one.isEmpty());
+    ASSERT_EQ(two.count(), 2 * one.count());
+    EXPECT_EQ(two.at(one.count()), one.first() + 2 * cw);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST(VornaGLFont, WrapTable)
 {
     RecordingWidget w(Qt::black);

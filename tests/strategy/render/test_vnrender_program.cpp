@@ -1,0 +1,186 @@
+// The vnrender program on the private X server: command-line checks that end
+// before the event loop, and a session driven with xdotool through the run
+// command's own start-up script.
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kProgram = VNRENDER_PATH;
+
+std::vector<std::string> programEnv(const vntest::TempDir& home)
+{
+    const std::string data = qEnvironmentVariable("VN_DATA_DIR").toStdString();
+    return {"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.file("config"), "XDG_DATA_HOME=" + home.file("data"),
+            "XDG_DATA_DIRS=" + data, "XDG_CONFIG_DIRS=" + data + "/config", "QT_QPA_PLATFORM=xcb",
+            "LIBGL_ALWAYS_SOFTWARE=1"};
+}
+
+// The error lines of a run, without the toolkit's own chatter.
+std::vector<std::string> errorLines(const std::string& err)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < err.size()) {
+        size_t end = err.find('\n', start);
+        if (end == std::string::npos)
+            end = err.size();
+        const std::string line = err.substr(start, end - start);
+        // The sample species' reduced load names two weapon actions it has
+        // not loaded; that is the species data's own report.
+        if (line.find("ERROR: ") != std::string::npos && line.find("No action with name") == std::string::npos &&
+            line.find("VnOrbiterWidget") == std::string::npos)
+            lines.push_back(line.substr(line.find("ERROR: ")));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(VnRenderProgram, CommandLineFailuresEndBeforeTheEventLoop)
+{
+    vntest::TempDir home;
+    const std::string sig = "ERROR: [int main(int, char**)] ";
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {{"--species", "Human"}, {sig + "you have to specify both species and unit/object!"}},
+        {{"-i", "x"}, {sig + "unit-id must be a number"}},
+        {{"--unit-id", "0"}, {sig + "you have to specify both species and unit/object!"}},
+        {{"-s", "HUMAN", "-u", "tank", "--fovy", "abc"}, {sig + "fovy must be a number"}},
+        // "-cx 3" is the alias of "--camera-x 3"; the next option fails.
+        {{"-u", "Tank", "-cx", "3", "-f", "x"}, {sig + "frame must be a number"}},
+        {{"-o", "bomb", "-cy", "q"},
+         {"ERROR: [bool RenderMain::loadCamera(const QCommandLineParser&)] camera-y must be a number"}},
+        {{"-u", "Tank", "-rz", "1e", "-l", "1"},
+         {"ERROR: [bool RenderMain::loadCamera(const QCommandLineParser&)] rotate-z must be a number"}},
+        {{"-s", "human", "-u", "Nothing", "-l", "z"},
+         {"ERROR: [void RenderMain::changeUnit(const QString&, const QString&)] Could not find unit Nothing",
+          "ERROR: [void RenderMain::changeUnit(SpeciesTheme*, const UnitProperties*)] NULL pointer: prop",
+          sig + "lod must be a number"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {kProgram};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const vntest::ChildResult r = vntest::runProgram(argv, programEnv(home));
+        std::string label;
+        for (const std::string& a : c.args)
+            label += a + " ";
+        EXPECT_TRUE(r.exited) << label;
+        EXPECT_EQ(r.exitCode, 1) << label << r.err;
+        EXPECT_EQ(errorLines(r.err), c.errors) << label << r.err;
+    }
+}
+
+TEST(VnRenderProgram, HelpListsTheOptionsWithTheirAliases)
+{
+    vntest::TempDir home;
+    const vntest::ChildResult r = vntest::runProgram({kProgram, "--help"}, programEnv(home));
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* text : {"-s, --species <identifier>", "--cx, --camera-x <number>", "--rz, --rotate-z <number>",
+                             "--fovy <number>", "Field of view (zooming) (default: 60.0)", "-l, --lod <number>",
+                             "--indirect"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
+std::string xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return vntest::runProgram(argv).out;
+}
+
+// The window stands at the screen's corner: no window manager places it.
+QImage shot()
+{
+    QTest::qWait(600);
+    return QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1000, 720).toImage();
+}
+
+bool plain(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            if (image.pixel(x, y) != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+TEST(VnRenderProgram, SessionDrivenWithTheMouseAndKeyboard)
+{
+    vntest::TempDir home;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const std::string& e : programEnv(home)) {
+        const size_t eq = e.find('=');
+        env.insert(QString::fromStdString(e.substr(0, eq)), QString::fromStdString(e.substr(eq + 1)));
+    }
+    env.insert(QStringLiteral("VN_BUILD_DIR"), qEnvironmentVariable("VN_BUILD_DIR"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The run command's own start-up for vnrender, without its build step.
+    program.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"), QStringLiteral("source \"$VN_SOURCE_DIR/tools/run.d/vnrender.sh\" && vn_run")});
+    ASSERT_TRUE(program.waitForStarted());
+    std::string window;
+    for (int i = 0; i < 100 && window.empty(); i++) {
+        QTest::qWait(200);
+        window = xdotool({"search", "--name", "Vorna Rendering tester"});
+    }
+    ASSERT_FALSE(window.empty()) << "no vnrender window";
+
+    struct Step {
+        const char* what;
+        std::vector<std::vector<std::string>> commands;
+    };
+    const std::vector<std::string> modelMenu = {"mousemove", "65", "10", "click", "1"};
+    const Step steps[] = {
+        {"Human > Units > Bomber", {modelMenu, {"sleep", "0.4"}, {"key", "Down", "Down", "Right", "Right", "Down", "Down", "Return"}}},
+        {"Human > Objects > missile",
+         {modelMenu, {"sleep", "0.4"}, {"key", "Down", "Down", "Right", "Down", "Right", "Return"}}},
+        {"Human > Units > Tank", {modelMenu, {"sleep", "0.4"}, {"key", "Down", "Down", "Right", "Right", "Down", "Return"}}},
+        {"frame up", {{"mousemove", "320", "113", "click", "1"}, {"key", "Up"}}},
+        {"level of detail up", {{"mousemove", "320", "167", "click", "1"}, {"key", "Up", "Up", "Up"}}},
+        {"right-button drag",
+         {{"mousemove", "700", "380"}, {"mousedown", "3"}, {"mousemove", "740", "400"}, {"mousemove", "790", "430"},
+          {"mouseup", "3"}}},
+        {"wheel back", {{"mousemove", "700", "380"}, {"click", "5"}}},
+    };
+    QImage before = shot();
+    EXPECT_FALSE(plain(before));
+    for (const Step& s : steps) {
+        for (const auto& c : s.commands)
+            xdotool(c);
+        const QImage after = shot();
+        EXPECT_FALSE(plain(after)) << s.what;
+        EXPECT_NE(after, before) << s.what;
+        after.save(QString::fromStdString(home.file(std::string("step-") + s.what + ".png")));
+        before = after;
+    }
+
+    // File > Quit.
+    xdotool({"mousemove", "20", "10", "click", "1"});
+    QTest::qWait(400);
+    xdotool({"key", "Down", "Return"});
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    if (!qEnvironmentVariableIsEmpty("VN_KEEP_SHOTS"))
+        vntest::runProgram({"cp", "-r", home.path() + "/.", qEnvironmentVariable("VN_KEEP_SHOTS").toStdString()});
+}
+
+} // namespace

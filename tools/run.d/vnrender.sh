@@ -1,0 +1,21 @@
+# Sourced by tools/run.sh: the rendering tester on the generated sample
+# species ("Human" and "Desert") in build/data. Without arguments it shows
+# the Human tank; any argument replaces that choice, e.g.
+#   tools/run.sh vnrender --species desert --object rock
+VN_TARGETS=(vnrender vnspecies)
+
+vn_run() {
+    local program="$VN_BUILD_DIR/strategy/render/vnrender"
+    export XDG_DATA_DIRS="$VN_BUILD_DIR/data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+    export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
+    [[ $# -eq 0 ]] && set -- --species Human --unit Tank
+    if [[ -z "${DISPLAY:-}" ]]; then
+        if command -v xvfb-run >/dev/null; then
+            echo "DISPLAY is not set: starting vnrender on a virtual X server (xvfb-run)." >&2
+            exec xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" "$program" "$@"
+        fi
+        echo "DISPLAY is not set and xvfb-run is missing: vnrender needs an X display with GLX." >&2
+        exit 1
+    fi
+    exec "$program" "$@"
+}
