@@ -24,13 +24,12 @@ struct Tone {
     double seconds;
 };
 
+// The species generator writes one file for each of the species' sound
+// names; these add the three-file choice of "order_move" and the music.
 const Tone kTones[] = {
     {"vorna/themes/species/human/sounds/order_move_01.wav", 440.0, 0.3},
     {"vorna/themes/species/human/sounds/order_move_02.wav", 660.0, 0.3},
     {"vorna/themes/species/human/sounds/order_move_03.ogg", 990.0, 0.3},
-    {"vorna/themes/species/human/sounds/order_attack_1.wav", 330.0, 0.25},
-    {"vorna/themes/species/human/sounds/report_minimap_activated.ogg", 523.0, 0.4},
-    {"vorna/themes/species/human/sounds/report_minimap_deactivated.wav", 392.0, 0.4},
     {"vorna/music/loop1.ogg", 220.0, 0.6},
     {"vorna/music/loop2.ogg", 880.0, 0.6},
 };

@@ -18,6 +18,7 @@
 #include "harness/debugcapture.h"
 #include "harness/tempdir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -268,9 +269,14 @@ TEST_F(FullLoad, SoundInterfaceGetsUnitWeaponAndGeneralSounds)
     int expectedCount = 0;
     for (const UnitProperties* u : theme->allUnits()) {
         for (const QString& name : theme->unitSoundNames(u->typeId())) {
-            const QString file = dir + QStringLiteral("sounds/") + name + QStringLiteral("_1.wav");
-            if (QFile::exists(file)) {
-                expected.insert(QStringLiteral("51 1 %1 -1 %2 %3").arg(dir, name, file));
+            // A name may have several numbered files (the audio process's
+            // samples add three for "order_move").
+            const QDir sounds(dir + QStringLiteral("sounds"));
+            const QRegularExpression numbered(QStringLiteral("^%1_[0-9]{1,2}\\.(wav|ogg)$").arg(name));
+            for (const QString& entry : sounds.entryList(QDir::Files, QDir::Name)) {
+                if (!numbered.match(entry).hasMatch())
+                    continue;
+                expected.insert(QStringLiteral("51 1 %1 -1 %2 %3").arg(dir, name, sounds.filePath(entry)));
                 expectedCount++;
             }
         }
