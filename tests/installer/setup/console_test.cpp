@@ -166,8 +166,12 @@ TEST_F(Console, InstallUpgradeAndUninstallTheSampleMedium)
     auto listed = uninstall({"-l"});
     EXPECT_EQ(listed.out, "Installed products:\n\tglint: installed in " + inst + "\n") << listed.err;
 
-    // A second run of the same product adds the music to its entry.
-    auto again = setup_on_pty({"-o", "Music track"}, medium(), "n\n");
+    // A second run of the same product adds the music to its entry. It
+    // runs from a copy of the medium: with no typed answer its links go to
+    // the description's "~/bin" as it stands, below the current folder.
+    const std::string copy = tmp.file("medium-copy");
+    vntest::runProgram({"cp", "-r", medium(), copy});
+    auto again = setup_on_pty({"-o", "Music track"}, copy, "n\n");
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(registered("glint")[inst + "/music/theme.txt"].rfind("Music/Music track md5 ", 0), 0u);
     EXPECT_NE(registered("glint")[inst + "/docs/guide.txt"], "");
