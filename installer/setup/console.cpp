@@ -358,11 +358,7 @@ install_state console_setup(install_info* info)
         }
         set_installpath(info, answer.c_str());
         char path[SETUP_PATH_MAX];
-        topmost_valid_path(path, info->install_path);
-        if (!file_exists(path) && std::strcmp(path, "/") != 0) {
-            if (char* slash = std::strrchr(path, '/'))
-                slash[slash == path ? 1 : 0] = '\0';
-        }
+        install_path_folder(path, info->install_path);
         if (!dir_is_accessible(path)) {
             std::printf(_("No write permission to %s\n"), path);
             if (disable_install_path)

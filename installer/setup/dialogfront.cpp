@@ -295,11 +295,7 @@ install_state ask_options(install_info* info)
         }
         set_installpath(info, answer.c_str());
         char path[SETUP_PATH_MAX];
-        topmost_valid_path(path, info->install_path);
-        if (!file_exists(path) && std::strcmp(path, "/") != 0) {
-            if (char* slash = std::strrchr(path, '/'))
-                slash[slash == path ? 1 : 0] = '\0';
-        }
+        install_path_folder(path, info->install_path);
         if (!dir_is_accessible(path)) {
             std::string msg = format1("No write permission to %s\n", path);
             if (dialog_msgbox("Failed permissions", msg.c_str(), 10, int(msg.size()) + 6, 1) != 0 ||
