@@ -255,11 +255,14 @@ TEST_F(DialogFront, OptionListHoldsSixteenEntries)
     EXPECT_NE(shown.find("[X]   Colour"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Opt16"), std::string::npos) << shown;
     // The list is nine tenths of 80 columns wide.
+    int button_rows = 0;
     for (const std::string& row : rows)
         if (row.find("<  OK  >") != std::string::npos) {
+            ++button_rows;
             EXPECT_EQ(row.find_first_not_of(' '), 3u) << row;
             EXPECT_EQ(row.find_last_not_of(' '), 74u) << row;
         }
+    EXPECT_EQ(button_rows, 1) << shown;
     t->key("Enter");
     ASSERT_TRUE(t->waitFor("(X)   Red")) << t->screen();
     EXPECT_TRUE(t->waitFor("( )   Blue")) << t->screen();
