@@ -361,20 +361,14 @@ TEST_F(DialogFront, ConsoleWhenAskedFor)
     struct Case {
         const char* args;
         std::vector<std::string> env;
-    } cases[] = {{"-n", {}}, {"", {"SETUP_NO_DIALOG="}}};
+    } cases[] = {{"-n", {"PAGER=cat"}}, {"", {"SETUP_NO_DIALOG=", "PAGER=cat"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        std::string cmd = "cd '" + medium() + "' && env ";
-        for (const std::string& e : env())
-            cmd += "'" + e + "' ";
-        for (const std::string& e : c.env)
-            cmd += "'" + e + "' ";
-        installertest::TmuxSession t(cmd + "PAGER=cat '" + setup_bin() + "' " + c.args + "; echo \"EXIT=$?\"; sleep 600",
-                                     80, 25);
-        ASSERT_TRUE(t.waitFor("----====== Glint Garden installation program ======----")) << t.screen();
-        ASSERT_TRUE(t.waitFor("Do you agree with the license? [Y/n]")) << t.screen();
-        t.type("n");
-        EXPECT_TRUE(t.waitFor("EXIT=")) << t.screen();
+        auto t = start(c.args, medium(), c.env);
+        ASSERT_TRUE(t->waitFor("----====== Glint Garden installation program ======----")) << t->screen();
+        ASSERT_TRUE(t->waitFor("Do you agree with the license? [Y/n]")) << t->screen();
+        t->type("n");
+        EXPECT_TRUE(t->waitFor("EXIT=")) << t->screen();
     }
 }
 
