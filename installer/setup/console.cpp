@@ -154,10 +154,7 @@ int parse_option(install_info* info, const char* component, xmlNodePtr node, int
             std::printf(_("'%s' option will be installed.\n"), name);
             answer = RESPONSE_YES;
         } else {
-            std::string question(_("Install %s?"));
-            size_t at = question.find("%s");
-            if (at != std::string::npos)
-                question.replace(at, 2, name);
+            std::string question = fill_template(_("Install %s?"), name);
             if (question.size() > 8191)
                 question.resize(8191);
             const char* install = xml_prop(node, "install");
@@ -323,10 +320,8 @@ install_state console_pick_class(install_info* info)
         console_prompt(_("Do you want to proceed with Express installation?"), error ? RESPONSE_NO : RESPONSE_YES);
     express_setup = answer == RESPONSE_YES;
     if (answer == RESPONSE_YES && error) {
-        std::string text = _("Installation could not proceed due to the following error:\n%s\nTry to use 'Expert' installation.");
-        size_t at = text.find("%s");
-        if (at != std::string::npos)
-            text.replace(at, 2, why);
+        std::string text = fill_template(
+            _("Installation could not proceed due to the following error:\n%s\nTry to use 'Expert' installation."), why);
         console_prompt(text.c_str(), RESPONSE_OK);
         return SETUP_CLASS;
     }
