@@ -161,8 +161,8 @@ TEST_F(Console, InstallUpgradeAndUninstallTheSampleMedium)
     EXPECT_EQ(listed.out, "Installed products:\n\tglint: installed in " + inst + "\n") << listed.err;
 
     // A second run of the same product adds the music to its entry. It
-    // runs from a copy of the medium: with no typed answer its links go to
-    // the description's "~/bin" as it stands, below the current folder.
+    // runs from a copy of the medium, so nothing it writes below its current
+    // folder can reach the sample medium the other tests share.
     const std::string copy = tmp.file("medium-copy");
     vntest::runProgram({"cp", "-r", medium(), copy});
     auto again = setup_on_pty({"-o", "Music track"}, copy, "n\n");

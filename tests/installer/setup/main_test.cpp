@@ -95,6 +95,23 @@ protected:
     vntest::TempDir tmp;
 };
 
+TEST_F(SetupRun, NonInteractiveLinksGoToTheHomeOfTheDescriptionsTildePath)
+{
+    // The sample description's link path is "~/bin"; with -o no question
+    // is asked and the links still land in the home, not below the medium.
+    std::string copy = tmp.file("medium");
+    vntest::runProgram({"cp", "-r", medium(), copy});
+    std::string inst = tmp.file("games/glint");
+    mkdir(tmp.file("home").c_str(), 0755);
+    mkdir(tmp.file("home/bin").c_str(), 0755);
+    auto r = run({"-i", inst, "-o", "Glint Garden game"}, copy, "", "n\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    char target[4096] = {};
+    ASSERT_GT(readlink(tmp.file("home/bin/glint").c_str(), target, sizeof target - 1), 0) << r.output;
+    EXPECT_EQ(std::string(target), inst + "/glint");
+    EXPECT_FALSE(vntest::pathExists(copy + "/~"));
+}
+
 TEST_F(SetupRun, NonInteractiveInstallOfTheSampleMedium)
 {
     std::string inst = tmp.file("games/glint"), bin = tmp.file("bin");
