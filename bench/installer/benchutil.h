@@ -17,6 +17,40 @@ inline double seconds_since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// In a forked child: becomes the program (no shell); 127 if it cannot.
+[[noreturn]] inline void exec_args(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// Waits for the child; a failed run is said, the figure still counts.
+inline void wait_checked(pid_t pid, const std::string& name)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "warning: %s failed\n", name.c_str());
+}
+
+// Runs both sides of a round, taking turns at going first so that neither
+// always meets a warm or a cold cache.
+template <typename Ours, typename Ref>
+void in_turn(int round, Ours ours, Ref ref)
+{
+    if (round % 2 == 0) {
+        ours();
+        ref();
+    } else {
+        ref();
+        ours();
+    }
+}
+
 // Runs a program (no shell) with its output thrown away; seconds taken.
 inline double time_program(const std::vector<std::string>& args, const char* workdir = nullptr)
 {
@@ -28,17 +62,9 @@ inline double time_program(const std::vector<std::string>& args, const char* wor
         if (workdir && chdir(workdir) != 0)
             _exit(127);
         freopen("/dev/null", "w", stdout);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        exec_args(args);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "warning: %s failed\n", args[0].c_str());
+    wait_checked(pid, args[0]);
     return seconds_since(start);
 }
 
@@ -57,12 +83,7 @@ inline double time_program_output(const std::vector<std::string>& args, std::str
         dup2(fds[1], 1);
         close(fds[0]);
         close(fds[1]);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        exec_args(args);
     }
     close(fds[1]);
     out->clear();
@@ -71,12 +92,8 @@ inline double time_program_output(const std::vector<std::string>& args, std::str
     while ((n = read(fds[0], buf, sizeof buf)) > 0)
         out->append(buf, size_t(n));
     close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double t = seconds_since(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "warning: %s failed\n", args[0].c_str());
-    return t;
+    wait_checked(pid, args[0]);
+    return seconds_since(start);
 }
 
 inline std::string scratch_dir(const char* tag)

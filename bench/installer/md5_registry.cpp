@@ -46,13 +46,7 @@ int main(int argc, char** argv)
             ours.push_back(bench::seconds_since(start));
         };
         auto run_ref = [&] { ref.push_back(bench::time_program_output({"md5sum", data}, &out)); };
-        if (round % 2 == 0) {
-            run_ours();
-            run_ref();
-        } else {
-            run_ref();
-            run_ours();
-        }
+        bench::in_turn(round, run_ours, run_ref);
         if (out.compare(0, 32, sum) != 0) {
             std::fprintf(stderr, "error: digest %s, md5sum says %.32s\n", sum, out.c_str());
             equal = false;

@@ -149,13 +149,7 @@ int main(int argc, char** argv)
                 ref.push_back(bench::time_program({"rm", "-rf", copy}));
                 sync();
             };
-            if (round % 2 == 0) {
-                run_ours();
-                run_ref();
-            } else {
-                run_ref();
-                run_ours();
-            }
+            bench::in_turn(round, run_ours, run_ref);
             // Both sides leave nothing of their tree behind (the root folder
             // itself is not recorded, so it may stay, empty).
             const long left = count_entries(root) + count_entries(copy);

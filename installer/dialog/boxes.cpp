@@ -124,15 +124,8 @@ int dialog_inputbox(const char* title, const char* cprompt, int height, int widt
     ctl_size(height, width);
     fit_screen(&height, &width);
 
-    int x = std::max(box_x_ordinate(width), 0);
-    int y = std::max(box_y_ordinate(height), 0);
-    WINDOW* dialog = new_window(height, width, y, x);
-    mouse_setbase(x, y);
-    draw_box(dialog, 0, 0, height, width, attributes[SLOT_BODY], attributes[SLOT_BORDER]);
-    draw_bottom_box(dialog);
-    draw_title(dialog, title);
-    wattrset(dialog, attributes[SLOT_BODY]);
-    print_autowrap(dialog, prompt, height, width);
+    int x, y;
+    WINDOW* dialog = open_prompt_box(title, prompt, height, width, &y, &x);
 
     int box_width = width - 6;
     int r = getcury(dialog);

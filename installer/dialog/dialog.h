@@ -119,6 +119,9 @@ void draw_box(WINDOW* win, int y, int x, int height, int width, chtype boxchar, 
 void draw_shadow(WINDOW* win, int y, int x, int height, int width);
 void draw_title(WINDOW* win, const char* title);
 void draw_bottom_box(WINDOW* win);
+// A centred box with its frame, button bar, title and wrapped prompt;
+// where it stands goes to y and x.
+WINDOW* open_prompt_box(const char* title, const char* prompt, int height, int width, int* y, int* x);
 
 // Text layout and sizing.
 void print_autowrap(WINDOW* win, const char* prompt, int height, int width);

@@ -118,16 +118,9 @@ int run_list(list_kind kind, const char* title, const char* cprompt, int height,
     }
     b.max_choice = std::min(list_height, item_no);
 
-    int x = std::max(box_x_ordinate(width), 0);
-    int y = std::max(box_y_ordinate(height), 0);
-    WINDOW* dialog = new_window(height, width, y, x);
+    int x, y;
+    WINDOW* dialog = open_prompt_box(title, prompt, height, width, &y, &x);
     b.dialog = dialog;
-    mouse_setbase(x, y);
-    draw_box(dialog, 0, 0, height, width, attributes[SLOT_BODY], attributes[SLOT_BORDER]);
-    draw_bottom_box(dialog);
-    draw_title(dialog, title);
-    wattrset(dialog, attributes[SLOT_BODY]);
-    print_autowrap(dialog, prompt, height, width);
 
     b.list_width = width - 6;
     int box_y = getcury(dialog) + 1;

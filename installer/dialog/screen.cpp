@@ -488,6 +488,20 @@ void real_auto_size(const char* title, const char* prompt, int* height, int* wid
 
 } // namespace
 
+WINDOW* open_prompt_box(const char* title, const char* prompt, int height, int width, int* y, int* x)
+{
+    *x = std::max(box_x_ordinate(width), 0);
+    *y = std::max(box_y_ordinate(height), 0);
+    WINDOW* dialog = new_window(height, width, *y, *x);
+    mouse_setbase(*x, *y);
+    draw_box(dialog, 0, 0, height, width, attributes[SLOT_BODY], attributes[SLOT_BORDER]);
+    draw_bottom_box(dialog);
+    draw_title(dialog, title);
+    wattrset(dialog, attributes[SLOT_BODY]);
+    print_autowrap(dialog, prompt, height, width);
+    return dialog;
+}
+
 void print_autowrap(WINDOW* win, const char* prompt, int height, int width)
 {
     justify_text(win, prompt, height, width, nullptr, nullptr);

@@ -71,6 +71,26 @@ long read_raw(MY_OBJ* obj, char* into, long size, const char* failure)
     return got;
 }
 
+// The tab width in use: the option's, or 8.
+int shown_tab_len() { return dialog_vars.tab_len > 0 ? dialog_vars.tab_len : 8; }
+
+// Moves a shown position past one raw character: a tab goes to the next
+// stop; a line break, or a line broken for the width, starts a new line.
+void advance_shown(char ch, int tab_len, long* shown, long* line_start)
+{
+    if (dialog_vars.tab_correct && ch == '\t') {
+        *shown += tab_len - ((*shown - *line_start) % tab_len);
+    } else if (ch == '\n') {
+        *shown += 1;
+        *line_start = *shown;
+    } else if (dialog_vars.cr_wrap && *shown - *line_start > dialog_vars.wrap_width) {
+        *shown += 2;
+        *line_start = *shown;
+    } else {
+        *shown += 1;
+    }
+}
+
 void read_high(MY_OBJ* obj, long size_read)
 {
     char* buftab = static_cast<char*>(xalloc(size_t(size_read) + 1));
@@ -79,23 +99,11 @@ void read_high(MY_OBJ* obj, long size_read)
     if (dialog_vars.tab_correct && dialog_vars.cr_wrap)
         exiterr("can't have tab_correct and cr_wrap at the same time in textbox read_high");
 
-    int tab_len = dialog_vars.tab_len > 0 ? dialog_vars.tab_len : 8;
+    int tab_len = shown_tab_len();
     if (dialog_vars.tab_correct || dialog_vars.cr_wrap) {
         long length = 0, line_start = 0;
-        for (long j = 0; j < obj->fd_bytes_read; ++j) {
-            char ch = buftab[j];
-            if (dialog_vars.tab_correct && ch == '\t') {
-                length += tab_len - ((length - line_start) % tab_len);
-            } else if (ch == '\n') {
-                length += 1;
-                line_start = length;
-            } else if (dialog_vars.cr_wrap && length - line_start > dialog_vars.wrap_width) {
-                length += 2;
-                line_start = length;
-            } else {
-                length += 1;
-            }
-        }
+        for (long j = 0; j < obj->fd_bytes_read; ++j)
+            advance_shown(buftab[j], tab_len, &length, &line_start);
         obj->bytes_read = length;
         // An empty first block still needs a buffer to hold its end.
         if (obj->bytes_read > obj->buffer_len || !obj->buf) {
@@ -144,7 +152,7 @@ long tabize(MY_OBJ* obj, long val, int pos)
 {
     if (!dialog_vars.tab_correct && !dialog_vars.cr_wrap)
         return val;
-    int tab_len = dialog_vars.tab_len > 0 ? dialog_vars.tab_len : 8;
+    int tab_len = shown_tab_len();
     long fpos = ftell_obj(obj);
     lseek_obj(obj, fpos - obj->fd_bytes_read, SEEK_SET);
     char* buftab = static_cast<char*>(xalloc(size_t(val) + 1));
@@ -154,17 +162,7 @@ long tabize(MY_OBJ* obj, long val, int pos)
     for (i = 0; i < got; ++i) {
         if (pos && count >= val)
             break;
-        if (dialog_vars.tab_correct && buftab[i] == '\t') {
-            count += tab_len - ((count - line_start) % tab_len);
-        } else if (buftab[i] == '\n') {
-            count += 1;
-            line_start = count;
-        } else if (dialog_vars.cr_wrap && count - line_start > dialog_vars.wrap_width) {
-            count += 2;
-            line_start = count;
-        } else {
-            count += 1;
-        }
+        advance_shown(buftab[i], tab_len, &count, &line_start);
     }
     std::free(buftab);
     lseek_obj(obj, fpos, SEEK_SET);

@@ -154,10 +154,7 @@ int parse_option(install_info* info, const char* component, xmlNodePtr node, int
             std::printf(_("'%s' option will be installed.\n"), name);
             answer = RESPONSE_YES;
         } else {
-            std::string question(_("Install %s?"));
-            size_t at = question.find("%s");
-            if (at != std::string::npos)
-                question.replace(at, 2, name);
+            std::string question = fill_template(_("Install %s?"), name);
             if (question.size() > 8191)
                 question.resize(8191);
             const char* install = xml_prop(node, "install");
@@ -323,10 +320,8 @@ install_state console_pick_class(install_info* info)
         console_prompt(_("Do you want to proceed with Express installation?"), error ? RESPONSE_NO : RESPONSE_YES);
     express_setup = answer == RESPONSE_YES;
     if (answer == RESPONSE_YES && error) {
-        std::string text = _("Installation could not proceed due to the following error:\n%s\nTry to use 'Expert' installation.");
-        size_t at = text.find("%s");
-        if (at != std::string::npos)
-            text.replace(at, 2, why);
+        std::string text = fill_template(
+            _("Installation could not proceed due to the following error:\n%s\nTry to use 'Expert' installation."), why);
         console_prompt(text.c_str(), RESPONSE_OK);
         return SETUP_CLASS;
     }
@@ -358,11 +353,7 @@ install_state console_setup(install_info* info)
         }
         set_installpath(info, answer.c_str());
         char path[SETUP_PATH_MAX];
-        topmost_valid_path(path, info->install_path);
-        if (!file_exists(path) && std::strcmp(path, "/") != 0) {
-            if (char* slash = std::strrchr(path, '/'))
-                slash[slash == path ? 1 : 0] = '\0';
-        }
+        install_path_folder(path, info->install_path);
         if (!dir_is_accessible(path)) {
             std::printf(_("No write permission to %s\n"), path);
             if (disable_install_path)

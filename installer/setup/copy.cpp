@@ -85,19 +85,6 @@ int run_quiet_sh(const std::string& script)
     return r.started && !r.signaled ? r.status : -1;
 }
 
-// Replaces the first count "%s" of a template by the value.
-std::string fill_template(std::string text, const std::string& value, int count)
-{
-    size_t pos = 0;
-    for (int i = 0; i < count; ++i) {
-        pos = text.find("%s", pos);
-        if (pos == std::string::npos)
-            break;
-        text.replace(pos, 2, value);
-        pos += value.size();
-    }
-    return text;
-}
 
 bool md5_matches(const char* wanted, const unsigned char* digest)
 {

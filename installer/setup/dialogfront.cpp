@@ -9,6 +9,7 @@
 #include "file.h"
 #include "install.h"
 #include "installrun.h"
+#include "intl.h"
 #include "log.h"
 #include "network.h"
 #include "options.h"
@@ -54,15 +55,6 @@ void clear_screen()
 {
     dialog_clear();
     put_backtitle();
-}
-
-std::string format1(const char* fmt, const std::string& value)
-{
-    std::string out = fmt;
-    size_t at = out.find("%s");
-    if (at != std::string::npos)
-        out.replace(at, 2, value);
-    return out;
 }
 
 int list_width() { return COLS * 9 / 10; }
@@ -161,7 +153,7 @@ int parse_option(install_info* info, const char* component, xmlNodePtr parent, i
     for (int k = 0; k < n; ++k)
         shown_on[size_t(k)] = entries[size_t(k)].on;
     const unsigned long long size_before = info->install_size;
-    const std::string list_title = format1("Installation of %s", GetProductDesc(info));
+    const std::string list_title = fill_template("Installation of %s", GetProductDesc(info));
 
     for (;;) {
         // A pass broken off by a licence problem leaves nothing counted.
@@ -196,7 +188,7 @@ int parse_option(install_info* info, const char* component, xmlNodePtr parent, i
                             continue;
                         const char* eula = GetProductEULANode(info, node);
                         if (!eula) {
-                            std::string msg = format1("Option-specific EULA not found for '%s', can't toggle\n", name);
+                            std::string msg = fill_template("Option-specific EULA not found for '%s', can't toggle\n", name);
                             dialog_msgbox("Error", msg.c_str(), 6, int(msg.size()), 1);
                             refused = k;
                         } else {
@@ -214,7 +206,7 @@ int parse_option(install_info* info, const char* component, xmlNodePtr parent, i
                     mark_option(info, node, "true", 0);
                     info->install_size += size_node(info, node);
                 } else if (xml_prop(node, "required")) {
-                    dialog_front_prompt(format1("Option '%s' is required.\n", name).c_str(), RESPONSE_OK);
+                    dialog_front_prompt(fill_template("Option '%s' is required.\n", name).c_str(), RESPONSE_OK);
                     mark_option(info, node, "true", 0);
                     info->install_size += size_node(info, node);
                 } else {
@@ -295,13 +287,9 @@ install_state ask_options(install_info* info)
         }
         set_installpath(info, answer.c_str());
         char path[SETUP_PATH_MAX];
-        topmost_valid_path(path, info->install_path);
-        if (!file_exists(path) && std::strcmp(path, "/") != 0) {
-            if (char* slash = std::strrchr(path, '/'))
-                slash[slash == path ? 1 : 0] = '\0';
-        }
+        install_path_folder(path, info->install_path);
         if (!dir_is_accessible(path)) {
-            std::string msg = format1("No write permission to %s\n", path);
+            std::string msg = fill_template("No write permission to %s\n", path);
             if (dialog_msgbox("Failed permissions", msg.c_str(), 10, int(msg.size()) + 6, 1) != 0 ||
                 disable_install_path)
                 return SETUP_ABORT;
@@ -333,7 +321,7 @@ install_state ask_options(install_info* info)
             continue;
         }
         if (info->symlinks_path[0] && access(info->symlinks_path, W_OK) != 0) {
-            std::string msg = format1("No write permission to %s\n", info->symlinks_path);
+            std::string msg = fill_template("No write permission to %s\n", info->symlinks_path);
             if (dialog_msgbox("Error", msg.c_str(), 10, 50, 1) != 0 || disable_binary_path)
                 return SETUP_ABORT;
             continue;
@@ -405,7 +393,7 @@ install_state dialog_front_readme(install_info* info)
         if (shown.compare(0, prefix.size(), prefix) == 0)
             shown = shown.substr(prefix.size());
         clear_screen();
-        if (dialog_front_prompt(format1("Would you like to read the %s file ?", shown).c_str(), RESPONSE_YES) ==
+        if (dialog_front_prompt(fill_template("Would you like to read the %s file ?", shown).c_str(), RESPONSE_YES) ==
             RESPONSE_YES)
             dialog_textbox("README", file.c_str(), -1, -1);
     }
@@ -427,13 +415,13 @@ install_state dialog_front_pick_class(install_info* info)
                      nullptr};
     int results[2] = {0, 0};
     clear_screen();
-    std::string list_title = format1("Installation of %s", GetProductDesc(info));
+    std::string list_title = fill_template("Installation of %s", GetProductDesc(info));
     if (dialog_checklist(list_title.c_str(), "Please select the class of installation", 9, list_width(), 2, 2, items,
                          0, results) != 0)
         return SETUP_ABORT;
     express_setup = results[0];
     if (express_setup && error) {
-        dialog_front_prompt(format1("Installation could not proceed due to the following error:\n%s\nTry to use "
+        dialog_front_prompt(fill_template("Installation could not proceed due to the following error:\n%s\nTry to use "
                                     "'Expert' installation.",
                                     why)
                                 .c_str(),

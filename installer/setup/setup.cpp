@@ -122,6 +122,9 @@ install_state start_checks(int argc, char** argv, int* exit_status)
     if (!CheckRequirements(info))
         return SETUP_ABORT;
     if (enabled_options) {
+        // No front end asks for the link path here: a "~" of the
+        // description still means the home, as it does for a typed answer.
+        set_symlinkspath(info, info->symlinks_path);
         for (enabled_option* opt = enabled_options; opt; opt = opt->next)
             if (!enable_option(info, opt->option))
                 log_warning(_("Could not enable option: %s"), opt->option);

@@ -1,5 +1,6 @@
 #include "sysdetect.h"
 
+#include "file.h"
 #include "install.h"
 #include "install_ui.h"
 #include "intl.h"
@@ -127,6 +128,15 @@ void topmost_valid_path(char* target, const char* src)
 {
     std::string result = src[0] == '/' ? nearest_existing(src) : std::string(src);
     std::snprintf(target, SETUP_PATH_MAX, "%s", result.c_str());
+}
+
+void install_path_folder(char* target, const char* install_path)
+{
+    topmost_valid_path(target, install_path);
+    if (!file_exists(target) && std::strcmp(target, "/") != 0) {
+        if (char* slash = std::strrchr(target, '/'))
+            slash[slash == target ? 1 : 0] = '\0';
+    }
 }
 
 int detect_diskspace(const char* path)

@@ -20,6 +20,9 @@ int mounted_filesystems();
 int is_fs_mounted(const char* dev);
 void unmount_filesystems();
 void topmost_valid_path(char* target, const char* src);
+// The folder whose write permission decides whether the install path can
+// be taken: the nearest existing one, or the parent of a path not there.
+void install_path_folder(char* target, const char* install_path);
 int detect_diskspace(const char* path);
 int detect_and_mount_cdrom(char* path[SETUP_MAX_DRIVES]);
 void free_mounted_cdrom(int nb, char** path);

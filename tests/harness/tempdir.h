@@ -45,4 +45,7 @@ private:
 // Reads a whole file; empty when it cannot be read.
 std::string readFile(const std::string& path);
 
+// Whether anything stands at path, a dangling link included.
+bool pathExists(const std::string& path);
+
 } // namespace vntest

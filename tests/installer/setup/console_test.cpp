@@ -30,12 +30,6 @@ std::string setup_bin() { return std::getenv("SETUP_BIN"); }
 std::string uninstall_bin() { return std::getenv("UNINSTALL_BIN"); }
 std::string medium() { return std::string(std::getenv("VN_DATA_DIR")) + "/installer/medium"; }
 
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 class Console : public ::testing::Test {
 protected:
     void SetUp() override
@@ -158,16 +152,20 @@ TEST_F(Console, InstallUpgradeAndUninstallTheSampleMedium)
     EXPECT_EQ(entries.count(inst + "/music/theme.txt"), 0u);
     std::string document = vntest::readFile(inst + "/.manifest/glint.xml");
     EXPECT_NE(document.find("<script type=\"pre-uninstall\">preun</script>"), std::string::npos) << document;
-    EXPECT_TRUE(exists(inst + "/uninstall"));
-    EXPECT_TRUE(exists(home + "/.quor/installed/bin/Linux/x86/uninstall"));
+    EXPECT_TRUE(vntest::pathExists(inst + "/uninstall"));
+    EXPECT_TRUE(vntest::pathExists(home + "/.quor/installed/bin/Linux/x86/uninstall"));
     EXPECT_NE(vntest::readFile(sysroot + "/usr/share/applications/Games/glint.desktop").find("Exec=" + inst + "/glint\n"),
               std::string::npos);
 
     auto listed = uninstall({"-l"});
     EXPECT_EQ(listed.out, "Installed products:\n\tglint: installed in " + inst + "\n") << listed.err;
 
-    // A second run of the same product adds the music to its entry.
-    auto again = setup_on_pty({"-o", "Music track"}, medium(), "n\n");
+    // A second run of the same product adds the music to its entry. It
+    // runs from a copy of the medium, so nothing it writes below its current
+    // folder can reach the sample medium the other tests share.
+    const std::string copy = tmp.file("medium-copy");
+    vntest::runProgram({"cp", "-r", medium(), copy});
+    auto again = setup_on_pty({"-o", "Music track"}, copy, "n\n");
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(registered("glint")[inst + "/music/theme.txt"].rfind("Music/Music track md5 ", 0), 0u);
     EXPECT_NE(registered("glint")[inst + "/docs/guide.txt"], "");
@@ -204,7 +202,7 @@ TEST_F(Console, InstallUpgradeAndUninstallTheSampleMedium)
                         {"games/glint-saves", "dir 0755"},
                         {"games/glint-saves/slot1.sav", "file 0644 saved\n"},
                     }));
-    EXPECT_FALSE(exists(sysroot + "/usr/share/applications/Games/glint.desktop"));
+    EXPECT_FALSE(vntest::pathExists(sysroot + "/usr/share/applications/Games/glint.desktop"));
     EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
 }
 
@@ -293,9 +291,9 @@ TEST_F(Console, DialogueRules)
         for (const std::string& text : c.not_shown)
             EXPECT_EQ(r.output.find(text), std::string::npos) << text << "\n" << r.output;
         for (const std::string& f : c.installed)
-            EXPECT_TRUE(exists(inst + "/" + f)) << f;
+            EXPECT_TRUE(vntest::pathExists(inst + "/" + f)) << f;
         for (const std::string& f : c.absent)
-            EXPECT_FALSE(exists(inst + "/" + f)) << f;
+            EXPECT_FALSE(vntest::pathExists(inst + "/" + f)) << f;
         EXPECT_EQ(!registered("p").empty(), c.recorded);
         // The next case starts without the product.
         if (c.recorded) {
@@ -333,10 +331,10 @@ TEST_F(Console, ComponentOfAnInstalledProduct)
 
     auto removed = uninstall({"p", "Extra"});
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
-    EXPECT_FALSE(exists(inst + "/levels.txt"));
-    EXPECT_TRUE(exists(inst + "/a.txt"));
+    EXPECT_FALSE(vntest::pathExists(inst + "/levels.txt"));
+    EXPECT_TRUE(vntest::pathExists(inst + "/a.txt"));
     EXPECT_EQ(uninstall({"p"}).exitCode, 0);
-    EXPECT_FALSE(exists(inst + "/a.txt"));
+    EXPECT_FALSE(vntest::pathExists(inst + "/a.txt"));
 }
 
 TEST_F(Console, WebSiteStepLaunchesTheBrowser)
@@ -383,13 +381,13 @@ TEST_F(Console, CtrlCDuringTheCopyRollsBack)
     ASSERT_TRUE(t.waitFor("Continue install? [Y/n]")) << t.screen();
     t.type("y");
     ASSERT_TRUE(t.waitFor("READY-TO-INTERRUPT")) << t.screen();
-    EXPECT_TRUE(exists(inst + "/data/sub/two.txt"));
+    EXPECT_TRUE(vntest::pathExists(inst + "/data/sub/two.txt"));
     t.key("C-c");
     ASSERT_TRUE(t.waitFor("EXIT=3")) << t.screen();
     EXPECT_NE(t.screen().find("Install aborted - cleaning up files"), std::string::npos) << t.screen();
-    EXPECT_FALSE(exists(inst));
+    EXPECT_FALSE(vntest::pathExists(inst));
     EXPECT_TRUE(registered("slow").empty());
-    EXPECT_FALSE(exists(home + "/.quor/installed/slow.xml"));
+    EXPECT_FALSE(vntest::pathExists(home + "/.quor/installed/slow.xml"));
 }
 
 TEST_F(Console, AbortedReinstallKeepsTheEarlierRecord)
@@ -405,13 +403,13 @@ TEST_F(Console, AbortedReinstallKeepsTheEarlierRecord)
     std::string inst = tmp.file("p");
     auto r = setup_on_pty({"-i", inst, "-o", "Main"}, medium_dir.path(), "");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    ASSERT_TRUE(exists(inst + "/uninstall"));
+    ASSERT_TRUE(vntest::pathExists(inst + "/uninstall"));
 
     r = setup_on_pty({"-o", "Slow"}, medium_dir.path(), "", "READY-TO-INTERRUPT");
     EXPECT_EQ(r.exitCode, 3) << r.output;
-    EXPECT_FALSE(exists(inst + "/b.txt"));
+    EXPECT_FALSE(vntest::pathExists(inst + "/b.txt"));
     // The product stays recorded, with the script that removes it.
-    EXPECT_TRUE(exists(inst + "/uninstall"));
+    EXPECT_TRUE(vntest::pathExists(inst + "/uninstall"));
     EXPECT_EQ(registered("p").count(inst + "/b.txt"), 0u);
     EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n\tp: installed in " + inst + "\n");
 }

@@ -10,9 +10,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -21,18 +20,24 @@ std::string setup_bin() { return std::getenv("SETUP_BIN"); }
 std::string uninstall_bin() { return std::getenv("UNINSTALL_BIN"); }
 std::string medium() { return std::string(std::getenv("VN_DATA_DIR")) + "/installer/medium"; }
 
-bool exists(const std::string& path)
+std::string joined(const std::vector<std::string>& rows)
 {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    std::string out;
+    for (const std::string& row : rows)
+        out += row + "\n";
+    return out;
 }
 
-std::string read_file(const std::string& path)
+// Options Opt01 ... OptNN, each off and each with the same file.
+std::string numbered_options(int count)
 {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string out;
+    char name[8];
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(name, sizeof name, "Opt%02d", i);
+        out += std::string("  <option install=\"false\">\n    ") + name + "\n    <files>theme.txt</files>\n  </option>\n";
+    }
+    return out;
 }
 
 class DialogFront : public ::testing::Test {
@@ -62,7 +67,7 @@ protected:
         t->record(tmp.file("stream"));
         return t;
     }
-    std::string stream() const { return read_file(tmp.file("stream")); }
+    std::string stream() const { return vntest::readFile(tmp.file("stream")); }
     // A copy of the sample medium with a description of the test's own.
     std::string own_medium(const std::string& description)
     {
@@ -70,6 +75,15 @@ protected:
         vntest::runProgram({"cp", "-r", medium(), dir});
         tmp.write("medium/setup.data/setup.xml", description);
         return dir;
+    }
+    // From the welcome box past the install path (taken as offered) to the
+    // option list.
+    static void to_the_options(installertest::TmuxSession& t)
+    {
+        ASSERT_TRUE(t.waitFor("You are running a x86 machine")) << t.screen();
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor("Please enter the installation path")) << t.screen();
+        t.key("Enter");
     }
     std::string installed_products()
     {
@@ -119,9 +133,9 @@ TEST_F(DialogFront, InstallsTheSampleMedium)
     std::string s = stream();
     EXPECT_NE(s.find(" Installing... "), std::string::npos);
     EXPECT_NE(s.find("100%"), std::string::npos);
-    EXPECT_TRUE(exists(home + "/games/glint/glint"));
-    EXPECT_TRUE(exists(home + "/games/glint/sound/installed.txt"));
-    EXPECT_TRUE(exists(home + "/bin/glint"));
+    EXPECT_TRUE(vntest::pathExists(home + "/games/glint/glint"));
+    EXPECT_TRUE(vntest::pathExists(home + "/games/glint/sound/installed.txt"));
+    EXPECT_TRUE(vntest::pathExists(home + "/bin/glint"));
     EXPECT_NE(installed_products().find("installed in " + home + "/games/glint"), std::string::npos)
         << installed_products();
 }
@@ -136,8 +150,8 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     t->type("n", false);
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
     EXPECT_NE(stream().find(" Installing... "), std::string::npos);
-    EXPECT_TRUE(exists(inst + "/glint"));
-    EXPECT_FALSE(exists(inst + "/music"));
+    EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
+    EXPECT_FALSE(vntest::pathExists(inst + "/music"));
     EXPECT_NE(installed_products().find("glint"), std::string::npos);
 }
 
@@ -159,10 +173,7 @@ TEST_F(DialogFront, RefusedOptionLicenceRestoresTheList)
 </install>
 )");
     auto t = start("", dir);
-    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("Please enter the installation path")) << t->screen();
-    t->key("Enter");
+    ASSERT_NO_FATAL_FAILURE(to_the_options(*t));
     ASSERT_TRUE(t->waitFor("[X]   Glint guide")) << t->screen();
     EXPECT_TRUE(t->waitFor("[ ]   Extra maps")) << t->screen();
     // The guide off, the maps on: the maps' licence comes.
@@ -181,8 +192,8 @@ TEST_F(DialogFront, RefusedOptionLicenceRestoresTheList)
     EXPECT_TRUE(t->waitFor("[ ]   Extra maps")) << t->screen();
     t->key("Enter");
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
-    EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
-    EXPECT_FALSE(exists(home + "/games/glint/maps"));
+    EXPECT_TRUE(vntest::pathExists(home + "/games/glint/docs/guide.txt"));
+    EXPECT_FALSE(vntest::pathExists(home + "/games/glint/maps"));
 }
 
 TEST_F(DialogFront, WarningDuringTheCopyShowsInsideTheGauge)
@@ -198,10 +209,7 @@ TEST_F(DialogFront, WarningDuringTheCopyShowsInsideTheGauge)
 </install>
 )");
     auto t = start("", dir);
-    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("Please enter the installation path")) << t->screen();
-    t->key("Enter");
+    ASSERT_NO_FATAL_FAILURE(to_the_options(*t));
     ASSERT_TRUE(t->waitFor("[X]   Glint guide")) << t->screen();
     t->key("Enter");
     // While the script runs, the gauge (64 columns from column 8) shows
@@ -212,13 +220,11 @@ TEST_F(DialogFront, WarningDuringTheCopyShowsInsideTheGauge)
     for (const std::string& row : rows)
         if (row.find("Unable to find file 'missing.txt'") == 10 && row[8] == 'x' && row.size() > 71 && row[71] == 'x')
             inside = true;
-    std::string shown;
-    for (const std::string& row : rows)
-        shown += row + "\n";
+    std::string shown = joined(rows);
     EXPECT_TRUE(inside) << shown;
     EXPECT_NE(shown.find(" Installing... "), std::string::npos) << shown;
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
-    EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
+    EXPECT_TRUE(vntest::pathExists(home + "/games/glint/docs/guide.txt"));
 }
 
 TEST_F(DialogFront, OptionListHoldsSixteenEntries)
@@ -239,109 +245,31 @@ TEST_F(DialogFront, OptionListHoldsSixteenEntries)
       <files>notes.txt.gz</files>
     </option>
   </exclusive>
-  <option install="false">
-    Opt01
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt02
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt03
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt04
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt05
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt06
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt07
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt08
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt09
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt10
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt11
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt12
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt13
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt14
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt15
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt16
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt17
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt18
-    <files>theme.txt</files>
-  </option>
-  <option install="false">
-    Opt19
-    <files>theme.txt</files>
-  </option>
-</install>
+)" + numbered_options(19) + R"(</install>
 )");
     auto t = start("", dir);
-    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("Please enter the installation path")) << t->screen();
-    t->key("Enter");
+    ASSERT_NO_FATAL_FAILURE(to_the_options(*t));
     ASSERT_TRUE(t->waitFor("[ ]   Opt15")) << t->screen();
     std::vector<std::string> rows = t->rows();
-    std::string shown;
-    for (const std::string& row : rows)
-        shown += row + "\n";
+    std::string shown = joined(rows);
     EXPECT_NE(shown.find("[X]   Colour"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Opt16"), std::string::npos) << shown;
     // The list is nine tenths of 80 columns wide.
+    int button_rows = 0;
     for (const std::string& row : rows)
         if (row.find("<  OK  >") != std::string::npos) {
+            ++button_rows;
             EXPECT_EQ(row.find_first_not_of(' '), 3u) << row;
             EXPECT_EQ(row.find_last_not_of(' '), 74u) << row;
         }
+    EXPECT_EQ(button_rows, 1) << shown;
     t->key("Enter");
     ASSERT_TRUE(t->waitFor("(X)   Red")) << t->screen();
     EXPECT_TRUE(t->waitFor("( )   Blue")) << t->screen();
     t->key("Enter");
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
-    EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
-    EXPECT_FALSE(exists(home + "/games/glint/notes.txt"));
+    EXPECT_TRUE(vntest::pathExists(home + "/games/glint/docs/guide.txt"));
+    EXPECT_FALSE(vntest::pathExists(home + "/games/glint/notes.txt"));
 }
 
 TEST_F(DialogFront, ProductMenuPreselectsTheLastOneToInstall)
@@ -392,8 +320,8 @@ TEST_F(DialogFront, ExpressClassAsksNothingMore)
     t->key("Enter");
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
     EXPECT_EQ(t->screen().find("Please enter the installation path"), std::string::npos);
-    EXPECT_TRUE(exists(home + "/games/glint/docs/guide.txt"));
-    EXPECT_FALSE(exists(home + "/games/glint/theme.txt"));
+    EXPECT_TRUE(vntest::pathExists(home + "/games/glint/docs/guide.txt"));
+    EXPECT_FALSE(vntest::pathExists(home + "/games/glint/theme.txt"));
 }
 
 TEST_F(DialogFront, WebSiteStepAsksAndLaunchesTheBrowser)
@@ -411,7 +339,7 @@ TEST_F(DialogFront, WebSiteStepAsksAndLaunchesTheBrowser)
     t->type("y", false);
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
     EXPECT_TRUE(t->waitFor("Installation complete!")) << t->screen();
-    EXPECT_EQ(read_file(launched), "file:///web/index.html");
+    EXPECT_EQ(vntest::readFile(launched), "file:///web/index.html");
     // The dialog front end shows no thank-you text.
     EXPECT_EQ(stream().find("See the garden online."), std::string::npos);
 }
@@ -425,7 +353,7 @@ TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
     t->key("C-c");
     ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
     EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
-    EXPECT_FALSE(exists(home + "/games/glint"));
+    EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
 }
 
 TEST_F(DialogFront, ConsoleWhenAskedFor)
@@ -433,20 +361,14 @@ TEST_F(DialogFront, ConsoleWhenAskedFor)
     struct Case {
         const char* args;
         std::vector<std::string> env;
-    } cases[] = {{"-n", {}}, {"", {"SETUP_NO_DIALOG="}}};
+    } cases[] = {{"-n", {"PAGER=cat"}}, {"", {"SETUP_NO_DIALOG=", "PAGER=cat"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        std::string cmd = "cd '" + medium() + "' && env ";
-        for (const std::string& e : env())
-            cmd += "'" + e + "' ";
-        for (const std::string& e : c.env)
-            cmd += "'" + e + "' ";
-        installertest::TmuxSession t(cmd + "PAGER=cat '" + setup_bin() + "' " + c.args + "; echo \"EXIT=$?\"; sleep 600",
-                                     80, 25);
-        ASSERT_TRUE(t.waitFor("----====== Glint Garden installation program ======----")) << t.screen();
-        ASSERT_TRUE(t.waitFor("Do you agree with the license? [Y/n]")) << t.screen();
-        t.type("n");
-        EXPECT_TRUE(t.waitFor("EXIT=")) << t.screen();
+        auto t = start(c.args, medium(), c.env);
+        ASSERT_TRUE(t->waitFor("----====== Glint Garden installation program ======----")) << t->screen();
+        ASSERT_TRUE(t->waitFor("Do you agree with the license? [Y/n]")) << t->screen();
+        t->type("n");
+        EXPECT_TRUE(t->waitFor("EXIT=")) << t->screen();
     }
 }
 

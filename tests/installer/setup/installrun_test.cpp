@@ -27,12 +27,6 @@
 
 namespace {
 
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 std::string golden(const std::string& name)
 {
     return vntest::readFile(std::string(std::getenv("VN_GOLDEN_DIR")) + "/" + name);
@@ -194,7 +188,7 @@ TEST_F(InstallRun, MenuCandidateRules)
     // Debian without update-menus: nothing, even in a writable folder.
     tmp.write("sys/usr/lib/menu/.keep", "");
     EXPECT_EQ(install_menuitems(info, DESKTOP_MENUDEBIAN), 0);
-    EXPECT_FALSE(exists(sysroot + "/usr/lib/menu/glint"));
+    EXPECT_FALSE(vntest::pathExists(sysroot + "/usr/lib/menu/glint"));
     EXPECT_EQ(install_menuitems(info, desktop_type(6)), 0);
     EXPECT_EQ(install_menuitems(info, desktop_type(-1)), 0);
 
@@ -204,7 +198,7 @@ TEST_F(InstallRun, MenuCandidateRules)
     setenv("KDE2DIR", tmp.file("kde2").c_str(), 1);
     setenv("KDEDIR", tmp.file("kde").c_str(), 1);
     install_menuitems(info, DESKTOP_KDE);
-    EXPECT_TRUE(exists(tmp.file("kde2/share/applnk/Games/glint.kdelnk")));
+    EXPECT_TRUE(vntest::pathExists(tmp.file("kde2/share/applnk/Games/glint.kdelnk")));
     chmod(tmp.file("kde2/share/applnk").c_str(), 0755);
     rmdir(tmp.file("kde2/share/applnk/Games").c_str());
     unlink(tmp.file("kde2/share/applnk/Games/glint.kdelnk").c_str());
@@ -212,21 +206,21 @@ TEST_F(InstallRun, MenuCandidateRules)
     unlink(tmp.file("kde2/share/applnk/.keep").c_str());
     rmdir(tmp.file("kde2/share/applnk").c_str());
     install_menuitems(info, DESKTOP_KDE);
-    EXPECT_TRUE(exists(tmp.file("kde/share/applnk/Games/glint.kdelnk")));
+    EXPECT_TRUE(vntest::pathExists(tmp.file("kde/share/applnk/Games/glint.kdelnk")));
     unsetenv("KDE2DIR");
     unsetenv("KDEDIR");
 
     // With no system folder, the user's own one in the home.
     tmp.write("home/.gnome/apps/.keep", "");
     EXPECT_EQ(install_menuitems(info, DESKTOP_GNOME), 0);
-    EXPECT_TRUE(exists(home + "/.gnome/apps/Games/glint.desktop"));
+    EXPECT_TRUE(vntest::pathExists(home + "/.gnome/apps/Games/glint.desktop"));
 
     // The vfolder way: no section folder, and the vfolder folder is made.
     tmp.write("sys/etc/gnome-vfs-2.0/.keep", "");
     tmp.write("sys/usr/share/applications/.keep", "");
     install_menuitems(info, DESKTOP_GNOME);
-    EXPECT_TRUE(exists(sysroot + "/usr/share/applications/glint.desktop"));
-    EXPECT_TRUE(exists(home + "/.gnome2/vfolders/applications"));
+    EXPECT_TRUE(vntest::pathExists(sysroot + "/usr/share/applications/glint.desktop"));
+    EXPECT_TRUE(vntest::pathExists(home + "/.gnome2/vfolders/applications"));
 
     // The description's desktop command gives the command line.
     xmlSetProp(xmlDocGetRootElement(info->config), reinterpret_cast<const xmlChar*>("desktop"),
@@ -295,9 +289,9 @@ TEST_F(InstallRun, RegistrationRecordsEverything)
     EXPECT_NE(preun.find("SETUP_PRODUCTNAME=\"glint\"\n"), std::string::npos) << preun;
     EXPECT_NE(preun.find("echo removing\n"), std::string::npos) << preun;
     quor_closeproduct(p);
-    EXPECT_TRUE(exists(install + "/uninstall"));
-    EXPECT_TRUE(exists(home + "/.quor/installed/bin/Linux/x86/uninstall"));
-    EXPECT_TRUE(exists(home + "/.quor/installed/glint.xml"));
+    EXPECT_TRUE(vntest::pathExists(install + "/uninstall"));
+    EXPECT_TRUE(vntest::pathExists(home + "/.quor/installed/bin/Linux/x86/uninstall"));
+    EXPECT_TRUE(vntest::pathExists(home + "/.quor/installed/glint.xml"));
 
     // A second run of the same product (more options) joins the entry.
     current_option = add_option_entry(comp, "Extra", "extra");
@@ -337,9 +331,9 @@ TEST_F(InstallRun, FailedSaveIsFatalAndRollsBack)
     EXPECT_NE(r.out.find("Could not save the product information: " + install + "/.manifest/glint.xml\n"),
               std::string::npos)
         << r.out;
-    EXPECT_FALSE(exists(install + "/game.dat"));
-    EXPECT_FALSE(exists(install + "/uninstall"));
-    EXPECT_FALSE(exists(home + "/.quor/installed/glint.xml"));
+    EXPECT_FALSE(vntest::pathExists(install + "/game.dat"));
+    EXPECT_FALSE(vntest::pathExists(install + "/uninstall"));
+    EXPECT_FALSE(vntest::pathExists(home + "/.quor/installed/glint.xml"));
     EXPECT_EQ(quor_openproduct("glint"), nullptr);
 }
 
@@ -366,7 +360,7 @@ TEST_F(InstallRun, RollbackRemovesNewestFirst)
 
     // Nothing written yet: the rollback leaves everything alone.
     uninstall(info);
-    EXPECT_TRUE(exists(install + "/maps/two.map"));
+    EXPECT_TRUE(vntest::pathExists(install + "/maps/two.map"));
 
     info->installed_bytes = 10;
     auto r = vntest::runInChild([&] {
@@ -379,7 +373,7 @@ TEST_F(InstallRun, RollbackRemovesNewestFirst)
     EXPECT_EQ(vntest::readFile(trace), "product-pre\noption-pre\noption-post\nproduct-post\n");
     // The uninstall script of an earlier installation stays; the one this
     // run wrote (its registration began) goes.
-    EXPECT_TRUE(exists(install + "/uninstall"));
+    EXPECT_TRUE(vntest::pathExists(install + "/uninstall"));
     uninstall_generated = 1;
     uninstall(info);
     EXPECT_EQ(installertest::tree(install), (std::map<std::string, std::string>{
@@ -457,7 +451,7 @@ TEST_F(InstallRun, StartingTheProgram)
                       c.symlinks_path[0] ? tmp.file(c.symlinks_path).c_str() : "");
         std::snprintf(info->play_binary, sizeof info->play_binary, "%s", tmp.file("bin/glint").c_str());
         EXPECT_EQ(launch_game(info), SETUP_EXIT);
-        EXPECT_EQ(exists(out) ? vntest::readFile(out) : std::string("none"), c.started) << c.args;
+        EXPECT_EQ(vntest::pathExists(out) ? vntest::readFile(out) : std::string("none"), c.started) << c.args;
     }
 }
 

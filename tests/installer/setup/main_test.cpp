@@ -38,12 +38,6 @@ std::string usage_for(const std::string& argv0)
     return text.replace(text.find("%s"), 2, argv0);
 }
 
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 struct CommandCase {
     std::vector<std::string> args;
     int exit_code;
@@ -101,6 +95,23 @@ protected:
     vntest::TempDir tmp;
 };
 
+TEST_F(SetupRun, NonInteractiveLinksGoToTheHomeOfTheDescriptionsTildePath)
+{
+    // The sample description's link path is "~/bin"; with -o no question
+    // is asked and the links still land in the home, not below the medium.
+    std::string copy = tmp.file("medium");
+    vntest::runProgram({"cp", "-r", medium(), copy});
+    std::string inst = tmp.file("games/glint");
+    mkdir(tmp.file("home").c_str(), 0755);
+    mkdir(tmp.file("home/bin").c_str(), 0755);
+    auto r = run({"-i", inst, "-o", "Glint Garden game"}, copy, "", "n\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    char target[4096] = {};
+    ASSERT_GT(readlink(tmp.file("home/bin/glint").c_str(), target, sizeof target - 1), 0) << r.output;
+    EXPECT_EQ(std::string(target), inst + "/glint");
+    EXPECT_FALSE(vntest::pathExists(copy + "/~"));
+}
+
 TEST_F(SetupRun, NonInteractiveInstallOfTheSampleMedium)
 {
     std::string inst = tmp.file("games/glint"), bin = tmp.file("bin");
@@ -111,7 +122,7 @@ TEST_F(SetupRun, NonInteractiveInstallOfTheSampleMedium)
     for (const char* rel : {"docs/guide.txt", "docs/keys.txt", "notes.txt.gz", "maps/north/first.map",
                             "maps/south/third.map", "glint", "sound/chime.snd", "sound/effects/wind.snd",
                             "sound/installed.txt", "README.txt", "LICENSE.txt"})
-        EXPECT_TRUE(exists(inst + "/" + rel)) << rel;
+        EXPECT_TRUE(vntest::pathExists(inst + "/" + rel)) << rel;
     EXPECT_EQ(vntest::readFile(inst + "/notes.txt.gz"),
               "Release notes for Glint Garden 1.2: the garden can now be 12 by 12.\n");
     char target[4096] = {};
@@ -159,8 +170,8 @@ TEST_F(SetupRun, ChecksumMismatchRollsBack)
     auto r = run({"-i", inst, "-b", "", "-o", "Main"}, tmp.file("bad"));
     EXPECT_EQ(r.exitCode, 3) << r.output;
     EXPECT_NE(r.output.find("File 'second.txt' has an invalid checksum! Aborting."), std::string::npos) << r.output;
-    EXPECT_FALSE(exists(inst + "/first.txt"));
-    EXPECT_FALSE(exists(inst));
+    EXPECT_FALSE(vntest::pathExists(inst + "/first.txt"));
+    EXPECT_FALSE(vntest::pathExists(inst));
 }
 
 TEST_F(SetupRun, InterruptRollsBackAndExitsThree)
@@ -174,8 +185,8 @@ TEST_F(SetupRun, InterruptRollsBackAndExitsThree)
     std::string inst = tmp.file("inst");
     auto r = run({"-i", inst, "-b", "", "-o", "Main"}, tmp.file("slow"), "READY-TO-INTERRUPT");
     EXPECT_EQ(r.exitCode, 3) << r.output;
-    EXPECT_FALSE(exists(inst + "/data/one.txt"));
-    EXPECT_FALSE(exists(inst));
+    EXPECT_FALSE(vntest::pathExists(inst + "/data/one.txt"));
+    EXPECT_FALSE(vntest::pathExists(inst));
 }
 
 } // namespace

@@ -24,12 +24,6 @@
 
 namespace {
 
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 class Uninstall : public ::testing::Test {
 protected:
     void SetUp() override
@@ -158,8 +152,8 @@ TEST_F(Uninstall, RemovesOneComponent)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Product: Space Game\nInstalled in " + root +
                          "\nRemoving the maps\nComponent B has been successfully uninstalled.\n");
-    EXPECT_FALSE(exists(root + "/maps"));
-    EXPECT_TRUE(exists(root + "/bin/run"));
+    EXPECT_FALSE(vntest::pathExists(root + "/maps"));
+    EXPECT_TRUE(vntest::pathExists(root + "/bin/run"));
     product_t* p = quor_openproduct(doc.c_str());
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(quor_find_component(p, "B"), nullptr);
@@ -175,11 +169,11 @@ TEST_F(Uninstall, RemovingTheDefaultComponentKeepsTheProduct)
     EXPECT_EQ(r.out.find("Component A"), std::string::npos);
     EXPECT_NE(r.out.find("Notice: the libextra RPM was installed for this product.\n"), std::string::npos);
     EXPECT_EQ(vntest::readFile(tmp.file("post.log")), "post\n");
-    EXPECT_FALSE(exists(root + "/bin"));
-    EXPECT_FALSE(exists(root + "/r"));
-    EXPECT_FALSE(exists(tmp.file("elsewhere/tool")));
-    EXPECT_FALSE(exists(root + "/.manifest/scripts/post.sh"));
-    EXPECT_TRUE(exists(root + "/maps/one.map"));
+    EXPECT_FALSE(vntest::pathExists(root + "/bin"));
+    EXPECT_FALSE(vntest::pathExists(root + "/r"));
+    EXPECT_FALSE(vntest::pathExists(tmp.file("elsewhere/tool")));
+    EXPECT_FALSE(vntest::pathExists(root + "/.manifest/scripts/post.sh"));
+    EXPECT_TRUE(vntest::pathExists(root + "/maps/one.map"));
     auto list = run({"-l"});
     EXPECT_NE(list.out.find("\tgame: installed in"), std::string::npos);
     product_t* p = quor_openproduct("game");
@@ -200,11 +194,11 @@ TEST_F(Uninstall, RemovesTheWholeProductAndNothingElse)
                              "Notice: the libextra RPM was installed for this product.\n"
                              "Space Game has been successfully uninstalled.\n");
         EXPECT_EQ(r.err, "");
-        EXPECT_FALSE(exists(root));
-        EXPECT_FALSE(exists(tmp.file("elsewhere/tool")));
-        EXPECT_FALSE(exists(home + "/.quor/installed/./game.xml"));
-        EXPECT_TRUE(exists(tmp.file("rootdata/keep.txt")));
-        EXPECT_TRUE(exists(tmp.file("elsewhere")));
+        EXPECT_FALSE(vntest::pathExists(root));
+        EXPECT_FALSE(vntest::pathExists(tmp.file("elsewhere/tool")));
+        EXPECT_FALSE(vntest::pathExists(home + "/.quor/installed/./game.xml"));
+        EXPECT_TRUE(vntest::pathExists(tmp.file("rootdata/keep.txt")));
+        EXPECT_TRUE(vntest::pathExists(tmp.file("elsewhere")));
         // Once more for the other command form.
         mkdir(root.c_str(), 0755);
         doc = make_product();
@@ -217,8 +211,8 @@ TEST_F(Uninstall, FoldersWithUnlistedFilesStayAndAreLogged)
     put("r/a/savegame.dat");
     auto r = run({"game"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(exists(root + "/r/a/savegame.dat"));
-    EXPECT_FALSE(exists(root + "/r/a/b"));
+    EXPECT_TRUE(vntest::pathExists(root + "/r/a/savegame.dat"));
+    EXPECT_FALSE(vntest::pathExists(root + "/r/a/b"));
     std::string line = root + "/r/a : Directory not empty\n";
     EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
     EXPECT_NE(vntest::readFile(logfile).find(line), std::string::npos);
@@ -240,8 +234,8 @@ TEST_F(Uninstall, TheRootAndItsParentsAreNeverQueued)
     // No uninstall script was written for this product, which is logged too.
     EXPECT_EQ(r.err, root + " : Is a directory\n" + tmp.path() +
                          " : Is a directory\nuninstall : No such file or directory\n");
-    EXPECT_FALSE(exists(root));
-    EXPECT_TRUE(exists(tmp.path()));
+    EXPECT_FALSE(vntest::pathExists(root));
+    EXPECT_TRUE(vntest::pathExists(tmp.path()));
 }
 
 TEST_F(Uninstall, LogIsNotWrittenThroughALink)
@@ -270,7 +264,7 @@ TEST_F(Uninstall, RefusalsChangeNothing)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Could not open product information for unknown\n");
     EXPECT_EQ(vntest::readFile(doc), before);
-    EXPECT_TRUE(exists(root + "/bin/run"));
+    EXPECT_TRUE(vntest::pathExists(root + "/bin/run"));
 }
 
 TEST_F(Uninstall, FailedSaveAfterAComponentIsAFailure)
@@ -281,7 +275,7 @@ TEST_F(Uninstall, FailedSaveAfterAComponentIsAFailure)
     auto r = run({doc, "A"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Could not save the product information: " + doc + "\n"), std::string::npos) << r.err;
-    EXPECT_FALSE(exists(root + "/bin/run"));
+    EXPECT_FALSE(vntest::pathExists(root + "/bin/run"));
 }
 
 TEST_F(Uninstall, DamagedDocumentIsRefused)
@@ -294,8 +288,8 @@ TEST_F(Uninstall, DamagedDocumentIsRefused)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Could not open product information for game\n");
     EXPECT_EQ(vntest::readFile(doc), damaged);
-    EXPECT_TRUE(exists(root + "/bin/run"));
-    EXPECT_TRUE(exists(root + "/maps/one.map"));
+    EXPECT_TRUE(vntest::pathExists(root + "/bin/run"));
+    EXPECT_TRUE(vntest::pathExists(root + "/maps/one.map"));
 }
 
 TEST_F(Uninstall, PathsLeavingTheRootMakeTheDocumentDamaged)
@@ -324,8 +318,8 @@ TEST_F(Uninstall, PathsLeavingTheRootMakeTheDocumentDamaged)
         auto r = run({"game"});
         EXPECT_EQ(r.exitCode, 1) << c.what;
         EXPECT_EQ(r.err, "Could not open product information for game\n") << c.what;
-        EXPECT_TRUE(exists(tmp.file("outside/x"))) << c.what;
-        EXPECT_TRUE(exists(root + "/bin/run")) << c.what;
+        EXPECT_TRUE(vntest::pathExists(tmp.file("outside/x"))) << c.what;
+        EXPECT_TRUE(vntest::pathExists(root + "/bin/run")) << c.what;
     }
     // A ".." that stays below the root is only a detour.
     std::string detour = text;
@@ -333,8 +327,8 @@ TEST_F(Uninstall, PathsLeavingTheRootMakeTheDocumentDamaged)
     tmp.write("root/.manifest/game.xml", detour);
     auto r = run({"game"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_FALSE(exists(root + "/bin/run"));
-    EXPECT_TRUE(exists(tmp.file("outside/x")));
+    EXPECT_FALSE(vntest::pathExists(root + "/bin/run"));
+    EXPECT_TRUE(vntest::pathExists(tmp.file("outside/x")));
 }
 
 TEST_F(Uninstall, SignalSavesAConsistentDocument)
@@ -344,7 +338,7 @@ TEST_F(Uninstall, SignalSavesAConsistentDocument)
     auto r = run({"game"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Signal 2 caught. Aborting.\n"), std::string::npos) << r.err;
-    EXPECT_FALSE(exists(root + "/maps"));
+    EXPECT_FALSE(vntest::pathExists(root + "/maps"));
     product_t* p = quor_openproduct(doc.c_str());
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(quor_find_component(p, "B"), nullptr);
@@ -352,7 +346,7 @@ TEST_F(Uninstall, SignalSavesAConsistentDocument)
     ASSERT_NE(a, nullptr);
     for (product_file_t* f = quor_getfirst_file(quor_getfirst_option(a)); f; f = quor_getnext_file(f)) {
         if (quor_gettype_file(f) != QUOR_FILE_RPM && quor_gettype_file(f) != QUOR_FILE_SCRIPT) {
-            EXPECT_TRUE(exists(quor_getpath_file(f))) << quor_getpath_file(f);
+            EXPECT_TRUE(vntest::pathExists(quor_getpath_file(f))) << quor_getpath_file(f);
         }
     }
     quor_closeproduct(p);
@@ -388,7 +382,7 @@ TEST_F(Uninstall, SignalAtAnyMomentLeavesDocumentMatchingTheDisk)
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
-        if (!exists(doc))
+        if (!vntest::pathExists(doc))
             continue;  // the removal finished before the signal came
         EXPECT_EQ(WEXITSTATUS(status), 1);
         p = quor_openproduct(doc.c_str());
@@ -400,7 +394,7 @@ TEST_F(Uninstall, SignalAtAnyMomentLeavesDocumentMatchingTheDisk)
         quor_closeproduct(p);
         for (int i = 0; i < 3000; ++i) {
             std::string path = root + "/f/" + std::to_string(i % 30) + "/" + std::to_string(i);
-            ASSERT_EQ(listed.count(path) == 1, exists(path)) << path << " after " << delay_ms << " ms";
+            ASSERT_EQ(listed.count(path) == 1, vntest::pathExists(path)) << path << " after " << delay_ms << " ms";
         }
         vntest::runProgram({"rm", "-rf", root});
         mkdir(root.c_str(), 0755);
