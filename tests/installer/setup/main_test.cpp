@@ -101,6 +101,8 @@ TEST_F(SetupRun, NonInteractiveLinksGoToTheHomeOfTheDescriptionsTildePath)
     // is asked and the links still land in the home, not below the medium.
     std::string copy = tmp.file("medium");
     vntest::runProgram({"cp", "-r", medium(), copy});
+    // A build folder used by older test runs may hold such a stray folder.
+    vntest::runProgram({"rm", "-rf", copy + "/~"});
     std::string inst = tmp.file("games/glint");
     mkdir(tmp.file("home").c_str(), 0755);
     mkdir(tmp.file("home/bin").c_str(), 0755);
