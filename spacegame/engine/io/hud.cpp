@@ -235,6 +235,19 @@ void clear_messages()
     std::memset(&hud_messages, 0, sizeof hud_messages);
 }
 
+// Everything a theme loaded and every surface the HUD rendered.
+void release_hud()
+{
+    clear_tables();
+    clear_messages();
+    if (credits_surface)
+        SDL_FreeSurface(credits_surface);
+    credits_surface = nullptr;
+    if (targetting_surface)
+        SDL_FreeSurface(targetting_surface);
+    targetting_surface = nullptr;
+}
+
 // Text drawn straight into the back buffer must mark its tiles itself.
 void hud_text(TTF_Font* font, int x, int y, const char* text)
 {
@@ -334,14 +347,7 @@ int hud_get_type(const char*)
 
 int init_hud(const char* theme)
 {
-    clear_tables();
-    clear_messages();
-    if (credits_surface)
-        SDL_FreeSurface(credits_surface);
-    credits_surface = nullptr;
-    if (targetting_surface)
-        SDL_FreeSurface(targetting_surface);
-    targetting_surface = nullptr;
+    release_hud();
     if (backbuffer) {
         SDL_PixelFormat* f = backbuffer->format;
         targetting_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 145, 125, f->BitsPerPixel, f->Rmask, f->Gmask,
@@ -357,14 +363,7 @@ int init_hud(const char* theme)
 
 void uninit_hud(void)
 {
-    clear_tables();
-    clear_messages();
-    if (credits_surface)
-        SDL_FreeSurface(credits_surface);
-    credits_surface = nullptr;
-    if (targetting_surface)
-        SDL_FreeSurface(targetting_surface);
-    targetting_surface = nullptr;
+    release_hud();
 }
 
 double weapon_bar_fraction(weapon_record* weapon, Uint32 last_shot, Uint32 now)
