@@ -343,11 +343,7 @@ int hud_get_type(const char*)
 int init_hud(const char* theme)
 {
     release_hud();
-    if (backbuffer) {
-        SDL_PixelFormat* f = backbuffer->format;
-        targetting_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 145, 125, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                                  f->Bmask, f->Amask);
-    }
+    targetting_surface = create_backbuffer_surface(145, 125);
     sc_black.r = sc_black.g = sc_black.b = 0;
     nsf_line_source lines(theme ? apply_game_path(theme) : nullptr);
     if (!lines.is_open())

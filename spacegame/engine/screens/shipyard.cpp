@@ -101,9 +101,7 @@ void get_drawing_area(void)
 {
     if (info_area)
         SDL_FreeSurface(info_area);
-    info_area = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 455, backbuffer->format->BitsPerPixel,
-                                     backbuffer->format->Rmask, backbuffer->format->Gmask, backbuffer->format->Bmask,
-                                     backbuffer->format->Amask);
+    info_area = create_backbuffer_surface(320, 455);
     if (!info_area)
         return;
     SDL_Rect src = {395, 55, 320, 455};
