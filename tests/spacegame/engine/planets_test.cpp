@@ -356,8 +356,9 @@ TEST_F(Planets, TheShipyardMatchesByPrefixAndAsksTwice)
         EXPECT_TRUE(buy_shown);
         EXPECT_EQ(player.credits, r.credits_after);
         EXPECT_EQ(player.ship->type == hauler, r.type_changed);
-        if (r.type_changed)
+        if (r.type_changed) {
             EXPECT_EQ(player.weapon1 == &other_gun, r.equipment_kept);
+        }
     }
     // Clicking an empty cell hides the details and Buy again.
     bool hidden_after = false;
