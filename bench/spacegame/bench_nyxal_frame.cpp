@@ -2,6 +2,7 @@
 // passes and flip, with 250 ships and 50 shots in flight, for 1,000 frames
 // on a 16-bit software screen (dummy video driver). Printed beside the
 // 50 ms frame budget and a plain full-screen blit measured in the same run.
+#include "benchutil.h"
 #include "nyxal.h"
 
 #include <algorithm>
@@ -17,11 +18,7 @@ Uint32 sim_now = 100000;
 Uint32 sim_ticks() { return sim_now; }
 void sim_delay(Uint32 ms) { sim_now += ms; }
 
-double now_ms()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+using bench::now_ms;
 
 // Half the ships hold their place (a class no pilot steers), so the screen
 // stays crowded while the others fight and fly.
@@ -42,24 +39,11 @@ void fill_shots()
 
 int main()
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     nx_ticks = sim_ticks;
     nx_delay = sim_delay;
     std::srand(7);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    if (!bench::open_screen())
         return 1;
-    }
-    screen = SDL_SetVideoMode(800, 600, 16, SDL_SWSURFACE);
-    backbuffer = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 16, 0xf800, 0x07e0, 0x001f, 0);
-    if (!screen || !backbuffer) {
-        std::fprintf(stderr, "video: %s\n", SDL_GetError());
-        return 1;
-    }
-    screen_bpp = 16;
-    init_colors();
-    init_trig();
-    game_path = strdup(NYXAL_GAME_DIR);
     load_engines(apply_game_path("data/engines.nsf"));
     load_shields(apply_game_path("data/shields.nsf"));
     load_weapons(apply_game_path("data/weapons.nsf"));

@@ -2,6 +2,7 @@
 // size) drawn by its cheap equivalent beside the literal blit per pixel,
 // and one frame of HUD work (erase_hud plus draw_hud) beside a plain
 // full-screen blit, all in the same run on a 16-bit software screen.
+#include "benchutil.h"
 #include "nyxal.h"
 #include "hud.h"
 #include "toolkit.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-double now_ms()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+using bench::now_ms;
 
 template <typename F>
 double per_call_ms(int runs, F work)
@@ -35,22 +32,9 @@ Uint32 sim_ticks() { return sim_now; }
 
 int main()
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     nx_ticks = sim_ticks;
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    if (!bench::open_screen())
         return 1;
-    }
-    screen = SDL_SetVideoMode(800, 600, 16, SDL_SWSURFACE);
-    backbuffer = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 16, 0xf800, 0x07e0, 0x001f, 0);
-    if (!screen || !backbuffer) {
-        std::fprintf(stderr, "video: %s\n", SDL_GetError());
-        return 1;
-    }
-    screen_bpp = 16;
-    init_colors();
-    init_trig();
-    game_path = strdup(NYXAL_GAME_DIR);
     init_font();
     nx_gui_init();
 

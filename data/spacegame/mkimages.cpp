@@ -41,6 +41,17 @@ bool save(SDL_Surface* s, const std::string& path)
     return ok;
 }
 
+bool write_bytes(const std::string& path, const std::vector<unsigned char>& out)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (f)
+        ok = std::fclose(f) == 0 && ok;
+    if (!ok)
+        std::fprintf(stderr, "Could not write %s\n", path.c_str());
+    return ok;
+}
+
 void put32be(std::vector<unsigned char>& out, uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -99,13 +110,7 @@ bool save_png(SDL_Surface* s, const std::string& path, bool with_alpha = false)
     png_chunk(out, "IDAT", packed);
     png_chunk(out, "IEND", {});
     SDL_FreeSurface(s);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (f)
-        ok = std::fclose(f) == 0 && ok;
-    if (!ok)
-        std::fprintf(stderr, "Could not write %s\n", path.c_str());
-    return ok;
+    return write_bytes(path, out);
 }
 
 void put16le(std::vector<unsigned char>& out, unsigned v)
@@ -150,13 +155,7 @@ bool save_wav(const std::string& path, double seconds, double f0, double f1, dou
         double envelope = fade ? 1.0 - t : 1.0;
         put16le(out, static_cast<unsigned>(static_cast<int16_t>(v * envelope * 9000)) & 0xffff);
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (f)
-        ok = std::fclose(f) == 0 && ok;
-    if (!ok)
-        std::fprintf(stderr, "Could not write %s\n", path.c_str());
-    return ok;
+    return write_bytes(path, out);
 }
 
 struct hull {

@@ -387,6 +387,8 @@ void dirty_rectangle(int x, int y, int w, int h);
 void dirty_pixel(int x, int y);
 void initialize_tiles(void);
 void flip(void);
+/* A software surface of the back buffer's pixel format (null without one). */
+SDL_Surface* create_backbuffer_surface(int w, int h);
 void erase_frame(void);
 void draw_frame(void);
 void init_video_new_game(void);

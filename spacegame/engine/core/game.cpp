@@ -64,10 +64,7 @@ static void fade_out(void)
 {
     if (!backbuffer || !screen)
         return;
-    SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, backbuffer->w, backbuffer->h,
-                                             backbuffer->format->BitsPerPixel, backbuffer->format->Rmask,
-                                             backbuffer->format->Gmask, backbuffer->format->Bmask,
-                                             backbuffer->format->Amask);
+    SDL_Surface* copy = create_backbuffer_surface(backbuffer->w, backbuffer->h);
     if (!copy)
         return;
     SDL_BlitSurface(backbuffer, nullptr, copy, nullptr);

@@ -4,6 +4,7 @@
 // "key = value" lines set values, "}" closes it.
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 enum nsf_kind { NSF_TEXT, NSF_INT, NSF_REAL };
@@ -32,6 +33,13 @@ void nsf_copy(char* dst, size_t size, const char* src);
 // (the newline of a whole line; a final line without one loses its last
 // character, as every reader of the game's files does).
 std::string nsf_rest(const char* piece, size_t prefix_length);
+
+// Whether a piece begins with prefix (a tab-indented key with its " = ",
+// or a block's opening line).
+inline bool nsf_starts(const char* piece, const char* prefix)
+{
+    return std::strncmp(piece, prefix, std::strlen(prefix)) == 0;
+}
 
 // The lines of a data file in pieces of at most 79 characters (or another
 // width some readers use, at most 499): the way every reader of the game's

@@ -69,6 +69,14 @@ int setup_video(int width, int height, int bpp, Uint8 full)
     return 0;
 }
 
+SDL_Surface* create_backbuffer_surface(int w, int h)
+{
+    if (!backbuffer)
+        return nullptr;
+    SDL_PixelFormat* f = backbuffer->format;
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+}
+
 void cleanup_video(void)
 {
     if (backbuffer)

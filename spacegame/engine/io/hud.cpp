@@ -79,11 +79,6 @@ hud_colour read_rgb(const char* piece, size_t first)
     return c;
 }
 
-bool key_is(const char* piece, const char* key)
-{
-    return std::strncmp(piece, key, std::strlen(key)) == 0;
-}
-
 void fill_gauge(hud_gauge& g, const working_values& v)
 {
     g.name_x = v.name_x;
@@ -127,29 +122,29 @@ void read_theme(nsf_line_source& lines)
     v.right = 799;
     block open = NO_BLOCK;
     while (const char* piece = lines.next()) {
-        if (key_is(piece, "font = {")) {
+        if (nsf_starts(piece, "font = {")) {
             open = FONT;
             std::strcpy(v.name, " ");
             v.size = 10;
-        } else if (key_is(piece, "dimensions = {")) {
+        } else if (nsf_starts(piece, "dimensions = {")) {
             open = DIMENSIONS;
             v.top = 0;
             v.bottom = 599;
             v.left = 0;
             v.right = 799;
-        } else if (key_is(piece, "label = {")) {
+        } else if (nsf_starts(piece, "label = {")) {
             open = LABEL;
             std::strcpy(v.text, " ");
             std::strcpy(v.handle, " ");
             v.x = v.y = v.redraw = 0;
-        } else if (key_is(piece, "bitmap = {")) {
+        } else if (nsf_starts(piece, "bitmap = {")) {
             open = BITMAP;
             std::strcpy(v.file, " ");
             v.x = v.y = v.redraw = 0;
-        } else if (key_is(piece, "shield = {")) {
+        } else if (nsf_starts(piece, "shield = {")) {
             open = SHIELD;
             v.name_x = v.name_y = v.x = v.y = v.redraw = 0;
-        } else if (key_is(piece, "weapon1 = {") || key_is(piece, "weapon2 = {")) {
+        } else if (nsf_starts(piece, "weapon1 = {") || nsf_starts(piece, "weapon2 = {")) {
             open = piece[6] == '1' ? WEAPON1 : WEAPON2;
             v.name_x = v.name_y = v.x = v.y = v.w = v.h = v.redraw = 0;
             std::strcpy(v.handle, " ");
@@ -157,45 +152,45 @@ void read_theme(nsf_line_source& lines)
         } else if (piece[0] == '}') {
             close_block(open, v);
             open = NO_BLOCK;
-        } else if (key_is(piece, "\tname = ")) {
+        } else if (nsf_starts(piece, "\tname = ")) {
             take_string(v.name, piece + 8);
-        } else if (key_is(piece, "\tfont = ")) {
+        } else if (nsf_starts(piece, "\tfont = ")) {
             take_string(v.font, piece + 8);
-        } else if (key_is(piece, "\tsize = ")) {
+        } else if (nsf_starts(piece, "\tsize = ")) {
             v.size = std::atoi(piece + 8);
-        } else if (key_is(piece, "\ttop = ")) {
+        } else if (nsf_starts(piece, "\ttop = ")) {
             v.top = std::atoi(piece + 7);
-        } else if (key_is(piece, "\tbottom = ")) {
+        } else if (nsf_starts(piece, "\tbottom = ")) {
             v.bottom = std::atoi(piece + 10);
-        } else if (key_is(piece, "\tleft = ")) {
+        } else if (nsf_starts(piece, "\tleft = ")) {
             v.left = std::atoi(piece + 8);
-        } else if (key_is(piece, "\tright = ")) {
+        } else if (nsf_starts(piece, "\tright = ")) {
             v.right = std::atoi(piece + 9);
-        } else if (key_is(piece, "\ttext = ")) {
+        } else if (nsf_starts(piece, "\ttext = ")) {
             take_string(v.text, piece + 8);
-        } else if (key_is(piece, "\thandle = ")) {
+        } else if (nsf_starts(piece, "\thandle = ")) {
             take_string(v.handle, piece + 10);
-        } else if (key_is(piece, "\tx = ")) {
+        } else if (nsf_starts(piece, "\tx = ")) {
             v.x = std::atoi(piece + 5);
-        } else if (key_is(piece, "\ty = ")) {
+        } else if (nsf_starts(piece, "\ty = ")) {
             v.y = std::atoi(piece + 5);
-        } else if (key_is(piece, "\tredraw = ")) {
+        } else if (nsf_starts(piece, "\tredraw = ")) {
             v.redraw = std::atoi(piece + 10);
-        } else if (key_is(piece, "\tfile = ")) {
+        } else if (nsf_starts(piece, "\tfile = ")) {
             take_string(v.file, piece + 8);
-        } else if (key_is(piece, "\tname_x = ")) {
+        } else if (nsf_starts(piece, "\tname_x = ")) {
             v.name_x = std::atoi(piece + 10);
-        } else if (key_is(piece, "\tname_y = ")) {
+        } else if (nsf_starts(piece, "\tname_y = ")) {
             v.name_y = std::atoi(piece + 10);
-        } else if (key_is(piece, "\ttype = ")) {
+        } else if (nsf_starts(piece, "\ttype = ")) {
             take_string(v.type, piece + 8);
-        } else if (key_is(piece, "\tw = ")) {
+        } else if (nsf_starts(piece, "\tw = ")) {
             v.w = std::atoi(piece + 5);
-        } else if (key_is(piece, "\th = ")) {
+        } else if (nsf_starts(piece, "\th = ")) {
             v.h = std::atoi(piece + 5);
-        } else if (key_is(piece, "\toutline rgb = ")) {
+        } else if (nsf_starts(piece, "\toutline rgb = ")) {
             v.outline = read_rgb(piece, 15);
-        } else if (key_is(piece, "\tbar rgb = ")) {
+        } else if (nsf_starts(piece, "\tbar rgb = ")) {
             v.bar = read_rgb(piece, 11);
         }
     }
@@ -233,6 +228,19 @@ void clear_messages()
     if (hud_messages.shown)
         SDL_FreeSurface(hud_messages.shown);
     std::memset(&hud_messages, 0, sizeof hud_messages);
+}
+
+// Everything a theme loaded and every surface the HUD rendered.
+void release_hud()
+{
+    clear_tables();
+    clear_messages();
+    if (credits_surface)
+        SDL_FreeSurface(credits_surface);
+    credits_surface = nullptr;
+    if (targetting_surface)
+        SDL_FreeSurface(targetting_surface);
+    targetting_surface = nullptr;
 }
 
 // Text drawn straight into the back buffer must mark its tiles itself.
@@ -334,19 +342,8 @@ int hud_get_type(const char*)
 
 int init_hud(const char* theme)
 {
-    clear_tables();
-    clear_messages();
-    if (credits_surface)
-        SDL_FreeSurface(credits_surface);
-    credits_surface = nullptr;
-    if (targetting_surface)
-        SDL_FreeSurface(targetting_surface);
-    targetting_surface = nullptr;
-    if (backbuffer) {
-        SDL_PixelFormat* f = backbuffer->format;
-        targetting_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 145, 125, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                                  f->Bmask, f->Amask);
-    }
+    release_hud();
+    targetting_surface = create_backbuffer_surface(145, 125);
     sc_black.r = sc_black.g = sc_black.b = 0;
     nsf_line_source lines(theme ? apply_game_path(theme) : nullptr);
     if (!lines.is_open())
@@ -357,14 +354,7 @@ int init_hud(const char* theme)
 
 void uninit_hud(void)
 {
-    clear_tables();
-    clear_messages();
-    if (credits_surface)
-        SDL_FreeSurface(credits_surface);
-    credits_surface = nullptr;
-    if (targetting_surface)
-        SDL_FreeSurface(targetting_surface);
-    targetting_surface = nullptr;
+    release_hud();
 }
 
 double weapon_bar_fraction(weapon_record* weapon, Uint32 last_shot, Uint32 now)

@@ -35,24 +35,11 @@ int lock_controls()
     return 1;
 }
 
-// The quoted argument: the text after the opening quote up to the closing
-// quote, or to the line's end when there is none, never beyond the field.
-char* quoted_text(const char* after_quote, size_t field)
+// A fresh copy of text up to the first of stops (or its end), never
+// beyond the field.
+char* copy_until(const char* text, const char* stops, size_t field)
 {
-    size_t n = std::strcspn(after_quote, "\"\n");
-    if (n >= field)
-        n = field - 1;
-    char* text = static_cast<char*>(std::malloc(n + 1));
-    if (!text)
-        return nullptr;
-    std::memcpy(text, after_quote, n);
-    text[n] = '\0';
-    return text;
-}
-
-char* rest_of_line(const char* text, size_t field)
-{
-    size_t n = std::strcspn(text, "\n");
+    size_t n = std::strcspn(text, stops);
     if (n >= field)
         n = field - 1;
     char* copy = static_cast<char*>(std::malloc(n + 1));
@@ -63,7 +50,11 @@ char* rest_of_line(const char* text, size_t field)
     return copy;
 }
 
-bool starts(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
+// The quoted argument: the text after the opening quote up to the closing
+// quote, or to the line's end when there is none.
+char* quoted_text(const char* after_quote, size_t field) { return copy_until(after_quote, "\"\n", field); }
+
+char* rest_of_line(const char* text, size_t field) { return copy_until(text, "\n", field); }
 
 void free_objective(objective_record* o)
 {
@@ -144,27 +135,27 @@ int load_mission(const char* path)
         return -1;
     }
     while (const char* line = lines.next()) {
-        if (starts(line, "lock_controls"))
+        if (nsf_starts(line, "lock_controls"))
             add_objective(-1, nullptr, lock_controls);
-        if (starts(line, "hud_message \""))
+        if (nsf_starts(line, "hud_message \""))
             add_objective(0, quoted_text(line + 13, MISSION_TEXT_SIZE), nullptr);
-        if (starts(line, "play_wave \""))
+        if (nsf_starts(line, "play_wave \""))
             add_objective(1, quoted_text(line + 11, MISSION_FILE_SIZE), nullptr);
-        if (starts(line, "nothing \"")) {
+        if (nsf_starts(line, "nothing \"")) {
             wait_data* w = static_cast<wait_data*>(std::calloc(1, sizeof(wait_data)));
             if (w)
                 w->duration = static_cast<Uint32>(std::atoi(line + 9)) * 1000u;
             add_objective(2, w, nullptr);
         }
-        if (starts(line, "unlock "))
+        if (nsf_starts(line, "unlock "))
             add_objective(3, rest_of_line(line + 7, MISSION_FILE_SIZE), nullptr);
-        if (starts(line, "tutorial_rotate_ship"))
+        if (nsf_starts(line, "tutorial_rotate_ship"))
             add_objective(4, nullptr, nullptr);
-        if (starts(line, "tutorial_acceleration"))
+        if (nsf_starts(line, "tutorial_acceleration"))
             add_objective(5, nullptr, nullptr);
-        if (starts(line, "lock "))
+        if (nsf_starts(line, "lock "))
             add_objective(6, rest_of_line(line + 5, MISSION_FILE_SIZE), nullptr);
-        if (starts(line, "turn_player \"")) {
+        if (nsf_starts(line, "turn_player \"")) {
             int* angle = static_cast<int*>(std::malloc(sizeof(int)));
             if (angle)
                 *angle = std::atoi(line + 13);

@@ -26,8 +26,6 @@ const char kFontFile[] = "data/themes/kestrel/bluehigh.ttf";
 
 void okay_btn_handle() { nx_main_quit(land_session); }
 
-bool starts(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
-
 // Whether the named planet's record holds a line beginning with block.
 int has_block(const char* name, const char* block)
 {
@@ -38,11 +36,11 @@ int has_block(const char* name, const char* block)
     }
     bool found = false;
     while (const char* line = lines.next()) {
-        if (starts(line, "\tname = ") && nsf_rest(line, 8) == name)
+        if (nsf_starts(line, "\tname = ") && nsf_rest(line, 8) == name)
             found = true;
         if (!found)
             continue;
-        if (starts(line, block))
+        if (nsf_starts(line, block))
             return 1;
         if (line[0] == '}')
             return 0;
@@ -79,11 +77,11 @@ void draw_planet_description(const char* name)
     }
     bool found = false;
     while (const char* line = lines.next()) {
-        if (starts(line, "\tname = ") && nsf_rest(line, 8) == name)
+        if (nsf_starts(line, "\tname = ") && nsf_rest(line, 8) == name)
             found = true;
         if (!found)
             continue;
-        if (starts(line, "\tdesc = "))
+        if (nsf_starts(line, "\tdesc = "))
             draw_wrapped_text(font, nsf_rest(line, 8).c_str(), 145, 375, 365, 0);
         if (line[0] == '}')
             break;

@@ -71,8 +71,7 @@ const credit_message kCredits[8] = {
 
 SDL_Surface* copy_part(SDL_Surface* from, int x, int y, int w, int h)
 {
-    SDL_PixelFormat* f = backbuffer->format;
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    SDL_Surface* s = create_backbuffer_surface(w, h);
     if (!s)
         return nullptr;
     SDL_Rect src = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};

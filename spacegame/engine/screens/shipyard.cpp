@@ -26,8 +26,6 @@ namespace {
 int selected_index = -1;
 SDL_Surface* info_area = nullptr;
 
-bool starts(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
-
 void text_at(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void text_at(int x, int y, const char* format, ...)
 {
@@ -76,17 +74,17 @@ void parse_shipyard(const char* planet_name)
     bool in_planet = false, in_block = false, name_matches = false;
     size_t name_length = std::strlen(planet_name);
     while (const char* line = lines.next()) {
-        if (starts(line, "planet = {"))
+        if (nsf_starts(line, "planet = {"))
             in_planet = true;
-        if (in_planet && starts(line, "\tshipyard = {"))
+        if (in_planet && nsf_starts(line, "\tshipyard = {"))
             in_block = true;
-        if (starts(line, "\tname = "))
+        if (nsf_starts(line, "\tname = "))
             // Only the planet name's own length is compared: "Alpha" also
             // takes the entries of a later "Alpha II".
             name_matches = in_planet && std::strncmp(line + 8, planet_name, name_length) == 0;
-        if (in_planet && in_block && name_matches && starts(line, "\t\t"))
+        if (in_planet && in_block && name_matches && nsf_starts(line, "\t\t"))
             add_ship_to_shipyard(nsf_rest(line, 2).c_str());
-        if (in_planet && in_block && starts(line, "\t}"))
+        if (in_planet && in_block && nsf_starts(line, "\t}"))
             in_block = false;
         if (in_planet && line[0] == '}')
             in_planet = false;
@@ -103,9 +101,7 @@ void get_drawing_area(void)
 {
     if (info_area)
         SDL_FreeSurface(info_area);
-    info_area = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 455, backbuffer->format->BitsPerPixel,
-                                     backbuffer->format->Rmask, backbuffer->format->Gmask, backbuffer->format->Bmask,
-                                     backbuffer->format->Amask);
+    info_area = create_backbuffer_surface(320, 455);
     if (!info_area)
         return;
     SDL_Rect src = {395, 55, 320, 455};

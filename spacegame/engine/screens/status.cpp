@@ -20,10 +20,7 @@ void okay_btn_handle() { nx_main_quit(status_session); }
 
 SDL_Surface* copy_of_backbuffer()
 {
-    SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, backbuffer->w, backbuffer->h,
-                                             backbuffer->format->BitsPerPixel, backbuffer->format->Rmask,
-                                             backbuffer->format->Gmask, backbuffer->format->Bmask,
-                                             backbuffer->format->Amask);
+    SDL_Surface* copy = create_backbuffer_surface(backbuffer->w, backbuffer->h);
     if (copy)
         SDL_BlitSurface(backbuffer, nullptr, copy, nullptr);
     return copy;

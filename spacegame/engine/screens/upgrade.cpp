@@ -25,8 +25,6 @@ const char kFontFile[] = "data/themes/kestrel/bluehigh.ttf";
 
 void okay_btn_handle() { nx_main_quit(upgrade_session); }
 
-bool starts(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
-
 // Whole numbers as %.12g writes them: no decimal point.
 std::string number_text(double v)
 {
@@ -67,11 +65,11 @@ void parse_planet_commodities(gui_table* table)
     bool planet_found = false, in_block = false;
     int count = 0;
     while (const char* line = lines.next()) {
-        if (starts(line, "\tname = ") && nsf_rest(line, 8) == parsed_planet)
+        if (nsf_starts(line, "\tname = ") && nsf_rest(line, 8) == parsed_planet)
             planet_found = true;
-        if (planet_found && starts(line, "\tupgrade = {"))
+        if (planet_found && nsf_starts(line, "\tupgrade = {"))
             in_block = true;
-        if (planet_found && in_block && starts(line, "\t\t")) {
+        if (planet_found && in_block && nsf_starts(line, "\t\t")) {
             std::string name = nsf_rest(line, 2);
             if (commodity_info* c = plugin_find_upgrade_commodity(name.c_str())) {
                 add_element_to_table(table, c->image, count, c->description, c->price, name.c_str(),
@@ -79,7 +77,7 @@ void parse_planet_commodities(gui_table* table)
                 ++count;
             }
         }
-        if (planet_found && in_block && starts(line, "\t}"))
+        if (planet_found && in_block && nsf_starts(line, "\t}"))
             break;
     }
 }

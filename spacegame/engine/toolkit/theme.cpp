@@ -286,8 +286,7 @@ SDL_Surface* nx_create_frame_surface(int w, int h, SDL_Surface* background)
 {
     if (!backbuffer || w <= 0 || h <= 0)
         return nullptr;
-    SDL_PixelFormat* f = backbuffer->format;
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    SDL_Surface* s = create_backbuffer_surface(w, h);
     if (s)
         nx_draw_theme_frame(s, background);
     return s;

@@ -8,9 +8,7 @@ namespace {
 
 SDL_Surface* copy_from_backbuffer(const gui_window* w)
 {
-    SDL_PixelFormat* f = backbuffer->format;
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w->w, w->h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
-                                          f->Amask);
+    SDL_Surface* s = create_backbuffer_surface(w->w, w->h);
     if (!s)
         return nullptr;
     SDL_Rect src = {static_cast<Sint16>(w->x), static_cast<Sint16>(w->y), static_cast<Uint16>(w->w),

@@ -24,8 +24,9 @@ protected:
     {
         EngineTest::SetUp();
         nxtest::use_sample_theme();
-        if (!audio_enabled)
+        if (!audio_enabled) {
             ASSERT_EQ(init_audio(), 0) << "the null OpenAL device must open";
+        }
         muted = 0;
         stop_audio();
         ship_type_record* type = nxtest::add_test_type("Wren");

@@ -205,14 +205,25 @@ std::vector<std::string> screenshots(const std::string& dir)
     return found;
 }
 
-TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
+// Why the game cannot be driven here, or "" with display naming a private
+// X server and xdotool at hand.
+std::string missing_desktop(std::string& display)
 {
-    std::string display = vntest::ensureXvfb();
+    display = vntest::ensureXvfb();
     if (display.empty())
-        GTEST_SKIP() << "no X server could be started";
+        return "no X server could be started";
     auto probe = vntest::runProgram({"xdotool", "version"});
     if (!probe.exited || probe.exitCode != 0)
-        GTEST_SKIP() << "xdotool is not installed";
+        return "xdotool is not installed";
+    return "";
+}
+
+TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
+{
+    std::string display;
+    std::string missing = missing_desktop(display);
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
     vntest::TempDir tmp;
     Game game(display, tmp.path());
     ASSERT_TRUE(game.find_window(20000));
@@ -293,12 +304,10 @@ bool window_top(const window_grab& g, int x0, int x1, int y)
 
 TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
 {
-    std::string display = vntest::ensureXvfb();
-    if (display.empty())
-        GTEST_SKIP() << "no X server could be started";
-    auto probe = vntest::runProgram({"xdotool", "version"});
-    if (!probe.exited || probe.exitCode != 0)
-        GTEST_SKIP() << "xdotool is not installed";
+    std::string display;
+    std::string missing = missing_desktop(display);
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
     vntest::TempDir tmp;
     Game game(display, tmp.path(), true);
     ASSERT_TRUE(game.find_window(20000));

@@ -111,8 +111,9 @@ TEST_F(Gates, TheFeeIs75AndAGateWithoutDestinationRefuses)
         EXPECT_EQ(player.jump != nullptr, r.jumping);
         EXPECT_EQ(result, r.jumping ? 1 : 0);
         EXPECT_EQ(key_locks[KEY_THRUST] != 0, r.jumping);
-        if (r.jumping)
+        if (r.jumping) {
             EXPECT_EQ(player.jump->gate, &gates[r.gate]);
+        }
     }
     EXPECT_EQ(selected_gate, nullptr);
     // During a jump the fee is taken again; the jump under way stays.

@@ -94,6 +94,19 @@ protected:
                 out.push_back(b->label);
         return out;
     }
+    // The labels of the first buttons a blocking action shows.
+    template <typename Action>
+    std::vector<std::string> first_labels(Action act)
+    {
+        std::vector<std::string> seen;
+        nxtest::on_wait = [&] {
+            if (seen.empty())
+                seen = labels_now();
+        };
+        act();
+        nxtest::on_wait = nullptr;
+        return seen;
+    }
     vntest::TempDir dir_;
 };
 
@@ -151,14 +164,7 @@ TEST_F(Planets, LandingShowsOneButtonPerServiceBlock)
         unload_planets();
         planet_record* p = add_planet_at(r.planet, -50, -50);
         player.selected_planet = 0;
-        std::vector<std::string> seen;
-        nxtest::on_wait = [&] {
-            if (seen.empty())
-                seen = labels_now();
-        };
-        toggle_land();
-        nxtest::on_wait = nullptr;
-        EXPECT_EQ(seen, r.labels);
+        EXPECT_EQ(first_labels(toggle_land), r.labels);
         EXPECT_STREQ(parsed_planet, r.planet);
         EXPECT_EQ(player.selected_planet, -1);
         (void)p;
@@ -169,14 +175,7 @@ TEST_F(Planets, LandingShowsOneButtonPerServiceBlock)
     unload_planets();
     add_planet_at("Alpha", -50, -50);
     player.selected_planet = 0;
-    std::vector<std::string> seen;
-    nxtest::on_wait = [&] {
-        if (seen.empty())
-            seen = labels_now();
-    };
-    toggle_land();
-    nxtest::on_wait = nullptr;
-    EXPECT_EQ(seen, (std::vector<std::string>{"Leave Alpha", "Refuel", "Trade"}));
+    EXPECT_EQ(first_labels(toggle_land), (std::vector<std::string>{"Leave Alpha", "Refuel", "Trade"}));
 }
 
 TEST_F(Planets, WithoutThePlanetsFileNoPlanetOffersAnything)
@@ -357,8 +356,9 @@ TEST_F(Planets, TheShipyardMatchesByPrefixAndAsksTwice)
         EXPECT_TRUE(buy_shown);
         EXPECT_EQ(player.credits, r.credits_after);
         EXPECT_EQ(player.ship->type == hauler, r.type_changed);
-        if (r.type_changed)
+        if (r.type_changed) {
             EXPECT_EQ(player.weapon1 == &other_gun, r.equipment_kept);
+        }
     }
     // Clicking an empty cell hides the details and Buy again.
     bool hidden_after = false;
@@ -456,15 +456,8 @@ TEST_F(Planets, BoardingRobsOrStealsADisabledShipNearby)
     unload_ships();
     ship_record* s = add_ship("Hauler", "Neutral", "Trader", 20, 0);
     s->disabled = 1;
-    std::vector<std::string> seen;
-    nxtest::on_wait = [&] {
-        if (seen.empty())
-            seen = labels_now();
-    };
     nxtest::scripted_rand.push_back(0);
-    board_ship();
-    nxtest::on_wait = nullptr;
-    EXPECT_EQ(seen, std::vector<std::string>{"Okay"});
+    EXPECT_EQ(first_labels(board_ship), std::vector<std::string>{"Okay"});
 
     // Take their money: rander(0, 100) + 150 with a middle rand is 200.
     player.credits = 100;
