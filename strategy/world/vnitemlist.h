@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 
+class Unit;
 class VornaItem;
 class VnItemList;
 
@@ -38,6 +39,19 @@ public:
     VnItemList(const VnItemList& other, bool registerList = true);
     ~VnItemList();
     VnItemList& operator=(const VnItemList& other);
+
+    void registerList();
+
+    // The units that pass the selection, in list order; items that are not
+    // units go to nonUnits when it is given.
+    QList<Unit*> units(bool collidingOnly, bool includeMoving, Unit* forUnit, VnItemList* nonUnits = nullptr) const;
+    // The non-units, then the units as units() selects them; not registered.
+    VnItemList items(bool collidingOnly, bool includeMoving, Unit* forUnit) const;
+    // Occupancy never looks at health: a wreck still entered in a cell
+    // blocks it.
+    bool isOccupied(bool includeMoving) const;
+    bool isOccupied(Unit* forUnit, bool includeMoving) const;
+    void isOccupied(Unit* forUnit, bool& hasMoving, bool& occupied) const;
 
 private:
     bool mRegistered;
