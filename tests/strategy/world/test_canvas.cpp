@@ -6,6 +6,8 @@
 
 #include "mobileunit.h"
 #include "productionplugin.h"
+#include "selectbox.h"
+#include "vornaitempropertyhandler.h"
 #include "unitproperties.h"
 #include "vornacollisions.h"
 #include "vornaparticlesystem.h"
@@ -98,6 +100,86 @@ TEST_F(World, CoveredCells)
         for (Cell* cell : *u->cells())
             EXPECT_TRUE(cell->items()->contains(u));
     }
+}
+
+// An item of its own kind, neither unit nor shot.
+class PlainItem : public VornaItem
+{
+public:
+    explicit PlainItem(VornaCanvas* canvas) : VornaItem(nullptr, nullptr, canvas) {}
+    int rtti() const override { return 100; }
+    const QColor* teamColor() const override { return nullptr; }
+};
+
+TEST_F(World, PropertyRegistrationAndTheItemsXmlPart)
+{
+    std::unique_ptr<PlainItem> item;
+    {
+        DebugCapture capture;
+        item = std::make_unique<PlainItem>(mCanvas);
+        EXPECT_EQ(capture.linesWith("NULL model - we will crash!").count(), 1);
+    }
+    VornaItemProperties::addPropertyId(300, QStringLiteral("Probe"));
+    {
+        DebugCapture capture;
+        VornaItemProperties::addPropertyId(300, QStringLiteral("Other"));
+        EXPECT_EQ(capture.linesWith("Cannot add 300 twice!").count(), 1);
+        EXPECT_EQ(capture.linesWith("Existing name: Probe ; provided name: Other").count(), 1);
+    }
+    EXPECT_EQ(VornaItemProperties::propertyName(300), QStringLiteral("Probe"));
+    KGameProperty<int> low, unnamed, named;
+    struct Case {
+        KGameProperty<int>* prop;
+        int id;
+        const char* warning;
+    } cases[] = {{&low, 100, "ID < KGamePropertyBase::IdUser"},
+                 {&unnamed, 301, "Invalid property name for 301"},
+                 {&named, 300, nullptr}};
+    for (const Case& c : cases) {
+        DebugCapture capture;
+        item->registerData(c.prop, c.id);
+        const QStringList lines = capture.lines();
+        if (c.warning)
+            EXPECT_EQ(lines.filter(QLatin1String(c.warning)).count(), 1) << c.id;
+        else
+            EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+        EXPECT_EQ(item->dataHandler()->find(c.id), c.prop);
+    }
+    named.setLocal(7);
+    item->setId(42);
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Item"));
+    doc.appendChild(root);
+    ASSERT_TRUE(item->saveAsXML(root));
+    for (const char* attribute : {"Type", "Group", "GroupType"})
+        EXPECT_EQ(root.attribute(QLatin1String(attribute)), QStringLiteral("0"));
+    EXPECT_EQ(root.attribute(QStringLiteral("Rtti")), QStringLiteral("100"));
+    EXPECT_EQ(root.attribute(QStringLiteral("Id")), QStringLiteral("42"));
+    EXPECT_TRUE(root.hasAttribute(QStringLiteral("DataHandlerId")));
+    named.setLocal(0);
+    EXPECT_TRUE(item->loadFromXML(root));
+    EXPECT_EQ(named.value(), 7);
+    QDomElement bare = doc.createElement(QStringLiteral("Item"));
+    DebugCapture capture;
+    EXPECT_FALSE(item->loadFromXML(bare));
+    EXPECT_EQ(capture.linesWith("No DataHandler tag found for Item").count(), 1);
+    item->dataHandler()->clear();
+}
+
+TEST_F(World, SelectingKeepsOneBox)
+{
+    Unit* u = unitAt(0, 2, 48, 48);
+    ASSERT_NE(u, nullptr);
+    u->unselect();
+    EXPECT_EQ(u->selectBox(), nullptr);
+    u->select();
+    SelectBox* box = u->selectBox();
+    ASSERT_NE(box, nullptr);
+    u->select();
+    EXPECT_EQ(u->selectBox(), box);
+    u->unselect();
+    EXPECT_EQ(u->selectBox(), nullptr);
+    u->select();   // the item's destructor deletes it
 }
 
 TEST_F(World, UnitBoxTestIsNotSymmetric)
