@@ -7,6 +7,7 @@
 #include "mobileunit.h"
 #include "productionplugin.h"
 #include "selectbox.h"
+#include "vnspecificaction.h"
 #include "vornaitempropertyhandler.h"
 #include "unitproperties.h"
 #include "vornacollisions.h"
@@ -164,6 +165,19 @@ TEST_F(World, PropertyRegistrationAndTheItemsXmlPart)
     EXPECT_FALSE(item->loadFromXML(bare));
     EXPECT_EQ(capture.linesWith("No DataHandler tag found for Item").count(), 1);
     item->dataHandler()->clear();
+}
+
+TEST_F(World, SpecificActionTakesTheUnitsOwner)
+{
+    Unit* u = unitAt(1, 2, 48, 48);
+    ASSERT_NE(u, nullptr);
+    VnSpecificAction action;
+    action.setUnit(u);
+    EXPECT_EQ(action.unit(), u);
+    EXPECT_EQ(action.owner(), player(1));
+    action.setUnit(static_cast<Unit*>(nullptr));
+    EXPECT_EQ(action.unit(), nullptr);
+    EXPECT_EQ(action.owner(), player(1));
 }
 
 TEST_F(World, SelectingKeepsOneBox)
