@@ -7,6 +7,8 @@
 #include "mobileunit.h"
 #include "productionplugin.h"
 #include "selectbox.h"
+#include "vnmodelgen.h"
+#include "vornamodel.h"
 #include "vnspecificaction.h"
 #include "vornaitempropertyhandler.h"
 #include "unitproperties.h"
@@ -107,7 +109,7 @@ TEST_F(World, CoveredCells)
 class PlainItem : public VornaItem
 {
 public:
-    explicit PlainItem(VornaCanvas* canvas) : VornaItem(nullptr, nullptr, canvas) {}
+    explicit PlainItem(VornaCanvas* canvas, VornaModel* model = nullptr) : VornaItem(nullptr, model, canvas) {}
     int rtti() const override { return 100; }
     const QColor* teamColor() const override { return nullptr; }
 };
@@ -165,6 +167,47 @@ TEST_F(World, PropertyRegistrationAndTheItemsXmlPart)
     EXPECT_FALSE(item->loadFromXML(bare));
     EXPECT_EQ(capture.linesWith("No DataHandler tag found for Item").count(), 1);
     item->dataHandler()->clear();
+}
+
+TEST_F(World, AnimationFramesAndConstructionSteps)
+{
+    vntest::TempDir models;
+    ASSERT_TRUE(vnmodelgen::writeSampleModels(models.path()));
+    VornaModel model(QString::fromStdString(models.path() + "/"), QStringLiteral("crate.3ds"), 1, 1);
+    model.loadModel();
+    ASSERT_GE(model.frames(), 7u);
+    model.insertAnimationMode(5, 4, 3, 2);
+    PlainItem item(mCanvas, &model);
+    item.setAnimationMode(5);
+    QList<int> shown{item.frame()};
+    for (int i = 0; i < 6; i++) {
+        item.advance(0);
+        shown.append(item.frame());
+    }
+    EXPECT_EQ(shown, QList<int>({4, 4, 5, 5, 6, 6, 4}));
+    item.dataHandler()->clear();
+
+    // While under construction neither frames nor modes change.
+    VornaModel building(QString::fromStdString(models.path() + "/"), QStringLiteral("crate.3ds"), 1, 1);
+    building.loadModel();
+    building.generateConstructionFrames();
+    ASSERT_GT(building.constructionSteps(), 0u);
+    building.insertAnimationMode(5, 4, 3, 2);
+    PlainItem site(mCanvas, &building);
+    EXPECT_EQ(site.currentFrame(), building.constructionStep(0));
+    site.setFrame(3);
+    site.setAnimationMode(5);
+    EXPECT_EQ(site.frame(), 0);
+    EXPECT_EQ(site.currentAnimation(), nullptr);
+    site.setGLConstructionStep(building.constructionSteps());
+    site.setAnimationMode(5);
+    EXPECT_EQ(site.frame(), 4);
+    {
+        DebugCapture capture;
+        site.setFrame(int(building.frames()) + 3);
+        EXPECT_EQ(capture.linesWith(QStringLiteral("invalid frame ")).count(), 1);
+    }
+    EXPECT_EQ(site.frame(), 4);
 }
 
 TEST_F(World, SpecificActionTakesTheUnitsOwner)
