@@ -21,6 +21,8 @@ Unit::~Unit()
     // A unit deleted while its owner still lists it must not stay there.
     if (owner())
         owner()->allUnits()->removeAll(this);
+    if (canvas())
+        canvas()->removeDestroyedUnit(this);
 }
 
 void Unit::advanceFunction(unsigned int advanceCount)

@@ -111,10 +111,8 @@ void VornaCanvas::addItem(VornaItem* item)
 
 void VornaCanvas::removeItem(VornaItem* item)
 {
-    if (d) {
+    if (d)
         d->mAllItems.removeAll(item);
-        d->mDestroyedUnits.removeAll(static_cast<Unit*>(item));
-    }
     Q_EMIT signalRemovedItem(item);
 }
 
@@ -126,6 +124,12 @@ VnItemList* VornaCanvas::allItems()
 unsigned int VornaCanvas::allItemsCount() const
 {
     return d->mAllItems.count();
+}
+
+void VornaCanvas::removeDestroyedUnit(Unit* unit)
+{
+    if (d)
+        d->mDestroyedUnits.removeAll(unit);
 }
 
 void VornaCanvas::addAnimation(VornaItem* item)

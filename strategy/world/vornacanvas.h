@@ -55,6 +55,8 @@ public:
     VornaCanvasStatistics* canvasStatistics() const;
     VornaCollisions* collisions() const { return mCollisions; }
     const QList<Unit*>& destroyedUnits() const;
+    // A wreck deleted by someone else leaves the destroyed units.
+    void removeDestroyedUnit(Unit* unit);
 
     // Cells, heights and placement.
     void setMap(VornaMap* map);
