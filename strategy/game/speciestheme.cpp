@@ -517,7 +517,7 @@ void SpeciesTheme::playSound(Unit* unit, int event)
     if (name.isEmpty())
         return;
     VornaAudioInterface* audio = vnAudio();
-    if (VornaSoundInterface* sound = audio ? audio->soundInterface(identifier()) : nullptr)
+    if (VornaSoundInterface* sound = audio ? audio->soundInterface(mThemePath) : nullptr)
         sound->playSound(name);
 }
 
