@@ -1,6 +1,9 @@
 #include "speciestheme.h"
 
 #include "speciesdata.h"
+#include "unit.h"
+#include "vornaaudiointerface.h"
+#include "vornasoundinterface.h"
 #include "unitaction.h"
 #include "unitproperties.h"
 #include "upgradeproperties.h"
@@ -516,4 +519,27 @@ void SpeciesTheme::loadGeneralSounds()
 {
     if (mSoundInterface)
         mSoundInterface->addSounds(mThemePath, generalSounds());
+}
+
+void SpeciesTheme::playSound(Unit* unit, int event)
+{
+    if (!unit)
+        return;
+    const QString name = unitSoundName(unit->unitProperties(), event);
+    if (name.isEmpty())
+        return;
+    VornaAudioInterface* audio = vnAudio();
+    if (VornaSoundInterface* sound = audio ? audio->soundInterface(mThemePath) : nullptr)
+        sound->playSound(name);
+}
+
+void SpeciesTheme::loadNewUnit(Unit* unit)
+{
+    if (!unit || !unit->unitProperties())
+        return;
+    const UnitProperties* prop = unit->unitProperties();
+    unit->setHealth(prop->health());
+    unit->setArmor(prop->armor());
+    unit->setShields(prop->shields());
+    unit->setSightRange(prop->sightRange());
 }

@@ -83,6 +83,11 @@ public:
     QString weaponSoundName(VornaWeaponProperties* weapon, int event) const;
     void playSound(VornaWeaponProperties* weapon, int event) override;
     void playSound(int event);
+    // A unit's sound for a unit sound event, through the theme's sound
+    // interface; nothing when sound is off or the event is switched off.
+    void playSound(Unit* unit, int event);
+    // A new unit's Health, Armor, Shields and SightRange from its type.
+    void loadNewUnit(Unit* unit);
     void loadGeneralSounds();
     static QMap<int, QString> generalSounds();
 

@@ -3,6 +3,8 @@
 // class: copies travel through signals.
 #include "unitaction.h"
 
+#include <cstddef>
+
 class Player;
 class Unit;
 class VnAction;
@@ -34,6 +36,17 @@ public:
     void setType(int type) { mType = type; }
     void setProductionId(unsigned long id) { mProductionId = id; }
     void setWeapon(VornaWeaponProperties* weapon) { mWeapon = weapon; }
+    // A null unit clears the unit and keeps the owner. A template so that
+    // this library needs no link dependency on the unit code above it; the
+    // caller's complete Unit type is used.
+    template <class UnitType>
+    void setUnit(UnitType* unit)
+    {
+        mUnit = unit;
+        if (unit)
+            mOwner = unit->owner();
+    }
+    void setUnit(std::nullptr_t) { mUnit = nullptr; }
 
     int productionType() const;
 

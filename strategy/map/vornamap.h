@@ -49,6 +49,8 @@ public:
     void createCells();
     static bool isValidMapGeo(unsigned int width, unsigned int height);
     Cell* cell(int x, int y) const;
+    // The cell array, row by row (index x + y * width); null before createCells().
+    Cell* cells() const { return mCells; }
 
     float heightAtCorner(int x, int y) const;
     void setHeightAtCorner(int x, int y, float height);

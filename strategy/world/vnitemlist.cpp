@@ -42,14 +42,21 @@ void VnItemListHandler::slotDeleteLists()
     qDeleteAll(lists);
 }
 
-VnItemList::VnItemList(bool registerList) : mRegistered(registerList)
+VnItemList::VnItemList(bool registerList) : mRegistered(false)
 {
-    if (mRegistered) {
-        if (VnItemListHandler* handler = vnItemListHandler())
-            handler->registerList(this);
-        else
-            mRegistered = false;
+    if (registerList)
+        this->registerList();
+}
+
+void VnItemList::registerList()
+{
+    VnItemListHandler* handler = vnItemListHandler();
+    if (!handler) {
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL item list handler" << endl;
+        return;
     }
+    handler->registerList(this);
+    mRegistered = true;
 }
 
 VnItemList::VnItemList(const VnItemList& other, bool registerList) : VnItemList(registerList)

@@ -34,3 +34,24 @@ TEST(VnItemList, RegisteredListsGoOnTheNextTurnOfTheEventLoop)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VnItemList, RegisteringWithoutAHandlerWarns)
+{
+    auto r = vntest::runInChild([] {
+        QCoreApplication app(gArgc, gArgv);
+        VnItemList* result = new VnItemList();   // no handler yet: never registered
+        delete result;
+        fflush(stdout);
+    });
+    ASSERT_TRUE(r.exited) << r.err;
+    // One warning when it registers, one when it goes.
+    size_t count = 0;
+    for (size_t at = r.err.find("NULL item list handler"); at != std::string::npos;
+         at = r.err.find("NULL item list handler", at + 1))
+        count++;
+    EXPECT_EQ(count, 2u) << r.err;
+}
+
+} // namespace

@@ -1,0 +1,1098 @@
+#include "vornacanvas.h"
+
+#include "cell.h"
+#include "facility.h"
+#include "mobileunit.h"
+#include "player.h"
+#include "speciestheme.h"
+#include "unitproperties.h"
+#include "vndebug.h"
+#include "vnheightmap.h"
+#include "vorna.h"
+#include "vornacanvasstatistics.h"
+#include "vornacollisions.h"
+#include "vornamap.h"
+#include "vornaparticlesystem.h"
+#include "vornaparticlesystemproperties.h"
+#include "vornaprofiling.h"
+#include "vornapropertyxml.h"
+#include "vornashot.h"
+#include "vornashotbomb.h"
+#include "vornashotbullet.h"
+#include "vornashotexplosion.h"
+#include "vornashotfragment.h"
+#include "vornashotmine.h"
+#include "vornashotmissile.h"
+#include "vornastatistics.h"
+#include "vornaweaponproperties.h"
+#include "productionplugin.h"
+
+#include "vnstream.h"
+
+#include <libkdegamesprivate/kgame/kgameproperty.h>
+#include <libkdegamesprivate/kgame/kgamepropertyhandler.h>
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+class VornaCanvas::VornaCanvasPrivate
+{
+public:
+    VornaCanvasPrivate() : mAllItems(false) {}
+
+    VornaCanvasStatistics* mStatistics = nullptr;
+    QList<Unit*> mDestroyedUnits;
+    VornaMap* mMap = nullptr;
+    QList<VornaItem*> mAnimations;
+    VnItemList mAllItems;
+    QList<VornaParticleSystem*> mParticles;
+    // Ordered by key: the tick runs the groups in ascending key order.
+    QMap<int, QList<VornaItem*>> mWorkGroups;
+    QList<VornaItem*> mWorkChanged;
+    KGamePropertyHandler* mPropertyHandler = nullptr;
+    KGameProperty<unsigned long> mNextItemId;
+};
+
+namespace {
+// Where an id counter stands for the document: the saved "NextItemId".
+constexpr int IdNextItemId = 10000;
+} // namespace
+
+VornaCanvas::VornaCanvas(QObject* parent) : QObject(parent), d(new VornaCanvasPrivate), mAdvanceFunctionLocked(false)
+{
+    setObjectName(QStringLiteral("VornaCanvas"));
+    mCollisions = new VornaCollisions();
+    d->mStatistics = new VornaCanvasStatistics(this);
+    d->mPropertyHandler = new KGamePropertyHandler(this);
+    d->mNextItemId.registerData(IdNextItemId, d->mPropertyHandler, KGamePropertyBase::PolicyLocal,
+                                QStringLiteral("NextItemId"));
+    d->mNextItemId.setLocal(0);
+}
+
+VornaCanvas::~VornaCanvas()
+{
+    deleteItems();
+    delete d->mStatistics;
+    delete mCollisions;
+    d->mNextItemId.unregisterData();
+    delete d;
+    d = nullptr;
+}
+
+void VornaCanvas::deleteItems()
+{
+    deleteDestroyed();
+    d->mAnimations.clear();
+    // Items that carry a system let go of it before it is deleted.
+    for (VornaItem* item : d->mAllItems)
+        item->clearParticleSystems();
+    qDeleteAll(d->mParticles);
+    d->mParticles.clear();
+    for (auto it = d->mWorkGroups.begin(); it != d->mWorkGroups.end(); ++it)
+        it.value().clear();
+    d->mWorkChanged.clear();
+    d->mNextItemId.setLocal(0);
+}
+
+void VornaCanvas::deleteDestroyed()
+{
+    while (!d->mDestroyedUnits.isEmpty())
+        delete d->mDestroyedUnits.takeFirst();
+}
+
+void VornaCanvas::addItem(VornaItem* item)
+{
+    d->mAllItems.append(item);
+}
+
+void VornaCanvas::removeItem(VornaItem* item)
+{
+    if (d)
+        d->mAllItems.removeAll(item);
+    Q_EMIT signalRemovedItem(item);
+}
+
+VnItemList* VornaCanvas::allItems()
+{
+    return &d->mAllItems;
+}
+
+unsigned int VornaCanvas::allItemsCount() const
+{
+    return d->mAllItems.count();
+}
+
+void VornaCanvas::removeDestroyedUnit(Unit* unit)
+{
+    if (d)
+        d->mDestroyedUnits.removeAll(unit);
+}
+
+void VornaCanvas::addAnimation(VornaItem* item)
+{
+    if (d->mAnimations.contains(item))
+        return;
+    d->mAnimations.append(item);
+    d->mWorkGroups[-1].append(item);
+}
+
+void VornaCanvas::removeAnimation(VornaItem* item)
+{
+    if (!d)
+        return;
+    d->mAnimations.removeAll(item);
+    removeFromWorkGroups(item);
+    d->mWorkChanged.removeAll(item);
+}
+
+unsigned int VornaCanvas::animationsCount() const
+{
+    return d->mAnimations.count();
+}
+
+const QList<VornaItem*>& VornaCanvas::animations() const
+{
+    return d->mAnimations;
+}
+
+void VornaCanvas::addToWorkChanged(VornaItem* item)
+{
+    if (!d->mWorkChanged.contains(item))
+        d->mWorkChanged.append(item);
+}
+
+void VornaCanvas::removeFromWorkGroups(VornaItem* item)
+{
+    for (auto it = d->mWorkGroups.begin(); it != d->mWorkGroups.end(); ++it)
+        it.value().removeAll(item);
+}
+
+QList<int> VornaCanvas::workGroupKeys() const
+{
+    return d->mWorkGroups.keys();
+}
+
+QList<VornaItem*> VornaCanvas::workGroup(int key) const
+{
+    return d->mWorkGroups.value(key);
+}
+
+unsigned long VornaCanvas::nextItemId()
+{
+    d->mNextItemId.setLocal(d->mNextItemId.value() + 1);
+    return d->mNextItemId.value();
+}
+
+VornaCanvasStatistics* VornaCanvas::canvasStatistics() const
+{
+    return d->mStatistics;
+}
+
+const QList<Unit*>& VornaCanvas::destroyedUnits() const
+{
+    return d->mDestroyedUnits;
+}
+
+int VornaCanvas::workGroupKey(const VornaItem* item)
+{
+    if (item->rtti() <= 199)
+        return -1;
+    return static_cast<const UnitBase*>(item)->advanceWork();
+}
+
+void VornaCanvas::slotAdvance(unsigned int advanceCount, bool advanceFlag)
+{
+    VornaProfiling* profiling = vnProfiling();
+    if (profiling)
+        profiling->advance(true, advanceCount);
+    mAdvanceFunctionLocked = true;
+    mRunningAdvanceFlag = advanceFlag;
+    if (profiling)
+        profiling->advanceFunction(true);
+    d->mStatistics->resetWorkCounts();
+
+    // Copies: an item may leave the lists while it runs.
+    const QList<VornaItem*> animations = d->mAnimations;
+    for (VornaItem* item : animations) {
+        if (!d->mAnimations.contains(item))
+            continue;
+        d->mStatistics->increaseWorkCount(workGroupKey(item));
+        item->advance(advanceCount);
+    }
+
+    const QList<int> keys = d->mWorkGroups.keys();
+    for (int key : keys) {
+        bool runs = true;
+        switch (key) {
+        case UnitBase::WorkIdle:
+            runs = advanceCount % 10 == 0;
+            break;
+        case UnitBase::WorkAttack:
+        case UnitBase::WorkFollow:
+            runs = advanceCount % 5 == 0;
+            break;
+        case UnitBase::WorkConstructed:
+            runs = advanceCount % 20 == 0;
+            break;
+        default:
+            break;
+        }
+        if (!runs)
+            continue;
+        const QList<VornaItem*> group = d->mWorkGroups.value(key);
+        for (VornaItem* item : group) {
+            if (!d->mWorkGroups.value(key).contains(item))
+                continue;
+            if (advanceFlag)
+                item->advanceFunction(advanceCount);
+            else
+                item->advanceFunction2(advanceCount);
+            if (item->xVelocity() != 0.0f || item->yVelocity() != 0.0f || item->zVelocity() != 0.0f)
+                item->moveBy(item->xVelocity(), item->yVelocity(), item->zVelocity());
+        }
+    }
+
+    for (VornaItem* item : d->mAnimations) {
+        if (advanceFlag)
+            item->syncAdvanceFunction();
+        else
+            item->syncAdvanceFunction2();
+    }
+
+    for (VornaItem* item : d->mWorkChanged) {
+        removeFromWorkGroups(item);
+        d->mWorkGroups[workGroupKey(item)].append(item);
+    }
+    d->mWorkChanged.clear();
+
+    if (profiling)
+        profiling->advanceFunction(false);
+    mAdvanceFunctionLocked = false;
+
+    if (profiling)
+        profiling->advanceParticles(true);
+    updateParticleSystems(0.05f);
+    if (profiling) {
+        profiling->advanceParticles(false);
+        profiling->advanceMaximalAdvanceCount(true);
+    }
+
+    if (advanceCount == 19) {
+        QList<Unit*> expired;
+        const QList<Unit*> destroyed = d->mDestroyedUnits;
+        for (Unit* unit : destroyed) {
+            unit->setDeletionTimer(unit->deletionTimer() + 1);
+            if (unit->deletionTimer() > 9) {
+                d->mDestroyedUnits.removeAll(unit);
+                expired.append(unit);
+            }
+        }
+        removeUnits(expired);
+        if (profiling)
+            profiling->advanceDeleteUnusedShots(true);
+        deleteUnusedShots();
+        if (profiling)
+            profiling->advanceDeleteUnusedShots(false);
+    }
+
+    if (profiling) {
+        profiling->advanceMaximalAdvanceCount(false);
+        profiling->advance(false, advanceCount);
+    }
+}
+
+// ---- cells, heights and placement
+
+void VornaCanvas::setMap(VornaMap* map)
+{
+    d->mMap = map;
+    mCollisions->setMap(map);
+}
+
+VornaMap* VornaCanvas::map() const
+{
+    return d->mMap;
+}
+
+unsigned int VornaCanvas::mapWidth() const
+{
+    return d->mMap ? d->mMap->width() : 0;
+}
+
+unsigned int VornaCanvas::mapHeight() const
+{
+    return d->mMap ? d->mMap->height() : 0;
+}
+
+const float* VornaCanvas::heightMap() const
+{
+    return d->mMap && d->mMap->heightMap() ? d->mMap->heightMap()->heightData() : nullptr;
+}
+
+Cell* VornaCanvas::cell(int x, int y) const
+{
+    if (!d->mMap) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL map" << endl;
+        return nullptr;
+    }
+    return d->mMap->cell(x, y);
+}
+
+Cell* VornaCanvas::cells() const
+{
+    if (!d->mMap) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: d->mMap" << endl;
+        return nullptr;
+    }
+    return d->mMap->cells();
+}
+
+Cell* VornaCanvas::cellAt(float x, float y) const
+{
+    return cell(int(x / 48.0f), int(y / 48.0f));
+}
+
+Cell* VornaCanvas::cellAt(Unit* unit) const
+{
+    if (!unit)
+        return nullptr;
+    return cellAt(unit->x() + float(unit->width() / 2), unit->y() + float(unit->height() / 2));
+}
+
+bool VornaCanvas::onCanvas(const VnVector3& pos) const
+{
+    // Non-finite positions are as unusable as missing ones.
+    if (!std::isfinite(pos.x()) || !std::isfinite(pos.y()))
+        return false;
+    const double x = std::trunc(double(pos.x()));
+    const double y = std::trunc(double(pos.y()));
+    return x >= 0 && y >= 0 && x < double(mapWidth()) * 48 && y < double(mapHeight()) * 48;
+}
+
+float VornaCanvas::heightAtCorner(int x, int y) const
+{
+    if (!d->mMap) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: map()" << endl;
+        return 1.0f;
+    }
+    return d->mMap->heightAtCorner(x, y);
+}
+
+void VornaCanvas::setHeightAtCorner(int x, int y, float height)
+{
+    if (!d->mMap) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: map()" << endl;
+        return;
+    }
+    d->mMap->setHeightAtCorner(x, y, height);
+}
+
+float VornaCanvas::heightAtPoint(float x, float y) const
+{
+    const float fx = x / 48.0f;
+    const float fy = y / 48.0f;
+    const int i = int(fx);
+    const int j = int(fy);
+    const float dx = fx - float(i);
+    const float dy = fy - float(j);
+    const float h00 = heightAtCorner(i, j);
+    const float h10 = heightAtCorner(i + 1, j);
+    const float h01 = heightAtCorner(i, j + 1);
+    const float h11 = heightAtCorner(i + 1, j + 1);
+    return (1.0f - dy) * (h00 * (1.0f - dx) + h10 * dx) + dy * (h01 * (1.0f - dx) + h11 * dx);
+}
+
+void VornaCanvas::addToCells(VornaItem* item)
+{
+    QVector<Cell*>* cells = item->cells();
+    for (int i = 0; i < cells->count(); i++) {
+        Cell* c = cells->at(i);
+        if (!c) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cell at " << i << endl;
+            continue;
+        }
+        c->items()->append(item);
+    }
+}
+
+void VornaCanvas::removeFromCells(VornaItem* item)
+{
+    if (!d->mMap)
+        return;
+    QVector<Cell*>* cells = item->cells();
+    for (int i = 0; i < cells->count(); i++) {
+        Cell* c = cells->at(i);
+        if (!c) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cell at " << i << endl;
+            continue;
+        }
+        c->items()->removeAll(item);
+    }
+}
+
+bool VornaCanvas::canGo(const UnitProperties* prop, const QRect& rect) const
+{
+    if (rect.left() < 0 || rect.top() < 0)
+        return false;
+    if (rect.right() + 1 >= int(mapWidth()) * 48 || rect.bottom() + 1 >= int(mapHeight()) * 48)
+        return false;
+    int cy = rect.top() / 48;
+    do {
+        int cx = rect.left() / 48;
+        do {
+            Cell* c = cell(cx, cy);
+            if (!c) {
+                vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cell" << endl;
+                return false;
+            }
+            if (!c->canGo(prop))
+                return false;
+            cx++;
+        } while (cx * 48 < rect.right());
+        cy++;
+    } while (cy * 48 < rect.bottom());
+    return true;
+}
+
+bool VornaCanvas::canPlaceUnitAtCell(const UnitProperties* prop, const QPoint& cellPos, ProductionPlugin* factory) const
+{
+    if (prop->unitWidth() == 0) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "null width for " << prop->typeId() << endl;
+        return false;
+    }
+    if (prop->unitHeight() == 0) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "null height for " << prop->typeId() << endl;
+        return false;
+    }
+    const VnVector3 point(float(cellPos.x() * 48), float(cellPos.y() * 48), 0.0f);
+    if (!onCanvas(point))
+        return false;
+    const QRect rect(cellPos.x() * 48, cellPos.y() * 48, int(prop->unitWidth()), int(prop->unitHeight()));
+    if (!canGo(prop, rect) || mCollisions->cellsOccupied(rect))
+        return false;
+    if (!factory)
+        return true;
+    const QPoint center((rect.left() + rect.right()) / 2, (rect.top() + rect.bottom()) / 2);
+    if (!prop->isMobile()) {
+        const QList<Unit*> near = mCollisions->unitCollisionsInRange(center, 480);
+        for (Unit* u : near) {
+            if (u->isFacility() && u->owner() == factory->player())
+                return true;
+        }
+        return false;
+    }
+    Unit* factoryUnit = factory->unit();
+    if (!factoryUnit) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "production plugin has NULL owner" << endl;
+        return false;
+    }
+    const QRect fr = factoryUnit->boundingRect();
+    const long dx = center.x() - (fr.left() + fr.right()) / 2;
+    const long dy = center.y() - (fr.top() + fr.bottom()) / 2;
+    return dx * dx + dy * dy <= 230400;
+}
+
+void VornaCanvas::updateSight(Unit* unit, float, float)
+{
+    Player* owner = unit->owner();
+    if (!owner)
+        return;
+    const int s = int(unit->sightRange());
+    const QRect r = unit->boundingRect();
+    const int cx = ((r.left() + r.right()) / 2) / 48;
+    const int cy = ((r.top() + r.bottom()) / 2) / 48;
+    const int w = int(mapWidth());
+    const int h = int(mapHeight());
+    for (int dx = -std::min(cx, s); dx < std::min(cx + s, w) - cx; dx++) {
+        for (int dy = -std::min(cy, s); dy < std::min(cy + s, h) - cy; dy++) {
+            if (dx * dx + dy * dy >= s * s)
+                continue;
+            if (owner->isFogged(cx + dx, cy + dy))
+                owner->unfog(cx + dx, cy + dy);
+        }
+    }
+}
+
+void VornaCanvas::unitMoved(Unit* unit, float oldX, float oldY)
+{
+    updateSight(unit, oldX, oldY);
+    Q_EMIT signalUnitMoved(unit, oldX, oldY);
+}
+
+// ---- hits, explosions and destruction
+
+void VornaCanvas::shotHit(VornaShot* shot)
+{
+    if (!shot) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL shot" << endl;
+        return;
+    }
+    if (QList<VornaParticleSystem*>* systems = shot->particleSystems()) {
+        for (VornaParticleSystem* s : *systems)
+            s->setLife(0.0f);
+    }
+    const VnVector3 pos(shot->x(), shot->y(), shot->z());
+    if (VornaWeaponProperties* weapon = shot->weaponProperties()) {
+        QList<VornaParticleSystem*> hit;
+        for (const VornaParticleSystemProperties* p : weapon->hitParticleSystems()) {
+            if (p)
+                hit.append(p->newSystem(VnVector3(pos.x() / 48.0f, -pos.y() / 48.0f, pos.z())));
+        }
+        addParticleSystems(hit);
+        weapon->playSound(VornaWeaponProperties::SoundHit);
+    }
+    explosion(pos, shot->damage(), shot->damageRange(), shot->fullDamageRange(), shot->owner());
+}
+
+void VornaCanvas::explosion(const VnVector3& pos, long damage, float range, float fullDamageRange, Player* attacker)
+{
+    const float r = std::max(range * 48.0f - 1.0f, 0.0f);
+    const float f = std::max(fullDamageRange * 48.0f - 1.0f, 0.0f);
+    const QList<Unit*> victims = mCollisions->unitCollisionsInSphere(pos, int(r));
+    for (Unit* unit : victims) {
+        const long d2 = unit->distanceSquared(pos);
+        long hit = damage;
+        if (!(float(d2) <= f * f || r == f))
+            hit = long(float(damage) * (1.0f - (std::sqrt(float(d2)) - f) / (r - f)));
+        unitHit(unit, hit);
+        if (unit->health() == 0 && attacker && attacker->statistics()) {
+            if (unit->isFacility())
+                attacker->statistics()->addDestroyedFacility(unit, attacker);
+            else
+                attacker->statistics()->addDestroyedMobileUnit(unit, attacker);
+        }
+    }
+}
+
+void VornaCanvas::unitHit(UnitBase* unit, long damage)
+{
+    const long s = long(unit->shields());
+    if (s > 0) {
+        if (damage <= s) {
+            unit->setShields(static_cast<unsigned long>(s - damage));
+            return;
+        }
+        unit->setShields(0);
+        damage -= s;
+    }
+    long health = long(unit->health());
+    if (damage < 0) {
+        health -= damage;
+    } else {
+        const long full = unit->unitProperties() ? long(unit->unitProperties()->health()) : 0;
+        if (health > long(float(full) / 10.0f)) {
+            long armor = long(unit->armor());
+            if (!(health > long(float(full) / 2.5f)))
+                armor = long(float(armor) * 0.5f);
+            damage -= armor;
+        }
+        damage = std::max(damage, 0L);
+        health = std::max(health - damage, 0L);
+    }
+    unit->setHealth(static_cast<unsigned long>(health));
+    if (unit->health() == 0)
+        destroyUnit(static_cast<Unit*>(unit));
+}
+
+void VornaCanvas::destroyUnit(Unit* unit)
+{
+    if (!unit || d->mDestroyedUnits.contains(unit))
+        return;
+    Player* owner = unit->owner();
+    d->mDestroyedUnits.append(unit);
+    unit->stopAttacking();
+    if (QList<VornaParticleSystem*>* systems = unit->particleSystems()) {
+        if (!systems->isEmpty()) {
+            for (VornaParticleSystem* s : *systems)
+                s->setLife(0.0f);
+            unit->clearParticleSystems();
+        }
+    }
+    removeUnit(unit);
+    unit->playSound(UnitBase::SoundReportDestroyed);
+    const VnVector3 pos(unit->x() + float(unit->width() / 2), unit->y() + float(unit->height() / 2), unit->z());
+    const UnitProperties* prop = unit->unitProperties();
+    if (prop) {
+        addParticleSystems(prop->newDestroyedParticleSystems(pos.x(), pos.y(), pos.z()));
+        if (prop->explodingDamage() > 0) {
+            VornaItem* item = createNewItem(150, owner, ItemType(VornaShot::ShotExplosion, 0, 0), pos);
+            if (item)
+                static_cast<VornaShotExplosion*>(item)->activate(pos, prop->explodingDamage(),
+                                                                 prop->explodingDamageRange(), 0.0f, 10);
+        }
+        for (unsigned int i = 0; i < prop->explodingFragmentCount(); i++) {
+            VornaItem* item = createNewItem(150, owner, ItemType(VornaShot::ShotFragment, 0, 0), pos);
+            if (item)
+                static_cast<VornaShotFragment*>(item)->activate(pos, prop);
+        }
+        if (prop->removeWreckageImmediately())
+            unit->setVisible(false);
+    }
+    if (owner && owner->checkOutOfGame() && Vorna::mVorna)
+        Vorna::mVorna->killPlayer(owner);
+}
+
+void VornaCanvas::removeUnit(Unit* unit)
+{
+    if (!unit)
+        return;
+    unit->setHealth(0);
+    unit->setWork(UnitBase::WorkDestroyed);
+    if (unit->owner())
+        unit->owner()->unitDestroyed(unit);
+    Q_EMIT signalUnitRemoved(unit);
+}
+
+void VornaCanvas::removeUnits(QList<Unit*>& units)
+{
+    if (units.isEmpty())
+        return;
+    const QSet<Unit*> gone(units.begin(), units.end());
+    for (VornaItem* item : d->mAllItems) {
+        if (item->rtti() <= 199)
+            continue;
+        Unit* u = static_cast<Unit*>(item);
+        if (u->target() && gone.contains(u->target()))
+            u->setTarget(nullptr);
+    }
+    while (!units.isEmpty())
+        delete units.takeFirst();
+}
+
+void VornaCanvas::deleteUnusedShots()
+{
+    const QList<VornaItem*> animations = d->mAnimations;
+    for (VornaItem* item : animations) {
+        if (item->rtti() != 150)
+            continue;
+        if (!static_cast<VornaShot*>(item)->isActive())
+            delete item;
+    }
+}
+
+QList<VornaParticleSystem*>* VornaCanvas::particleSystems()
+{
+    return &d->mParticles;
+}
+
+unsigned int VornaCanvas::particleSystemsCount() const
+{
+    return d->mParticles.count();
+}
+
+void VornaCanvas::addParticleSystem(VornaParticleSystem* system)
+{
+    if (system)
+        d->mParticles.append(system);
+}
+
+void VornaCanvas::addParticleSystems(const QList<VornaParticleSystem*>& systems)
+{
+    for (VornaParticleSystem* s : systems)
+        addParticleSystem(s);
+}
+
+void VornaCanvas::updateParticleSystems(float elapsed)
+{
+    QList<VornaParticleSystem*> finished;
+    for (int i = 0; i < d->mParticles.count();) {
+        VornaParticleSystem* s = d->mParticles.at(i);
+        s->update(elapsed);
+        if (s->particleCount() <= 0 && s->life() == 0.0f) {
+            d->mParticles.removeAt(i);
+            finished.append(s);
+        } else {
+            i++;
+        }
+    }
+    if (finished.isEmpty())
+        return;
+    // Items that carry a finished system let go of it before it goes, so
+    // a unit that keeps moving does not move a deleted system.
+    for (VornaItem* item : d->mAllItems) {
+        QList<VornaParticleSystem*>* systems = item->particleSystems();
+        if (!systems || systems->isEmpty())
+            continue;
+        for (VornaParticleSystem* s : finished)
+            systems->removeAll(s);
+    }
+    qDeleteAll(finished);
+}
+
+// ---- creating items
+
+VornaItem* VornaCanvas::createNewItem(int rtti, Player* owner, const ItemType& type, const VnVector3& pos)
+{
+    const unsigned long id = nextItemId();
+    VornaItem* item = createItem(rtti, owner, type, pos, id);
+    if (!item)
+        return nullptr;
+    if (rtti <= 199)
+        return item;
+    Unit* unit = static_cast<Unit*>(item);
+    if (unit->owner() != owner) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "unexpected owner for new unit" << endl;
+        return unit;
+    }
+    owner->addUnit(unit, -1);
+    SpeciesTheme* theme = owner->speciesTheme();
+    if (!theme) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL speciesTheme" << endl;
+        return unit;
+    }
+    theme->loadNewUnit(unit);
+    unit->setAnimationMode(0);
+    if (unit->isFlying())
+        unit->moveBy(0.0f, 0.0f, 2.0f - unit->z());
+    if (!Vorna::mVorna || Vorna::mVorna->gameMode())
+        return unit;
+    if (unit->glConstructionSteps() > 0)
+        unit->setGLConstructionStep(unit->glConstructionSteps());
+    unit->setAnimationMode(0);
+    return unit;
+}
+
+VornaItem* VornaCanvas::createItem(int rtti, Player* owner, const ItemType& type, const VnVector3& pos, unsigned long id)
+{
+    if (!onCanvas(pos)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << pos.debugString(6) << " is not on the canvas" << endl;
+        return nullptr;
+    }
+    if (id == 0) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "id==0 is invalid." << endl;
+        return nullptr;
+    }
+    VornaItem* item = nullptr;
+    if (rtti > 199)
+        item = createUnit(owner, type.typeId);
+    else if (rtti == 150)
+        item = createShot(owner, type.typeId, type.group, type.groupType);
+    if (!item)
+        return nullptr;
+    item->setId(id);
+    item->moveBy(pos.x() - item->x(), pos.y() - item->y(), pos.z() - item->z());
+    Q_EMIT signalItemAdded(item);
+    return item;
+}
+
+Unit* VornaCanvas::createUnit(Player* owner, unsigned long unitType)
+{
+    if (!owner) {
+        VN_NULL_POINTER(owner);
+        return nullptr;
+    }
+    SpeciesTheme* theme = owner->speciesTheme();
+    if (!theme) {
+        VN_NULL_POINTER(theme);
+        return nullptr;
+    }
+    const UnitProperties* prop = theme->unitProperties(unitType);
+    if (!prop) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Unknown unitType " << unitType << endl;
+        return nullptr;
+    }
+    Unit* unit = nullptr;
+    if (prop->isMobile())
+        unit = new MobileUnit(prop, owner, this);
+    else if (prop->isFacility())
+        unit = new Facility(prop, owner, this);
+    else {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid unit type " << unitType << endl;
+        return nullptr;
+    }
+    theme->loadNewUnit(unit);
+    return unit;
+}
+
+VornaShot* VornaCanvas::createShot(Player* owner, unsigned long shotType, unsigned long unitType, unsigned long weaponId)
+{
+    if (!owner) {
+        VN_NULL_POINTER(owner);
+        return nullptr;
+    }
+    SpeciesTheme* t = owner->speciesTheme();
+    if (!t) {
+        VN_NULL_POINTER(t);
+        return nullptr;
+    }
+    if (shotType == VornaShot::ShotExplosion)
+        return new VornaShotExplosion(owner, this);
+    if (shotType == VornaShot::ShotFragment) {
+        VornaModel* model = t->objectModel(QStringLiteral("fragment"));
+        if (!model) {
+            VN_NULL_POINTER(model);
+            return nullptr;
+        }
+        return new VornaShotFragment(owner, this, model);
+    }
+    if (shotType > VornaShot::ShotFragment) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid type: " << shotType << endl;
+        return nullptr;
+    }
+    const UnitProperties* unitProperties = t->unitProperties(unitType);
+    if (!unitProperties) {
+        VN_NULL_POINTER(unitProperties);
+        return nullptr;
+    }
+    VornaWeaponProperties* prop = unitProperties->weaponProperties(weaponId);
+    if (!prop) {
+        VN_NULL_POINTER(prop);
+        return nullptr;
+    }
+    switch (shotType) {
+    case VornaShot::ShotBullet:
+        return new VornaShotBullet(owner, this, prop);
+    case VornaShot::ShotMissile:
+        return new VornaShotMissile(owner, this, prop);
+    case VornaShot::ShotMine:
+        return new VornaShotMine(owner, this, prop);
+    default:
+        return new VornaShotBomb(owner, this, prop);
+    }
+}
+
+// ---- the canvas document
+
+bool VornaCanvas::saveAsXML(QDomElement& root)
+{
+    QDomDocument doc = root.ownerDocument();
+    QMap<unsigned int, QDomElement> itemsByPlayer;
+    const QList<Player*> players = Vorna::mVorna ? Vorna::mVorna->players() : QList<Player*>();
+    for (int i = 0; i < players.count(); i++) {
+        QDomElement items = doc.createElement(QStringLiteral("Items"));
+        items.setAttribute(QStringLiteral("Id"), i);
+        root.appendChild(items);
+        itemsByPlayer.insert(players.at(i)->id(), items);
+    }
+    for (VornaItem* item : d->mAnimations) {
+        Player* owner = item->owner();
+        if (item->rtti() == 150 && !owner) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: s->owner()" << endl;
+            continue;
+        }
+        if (item->rtti() > 199 && !owner) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: u->owner()" << endl;
+            continue;
+        }
+        if ((item->rtti() != 150 && item->rtti() < 200) || !itemsByPlayer.contains(owner->id())) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "no Items element found" << endl;
+            continue;
+        }
+        QDomElement element = doc.createElement(QStringLiteral("Item"));
+        if (item->rtti() == 150 && !static_cast<VornaShot*>(item)->isActive())
+            continue;
+        if (item->saveAsXML(element))
+            itemsByPlayer[owner->id()].appendChild(element);
+        else
+            vnError() << "[" << Q_FUNC_INFO << "] " << "Could not save item " << (void*)item << endl;
+    }
+    QDomElement handler = doc.createElement(QStringLiteral("DataHandler"));
+    root.appendChild(handler);
+    VornaPropertyXML propertyXML;
+    if (!propertyXML.saveAsXML(handler, d->mPropertyHandler)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to save the datahandler" << endl;
+        return false;
+    }
+    return true;
+}
+
+unsigned long VornaCanvas::highestItemId() const
+{
+    unsigned long highest = 0;
+    for (VornaItem* item : d->mAllItems)
+        highest = std::max(highest, item->id());
+    return highest;
+}
+
+bool VornaCanvas::loadFromXML(const QDomElement& root)
+{
+    if (root.isNull()) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "NULL root node" << endl;
+        return false;
+    }
+    if (!loadItemsFromXML(root)) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "unable to load items from XML" << endl;
+        return false;
+    }
+    const QDomElement handler = root.namedItem(QStringLiteral("DataHandler")).toElement();
+    if (handler.isNull()) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "DataHandler not found" << endl;
+        return false;
+    }
+    VornaPropertyXML propertyXML;
+    if (!propertyXML.loadFromXML(handler, d->mPropertyHandler)) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "unable to load the datahandler" << endl;
+        return false;
+    }
+    // A document whose counter lags behind its items would hand out ids
+    // that are taken.
+    const unsigned long highest = highestItemId();
+    if (d->mNextItemId.value() < highest)
+        d->mNextItemId.setLocal(highest);
+    return true;
+}
+
+bool VornaCanvas::loadItemsFromXML(const QDomElement& root)
+{
+    QList<VornaItem*> items;
+    QList<QDomElement> elements;
+    const QDomNodeList list = root.elementsByTagName(QStringLiteral("Items"));
+    for (int i = 0; i < list.count(); i++) {
+        const QDomElement e = list.item(i).toElement();
+        if (e.isNull()) {
+            vnError(260) << "[" << Q_FUNC_INFO << "] " << "Items tag is not an element" << endl;
+            continue;
+        }
+        bool ok = false;
+        const unsigned int id = e.attribute(QStringLiteral("Id")).toUInt(&ok);
+        if (!ok) {
+            vnError(260) << "[" << Q_FUNC_INFO << "] " << "Id of Items Tag " << i << " is not a valid number" << endl;
+            continue;
+        }
+        Player* player = Vorna::mVorna ? Vorna::mVorna->findPlayer(id) : nullptr;
+        if (!player)
+            continue;
+        const QDomNodeList itemList = e.elementsByTagName(QStringLiteral("Item"));
+        for (int j = 0; j < itemList.count(); j++) {
+            const QDomElement ie = itemList.item(j).toElement();
+            VornaItem* item = createItemFromXML(ie, player);
+            if (item) {
+                items.append(item);
+                elements.append(ie);
+            } else {
+                vnError(260) << "[" << Q_FUNC_INFO << "] " << "failed creating item " << j << endl;
+            }
+        }
+    }
+    if (items.count() != elements.count()) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "item count != element count" << endl;
+        return false;
+    }
+    for (int i = 0; i < items.count(); i++) {
+        if (!loadItemFromXML(elements.at(i), items.at(i)))
+            vnError(260) << "[" << Q_FUNC_INFO << "] " << "failed loading item" << endl;
+    }
+    return true;
+}
+
+VornaItem* VornaCanvas::createItemFromXML(const QDomElement& e, Player* owner)
+{
+    if (e.isNull() || !owner)
+        return nullptr;
+    bool ok = false;
+    const int rtti = e.attribute(QStringLiteral("Rtti")).toInt(&ok);
+    if (!ok) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Rtti attribute of Item is not a valid number" << endl;
+        return nullptr;
+    }
+    const bool hasType = e.hasAttribute(QStringLiteral("Type"));
+    const bool hasUnitType = e.hasAttribute(QStringLiteral("UnitType"));
+    if (!hasType && !hasUnitType) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "missing attribute: Type for Item tag" << endl;
+        return nullptr;
+    }
+    const unsigned long typeId = e.attribute(hasType ? QStringLiteral("Type") : QStringLiteral("UnitType")).toULong(&ok);
+    if (!ok) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid Type number for Item tag" << endl;
+        return nullptr;
+    }
+    unsigned long group = 0;
+    if (e.hasAttribute(QStringLiteral("Group")))
+        group = e.attribute(QStringLiteral("Group")).toULong(&ok);
+    else if (hasUnitType && hasType)
+        group = e.attribute(QStringLiteral("UnitType")).toULong(&ok);
+    else
+        ok = true;
+    if (!ok) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid Group number for Item tag" << endl;
+        return nullptr;
+    }
+    unsigned long groupType = 0;
+    if (e.hasAttribute(QStringLiteral("GroupType")))
+        groupType = e.attribute(QStringLiteral("GroupType")).toULong(&ok);
+    else if (e.hasAttribute(QStringLiteral("WeaponType")))
+        groupType = e.attribute(QStringLiteral("WeaponType")).toULong(&ok);
+    else
+        ok = true;
+    if (!ok) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid GroupType number for Item tag" << endl;
+        return nullptr;
+    }
+    // A position that is not a finite number is as unusable as a missing one.
+    const float x = e.attribute(QStringLiteral("x")).toFloat(&ok);
+    if (!ok || !std::isfinite(x)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "x attribute for Item tag missing or invalid" << endl;
+        return nullptr;
+    }
+    const float y = e.attribute(QStringLiteral("y")).toFloat(&ok);
+    if (!ok || !std::isfinite(y)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "y attribute for Item tag missing or invalid" << endl;
+        return nullptr;
+    }
+    float z = e.attribute(QStringLiteral("z")).toFloat(&ok);
+    if (!ok || !std::isfinite(z))
+        z = 0.0f;
+    if (!e.hasAttribute(QStringLiteral("Id"))) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "missing attribute: Id for Item tag" << endl;
+        return nullptr;
+    }
+    unsigned long id = e.attribute(QStringLiteral("Id")).toULong(&ok);
+    if (!ok) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid Id number for Item tag" << endl;
+        return nullptr;
+    }
+    if (id == 0)
+        id = nextItemId();
+    // Two items under one id would make every lookup by id ambiguous.
+    for (VornaItem* other : d->mAllItems) {
+        if (other->id() == id) {
+            vnError(260) << "[" << Q_FUNC_INFO << "] " << "item id " << id << " is already in use" << endl;
+            return nullptr;
+        }
+    }
+    const VnVector3 pos(x, y, z);
+    if (rtti <= 199) {
+        if (rtti != 150) {
+            vnError(260) << "[" << Q_FUNC_INFO << "] " << "unknown Rtti " << rtti << endl;
+            return nullptr;
+        }
+        VornaItem* item = createItem(150, owner, ItemType(typeId, group, groupType), pos, id);
+        if (!item)
+            vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid shot - type=" << typeId << " group=" << group
+                      << " groupType=" << groupType << endl;
+        return item;
+    }
+    if (!e.hasAttribute(QStringLiteral("DataHandlerId"))) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "missing attribute: DataHandlerId for Item tag" << endl;
+        return nullptr;
+    }
+    const int dataHandlerId = e.attribute(QStringLiteral("DataHandlerId")).toInt(&ok);
+    if (!ok) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid DataHandlerId number for Item tag" << endl;
+        return nullptr;
+    }
+    VornaItem* item = createItem(200 + int(typeId), owner, ItemType(typeId, 0, 0), pos, id);
+    if (!item)
+        return nullptr;
+    Unit* unit = static_cast<Unit*>(item);
+    owner->addUnit(unit, dataHandlerId);
+    if (unit->owner() && unit->owner()->speciesTheme())
+        unit->owner()->speciesTheme()->loadNewUnit(unit);
+    return unit;
+}
+
+bool VornaCanvas::loadItemFromXML(const QDomElement& e, VornaItem* object)
+{
+    if (!object)
+        return false;
+    if (object->loadFromXML(e))
+        return true;
+    vnError(260) << "[" << Q_FUNC_INFO << "] " << "Could not load item correctly" << endl;
+    if (object->rtti() > 199 && object->owner())
+        object->owner()->unitDestroyed(static_cast<Unit*>(object));
+    return false;
+}

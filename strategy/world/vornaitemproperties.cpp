@@ -1,0 +1,74 @@
+#include "vornaitemproperties.h"
+
+#include "vndebug.h"
+#include "vornaitempropertyhandler.h"
+
+#include "vnstream.h"
+
+#include <libkdegamesprivate/kgame/kgameproperty.h>
+
+QMap<int, QString>* VornaItemProperties::mPropertyMap = nullptr;
+
+namespace {
+// Freed at exit, after every item is gone.
+struct PropertyMapHolder {
+    QMap<int, QString> map;
+};
+PropertyMapHolder& propertyMapHolder()
+{
+    static PropertyMapHolder holder;
+    return holder;
+}
+} // namespace
+
+VornaItemProperties::VornaItemProperties()
+{
+    initStatic();
+    mDataHandler = new VornaItemPropertyHandler(this);
+    mDataHandler->setPolicy(KGamePropertyBase::PolicyLocal, true);
+}
+
+VornaItemProperties::~VornaItemProperties()
+{
+    mDataHandler->clear();
+    delete mDataHandler;
+}
+
+void VornaItemProperties::initStatic()
+{
+    if (!mPropertyMap)
+        mPropertyMap = &propertyMapHolder().map;
+}
+
+void VornaItemProperties::addPropertyId(int id, const QString& name)
+{
+    initStatic();
+    if (mPropertyMap->contains(id)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot add " << id << " twice!" << endl;
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Existing name: " << mPropertyMap->value(id)
+                  << " ; provided name: " << name << endl;
+        return;
+    }
+    mPropertyMap->insert(id, name);
+}
+
+QString VornaItemProperties::propertyName(int id)
+{
+    initStatic();
+    return mPropertyMap->value(id);
+}
+
+void VornaItemProperties::registerData(KGamePropertyBase* prop, int id, bool local)
+{
+    if (!prop) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL property" << endl;
+        return;
+    }
+    if (id < KGamePropertyBase::IdUser)
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "ID < KGamePropertyBase::IdUser" << endl;
+    const QString name = propertyName(id);
+    if (name.isEmpty())
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Invalid property name for " << id << endl;
+    prop->registerData(id, mDataHandler,
+                       local ? KGamePropertyBase::PolicyLocal : KGamePropertyBase::PolicyClean, name);
+}

@@ -1,0 +1,103 @@
+// The world simulation end to end: two players on a 32 x 32 map with a
+// water strip; units cross cells and collide, an explosion destroys some,
+// wrecks and shots go on schedule, and two runs give the same dump.
+#include "testspecies.h"
+
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+
+#include <QFile>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string scenario(const std::string& species, const std::string& doc)
+{
+    return "species " + species + "\n"
+           "map 32 32\n"
+           "water 16\n"
+           "players 2\n"
+           // Two tanks meet head on in row 3; a flyer crosses the water.
+           "unit 0 2 2 3 4 0\n"
+           "unit 1 2 12 3 -4 0\n"
+           "unit 0 3 14 8 2 0\n"
+           // Carts and a tank in a group for the explosion.
+           "unit 1 4 20 20\n"
+           "unit 1 4 21 20\n"
+           "unit 1 2 22 20\n"
+           "unit 0 1 2 25\n"
+           "advance 30\n"
+           "dump\n"
+           "explosion 1000 984 200 2 0\n"
+           "advance 20\n"
+           "dump\n"
+           "advance 200\n"
+           "dump\n"
+           "save " + doc + "\n";
+}
+
+vntest::ChildResult run(const vntest::TempDir& dir, const std::string& name)
+{
+    dir.write(name + ".txt", scenario(dir.file("species/"), dir.file(name + ".xml")));
+    return vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file(name + ".txt")});
+}
+
+TEST(WorldSimulation, TwoRunsGiveTheSameDump)
+{
+    vntest::TempDir dir;
+    writeTestSpecies(dir.file("species/"));
+    const vntest::ChildResult a = run(dir, "a");
+    ASSERT_TRUE(a.exited && a.exitCode == 0) << a.err;
+    const vntest::ChildResult b = run(dir, "b");
+    ASSERT_TRUE(b.exited && b.exitCode == 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+
+    // Each dump: one line per item ("id kind x y z rotation ...") and a
+    // closing "items <n> destroyed <n> particles <n>".
+    QList<QMap<int, QStringList>> dumps;
+    QStringList summaries;
+    QMap<int, QStringList> current;
+    for (const QString& line : QString::fromStdString(a.out).split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("items "))) {
+            summaries.append(line);
+            dumps.append(current);
+            current.clear();
+        } else {
+            const QStringList w = line.split(' ');
+            current.insert(w[0].toInt(), w);
+        }
+    }
+    ASSERT_EQ(dumps.count(), 3) << a.out;
+
+    // The explosion killed both carts (their wrecks stay for now) and hurt
+    // the tank beside them; each cart left a delayed explosion that went off.
+    EXPECT_EQ(summaries[1], QStringLiteral("items 9 destroyed 2 particles 0"));
+    EXPECT_EQ(dumps[1][4].mid(6), QStringList({"health", "0", "work", "6", "advancework", "6"}));
+    EXPECT_EQ(dumps[1][5][7], QStringLiteral("0"));
+    EXPECT_LT(dumps[1][6][7].toInt(), 100);
+    EXPECT_EQ(dumps[1][8][1], QStringLiteral("150"));
+    EXPECT_EQ(dumps[1][8][7], QStringLiteral("0"));   // spent
+
+    // Later the tanks have met and stopped short of passing each other, the
+    // flyer has crossed the water, and wrecks and spent shots are gone.
+    const QMap<int, QStringList>& last = dumps[2];
+    EXPECT_EQ(summaries[2], QStringLiteral("items 5 destroyed 0 particles 0"));
+    EXPECT_EQ(last[1][9], QStringLiteral("0"));
+    EXPECT_EQ(last[2][9], QStringLiteral("0"));
+    EXPECT_LT(last[1][2].toFloat(), last[2][2].toFloat());
+    EXPECT_GT(last[1][2].toFloat(), 2 * 48.0f + 100);
+    EXPECT_GT(last[3][2].toFloat(), 17 * 48.0f);
+    EXPECT_FALSE(last.contains(4));
+    EXPECT_FALSE(last.contains(8));
+
+    // The saved canvas names the five items left.
+    QFile doc(QString::fromStdString(dir.file("a.xml")));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(doc.readAll()).count(QStringLiteral("<Item ")), 5);
+}
+
+} // namespace
