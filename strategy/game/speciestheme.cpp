@@ -526,11 +526,9 @@ void SpeciesTheme::playSound(Unit* unit, int event)
     if (!unit)
         return;
     const QString name = unitSoundName(unit->unitProperties(), event);
-    if (name.isEmpty())
+    if (name.isEmpty() || !mSoundInterface)
         return;
-    VornaAudioInterface* audio = vnAudio();
-    if (VornaSoundInterface* sound = audio ? audio->soundInterface(mThemePath) : nullptr)
-        sound->playSound(name);
+    mSoundInterface->playSound(name);
 }
 
 void SpeciesTheme::loadNewUnit(Unit* unit)
