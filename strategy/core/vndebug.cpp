@@ -53,8 +53,11 @@ struct vnDebugPrivate {
 
 // Per area and level (info, warning, error): 0 not decided yet, 1 shown,
 // 2 switched off. Decided when a line first asks, forgotten with the
-// settings. Plain static data: the look-up needs no guard.
-std::vector<unsigned char> gMuted;
+// settings. Plain static data: the look-up needs no guard. Like the rest
+// of the debug state it is never destroyed: objects that are themselves
+// static (texture caches, registries) still write lines while the process
+// exits, after ordinary statics are gone.
+std::vector<unsigned char>& gMuted = *new std::vector<unsigned char>;
 
 // Areas above this are never switched off early; their lines take the
 // ordinary way to the back end.
@@ -62,14 +65,14 @@ const unsigned int kMutedAreas = 1u << 16;
 
 vnDebugPrivate* vnDebug_data()
 {
-    static vnDebugPrivate data;
-    return &data;
+    static vnDebugPrivate* data = new vnDebugPrivate;
+    return data;
 }
 
 VnSyslogSink& syslogSink()
 {
-    static VnSyslogSink sink;
-    return sink;
+    static VnSyslogSink* sink = new VnSyslogSink;
+    return *sink;
 }
 
 bool instanceExists()
@@ -100,8 +103,8 @@ struct KDebugCache {
 
 KDebugCache& debugCache()
 {
-    static KDebugCache cache;
-    return cache;
+    static KDebugCache* cache = new KDebugCache;
+    return *cache;
 }
 
 void readAreasFile(QFile& file, QHash<unsigned int, QString>& entries)
