@@ -169,6 +169,41 @@ INSTANTIATE_TEST_SUITE_P(
               "track with 2147483647 keys" }),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// lib3ds keeps a little state of its own per chunk it opens and never puts
+// it back when it refuses a file part way: a few dozen such files in one
+// process end it. Every kind of damage is refused before lib3ds reads the
+// file, so a program loading many damaged models keeps going.
+TEST(ModelFileCheck, DamagedFilesCanBeRefusedAgainAndAgain)
+{
+    const std::function<void(Scene&)> damages[] = {
+        [](Scene& s) { s.points = chunk(0x4110, le16(9) + floats({ 0, 0, 0 })); },
+        [](Scene& s) { s.faceChildren = le16(0x4150) + le32(0); },
+        [](Scene& s) { s.faceChildren = chunk(0x4130, QByteArray(70, 'p') + '\0' + le16(0)); },
+        [](Scene& s) { s.keyframer = node(QByteArray(), 0); },
+        [](Scene& s) { s.keyframer = node(track(0x7fffffffu, le32(0) + le16(0) + floats({ 1, 2, 3 }))); },
+        [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB00A, le16(5) + QByteArray("x", 2) + le32(5000000))); },
+        [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB00A, le16(5) + QByteArray(20, 'n') + le32(1))); },
+        [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB002, chunk(0xB011, QByteArray(80, 'i')))); },
+        [](Scene& s) { s.keyframer = chunk(0x3D3D, chunk(0xAFFF, chunk(0xA020, le16(0x0011) + le32(3) + QByteArray(3, '\0')))); },
+        [](Scene& s) { s.keyframer = chunk(0x3D3D, chunk(0x2200, QByteArray(16, '\0') + le16(0x2210) + le32(1))); },
+        [](Scene& s) { s.keyframer = chunk(0x3D3D, chunk(0x4000, QByteArray("cam", 4) + chunk(0x4700, QByteArray(32, '\0') + le16(0x4720) + le32(0)))); },
+    };
+    for (const auto& damage : damages) {
+        Scene scene;
+        damage(scene);
+        QString first;
+        for (int i = 0; i < 50; i++) {
+            QString reason;
+            Lib3dsFile* file = loadForModel(scene.bytes(), &reason);
+            ASSERT_EQ(file, nullptr) << qPrintable(reason);
+            ASSERT_FALSE(reason.startsWith(QLatin1String("lib3ds"))) << qPrintable(reason);
+            if (i == 0)
+                first = reason;
+            EXPECT_EQ(reason, first);
+        }
+    }
+}
+
 TEST(ModelFileCheck, FarFaceCornersAreHiddenFromLib3dsAndPutBack)
 {
     Scene scene;
