@@ -44,11 +44,11 @@ for t in "${targets[@]}"; do
     crashes=$VN_BUILD_DIR/fuzz/crashes/$t
     mkdir -p "$work" "$crashes" "$VN_ROOT/fuzz/corpus/$t"
     # A target may need flags of its own (a dictionary, no leak checks):
-    # one line in fuzz/<area>/<target>.options.
+    # fuzz/<area>/<target>.options, where @FUZZ@ stands for the fuzz folder.
     extra=()
     options=$(find "$VN_ROOT/fuzz" -name "$t.options" | head -n 1)
     if [[ -n $options ]]; then
-        read -r -a extra < <(sed -e 's/#.*//' "$options" | tr '\n' ' ')
+        read -r -a extra < <(sed -e 's/#.*//' -e "s#@FUZZ@#$VN_ROOT/fuzz#g" "$options" | tr '\n' ' ')
     fi
     regressions=()
     [[ -d $VN_ROOT/fuzz/regressions/$t ]] && regressions=("$VN_ROOT/fuzz/regressions/$t")
