@@ -89,6 +89,7 @@ const Names names[] = {
     { KFHDR, 2, 13, 1 },   // key-frame header: after the revision word
 };
 const int NAME_BUFFER = 64;
+const int MORPH_NAME_BUFFER = 11;
 
 const qint64 MAX_FILE_SIZE = 256 * 1024 * 1024;
 // lib3ds files every node by searching the whole tree and evaluates the tree
@@ -376,14 +377,15 @@ private:
             }
             if (id == MORPH_TRACK) {
                 // Each key: frame, flags, a float per flag of the low five,
-                // then the name of the object to morph into.
+                // then the name of the object to morph into, which lib3ds
+                // reads into 11 bytes whatever room its key has.
                 quint32 at = begin + 14;
                 for (quint32 k = 0; k < keys; k++) {
                     const quint32 flags = u32Padded(at + 4) & 0x1F;
-                    at = nameEnd(at + 6 + 4 * (quint32)__builtin_popcount(flags), NAME_BUFFER);
+                    at = nameEnd(at + 6 + 4 * (quint32)__builtin_popcount(flags), MORPH_NAME_BUFFER);
                     if (at == 0) {
                         return fail(QStringLiteral("morph key name longer than %1 bytes at offset %2")
-                                        .arg(NAME_BUFFER - 1).arg(begin));
+                                        .arg(MORPH_NAME_BUFFER - 1).arg(begin));
                     }
                 }
             }
