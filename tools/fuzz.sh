@@ -48,7 +48,7 @@ for t in "${targets[@]}"; do
     extra=()
     options=$(find "$VN_ROOT/fuzz" -name "$t.options" | head -n 1)
     if [[ -n $options ]]; then
-        read -r -a extra < <(sed -e 's/#.*//' -e "s#@FUZZ@#$VN_ROOT/fuzz#g" "$options" | tr '\n' ' ')
+        read -r -a extra < <(sed -e 's/#.*//' -e "s#@FUZZ@#$VN_ROOT/fuzz#g" "$options" | tr '\n' ' ') || true
     fi
     regressions=()
     [[ -d $VN_ROOT/fuzz/regressions/$t ]] && regressions=("$VN_ROOT/fuzz/regressions/$t")

@@ -34,6 +34,27 @@ QString latin1(const char* text, size_t size)
     return QString::fromLatin1(text, (int)strnlen(text, size));
 }
 
+// lib3ds evaluates the whole node tree for every frame and every frame keeps
+// the matrices of every shown node: 4096 frames of 4096 nodes take a quarter
+// of a minute and gigabytes, though each count is sound on its own. Models
+// have a few hundred frames of a few dozen nodes.
+const qint64 MaxNodeFrames = 262144;
+
+qint64 nodeCount(const Lib3dsNode* first)
+{
+    qint64 count = 0;
+    QList<const Lib3dsNode*> pending;
+    for (const Lib3dsNode* n = first; n; n = n->next)
+        pending.append(n);
+    while (!pending.isEmpty()) {
+        const Lib3dsNode* node = pending.takeLast();
+        count++;
+        for (const Lib3dsNode* c = node->childs; c; c = c->next)
+            pending.append(c);
+    }
+    return count;
+}
+
 bool faceIsValid(const Lib3dsMesh* mesh, const Lib3dsFace& face)
 {
     return face.points[0] < mesh->points && face.points[1] < mesh->points && face.points[2] < mesh->points;
@@ -80,6 +101,13 @@ bool Vn3DSLoad::loadModel()
     }
     if (mFile->frames < 1) {
         vnError(100) << "[" << Q_FUNC_INFO << "] " << "No frames in " << absoluteFileName() << endl;
+        return false;
+    }
+    const qint64 nodes = nodeCount(mFile->nodes);
+    if ((qint64)mFile->frames * nodes > MaxNodeFrames) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "Too many frames in " << absoluteFileName() << ": "
+                     << (long long)mFile->frames << " frames of " << (long long)nodes << " nodes, more than "
+                     << (long long)MaxNodeFrames << " node frames" << endl;
         return false;
     }
     for (Lib3dsNode* node = mFile->nodes; node; node = node->next)

@@ -261,4 +261,47 @@ TEST(ModelFileCheck, TheLoaderSaysWhyItRefusesAFile)
         << lines.join('\n').toStdString();
 }
 
+// A red triangle with a material, frames frames long, shown by nodes nodes.
+QByteArray animatedScene(quint32 frames, int nodes)
+{
+    const QByteArray points = chunk(0x4110, le16(3) + floats({ 0, 0, 0, 1, 0, 0, 0, 1, 0 }));
+    const QByteArray faces =
+        chunk(0x4120, le16(1) + le16(0) + le16(1) + le16(2) + le16(7) + chunk(0x4130, QByteArray("red", 4) + le16(1) + le16(0)));
+    const QByteArray material = chunk(0xAFFF, chunk(0xA000, QByteArray("red", 4)) + chunk(0xA020, chunk(0x0011, QByteArray("\xff\0\0", 3))));
+    const QByteArray object = chunk(0x4000, QByteArray("tri", 4) + chunk(0x4100, points + faces));
+    QByteArray keyframer = chunk(0xB00A, le16(5) + QByteArray("scene", 6) + le32(frames));
+    for (int i = 0; i < nodes; i++)
+        keyframer += chunk(0xB002, chunk(0xB030, le16(quint16(i))) + chunk(0xB010, QByteArray("tri", 4) + le16(0) + le16(0) + le16(0xffff)));
+    return chunk(0x4D4D, chunk(0x3D3D, material + object) + chunk(0xB000, keyframer));
+}
+
 } // namespace
+
+// Every frame keeps every node's matrices: the loader refuses a model whose
+// frames times nodes would take minutes and gigabytes, though each count is
+// sound on its own.
+TEST(ModelFileCheck, FramesTimesNodesAreBounded)
+{
+    struct {
+        quint32 frames;
+        int nodes;
+        bool loads;
+    } cases[] = { { 2048, 128, true }, { 2048, 129, false }, { 4096, 64, true }, { 4096, 65, false } };
+    vntest::TempDir tmp;
+    const QString dir = QString::fromStdString(tmp.path()) + QLatin1Char('/');
+    for (const auto& c : cases) {
+        QFile out(dir + QStringLiteral("anim.3ds"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(animatedScene(c.frames, c.nodes));
+        out.close();
+        VornaModelLoaderData data;
+        Vn3DSLoad loader(dir, QStringLiteral("anim.3ds"), &data);
+        DebugCapture capture;
+        EXPECT_EQ(loader.loadModel(), c.loads) << c.frames << " x " << c.nodes;
+        const QString message = QStringLiteral("Too many frames in %1anim.3ds: %2 frames of %3 nodes, more than 262144 node frames")
+                                    .arg(dir).arg(c.frames).arg(c.nodes);
+        EXPECT_EQ(capture.linesWith(message).count(), c.loads ? 0 : 1) << capture.lines().join('\n').toStdString();
+        if (c.loads)
+            EXPECT_EQ(data.frameCount(), (int)c.frames);
+    }
+}
