@@ -57,3 +57,10 @@ extern "C" [[noreturn]] void __wrap_exit(int status)
     }
     __real_exit(status);
 }
+
+// What a reader had open when it ended the program stays unfreed, as at a
+// real exit: leak checks cannot tell that from a leak in these targets.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
