@@ -2,9 +2,9 @@
 // setup ends the whole program on a fatal error in its input (a clear
 // message, exit status 3). Under the fuzzer that exit becomes an exception
 // caught around the call, so the next input runs; the streams the program
-// had open at that point are closed here, as the exit would have closed
-// them. The targets that use this link setupfatal.cpp, which follows every
-// stream of the file layer.
+// had open at that point are closed and a half-made install record freed, as
+// the exit would have. The targets that use this link setupfatal.cpp, which
+// follows the file layer's streams and the install records.
 
 namespace vnfuzz {
 

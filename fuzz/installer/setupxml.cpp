@@ -11,6 +11,20 @@
 
 #include <string>
 
+namespace {
+
+bool runsCommands(xmlNodePtr node)
+{
+    for (; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE
+            && (xmlHasProp(node, BAD_CAST "command") || xmlHasProp(node, BAD_CAST "show") || runsCommands(node->children)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     detect_set_home((vnfuzz::scratch() + "/home").c_str());
@@ -20,12 +34,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = vnfuzz::writeInput("medium/setup.data/setup.xml", data, size);
-    // A product "url" starts a network probe in a child process: not here.
+    // A product "url" starts a network probe in a child process, and the
+    // "command" and "show" of options run shell commands of the product's
+    // own: neither with what the fuzzer makes up.
     if (xmlDocPtr doc = load_description(path.c_str())) {
         const xmlNodePtr root = xmlDocGetRootElement(doc);
-        const bool probes = root && xmlHasProp(root, BAD_CAST "url");
+        const bool runs = root && (xmlHasProp(root, BAD_CAST "url") || runsCommands(root));
         xmlFreeDoc(doc);
-        if (probes)
+        if (runs)
             return 0;
     }
     if (chdir((vnfuzz::scratch() + "/medium").c_str()) != 0)

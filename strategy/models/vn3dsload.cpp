@@ -461,19 +461,26 @@ void Vn3DSLoad::loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node)
         loadFrameNode(frame, index, child);
     if (!isShownObjectNode(node))
         return;
+    // A node without a usable mesh is the same in every frame: it is named
+    // in the first only, or thousands of frames of many such nodes spend
+    // seconds on the same lines.
+    const bool firstFrame = mFile->current_frame == 0;
     const QString nodeName = latin1(node->name, sizeof(node->name));
     Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(mFile, node->name);
     if (!mesh) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "NULL mesh for node " << nodeName << endl;
+        if (firstFrame)
+            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "NULL mesh for node " << nodeName << endl;
         return;
     }
     if (mesh->faces < 1) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "no faces in node " << nodeName << endl;
+        if (firstFrame)
+            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "no faces in node " << nodeName << endl;
         return;
     }
     VnMesh* vnMesh = mMesh2Mesh.value(mesh);
     if (!vnMesh) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "mesh" << endl;
+        if (firstFrame)
+            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "mesh" << endl;
         return;
     }
     if ((unsigned int)*index >= frame->meshCount())

@@ -261,8 +261,9 @@ TEST(ModelFileCheck, TheLoaderSaysWhyItRefusesAFile)
         << lines.join('\n').toStdString();
 }
 
-// A red triangle with a material, frames frames long, shown by nodes nodes.
-QByteArray animatedScene(quint32 frames, int nodes)
+// A red triangle with a material, frames frames long, shown by nodes nodes
+// (and a node of a name no mesh has, when asked).
+QByteArray animatedScene(quint32 frames, int nodes, bool ghost = false)
 {
     const QByteArray points = chunk(0x4110, le16(3) + floats({ 0, 0, 0, 1, 0, 0, 0, 1, 0 }));
     const QByteArray faces =
@@ -272,6 +273,8 @@ QByteArray animatedScene(quint32 frames, int nodes)
     QByteArray keyframer = chunk(0xB00A, le16(5) + QByteArray("scene", 6) + le32(frames));
     for (int i = 0; i < nodes; i++)
         keyframer += chunk(0xB002, chunk(0xB030, le16(quint16(i))) + chunk(0xB010, QByteArray("tri", 4) + le16(0) + le16(0) + le16(0xffff)));
+    if (ghost)
+        keyframer += chunk(0xB002, chunk(0xB030, le16(quint16(nodes))) + chunk(0xB010, QByteArray("ghost", 6) + le16(0) + le16(0) + le16(0xffff)));
     return chunk(0x4D4D, chunk(0x3D3D, material + object) + chunk(0xB000, keyframer));
 }
 
@@ -280,6 +283,24 @@ QByteArray animatedScene(quint32 frames, int nodes)
 // Every frame keeps every node's matrices: the loader refuses a model whose
 // frames times nodes would take minutes and gigabytes, though each count is
 // sound on its own.
+// A node without a mesh is named once per load, not once per frame: 4096
+// frames of 60 such nodes spent seconds on the same line.
+TEST(ModelFileCheck, ANodeWithoutMeshIsNamedOnce)
+{
+    vntest::TempDir tmp;
+    const QString dir = QString::fromStdString(tmp.path()) + QLatin1Char('/');
+    QFile out(dir + QStringLiteral("ghost.3ds"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(animatedScene(50, 1, true));
+    out.close();
+    VornaModelLoaderData data;
+    Vn3DSLoad loader(dir, QStringLiteral("ghost.3ds"), &data);
+    DebugCapture capture;
+    ASSERT_TRUE(loader.loadModel());
+    EXPECT_EQ(data.frameCount(), 50);
+    EXPECT_EQ(capture.linesWith(QStringLiteral("NULL mesh for node ghost")).count(), 1);
+}
+
 TEST(ModelFileCheck, FramesTimesNodesAreBounded)
 {
     struct {
