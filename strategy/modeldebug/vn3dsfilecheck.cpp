@@ -375,6 +375,11 @@ private:
             if (mKeys > MAX_KEYS) {
                 return fail(QStringLiteral("more than %1 track keys").arg(MAX_KEYS));
             }
+            // lib3ds crashes reading a second morph track with keys into
+            // a node whose first one had keys.
+            if (id == MORPH_TRACK && keys > 0 && ++mMorphTracks > 1) {
+                return fail(QStringLiteral("node with a second morph track at offset %1").arg(begin));
+            }
             if (id == MORPH_TRACK) {
                 // Each key: frame, flags, a float per flag of the low five,
                 // then the name of the object to morph into, which lib3ds
@@ -405,6 +410,7 @@ private:
         // parent too.
         mNodeId = mListNodes++;
         mParentId = 0;
+        mMorphTracks = 0;
         if (++mNodes > MAX_NODES) {
             return fail(QStringLiteral("more than %1 key-frame nodes").arg(MAX_NODES));
         }
@@ -478,6 +484,7 @@ private:
     quint16 mNodeId = 0;
     quint16 mParentId = 0;
     int mNodes = 0;
+    int mMorphTracks = 0;
     int mObjects = 0;
     int mMaterials = 0;
     quint64 mKeys = 0;

@@ -94,12 +94,18 @@ QByteArray keyframeHeader(quint32 frames)
     return chunk(0xB000, chunk(0xB00A, word(5) + QByteArray("scene", 6) + dword(frames)));
 }
 
-// An object node with a morph track of one key without flags.
-QByteArray morphNode(const QByteArray& name)
+// A morph track of one key without flags, or of none.
+QByteArray morphTrack(const QByteArray& name, quint32 keys = 1)
 {
-    const QByteArray key = dword(0) + word(0) + name + '\0';
+    const QByteArray key = keys ? dword(0) + word(0) + name + '\0' : QByteArray();
+    return chunk(0xB026, word(0) + dword(0) + dword(0) + dword(keys) + key);
+}
+
+// An object node with the given tracks.
+QByteArray morphNode(const QByteArray& tracks)
+{
     const QByteArray header = chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF));
-    return chunk(0xB000, chunk(0xB002, header + chunk(0xB026, word(0) + dword(0) + dword(0) + dword(1) + key)));
+    return chunk(0xB000, chunk(0xB002, header + tracks));
 }
 
 QByteArray withMaterial(const QByteArray& body)
@@ -169,8 +175,10 @@ TEST(Vn3dsFileCheck, Table)
         { "material colour past its parent", withMaterial(chunk(0xA010, word(0x0011) + dword(40) + QByteArray(3, '\0'))), false, "broken chunk 0x0011" },
         { "good material", withMaterial(chunk(0xA000, QByteArray("red", 4)) + chunk(0xA010, chunk(0x0011, QByteArray(3, '\x7f')))), true, "" },
         { "light child cut short", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray("lamp", 5) + chunk(0x4600, QByteArray(12, '\0') + word(0x4620) + dword(2))))), false, "broken chunk 0x4620" },
-        { "morph key name of 10 bytes", file(points(1), morphNode(QByteArray(10, 'o'))), true, "" },
-        { "morph key name of 11 bytes", file(points(1), morphNode(QByteArray(11, 'o'))), false, "morph key name longer than 10 bytes" },
+        { "morph key name of 10 bytes", file(points(1), morphNode(morphTrack(QByteArray(10, 'o')))), true, "" },
+        { "morph key name of 11 bytes", file(points(1), morphNode(morphTrack(QByteArray(11, 'o')))), false, "morph key name longer than 10 bytes" },
+        { "second morph track without keys", file(points(1), morphNode(morphTrack("a") + morphTrack("", 0))), true, "" },
+        { "second morph track with keys", file(points(1), morphNode(morphTrack("a") + morphTrack("b"))), false, "node with a second morph track" },
         { "node name of 64 bytes", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray(64, 'b') + '\0' + word(0) + word(0) + word(0xFFFF))))), false, "node name longer than 63 bytes" },
     };
     for (const Case& c : cases) {
