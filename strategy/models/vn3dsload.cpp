@@ -36,9 +36,10 @@ QString latin1(const char* text, size_t size)
 
 // lib3ds evaluates the whole node tree for every frame and every frame keeps
 // the matrices of every shown node: 4096 frames of 4096 nodes take a quarter
-// of a minute and gigabytes, though each count is sound on its own. Models
-// have a few hundred frames of a few dozen nodes.
-const qint64 MaxNodeFrames = 262144;
+// of a minute and gigabytes, though each count is sound on its own, and
+// 4096 frames of 64 nodes still take half a second. Models have a few
+// hundred frames of a few dozen nodes.
+const qint64 MaxNodeFrames = 65536;
 
 qint64 nodeCount(const Lib3dsNode* first)
 {

@@ -307,7 +307,7 @@ TEST(ModelFileCheck, FramesTimesNodesAreBounded)
         quint32 frames;
         int nodes;
         bool loads;
-    } cases[] = { { 2048, 128, true }, { 2048, 129, false }, { 4096, 64, true }, { 4096, 65, false } };
+    } cases[] = { { 1024, 64, true }, { 1024, 65, false }, { 4096, 16, true }, { 4096, 17, false } };
     vntest::TempDir tmp;
     const QString dir = QString::fromStdString(tmp.path()) + QLatin1Char('/');
     for (const auto& c : cases) {
@@ -319,7 +319,7 @@ TEST(ModelFileCheck, FramesTimesNodesAreBounded)
         Vn3DSLoad loader(dir, QStringLiteral("anim.3ds"), &data);
         DebugCapture capture;
         EXPECT_EQ(loader.loadModel(), c.loads) << c.frames << " x " << c.nodes;
-        const QString message = QStringLiteral("Too many frames in %1anim.3ds: %2 frames of %3 nodes, more than 262144 node frames")
+        const QString message = QStringLiteral("Too many frames in %1anim.3ds: %2 frames of %3 nodes, more than 65536 node frames")
                                     .arg(dir).arg(c.frames).arg(c.nodes);
         EXPECT_EQ(capture.linesWith(message).count(), c.loads ? 0 : 1) << capture.lines().join('\n').toStdString();
         if (c.loads)
