@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs every Debian package the suite needs. Each area keeps its own list in
 # tools/packages/*.list; nothing happens when all of them are already present.
+# Further list files given as arguments are installed too (tools/fuzz.sh adds
+# tools/packages/extra/fuzz.list).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-mapfile -t wanted < <(cat "$here"/packages/*.list | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
+mapfile -t wanted < <(cat "$here"/packages/*.list "$@" | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
 
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -169,6 +169,11 @@ QString getDescrFromNum(unsigned int area)
     return cache.entries.value(area);
 }
 
+void vnClearDebugAreas()
+{
+    debugCache().entries.clear();
+}
+
 // ---------------------------------------------------------------- back end
 
 void vnSetSyslogSink(VnSyslogSink sink)

@@ -120,6 +120,8 @@ void kDebugBackend(unsigned short level, unsigned int area, const char* text);
 QString getDescrFromNum(unsigned int area);
 // Forgets the open "vndebugrc" and the current area: the next line rereads it.
 void vnClearDebugConfig();
+// Forgets the area names read from "vndebug.areas": the next lookup rereads it.
+void vnClearDebugAreas();
 QString vnBacktrace(int levels);
 QString vnBacktrace();
 

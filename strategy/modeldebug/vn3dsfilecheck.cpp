@@ -36,7 +36,60 @@ enum : quint16 {
     NODE_ID = 0xB030,
     FIRST_TRACK = 0xB020,
     LAST_TRACK = 0xB029,
+    MORPH_TRACK = 0xB026,
+    KFHDR = 0xB00A,
 };
+
+// Chunks whose children lib3ds walks after a head of fixed size. lib3ds
+// takes a child's length on trust: a length below 6 sends it round the same
+// spot for ever or makes it refuse the file half read, so every child of
+// these is checked like the children of the chunks above.
+struct Container {
+    quint16 id;
+    quint8 head;
+};
+const Container containers[] = {
+    { 0x2100, 0 },  // ambient light
+    { 0x1200, 0 },  // solid background
+    { 0x1300, 4 },  // gradient background: its midpoint
+    { 0x2200, 16 }, // fog: near and far plane and density
+    { 0x2302, 16 }, // layer fog: heights, density, flags
+    { 0x2300, 16 }, // distance cue: near and far plane and dimming
+    { 0x3000, 0 },  // default view
+    { 0x7001, 14 }, // viewport layout: seven words
+    { 0x4600, 12 }, // light: its position
+    { 0x4610, 20 }, // spotlight: target, hot spot, fall-off
+    { 0x4700, 32 }, // camera: position, target, roll, lens
+    // A material's colours, percentages and maps (the material itself
+    // below, with its count).
+    { 0xA010, 0 }, { 0xA020, 0 }, { 0xA030, 0 },
+    { 0xA040, 0 }, { 0xA041, 0 }, { 0xA050, 0 }, { 0xA052, 0 }, { 0xA053, 0 }, { 0xA084, 0 },
+    { 0xA200, 0 }, { 0xA33E, 0 }, { 0xA33A, 0 }, { 0xA340, 0 }, { 0xA210, 0 }, { 0xA342, 0 },
+    { 0xA230, 0 }, { 0xA344, 0 }, { 0xA204, 0 }, { 0xA348, 0 }, { 0xA33C, 0 }, { 0xA346, 0 },
+    { 0xA33D, 0 }, { 0xA34A, 0 }, { 0xA220, 0 }, { 0xA34C, 0 },
+};
+
+// Chunks that begin with names lib3ds reads into buffers of a fixed size:
+// a name that does not end inside its buffer makes it refuse the file.
+struct Names {
+    quint16 id;
+    quint8 offset;
+    quint8 buffer;
+    quint8 count;
+};
+const Names names[] = {
+    { 0xA000, 0, 64, 1 },  // material name
+    { 0xA300, 0, 64, 1 },  // map file name
+    { 0x4190, 0, 64, 6 },  // box map: six material names
+    { 0xB011, 0, 64, 1 },  // instance name
+    { 0x1100, 0, 64, 1 },  // background bitmap
+    { 0x4653, 0, 64, 1 },  // spotlight projector
+    { 0x4654, 0, 64, 1 },  // light exclusion
+    { 0x3080, 0, 64, 1 },  // camera view
+    { KFHDR, 2, 13, 1 },   // key-frame header: after the revision word
+};
+const int NAME_BUFFER = 64;
+const int MORPH_NAME_BUFFER = 11;
 
 const qint64 MAX_FILE_SIZE = 256 * 1024 * 1024;
 // lib3ds files every node by searching the whole tree and evaluates the tree
@@ -50,6 +103,14 @@ const int MAX_OBJECTS = 4096;
 const int MAX_MATERIALS = 4096;
 // Track keys go into a sorted list the same way: 50000 keys take 3 seconds.
 const quint64 MAX_KEYS = 32768;
+// The model loader makes a frame for every frame the key-frame header
+// counts, each with every node evaluated: millions take minutes and
+// gigabytes. Animations have a few hundred.
+const quint32 MAX_FRAMES = 4096;
+// lib3ds may read a little past the end of a chunk that is too short for
+// what it holds: it sees zeros there, as if the file went on, instead of
+// failing half way through the file.
+const int READ_PADDING = 4096;
 
 // A face whose corners lie past its mesh's points, as the file has it.
 struct FarFace {
@@ -98,6 +159,31 @@ private:
     }
 
     quint16 u16(quint32 at) const { return (quint16)(mData[at] | (mData[at + 1] << 8)); }
+    // What lib3ds reads at an offset that may lie past the end: zeros there.
+    quint32 u32Padded(quint32 at) const
+    {
+        quint32 v = 0;
+        for (int i = 3; i >= 0; i--) {
+            v = (v << 8) | (at + i < mSize ? mData[at + i] : 0);
+        }
+        return v;
+    }
+
+    // The end of a name lib3ds reads into a buffer of the given size at the
+    // offset: the offset after its zero byte, or 0 when it has none there.
+    // Past the end of the file lib3ds reads zeros.
+    quint32 nameEnd(quint32 at, quint32 buffer) const
+    {
+        if (at >= mSize) {
+            return at + 1;
+        }
+        const quint32 span = std::min(buffer, mSize - at);
+        const void* zero = std::memchr(mData + at, 0, span);
+        if (zero) {
+            return (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1;
+        }
+        return span < buffer ? mSize + 1 : 0;
+    }
     quint32 u32(quint32 at) const
     {
         return (quint32)mData[at] | ((quint32)mData[at + 1] << 8) | ((quint32)mData[at + 2] << 16)
@@ -133,6 +219,30 @@ private:
 
     bool chunk(quint16 parent, quint16 id, quint32 begin, quint32 end)
     {
+        for (const Names& n : names) {
+            if (n.id != id) {
+                continue;
+            }
+            quint32 at = begin + n.offset;
+            for (int i = 0; i < n.count; i++) {
+                at = nameEnd(at, n.buffer);
+                if (at == 0) {
+                    return fail(QStringLiteral("name longer than %1 bytes in chunk 0x%2 at offset %3")
+                                    .arg(n.buffer - 1).arg(id, 4, 16, QLatin1Char('0')).arg(begin));
+                }
+            }
+            if (id == KFHDR) {
+                const quint32 frames = u32Padded(at);
+                if (frames > MAX_FRAMES && frames <= (quint32)INT_MAX) {
+                    return fail(QStringLiteral("more than %1 frames").arg(MAX_FRAMES));
+                }
+            }
+        }
+        for (const Container& c : containers) {
+            if (c.id == id) {
+                return end - begin < c.head || children(id, begin + c.head, end);
+            }
+        }
         switch (id) {
         case MDATA:
             return children(id, begin, end);
@@ -144,7 +254,7 @@ private:
             if (++mMaterials > MAX_MATERIALS) {
                 return fail(QStringLiteral("more than %1 materials").arg(MAX_MATERIALS));
             }
-            return true;
+            return children(id, begin, end);
         case NAMED_OBJECT: {
             if (++mObjects > MAX_OBJECTS) {
                 return fail(QStringLiteral("more than %1 named objects").arg(MAX_OBJECTS));
@@ -152,6 +262,9 @@ private:
             const void* zero = std::memchr(mData + begin, 0, end - begin);
             if (!zero) {
                 return fail(QStringLiteral("object name without end at offset %1").arg(begin));
+            }
+            if (static_cast<const unsigned char*>(zero) - mData - begin >= NAME_BUFFER) {
+                return fail(QStringLiteral("object name longer than %1 bytes at offset %2").arg(NAME_BUFFER - 1).arg(begin));
             }
             mObjectName = QByteArray(reinterpret_cast<const char*>(mData + begin),
                                      (int)(static_cast<const unsigned char*>(zero) - mData - begin));
@@ -201,6 +314,10 @@ private:
             if (!zero) {
                 return fail(QStringLiteral("material group name without end at offset %1").arg(begin));
             }
+            if (static_cast<const unsigned char*>(zero) - mData - begin >= NAME_BUFFER) {
+                return fail(QStringLiteral("material group name longer than %1 bytes at offset %2")
+                                .arg(NAME_BUFFER - 1).arg(begin));
+            }
             const quint32 at = (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1;
             int count = 0;
             if (!counted(at, end, 2, &count)) {
@@ -235,6 +352,9 @@ private:
             // name, two flag words, then the parent's id
             const void* zero = std::memchr(mData + begin, 0, end - begin);
             const quint32 at = zero ? (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1 : end;
+            if (at - begin > (quint32)NAME_BUFFER) {
+                return fail(QStringLiteral("node name longer than %1 bytes at offset %2").arg(NAME_BUFFER - 1).arg(begin));
+            }
             if (end - at < 6) {
                 return fail(QStringLiteral("broken node header at offset %1").arg(begin));
             }
@@ -255,6 +375,25 @@ private:
             if (mKeys > MAX_KEYS) {
                 return fail(QStringLiteral("more than %1 track keys").arg(MAX_KEYS));
             }
+            // lib3ds crashes reading a second morph track with keys into
+            // a node whose first one had keys.
+            if (id == MORPH_TRACK && keys > 0 && ++mMorphTracks > 1) {
+                return fail(QStringLiteral("node with a second morph track at offset %1").arg(begin));
+            }
+            if (id == MORPH_TRACK) {
+                // Each key: frame, flags, a float per flag of the low five,
+                // then the name of the object to morph into, which lib3ds
+                // reads into 11 bytes whatever room its key has.
+                quint32 at = begin + 14;
+                for (quint32 k = 0; k < keys; k++) {
+                    const quint32 flags = u32Padded(at + 4) & 0x1F;
+                    at = nameEnd(at + 6 + 4 * (quint32)__builtin_popcount(flags), MORPH_NAME_BUFFER);
+                    if (at == 0) {
+                        return fail(QStringLiteral("morph key name longer than %1 bytes at offset %2")
+                                        .arg(MORPH_NAME_BUFFER - 1).arg(begin));
+                    }
+                }
+            }
         }
         return true;
     }
@@ -271,6 +410,7 @@ private:
         // parent too.
         mNodeId = mListNodes++;
         mParentId = 0;
+        mMorphTracks = 0;
         if (++mNodes > MAX_NODES) {
             return fail(QStringLiteral("more than %1 key-frame nodes").arg(MAX_NODES));
         }
@@ -344,6 +484,7 @@ private:
     quint16 mNodeId = 0;
     quint16 mParentId = 0;
     int mNodes = 0;
+    int mMorphTracks = 0;
     int mObjects = 0;
     int mMaterials = 0;
     quint64 mKeys = 0;
@@ -399,6 +540,8 @@ bool nodeRepeatsWithoutLength(const Lib3dsNode* node)
 struct GuardedStream {
     const char* data;
     long size;
+    // Reads up to here see zeros past the data and do not fail.
+    long padded;
     long pos;
     bool error;
     quint64 budget;
@@ -425,7 +568,7 @@ long streamSeek(void* self, long offset, Lib3dsIoSeek origin)
     if (!spend(s)) {
         longjmp(s->abandon, 1);
     }
-    const long base = origin == LIB3DS_SEEK_CUR ? s->pos : origin == LIB3DS_SEEK_END ? s->size : 0;
+    const long base = origin == LIB3DS_SEEK_CUR ? s->pos : origin == LIB3DS_SEEK_END ? s->padded : 0;
     if (offset > 0 && base > LONG_MAX - offset) {
         s->error = true;
         return -1;
@@ -456,11 +599,14 @@ size_t streamRead(void* self, void* buffer, size_t size)
     if (n > 0) {
         std::memcpy(buffer, s->data + s->pos, n);
     }
-    if (n < size) {
+    const long within = s->pos < s->padded ? s->padded - s->pos : 0;
+    if ((size_t)within < size) {
         s->error = true;
+        s->pos += (long)size;
+        return n;
     }
     s->pos += (long)size;
-    return n;
+    return size;
 }
 
 size_t streamWrite(void*, const void*, size_t)
@@ -483,6 +629,7 @@ Lib3dsFile* readGuarded(const QByteArray& bytes, QString* error)
     GuardedStream stream;
     stream.data = bytes.constData();
     stream.size = bytes.size();
+    stream.padded = stream.size + READ_PADDING;
     stream.pos = 0;
     stream.error = false;
     // lib3ds makes about one call per byte of a sound file, strings and

@@ -34,6 +34,28 @@ QString latin1(const char* text, size_t size)
     return QString::fromLatin1(text, (int)strnlen(text, size));
 }
 
+// lib3ds evaluates the whole node tree for every frame and every frame keeps
+// the matrices of every shown node: 4096 frames of 4096 nodes take a quarter
+// of a minute and gigabytes, though each count is sound on its own, and
+// 4096 frames of 64 nodes still take half a second. Models have a few
+// hundred frames of a few dozen nodes.
+const qint64 MaxNodeFrames = 65536;
+
+qint64 nodeCount(const Lib3dsNode* first)
+{
+    qint64 count = 0;
+    QList<const Lib3dsNode*> pending;
+    for (const Lib3dsNode* n = first; n; n = n->next)
+        pending.append(n);
+    while (!pending.isEmpty()) {
+        const Lib3dsNode* node = pending.takeLast();
+        count++;
+        for (const Lib3dsNode* c = node->childs; c; c = c->next)
+            pending.append(c);
+    }
+    return count;
+}
+
 bool faceIsValid(const Lib3dsMesh* mesh, const Lib3dsFace& face)
 {
     return face.points[0] < mesh->points && face.points[1] < mesh->points && face.points[2] < mesh->points;
@@ -80,6 +102,13 @@ bool Vn3DSLoad::loadModel()
     }
     if (mFile->frames < 1) {
         vnError(100) << "[" << Q_FUNC_INFO << "] " << "No frames in " << absoluteFileName() << endl;
+        return false;
+    }
+    const qint64 nodes = nodeCount(mFile->nodes);
+    if ((qint64)mFile->frames * nodes > MaxNodeFrames) {
+        vnError(100) << "[" << Q_FUNC_INFO << "] " << "Too many frames in " << absoluteFileName() << ": "
+                     << (long long)mFile->frames << " frames of " << (long long)nodes << " nodes, more than "
+                     << (long long)MaxNodeFrames << " node frames" << endl;
         return false;
     }
     for (Lib3dsNode* node = mFile->nodes; node; node = node->next)
@@ -433,19 +462,26 @@ void Vn3DSLoad::loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node)
         loadFrameNode(frame, index, child);
     if (!isShownObjectNode(node))
         return;
+    // A node without a usable mesh is the same in every frame: it is named
+    // in the first only, or thousands of frames of many such nodes spend
+    // seconds on the same lines.
+    const bool firstFrame = mFile->current_frame == 0;
     const QString nodeName = latin1(node->name, sizeof(node->name));
     Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(mFile, node->name);
     if (!mesh) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "NULL mesh for node " << nodeName << endl;
+        if (firstFrame)
+            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "NULL mesh for node " << nodeName << endl;
         return;
     }
     if (mesh->faces < 1) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "no faces in node " << nodeName << endl;
+        if (firstFrame)
+            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "no faces in node " << nodeName << endl;
         return;
     }
     VnMesh* vnMesh = mMesh2Mesh.value(mesh);
     if (!vnMesh) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "mesh" << endl;
+        if (firstFrame)
+            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "mesh" << endl;
         return;
     }
     if ((unsigned int)*index >= frame->meshCount())

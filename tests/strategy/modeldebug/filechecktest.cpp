@@ -88,6 +88,31 @@ QByteArray manyInData(int count, bool materials)
     return chunk(0x4D4D, chunk(0x3D3D, data));
 }
 
+// A key-frame header: revision, scene name, frame count.
+QByteArray keyframeHeader(quint32 frames)
+{
+    return chunk(0xB000, chunk(0xB00A, word(5) + QByteArray("scene", 6) + dword(frames)));
+}
+
+// A morph track of one key without flags, or of none.
+QByteArray morphTrack(const QByteArray& name, quint32 keys = 1)
+{
+    const QByteArray key = keys ? dword(0) + word(0) + name + '\0' : QByteArray();
+    return chunk(0xB026, word(0) + dword(0) + dword(0) + dword(keys) + key);
+}
+
+// An object node with the given tracks.
+QByteArray morphNode(const QByteArray& tracks)
+{
+    const QByteArray header = chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF));
+    return chunk(0xB000, chunk(0xB002, header + tracks));
+}
+
+QByteArray withMaterial(const QByteArray& body)
+{
+    return chunk(0x4D4D, chunk(0x3D3D, chunk(0xAFFF, body)));
+}
+
 QByteArray manyNodes(int count)
 {
     QByteArray nodes;
@@ -138,6 +163,23 @@ TEST(Vn3dsFileCheck, Table)
         { "32768 keys in two tracks", file(points(1), keyframes(trackNode(16384, 16384 * 6) + trackNode(16384, 16384 * 6))), true, "" },
         { "32769 keys in two tracks", file(points(1), keyframes(trackNode(16384, 16384 * 6) + trackNode(16385, 16385 * 6))), false, "more than 32768 track keys" },
         { "object name without end", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray("abc", 3)))), false, "name without end" },
+        // lib3ds refuses these half way through the file, which it must
+        // never do: they are refused before it reads them.
+        { "4096 frames", file(points(1), keyframeHeader(4096)), true, "" },
+        { "4097 frames", file(points(1), keyframeHeader(4097)), false, "more than 4096 frames" },
+        { "negative frame count", file(points(1), keyframeHeader(0xFFFFFFFFu)), true, "" },
+        { "object name of 63 bytes", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray(63, 'n') + '\0'))), true, "" },
+        { "object name of 64 bytes", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray(64, 'n') + '\0'))), false, "object name longer than 63 bytes" },
+        { "material name of 64 bytes", withMaterial(chunk(0xA000, QByteArray(64, 'm') + '\0')), false, "name longer than 63 bytes in chunk 0xa000" },
+        { "material colour of size 0", withMaterial(chunk(0xA010, word(0x0011) + dword(0))), false, "broken chunk 0x0011" },
+        { "material colour past its parent", withMaterial(chunk(0xA010, word(0x0011) + dword(40) + QByteArray(3, '\0'))), false, "broken chunk 0x0011" },
+        { "good material", withMaterial(chunk(0xA000, QByteArray("red", 4)) + chunk(0xA010, chunk(0x0011, QByteArray(3, '\x7f')))), true, "" },
+        { "light child cut short", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray("lamp", 5) + chunk(0x4600, QByteArray(12, '\0') + word(0x4620) + dword(2))))), false, "broken chunk 0x4620" },
+        { "morph key name of 10 bytes", file(points(1), morphNode(morphTrack(QByteArray(10, 'o')))), true, "" },
+        { "morph key name of 11 bytes", file(points(1), morphNode(morphTrack(QByteArray(11, 'o')))), false, "morph key name longer than 10 bytes" },
+        { "second morph track without keys", file(points(1), morphNode(morphTrack("a") + morphTrack("", 0))), true, "" },
+        { "second morph track with keys", file(points(1), morphNode(morphTrack("a") + morphTrack("b"))), false, "node with a second morph track" },
+        { "node name of 64 bytes", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray(64, 'b') + '\0' + word(0) + word(0) + word(0xFFFF))))), false, "node name longer than 63 bytes" },
     };
     for (const Case& c : cases) {
         QString error;

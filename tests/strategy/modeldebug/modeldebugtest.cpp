@@ -301,7 +301,9 @@ TEST_F(ModelDebug, BrokenFilesAreSkipped)
         { "bad_index.3ds", "face point index 200 past the 8 points" },
         { "self_parent.3ds", "node 0 names itself as its parent" },
         { "repeat_one_frame.3ds", "node crate repeats a track whose keys all sit on one frame" },
-        { "endless_material.3ds", "lib3ds keeps reading the file without end" },
+        // Its material's name chunk claims no length: refused before lib3ds
+        // would go round it for ever.
+        { "endless_material.3ds", "broken chunk 0xa000" },
         { "too_many_nodes.3ds", "more than 4096 key-frame nodes" },
         { "missing.3ds", "cannot open the file" },
     };

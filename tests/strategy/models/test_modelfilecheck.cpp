@@ -169,6 +169,41 @@ INSTANTIATE_TEST_SUITE_P(
               "track with 2147483647 keys" }),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// lib3ds keeps a little state of its own per chunk it opens and never puts
+// it back when it refuses a file part way: a few dozen such files in one
+// process end it. Every kind of damage is refused before lib3ds reads the
+// file, so a program loading many damaged models keeps going.
+TEST(ModelFileCheck, DamagedFilesCanBeRefusedAgainAndAgain)
+{
+    const std::function<void(Scene&)> damages[] = {
+        [](Scene& s) { s.points = chunk(0x4110, le16(9) + floats({ 0, 0, 0 })); },
+        [](Scene& s) { s.faceChildren = le16(0x4150) + le32(0); },
+        [](Scene& s) { s.faceChildren = chunk(0x4130, QByteArray(70, 'p') + '\0' + le16(0)); },
+        [](Scene& s) { s.keyframer = node(QByteArray(), 0); },
+        [](Scene& s) { s.keyframer = node(track(0x7fffffffu, le32(0) + le16(0) + floats({ 1, 2, 3 }))); },
+        [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB00A, le16(5) + QByteArray("x", 2) + le32(5000000))); },
+        [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB00A, le16(5) + QByteArray(20, 'n') + le32(1))); },
+        [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB002, chunk(0xB011, QByteArray(80, 'i')))); },
+        [](Scene& s) { s.keyframer = chunk(0x3D3D, chunk(0xAFFF, chunk(0xA020, le16(0x0011) + le32(3) + QByteArray(3, '\0')))); },
+        [](Scene& s) { s.keyframer = chunk(0x3D3D, chunk(0x2200, QByteArray(16, '\0') + le16(0x2210) + le32(1))); },
+        [](Scene& s) { s.keyframer = chunk(0x3D3D, chunk(0x4000, QByteArray("cam", 4) + chunk(0x4700, QByteArray(32, '\0') + le16(0x4720) + le32(0)))); },
+    };
+    for (const auto& damage : damages) {
+        Scene scene;
+        damage(scene);
+        QString first;
+        for (int i = 0; i < 50; i++) {
+            QString reason;
+            Lib3dsFile* file = loadForModel(scene.bytes(), &reason);
+            ASSERT_EQ(file, nullptr) << qPrintable(reason);
+            ASSERT_FALSE(reason.startsWith(QLatin1String("lib3ds"))) << qPrintable(reason);
+            if (i == 0)
+                first = reason;
+            EXPECT_EQ(reason, first);
+        }
+    }
+}
+
 TEST(ModelFileCheck, FarFaceCornersAreHiddenFromLib3dsAndPutBack)
 {
     Scene scene;
@@ -226,4 +261,68 @@ TEST(ModelFileCheck, TheLoaderSaysWhyItRefusesAFile)
         << lines.join('\n').toStdString();
 }
 
+// A red triangle with a material, frames frames long, shown by nodes nodes
+// (and a node of a name no mesh has, when asked).
+QByteArray animatedScene(quint32 frames, int nodes, bool ghost = false)
+{
+    const QByteArray points = chunk(0x4110, le16(3) + floats({ 0, 0, 0, 1, 0, 0, 0, 1, 0 }));
+    const QByteArray faces =
+        chunk(0x4120, le16(1) + le16(0) + le16(1) + le16(2) + le16(7) + chunk(0x4130, QByteArray("red", 4) + le16(1) + le16(0)));
+    const QByteArray material = chunk(0xAFFF, chunk(0xA000, QByteArray("red", 4)) + chunk(0xA020, chunk(0x0011, QByteArray("\xff\0\0", 3))));
+    const QByteArray object = chunk(0x4000, QByteArray("tri", 4) + chunk(0x4100, points + faces));
+    QByteArray keyframer = chunk(0xB00A, le16(5) + QByteArray("scene", 6) + le32(frames));
+    for (int i = 0; i < nodes; i++)
+        keyframer += chunk(0xB002, chunk(0xB030, le16(quint16(i))) + chunk(0xB010, QByteArray("tri", 4) + le16(0) + le16(0) + le16(0xffff)));
+    if (ghost)
+        keyframer += chunk(0xB002, chunk(0xB030, le16(quint16(nodes))) + chunk(0xB010, QByteArray("ghost", 6) + le16(0) + le16(0) + le16(0xffff)));
+    return chunk(0x4D4D, chunk(0x3D3D, material + object) + chunk(0xB000, keyframer));
+}
+
 } // namespace
+
+// Every frame keeps every node's matrices: the loader refuses a model whose
+// frames times nodes would take minutes and gigabytes, though each count is
+// sound on its own.
+// A node without a mesh is named once per load, not once per frame: 4096
+// frames of 60 such nodes spent seconds on the same line.
+TEST(ModelFileCheck, ANodeWithoutMeshIsNamedOnce)
+{
+    vntest::TempDir tmp;
+    const QString dir = QString::fromStdString(tmp.path()) + QLatin1Char('/');
+    QFile out(dir + QStringLiteral("ghost.3ds"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(animatedScene(50, 1, true));
+    out.close();
+    VornaModelLoaderData data;
+    Vn3DSLoad loader(dir, QStringLiteral("ghost.3ds"), &data);
+    DebugCapture capture;
+    ASSERT_TRUE(loader.loadModel());
+    EXPECT_EQ(data.frameCount(), 50);
+    EXPECT_EQ(capture.linesWith(QStringLiteral("NULL mesh for node ghost")).count(), 1);
+}
+
+TEST(ModelFileCheck, FramesTimesNodesAreBounded)
+{
+    struct {
+        quint32 frames;
+        int nodes;
+        bool loads;
+    } cases[] = { { 1024, 64, true }, { 1024, 65, false }, { 4096, 16, true }, { 4096, 17, false } };
+    vntest::TempDir tmp;
+    const QString dir = QString::fromStdString(tmp.path()) + QLatin1Char('/');
+    for (const auto& c : cases) {
+        QFile out(dir + QStringLiteral("anim.3ds"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(animatedScene(c.frames, c.nodes));
+        out.close();
+        VornaModelLoaderData data;
+        Vn3DSLoad loader(dir, QStringLiteral("anim.3ds"), &data);
+        DebugCapture capture;
+        EXPECT_EQ(loader.loadModel(), c.loads) << c.frames << " x " << c.nodes;
+        const QString message = QStringLiteral("Too many frames in %1anim.3ds: %2 frames of %3 nodes, more than 65536 node frames")
+                                    .arg(dir).arg(c.frames).arg(c.nodes);
+        EXPECT_EQ(capture.linesWith(message).count(), c.loads ? 0 : 1) << capture.lines().join('\n').toStdString();
+        if (c.loads)
+            EXPECT_EQ(data.frameCount(), (int)c.frames);
+    }
+}
