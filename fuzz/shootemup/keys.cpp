@@ -7,20 +7,35 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+Settings* settings = nullptr;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    return chdir(vnfuzz::scratch().c_str());
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The key screen's pictures and fonts are loaded with the settings, so
+    // the inputs are read in a copy of the game's folder.
+    std::filesystem::copy(GORLAX_RUN_DIR, vnfuzz::scratch(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    if (chdir(vnfuzz::scratch().c_str()) != 0)
+        return 1;
+    settings = new Settings;
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     vnfuzz::writeInput(FN_SETTINGS, data, size);
-    Settings settings;
-    settings.loadKeys();
+    settings->loadKeys();
     for (unsigned int player = 0; player < 2; ++player) {
-        settings.getPlayerKeys(player);
+        settings->getPlayerKeys(player);
         for (int event = PE_FIRST_BINDABLE; event <= PE_LAST_BINDABLE; ++event)
-            settings.getKeyName(settings.getBinding(player, PlayerEvent(event)));
+            settings->getKeyName(settings->getBinding(player, PlayerEvent(event)));
     }
     return 0;
 }
