@@ -98,6 +98,6 @@ private:
     QString mThemePath;
     QColor mTeamColor;
     SpeciesData* mData = nullptr;
-    // Owned by the audio interface; one per species directory.
+    // Owned by the audio interface; one for each species directory.
     VornaSoundInterface* mSoundInterface = nullptr;
 };

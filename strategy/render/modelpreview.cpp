@@ -11,6 +11,7 @@
 #include "vnmatrix.h"
 #include "vnmesh.h"
 #include "vnmousemovetracker.h"
+#include "vnorbiterwidget.h"
 #include "vnquaternion.h"
 #include "vnvector3.h"
 #include "vornaconfig.h"
@@ -561,26 +562,10 @@ void ModelPreview::mouseMoveEvent(QMouseEvent* e)
     const float dx = float(mMouseMoveTracker->x() - mMouseMoveTracker->lastX());
     const float dy = float(mMouseMoveTracker->y() - mMouseMoveTracker->lastY());
 
-    const VnQuaternion q = mCamera->quaternion();
-    VnVector3 p;
-    const VnVector3 pos = mCamera->cameraPos();
-    q.transform(&p, &pos);
-
-    VnQuaternion r;
-    r.setRotation(dy, dx, 0.0f);
-    r.multiply(q);
-    const float length = r.length();
-    if (length != 0.0f)
-        r.set(r.w() / length, r.v() * (1.0f / length));
-
-    const VnQuaternion conjugate(r.w(), -r.v());
     VnVector3 newPos;
-    conjugate.transform(&newPos, &p);
-
-    const VnMatrix m = r.matrix();
     VnVector3 lookAt;
     VnVector3 up;
-    m.toGluLookAt(&lookAt, &up, newPos);
+    vnOrbitCamera(mCamera, dy, dx, &newPos, &lookAt, &up);
     updateCamera(newPos, lookAt, up);
 }
 

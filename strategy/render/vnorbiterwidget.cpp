@@ -132,6 +132,27 @@ void VnOrbiterWidget::paintGL()
     glPopMatrix();
 }
 
+void vnOrbitCamera(VnCamera* camera, float angleX, float angleY, VnVector3* pos, VnVector3* lookAt, VnVector3* up)
+{
+    const VnQuaternion q = camera->quaternion();
+    VnVector3 v;
+    const VnVector3 from = camera->cameraPos();
+    q.transform(&v, &from);
+
+    VnQuaternion r;
+    r.setRotation(angleX, angleY, 0.0f);
+    r.multiply(q);
+    const float length = r.length();
+    if (length != 0.0f)
+        r.set(r.w() / length, r.v() * (1.0f / length));
+
+    const VnQuaternion conjugate(r.w(), -r.v());
+    conjugate.transform(pos, &v);
+
+    const VnMatrix m = r.matrix();
+    m.toGluLookAt(lookAt, up, *pos);
+}
+
 void VnOrbiterWidget::mousePressEvent(QMouseEvent* e)
 {
     VN_CHECK_POINTER(camera());
@@ -153,25 +174,9 @@ void VnOrbiterWidget::mouseMoveEvent(QMouseEvent* e)
     else
         return;
 
-    const VnQuaternion q = mCamera->quaternion();
-    VnVector3 v;
-    const VnVector3 pos = mCamera->cameraPos();
-    q.transform(&v, &pos);
-
-    VnQuaternion r;
-    r.setRotation(angleX, angleY, 0.0f);
-    r.multiply(q);
-    const float length = r.length();
-    if (length != 0.0f)
-        r.set(r.w() / length, r.v() * (1.0f / length));
-
-    const VnQuaternion conjugate(r.w(), -r.v());
     VnVector3 newPos;
-    conjugate.transform(&newPos, &v);
-
-    const VnMatrix m = r.matrix();
     VnVector3 lookAt;
     VnVector3 up;
-    m.toGluLookAt(&lookAt, &up, newPos);
+    vnOrbitCamera(mCamera, angleX, angleY, &newPos, &lookAt, &up);
     updateOrbiterPosition(newPos, lookAt, up);
 }

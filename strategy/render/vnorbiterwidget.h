@@ -9,6 +9,11 @@ class VnCamera;
 class VnMouseMoveTracker;
 class VnVector3;
 
+// Swings a camera about the world origin by angleX degrees about its own X
+// axis and angleY about its own Y axis; gives its new position, look-at
+// point and up vector. The orbiter and the model preview turn alike.
+void vnOrbitCamera(VnCamera* camera, float angleX, float angleY, VnVector3* pos, VnVector3* lookAt, VnVector3* up);
+
 class VnOrbiterWidget : public VornaGLWidget
 {
     Q_OBJECT
