@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -413,8 +414,11 @@ SDL_Surface* surface_view(Uint8 r, Uint8 g, Uint8 b, unsigned seed)
     for (int x = 0; x < 370; ++x) {
         int top = 150 + static_cast<int>(25 * std::sin(x / 37.0 + seed) + 12 * std::sin(x / 11.0 + 2 * seed));
         for (int y = top; y < 270; ++y) {
+            // Ridges above the usual horizon come out brighter than the
+            // colour itself: they saturate instead of wrapping to black.
             double k = 0.5 + 0.5 * (270 - y) / 120.0;
-            dot(s, x, y, static_cast<Uint8>(r * k), static_cast<Uint8>(g * k), static_cast<Uint8>(b * k));
+            dot(s, x, y, static_cast<Uint8>(std::min(255.0, r * k)), static_cast<Uint8>(std::min(255.0, g * k)),
+                static_cast<Uint8>(std::min(255.0, b * k)));
         }
     }
     for (int i = 0; i < 9; ++i) {
