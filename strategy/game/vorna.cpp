@@ -4,6 +4,7 @@
 #include "unit.h"
 #include "vornacanvas.h"
 
+#include <KLocalizedString>
 #include <KRandomSequence>
 
 Vorna* Vorna::mVorna = nullptr;
@@ -92,7 +93,7 @@ void Vorna::advance()
     Q_EMIT signalAdvance(count, flag);
 }
 
-bool Vorna::playerInput(QDataStream&, KPlayer*)
+void Vorna::slotAddChatSystemMessage(const QString& text)
 {
-    return true;
+    slotAddChatSystemMessage(i18n("Vorna"), text);
 }
