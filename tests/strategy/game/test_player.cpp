@@ -170,6 +170,25 @@ TEST_F(PlayerWorld, RequirementsAndMissingTypes)
     EXPECT_EQ(capture.linesWith(QStringLiteral("NULL theme")).count(), 3);
 }
 
+TEST_F(PlayerWorld, UnitMessagesAndPropertyChanges)
+{
+    Unit* tank = unitAt(0, 2, 48, 48);
+    QList<Unit*> changed;
+    QObject::connect(player(0), &Player::signalUnitChanged, [&](Unit* u) { changed.append(u); });
+    tank->setHealth(40);
+    tank->setWork(UnitBase::WorkMove);
+    EXPECT_EQ(changed, QList<Unit*>{tank});
+
+    DebugCapture capture;
+    player(0)->slotNetworkData(5, QByteArray(), 0, player(0));
+    player(0)->slotNetworkData(70, QByteArray(), 0, player(0));
+    player(0)->slotUnitPropertyChanged(nullptr);
+    const QStringList lines = capture.lines();
+    ASSERT_EQ(lines.count(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Unknown message 5")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("NULL property")));
+}
+
 TEST_F(PlayerWorld, EnemiesAreEveryoneElse)
 {
     EXPECT_FALSE(player(0)->isEnemy(player(0)));

@@ -193,6 +193,88 @@ TEST_F(Input, EveryWriterMatchesTheFormat)
     }
 }
 
+// Each order the local input writes, handled by the game object, changes
+// the world.
+TEST_F(Input, RoundTripPerId)
+{
+    Unit* tank = unitAt(0, 2, 48, 48);
+    Unit* gunner = unitAt(0, 7, 96, 48);
+    Unit* enemy = unitAt(1, 2, 400, 400);
+    Unit* f = factory(0, 192, 192);
+    Unit* worker = unitAt(0, 2, 48, 144);
+    worker->addPlugin(new HarvesterPlugin(worker));
+    worker->addPlugin(new MiningPlugin(worker));
+    worker->addPlugin(new BombingPlugin(worker));
+    auto* harvester = static_cast<HarvesterPlugin*>(worker->plugin(UnitPlugin::Harvester));
+    player(0)->setMinerals(500);
+    player(0)->setOil(500);
+    const auto action = [&](int type, Unit* unit, unsigned long id) {
+        VnSpecificAction a;
+        a.setType(type);
+        a.setUnit(unit);
+        a.setProductionId(id);
+        return a;
+    };
+    struct Row {
+        int id;
+        bool editor;
+        std::function<void()> write;
+        std::function<bool()> effect;
+    };
+    const Row rows[] = {
+        {100, false, [&] { mInput->moveWithoutAttack({tank}, 300, 100); },
+         [&] { return tank->work() == UnitBase::WorkMove && tank->moveDestination() == QPoint(300, 100); }},
+        {101, false, [&] { mInput->attack({gunner}, enemy); }, [&] { return gunner->target() == enemy; }},
+        {103, false, [&] { mInput->produceAction(action(ActionStartUnitProduction, f, 2)); },
+         [&] { return production(f)->contains(1, 2) && player(0)->minerals() == 400; }},
+        {104, false, [&] { mInput->produceAction(action(ActionCancelUnitProduction, f, 2)); },
+         [&] { return f->currentPluginType() == 0 && production(f)->contains(1, 2); }},
+        {102, false,
+         [&] {
+             production(f)->setProductionState(1);
+             mInput->build(1, f, 8, 2);
+         },
+         [&] { return !production(f)->hasProduction() && player(0)->mobilesCount() == 4; }},
+        {105, false, [&] { mInput->harvest(worker, 240, 48); },
+         [&] { return harvester->miningPos() == QPoint(240, 48); }},
+        {107, false, [&] { mInput->refine({worker}, f); }, [&] { return harvester->refinery() == f; }},
+        {108, false, [&] { mInput->stopUnits({tank, gunner}); },
+         [&] { return tank->work() == UnitBase::WorkIdle && gunner->target() == nullptr; }},
+        {109, false, [&] { mInput->follow({tank}, enemy); },
+         [&] { return tank->target() == enemy && tank->work() == UnitBase::WorkFollow; }},
+        {120, false,
+         [&] {
+             VnSpecificAction a = action(ActionLayMine, worker, 0);
+             a.setWeapon(gunner->unitProperties()->weaponProperties(1));
+             mInput->slotAction(a);
+         },
+         [&] { return static_cast<MiningPlugin*>(worker->plugin(UnitPlugin::Mining))->weaponId() == 1; }},
+        {121, false, [&] { mInput->dropBomb(worker, 1, 144, 96); },
+         [&] {
+             return static_cast<BombingPlugin*>(worker->plugin(UnitPlugin::Bombing))->target() == QPointF(144, 96);
+         }},
+        {201, true, [&] { mInput->placeUnit(player(1), 2, 9, 9); },
+         [&] { return player(1)->allUnits()->count() == 2; }},
+        {203, true, [&] { mInput->changeHeight(4, 4, 7.0f); }, [&] { return mCanvas->heightAtCorner(4, 4) == 7.0f; }},
+    };
+    for (const Row& row : rows) {
+        mGame->setGameMode(!row.editor);
+        row.write();
+        ASSERT_FALSE(mRecorder.sent.isEmpty()) << row.id;
+        QByteArray bytes = mRecorder.sent.last();
+        VnDataStream peek(bytes);
+        qint32 first = 0;
+        peek >> first;
+        if (row.editor) {
+            EXPECT_EQ(first, 200) << row.id;
+            peek >> first;
+        }
+        EXPECT_EQ(first, row.id);
+        roundTrip();
+        EXPECT_TRUE(row.effect()) << row.id;
+    }
+}
+
 // Entry checks
 
 TEST_F(Input, OutOfGamePlayerIsRefused)
