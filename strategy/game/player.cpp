@@ -485,14 +485,14 @@ bool Player::loadFogOfWar(const QDomElement& root)
 
 void Player::writeGameLog(QTextStream& log)
 {
-    log << "Player: " << id() << endl;
-    log << minerals() << " " << oil() << endl;
-    log << d->mMobilesCount << " " << d->mFacilitiesCount << endl;
+    log << "Player: " << id() << Qt::endl;
+    log << minerals() << " " << oil() << Qt::endl;
+    log << d->mMobilesCount << " " << d->mFacilitiesCount << Qt::endl;
     for (Unit* u : d->mUnits) {
         log << "Unit: " << u->id() << "  " << u->x() << " " << u->y() << " " << u->z() << "  " << u->rotation()
-            << "  " << u->speed() << "  " << u->health() << "  " << u->work() << " " << u->advanceWork() << endl;
+            << "  " << u->speed() << "  " << u->health() << "  " << u->work() << " " << u->advanceWork() << Qt::endl;
     }
-    log << endl;
+    log << Qt::endl;
 }
 
 void Player::slotNetworkData(int msgid, const QByteArray& msg, quint32 sender, KPlayer*)

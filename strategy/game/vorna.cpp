@@ -4,7 +4,6 @@
 #include "unit.h"
 #include "vornacanvas.h"
 
-#include <KLocalizedString>
 #include <KRandomSequence>
 
 Vorna* Vorna::mVorna = nullptr;
@@ -91,9 +90,4 @@ void Vorna::advance()
     const unsigned int count = mAdvanceCount;
     mAdvanceCount = (mAdvanceCount + 1) % 20;
     Q_EMIT signalAdvance(count, flag);
-}
-
-void Vorna::slotAddChatSystemMessage(const QString& text)
-{
-    slotAddChatSystemMessage(i18n("Vorna"), text);
 }

@@ -729,3 +729,8 @@ bool Vorna::playerInput(QDataStream& stream, KPlayer* kplayer)
     InputHandler(this, stream, player).dispatch(msgid);
     return true;
 }
+
+void Vorna::slotAddChatSystemMessage(const QString& text)
+{
+    slotAddChatSystemMessage(i18n("Vorna"), text);
+}
