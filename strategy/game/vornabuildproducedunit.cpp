@@ -25,7 +25,7 @@ bool Vorna::buildProducedUnit(ProductionPlugin* factory, unsigned long unitType,
     if (!mCanvas->canPlaceUnitAtCell(owner->unitProperties(unitType), QPoint(cellX, cellY), nullptr))
         return false;
     VornaItem* item = mCanvas->createNewItem(200 + int(unitType), owner, ItemType(unitType, 0, 0),
-                                             VnVector3(float(cellX * 48), float(cellY * 48), 0.0f));
+                                             VnVector3(float(cellX) * 48.0f, float(cellY) * 48.0f, 0.0f));
     auto* unit = dynamic_cast<Unit*>(item);
     if (!unit) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;

@@ -23,6 +23,7 @@
 #include <KLocalizedString>
 
 #include <QPoint>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -426,10 +427,21 @@ void InputHandler::teleport(bool rotate)
         vnError() << "Cannot find unit " << unitId << endl;
         return;
     }
+    // Any peer may send these: a unit taken off the canvas or a rotation
+    // that is not a number would spoil every later step on every client.
     if (rotate) {
+        if (!std::isfinite(rotation)) {
+            vnError() << INPUT_LOC << "invalid rotation" << endl;
+            return;
+        }
         u->rotateParticleSystems(rotation - u->rotation(), 0.0f, 0.0f, 1.0f);
         u->setRotation(rotation);
     } else {
+        VornaCanvas* canvas = mGame->canvasNonConst();
+        if (!canvas || !canvas->onCanvas(VnVector3(float(x), float(y), 0.0f))) {
+            vnError() << INPUT_LOC << "invalid position " << x << "," << y << endl;
+            return;
+        }
         u->moveBy(float(x) - u->x(), float(y) - u->y(), 0.0f);
     }
 }
@@ -636,8 +648,13 @@ void InputHandler::placeUnit()
         VN_NULL_POINTER(canvas);
         return;
     }
+    // The item kind is 200 + type: a type the species lacks makes nothing.
+    if (!owner->speciesTheme() || !owner->speciesTheme()->unitProperties(unitType)) {
+        vnError() << INPUT_LOC << "invalid unit type " << unitType << endl;
+        return;
+    }
     canvas->createNewItem(200 + int(unitType), owner, ItemType(unitType, 0, 0),
-                          VnVector3(float(x * 48), float(y * 48), 0.0f));
+                          VnVector3(float(x) * 48.0f, float(y) * 48.0f, 0.0f));
 }
 
 void InputHandler::changeTexMap()
@@ -685,6 +702,10 @@ void InputHandler::changeHeight()
         if (!canvas) {
             VN_NULL_POINTER(canvas);
             return;
+        }
+        if (!std::isfinite(height)) {
+            vnError() << INPUT_SIG << "invalid height at " << x << "," << y << endl;
+            continue;
         }
         if (x < 0 || uint(x) > canvas->mapWidth()) {
             vnError() << INPUT_SIG << "invalid x coordinate " << x << endl;

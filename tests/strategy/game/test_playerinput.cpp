@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QSignalSpy>
 #include <functional>
+#include <limits>
 
 // What the local input needs of the command frame: its action signal and
 // the current selection. The real frame lives in the input folder.
@@ -484,6 +485,54 @@ TEST_F(Input, TeleportAndRotateNeedTheSendersOwnUnit)
         s << qint32(MoveRotate) << quint32(player(0)->id()) << quint32(own->id()) << 135.5f;
     }));
     EXPECT_EQ(own->rotation(), 135.5f);
+}
+
+// Positions, rotations, heights and unit types no client can use are
+// refused before they reach the world.
+TEST_F(Input, UnusableValuesAreRefused)
+{
+    Unit* own = unitAt(0, 2, 48, 48);
+    const quint32 me = player(0)->id();
+    const quint32 id = quint32(own->id());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        bool editor;
+        QByteArray bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"teleport off the map", false,
+         message([&](QDataStream& s) { s << qint32(MoveTeleport) << me << id << qint32(0x7fffffff) << qint32(48); }),
+         "invalid position 2147483647,48"},
+        {"teleport negative", false,
+         message([&](QDataStream& s) { s << qint32(MoveTeleport) << me << id << qint32(-1) << qint32(48); }),
+         "invalid position -1,48"},
+        {"rotation not a number", false,
+         message([&](QDataStream& s) { s << qint32(MoveRotate) << me << id << nan; }), "invalid rotation"},
+        {"height not a number", true,
+         message([&](QDataStream& s) {
+             s << qint32(MoveEditor) << qint32(MoveChangeHeight) << quint32(1) << qint32(2) << qint32(2) << nan;
+         }),
+         "invalid height at 2,2"},
+        {"unknown unit type", true,
+         message([&](QDataStream& s) {
+             s << qint32(MoveEditor) << qint32(MovePlaceUnit) << quint32(0) << quint32(0x7fffffff) << qint32(1)
+               << qint32(1);
+         }),
+         "invalid unit type 2147483647"},
+    };
+    for (const Case& c : cases) {
+        mGame->setGameMode(!c.editor);
+        const int units = player(0)->allUnits()->count();
+        DebugCapture capture;
+        handle(c.bytes);
+        EXPECT_EQ(capture.linesWith(QString::fromLatin1(c.text)).count(), 1) << c.what;
+        EXPECT_EQ(own->x(), 48.0f) << c.what;
+        EXPECT_EQ(own->rotation(), 0.0f) << c.what;
+        EXPECT_EQ(mCanvas->heightAtCorner(2, 2), 0.0f) << c.what;
+        EXPECT_EQ(player(0)->allUnits()->count(), units) << c.what;
+    }
 }
 
 TEST_F(Input, RepairIsOnlyAWarning)
