@@ -84,7 +84,7 @@ void truncated(int msgid)
 class InputHandler
 {
 public:
-    InputHandler(Vorna* game, QDataStream& stream, Player* player) : mGame(game), s(stream), mPlayer(player) {}
+    InputHandler(Vorna* game, QDataStream& stream, Player* player) : mGame(game), mStream(stream), mPlayer(player) {}
 
     void dispatch(int msgid);
 
@@ -114,7 +114,7 @@ private:
                          unsigned long* oil) const;
 
     Vorna* mGame;
-    QDataStream& s;
+    QDataStream& mStream;
     Player* mPlayer;
 };
 
@@ -203,11 +203,11 @@ void InputHandler::move()
     qint8 attack = 0;
     qint32 x = 0;
     qint32 y = 0;
-    s >> attack >> x >> y;
-    if (!readOk(s))
+    mStream >> attack >> x >> y;
+    if (!readOk(mStream))
         return truncated(MoveMove);
     QList<Unit*> units;
-    readUnitIds(s, [&](quint32 id) {
+    readUnitIds(mStream, [&](quint32 id) {
         Unit* u = ownUnit(id);
         if (u && u->owner() == mPlayer && alive(u) && u->unitProperties() && u->unitProperties()->isMobile())
             units.append(u);
@@ -223,15 +223,15 @@ void InputHandler::move()
 void InputHandler::attack()
 {
     quint32 targetId = 0;
-    s >> targetId;
-    if (!readOk(s))
+    mStream >> targetId;
+    if (!readOk(mStream))
         return truncated(MoveAttack);
     Unit* target = mGame->findUnit(targetId, nullptr);
     if (!target) {
         vnError() << "Cannot attack NULL unit" << endl;
         return;
     }
-    readUnitIds(s, [&](quint32 id) {
+    readUnitIds(mStream, [&](quint32 id) {
         if (id == targetId) {
             vnWarning() << "Can not (yet) attack myself" << endl;
             return;
@@ -253,8 +253,8 @@ void InputHandler::mine()
     quint32 id = 0;
     qint32 x = 0;
     qint32 y = 0;
-    s >> id >> x >> y;
-    if (!readOk(s))
+    mStream >> id >> x >> y;
+    if (!readOk(mStream))
         return truncated(MoveMine);
     Unit* u = ownUnit(id);
     if (!u) {
@@ -278,8 +278,8 @@ void InputHandler::refine()
 {
     quint32 ownerId = 0;
     quint32 refineryId = 0;
-    s >> ownerId >> refineryId;
-    if (!readOk(s))
+    mStream >> ownerId >> refineryId;
+    if (!readOk(mStream))
         return truncated(MoveRefine);
     Player* owner = mGame->findPlayer(ownerId);
     if (!owner) {
@@ -299,7 +299,7 @@ void InputHandler::refine()
         vnWarning() << INPUT_LOC << "refinery must be a facility" << endl;
         return;
     }
-    readUnitIds(s, [&](quint32 id) {
+    readUnitIds(mStream, [&](quint32 id) {
         Unit* u = ownUnit(id);
         if (!u) {
             vnError() << INPUT_LOC << "cannot find unit " << id << " for player " << mPlayer->id() << endl;
@@ -318,7 +318,7 @@ void InputHandler::refine()
 void InputHandler::stop()
 {
     QList<Unit*> units;
-    readUnitIds(s, [&](quint32 id) {
+    readUnitIds(mStream, [&](quint32 id) {
         Unit* u = ownUnit(id);
         if (u && u->owner() == mPlayer && alive(u))
             units.append(u);
@@ -334,15 +334,15 @@ void InputHandler::stop()
 void InputHandler::follow()
 {
     quint32 targetId = 0;
-    s >> targetId;
-    if (!readOk(s))
+    mStream >> targetId;
+    if (!readOk(mStream))
         return truncated(MoveFollow);
     Unit* target = mGame->findUnit(targetId, nullptr);
     if (!target) {
         vnError() << "Cannot follow NULL unit" << endl;
         return;
     }
-    readUnitIds(s, [&](quint32 id) {
+    readUnitIds(mStream, [&](quint32 id) {
         if (id == targetId) {
             vnWarning() << "Cannot follow myself" << endl;
             return;
@@ -359,12 +359,12 @@ void InputHandler::follow()
 // One (unit, weapon) pair of a mine or bomb order: false drops the rest of
 // the message.
 template <class PluginT, class Order>
-bool weaponPair(QDataStream& s, Vorna* game, Player* player, int pluginType, const char* noPlugin, Order order)
+bool weaponPair(QDataStream& stream, Vorna* game, Player* player, int pluginType, const char* noPlugin, Order order)
 {
     quint32 id = 0;
     qint32 weaponId = 0;
-    s >> id >> weaponId;
-    if (!readOk(s))
+    stream >> id >> weaponId;
+    if (!readOk(stream))
         return false;
     Unit* u = game->findUnit(id, player);
     if (!u) {
@@ -386,8 +386,8 @@ bool weaponPair(QDataStream& s, Vorna* game, Player* player, int pluginType, con
 
 void InputHandler::layMine()
 {
-    readList(s, [&]() {
-        return weaponPair<MiningPlugin>(s, mGame, mPlayer, UnitPlugin::Mining, "This unit has no mining plugin",
+    readList(mStream, [&]() {
+        return weaponPair<MiningPlugin>(mStream, mGame, mPlayer, UnitPlugin::Mining, "This unit has no mining plugin",
                                         [](MiningPlugin* p, int weaponId) { p->mine(weaponId); });
     });
 }
@@ -396,11 +396,11 @@ void InputHandler::dropBomb()
 {
     qint32 x = 0;
     qint32 y = 0;
-    s >> x >> y;
-    if (!readOk(s))
+    mStream >> x >> y;
+    if (!readOk(mStream))
         return truncated(MoveDropBomb);
-    readList(s, [&]() {
-        return weaponPair<BombingPlugin>(s, mGame, mPlayer, UnitPlugin::Bombing, "This unit has no bombing plugin",
+    readList(mStream, [&]() {
+        return weaponPair<BombingPlugin>(mStream, mGame, mPlayer, UnitPlugin::Bombing, "This unit has no bombing plugin",
                                          [&](BombingPlugin* p, int weaponId) { p->bomb(weaponId, float(x), float(y)); });
     });
 }
@@ -412,12 +412,12 @@ void InputHandler::teleport(bool rotate)
     qint32 x = 0;
     qint32 y = 0;
     float rotation = 0.0f;
-    s >> ownerId >> unitId;
+    mStream >> ownerId >> unitId;
     if (rotate)
-        s >> rotation;
+        mStream >> rotation;
     else
-        s >> x >> y;
-    if (!readOk(s))
+        mStream >> x >> y;
+    if (!readOk(mStream))
         return truncated(rotate ? MoveRotate : MoveTeleport);
     Player* owner = checkedOwner(ownerId);
     if (!owner)
@@ -480,8 +480,8 @@ void InputHandler::build()
     quint32 ownerId = 0;
     qint32 x = 0;
     qint32 y = 0;
-    s >> type >> factoryId >> ownerId >> x >> y;
-    if (!readOk(s))
+    mStream >> type >> factoryId >> ownerId >> x >> y;
+    if (!readOk(mStream))
         return truncated(MoveBuild);
     if (type != ProductionPlugin::ProduceUnit) {
         vnError() << INPUT_SIG << "Invalid productionType: " << type << endl;
@@ -518,8 +518,8 @@ void InputHandler::produce()
     quint32 ownerId = 0;
     quint32 factoryId = 0;
     quint32 id = 0;
-    s >> type >> ownerId >> factoryId >> id;
-    if (!readOk(s))
+    mStream >> type >> ownerId >> factoryId >> id;
+    if (!readOk(mStream))
         return truncated(MoveProduce);
     Player* owner = checkedOwner(ownerId);
     if (!owner)
@@ -574,8 +574,8 @@ void InputHandler::stopProduce()
     quint32 ownerId = 0;
     quint32 factoryId = 0;
     quint32 id = 0;
-    s >> type >> ownerId >> factoryId >> id;
-    if (!readOk(s))
+    mStream >> type >> ownerId >> factoryId >> id;
+    if (!readOk(mStream))
         return truncated(MoveStopProduce);
     Player* owner = checkedOwner(ownerId);
     if (!owner)
@@ -624,8 +624,8 @@ void InputHandler::placeUnit()
     quint32 unitType = 0;
     qint32 x = 0;
     qint32 y = 0;
-    s >> ownerValue >> unitType >> x >> y;
-    if (!readOk(s))
+    mStream >> ownerValue >> unitType >> x >> y;
+    if (!readOk(mStream))
         return truncated(MovePlaceUnit);
     Player* owner = nullptr;
     const QList<Player*> players = mGame->players();
@@ -660,13 +660,13 @@ void InputHandler::placeUnit()
 void InputHandler::changeTexMap()
 {
     quint32 corners = 0;
-    s >> corners;
-    for (quint32 c = 0; c < corners && readOk(s) && !s.atEnd(); c++) {
+    mStream >> corners;
+    for (quint32 c = 0; c < corners && readOk(mStream) && !mStream.atEnd(); c++) {
         qint32 x = 0;
         qint32 y = 0;
         quint32 count = 0;
-        s >> x >> y >> count;
-        if (!readOk(s))
+        mStream >> x >> y >> count;
+        if (!readOk(mStream))
             return truncated(MoveChangeTexMap);
         if (count > kMaxTextures) {
             vnError() << INPUT_SIG << "more than 200 textures? invalid!" << endl;
@@ -677,11 +677,11 @@ void InputHandler::changeTexMap()
         for (quint32 i = 0; i < count; i++) {
             quint32 texture = 0;
             quint8 a = 0;
-            s >> texture >> a;
+            mStream >> texture >> a;
             textures[i] = texture;
             alpha[i] = a;
         }
-        if (!readOk(s))
+        if (!readOk(mStream))
             return truncated(MoveChangeTexMap);
         Q_EMIT mGame->signalChangeTexMap(x, y, count, textures.data(), alpha.data());
     }
@@ -691,13 +691,13 @@ void InputHandler::changeHeight()
 {
     VornaCanvas* canvas = mGame->canvasNonConst();
     quint32 corners = 0;
-    s >> corners;
-    for (quint32 c = 0; c < corners && readOk(s) && !s.atEnd(); c++) {
+    mStream >> corners;
+    for (quint32 c = 0; c < corners && readOk(mStream) && !mStream.atEnd(); c++) {
         qint32 x = 0;
         qint32 y = 0;
         float height = 0.0f;
-        s >> x >> y >> height;
-        if (!readOk(s))
+        mStream >> x >> y >> height;
+        if (!readOk(mStream))
             return truncated(MoveChangeHeight);
         if (!canvas) {
             VN_NULL_POINTER(canvas);
