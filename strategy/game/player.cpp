@@ -1,30 +1,125 @@
 #include "player.h"
 
+#include "facility.h"
+#include "playerio.h"
 #include "speciestheme.h"
 #include "unit.h"
+#include "unitproperties.h"
+#include "upgradeproperties.h"
+#include "vnbincoder.h"
 #include "vndebug.h"
+#include "vnprofilingscope.h"
 #include "vorna.h"
+#include "vornacustompropertyxml.h"
 #include "vornaitempropertyhandler.h"
 #include "vornamap.h"
 #include "vornastatistics.h"
 
-Player::Player() : mStatistics(new VornaStatistics) {}
+#include <libkdegamesprivate/kgame/kgamemessage.h>
+#include <libkdegamesprivate/kgame/kgamepropertyhandler.h>
+
+#include <QBitArray>
+#include <QColor>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QTextStream>
+
+class PlayerPrivate
+{
+public:
+    QList<Unit*> mUnits;
+    VornaMap* mMap = nullptr;
+    int mUnitPropID = 0;
+    QBitArray mFogged;
+    // 32 bits on the wire and in save games, whatever the machine's long.
+    KGameProperty<quint32> mMinerals;
+    KGameProperty<quint32> mOil;
+    VornaStatistics* mStatistics = nullptr;
+    int mMobilesCount = 0;
+    int mFacilitiesCount = 0;
+    PlayerIO* mPlayerIO = nullptr;
+};
+
+Player::Player() : d(new PlayerPrivate)
+{
+    setAsyncInput(true);
+    connect(this, &KPlayer::signalNetworkData, this, &Player::slotNetworkData);
+    if (KGamePropertyBase* name = dataHandler()->find(KGamePropertyBase::IdName))
+        name->setPolicy(KGamePropertyBase::PolicyClean);
+    else
+        vnError() << "[" << Q_FUNC_INFO << "] " << "can't find name property" << endl;
+    d->mMinerals.registerData(258, dataHandler(), KGamePropertyBase::PolicyLocal, QStringLiteral("MineralCost"));
+    d->mOil.registerData(259, dataHandler(), KGamePropertyBase::PolicyLocal, QStringLiteral("OilCost"));
+    d->mPlayerIO = new PlayerIO(this);
+    quitGame(false);
+}
 
 Player::~Player()
 {
-    delete mStatistics;
+    quitGame(true);
+    // The stocks unregister before the handler goes with KPlayer.
+    dataHandler()->clear();
     delete mSpeciesTheme;
+    delete d->mPlayerIO;
+    delete d;
+    d = nullptr;
+}
+
+void Player::quitGame(bool destruct)
+{
+    mOutOfGame = false;
+    d->mMobilesCount = 0;
+    d->mFacilitiesCount = 0;
+    d->mMap = nullptr;
+    // A unit takes itself out of its owner's list when it is deleted.
+    while (!d->mUnits.isEmpty()) {
+        Unit* unit = d->mUnits.takeFirst();
+        delete unit;
+    }
+    delete d->mStatistics;
+    d->mStatistics = nullptr;
+    if (!destruct) {
+        d->mStatistics = new VornaStatistics;
+        d->mMinerals.setLocal(0);
+        d->mOil.setLocal(0);
+        d->mFogged.resize(0);
+    }
+}
+
+void Player::loadTheme(const QString& speciesDir, const QColor& teamColor)
+{
+    setSpeciesTheme(new SpeciesTheme(speciesDir, teamColor));
 }
 
 void Player::setSpeciesTheme(SpeciesTheme* theme)
 {
+    if (theme == mSpeciesTheme)
+        return;
     delete mSpeciesTheme;
     mSpeciesTheme = theme;
 }
 
 const QColor* Player::teamColor() const
 {
-    return mSpeciesTheme ? mSpeciesTheme->teamColor() : nullptr;
+    if (!mSpeciesTheme) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL theme" << endl;
+        return nullptr;
+    }
+    return mSpeciesTheme->teamColor();
+}
+
+const UnitProperties* Player::unitProperties(unsigned long unitType) const
+{
+    if (!mSpeciesTheme) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL theme" << endl;
+        return nullptr;
+    }
+    const UnitProperties* prop = mSpeciesTheme->unitProperties(unitType);
+    if (!prop) {
+        vnError() << "[" << __FILE__ << ":" << __LINE__ << "] " << "NULL unit properties (VERY EVIL BUG!!)" << endl;
+        return nullptr;
+    }
+    return prop;
 }
 
 bool Player::advanceFlag() const
@@ -36,61 +131,413 @@ void Player::addUnit(Unit* unit, int dataHandlerId)
 {
     if (!unit)
         return;
-    mUnits.append(unit);
-    // Handler ids of a player's units start at 1000.
-    const int id = dataHandlerId == -1 ? 1000 + mUnitHandlerCounter++ : dataHandlerId;
-    unit->dataHandler()->registerHandler(id, this, SLOT(slotSendUnitProperty(int, QDataStream&, bool*)),
+    d->mUnits.append(unit);
+    int id = dataHandlerId;
+    if (id == -1)
+        id = 1000 + d->mUnitPropID++;
+    unit->dataHandler()->registerHandler(id, this, SLOT(sendProperty(int, QDataStream&, bool*)),
                                          SLOT(slotUnitPropertyChanged(KGamePropertyBase*)));
-    if (unit->isFacility())
-        mStatistics->addProducedFacility();
+    if (unit->isMobile())
+        d->mMobilesCount++;
     else
-        mStatistics->addProducedMobileUnit();
+        d->mFacilitiesCount++;
 }
 
 void Player::unitDestroyed(Unit* unit)
 {
-    if (!mUnits.removeAll(unit))
+    if (!unit) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot remove NULL unit" << endl;
         return;
-    if (unit->isFacility())
-        mStatistics->addLostFacility();
-    else
-        mStatistics->addLostMobileUnit();
+    }
+    d->mUnits.removeAll(unit);
+    if (unit->isFacility()) {
+        d->mStatistics->addLostFacility(unit);
+        d->mFacilitiesCount--;
+    } else {
+        d->mStatistics->addLostMobileUnit(unit);
+        d->mMobilesCount--;
+    }
+    const UnitProperties* prop = unit->unitProperties();
+    if (prop && prop->supportMiniMap() && !hasMiniMap()) {
+        if (mSpeciesTheme)
+            mSpeciesTheme->playSound(SpeciesTheme::SoundReportMinimapDeactivated);
+        Q_EMIT signalShowMiniMap(false);
+    }
+}
+
+Unit* Player::findUnit(unsigned long id) const
+{
+    for (Unit* u : d->mUnits) {
+        if (u->id() == id)
+            return u;
+    }
+    return nullptr;
+}
+
+QList<Unit*>* Player::allUnits()
+{
+    return &d->mUnits;
+}
+
+int Player::mobilesCount() const
+{
+    return d->mMobilesCount;
+}
+
+int Player::facilitiesCount() const
+{
+    return d->mFacilitiesCount;
 }
 
 bool Player::checkOutOfGame()
 {
-    mOutOfGame = mUnits.isEmpty();
+    mOutOfGame = d->mUnits.isEmpty();
     return mOutOfGame;
 }
 
-void Player::initMap(VornaMap* map)
+unsigned long Player::minerals() const
 {
-    mMapWidth = map ? int(map->width()) : 0;
-    mFog = QBitArray(map ? int(map->width() * map->height()) : 0, true);
+    return d->mMinerals.value();
 }
 
-bool Player::isFogged(int x, int y) const
+void Player::setMinerals(unsigned long m)
 {
-    const long bit = long(x) + long(y) * mMapWidth;
-    if (x < 0 || y < 0 || bit >= mFog.size()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "x=" << x << ",y=" << y << " out of range (" << mFog.size() << ")"
-                  << endl;
-        return true;
+    d->mMinerals.setLocal(quint32(m));
+}
+
+unsigned long Player::oil() const
+{
+    return d->mOil.value();
+}
+
+void Player::setOil(unsigned long o)
+{
+    d->mOil.setLocal(quint32(o));
+}
+
+VornaStatistics* Player::statistics() const
+{
+    return d->mStatistics;
+}
+
+PlayerIO* Player::playerIO() const
+{
+    return d->mPlayerIO;
+}
+
+VornaMap* Player::map() const
+{
+    return d->mMap;
+}
+
+void Player::initMap(VornaMap* map, bool fogged)
+{
+    d->mMap = map;
+    if (!map) {
+        d->mFogged.resize(0);
+        return;
     }
-    return mFog.testBit(int(bit));
+    if (d->mFogged.size() > 0)
+        return;
+    d->mFogged = QBitArray(int(map->width() * map->height()), fogged);
+}
+
+long Player::fogIndex(int x, int y) const
+{
+    // Only the linear index is checked, as an unsigned number: a negative
+    // one lands outside.
+    const long index = long(x) + long(y) * long(d->mMap->width());
+    if (index < 0 || index >= long(d->mFogged.size())) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "x=" << x << ",y=" << y << " out of range ("
+                  << d->mFogged.size() << ")" << endl;
+        return -1;
+    }
+    return index;
+}
+
+void Player::fog(int x, int y)
+{
+    if (!d->mMap)
+        return;
+    const long index = fogIndex(x, y);
+    if (index < 0)
+        return;
+    d->mFogged.setBit(int(index));
+    Q_EMIT signalFog(x, y);
 }
 
 void Player::unfog(int x, int y)
 {
-    const long bit = long(x) + long(y) * mMapWidth;
-    if (x < 0 || y < 0 || bit >= mFog.size())
+    if (!d->mMap)
         return;
-    mFog.clearBit(int(bit));
+    const long index = fogIndex(x, y);
+    if (index < 0)
+        return;
+    d->mFogged.clearBit(int(index));
+    Q_EMIT signalUnfog(x, y);
+}
+
+bool Player::isFogged(int x, int y) const
+{
+    // Without a map nothing has been explored.
+    if (!d->mMap)
+        return true;
+    const long index = fogIndex(x, y);
+    if (index < 0)
+        return true;
+    return d->mFogged.testBit(int(index));
+}
+
+bool Player::hasMiniMap() const
+{
+    for (Unit* u : d->mUnits) {
+        const UnitProperties* prop = u->unitProperties();
+        if (prop && prop->supportMiniMap())
+            return true;
+    }
+    return false;
+}
+
+void Player::facilityCompleted(Facility* facility)
+{
+    if (!facility) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL facility" << endl;
+        return;
+    }
+    const UnitProperties* prop = facility->unitProperties();
+    if (prop && prop->supportMiniMap()) {
+        if (mSpeciesTheme)
+            mSpeciesTheme->playSound(SpeciesTheme::SoundReportMinimapActivated);
+        Q_EMIT signalShowMiniMap(true);
+    }
+}
+
+bool Player::canBuild(unsigned long unitType) const
+{
+    const UnitProperties* prop = unitProperties(unitType);
+    if (!prop)
+        return false;
+    const QList<unsigned long> requirements = prop->requirements();
+    for (unsigned long type : requirements) {
+        if (!hasUnitWithType(type))
+            return false;
+    }
+    return true;
+}
+
+bool Player::canResearchTech(unsigned long id) const
+{
+    if (!mSpeciesTheme) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL theme" << endl;
+        return false;
+    }
+    const QMap<unsigned long, UpgradeProperties*> technologies = mSpeciesTheme->technologyList();
+    const UpgradeProperties* tech = technologies.value(id);
+    if (!tech) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "no technology " << id << endl;
+        return false;
+    }
+    for (unsigned long required : tech->requiredTechnologies()) {
+        const UpgradeProperties* r = technologies.value(required);
+        if (!r || !r->isResearched())
+            return false;
+    }
+    for (unsigned long type : tech->requiredUnits()) {
+        if (!hasUnitWithType(type))
+            return false;
+    }
+    return true;
+}
+
+bool Player::save(QDataStream& stream)
+{
+    if (!KPlayer::save(stream)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Couldn't save KPlayer" << endl;
+        return false;
+    }
+    if (mSpeciesTheme) {
+        stream << mSpeciesTheme->identifier();
+        stream << *mSpeciesTheme->teamColor();
+    } else {
+        stream << QString();
+        stream << QColor(0, 0, 0);
+    }
+    stream << qint32(d->mUnitPropID);
+    return true;
+}
+
+bool Player::load(QDataStream& stream)
+{
+    if (!KPlayer::load(stream)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Couldn't load KPlayer" << endl;
+        return false;
+    }
+    QString identifier;
+    QColor color;
+    stream >> identifier;
+    stream >> color;
+    if (identifier.isNull()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL species theme identifier" << endl;
+        return false;
+    }
+    loadTheme(SpeciesTheme::speciesDirectory(identifier), color);
+    qint32 counter = 0;
+    stream >> counter;
+    d->mUnitPropID = counter;
+    return true;
+}
+
+bool Player::saveAsXML(QDomElement& root)
+{
+    VnProfilingScope scope(SavePlayerToXML);
+    int position = -1;
+    if (game())
+        position = game()->playerList()->indexOf(this);
+    else if (Vorna::mVorna)
+        position = Vorna::mVorna->players().indexOf(this);
+    root.setAttribute(QStringLiteral("Id"), position);
+    root.setAttribute(QStringLiteral("NetworkPriority"), networkPriority());
+
+    QDomDocument doc = root.ownerDocument();
+    QDomElement handler = doc.createElement(QStringLiteral("DataHandler"));
+    VornaCustomPropertyXML propertyXML;
+    if (!propertyXML.saveAsXML(handler, dataHandler())) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to save datahandler of player " << id() << endl;
+        return false;
+    }
+    root.appendChild(handler);
+
+    if (mSpeciesTheme) {
+        root.setAttribute(QStringLiteral("SpeciesTheme"), mSpeciesTheme->identifier());
+        root.setAttribute(QStringLiteral("TeamColor"), QString::number(mSpeciesTheme->teamColor()->rgb()));
+    } else {
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL speciestheme while saving into XML" << endl;
+    }
+    root.setAttribute(QStringLiteral("UnitPropId"), QString::number(uint(d->mUnitPropID)));
+    saveFogOfWar(root);
+
+    QDomElement statistics = doc.createElement(QStringLiteral("Statistics"));
+    d->mStatistics->saveAsXML(statistics);
+    root.appendChild(statistics);
+    return true;
+}
+
+bool Player::loadFromXML(const QDomElement& root)
+{
+    const QDomElement handler = root.namedItem(QStringLiteral("DataHandler")).toElement();
+    VornaCustomPropertyXML propertyXML;
+    if (!propertyXML.loadFromXML(handler, dataHandler())) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "unable to load player data handler (player=" << id() << ")"
+                     << endl;
+        return false;
+    }
+    if (root.hasAttribute(QStringLiteral("UnitPropId"))) {
+        bool ok = false;
+        const uint counter = root.attribute(QStringLiteral("UnitPropId")).toUInt(&ok);
+        d->mUnitPropID = ok ? int(counter) : 0;
+        if (!ok) {
+            vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid UnitPropId value" << endl;
+            return false;
+        }
+    }
+    if (!root.namedItem(QStringLiteral("Fogged")).isNull()) {
+        if (!loadFogOfWar(root)) {
+            vnError(260) << "[" << Q_FUNC_INFO << "] " << "loading fog of war failed" << endl;
+            return false;
+        }
+    }
+    const QDomElement statistics = root.namedItem(QStringLiteral("Statistics")).toElement();
+    if (!statistics.isNull())
+        d->mStatistics->loadFromXML(statistics);
+    return true;
+}
+
+bool Player::saveFogOfWar(QDomElement& root)
+{
+    QDomDocument doc = root.ownerDocument();
+    QDomElement fogged = doc.createElement(QStringLiteral("Fogged"));
+    fogged.appendChild(doc.createTextNode(VnBinCoder::bitArrayToString(d->mFogged)));
+    root.appendChild(fogged);
+    return true;
+}
+
+bool Player::loadFogOfWar(const QDomElement& root)
+{
+    const QDomElement fogged = root.namedItem(QStringLiteral("Fogged")).toElement();
+    if (fogged.isNull()) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "No Fogged tag found" << endl;
+        d->mFogged.fill(true);
+        return false;
+    }
+    const QString text = fogged.text();
+    if (text.isEmpty()) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no content for Fogged tag found" << endl;
+        d->mFogged.fill(true);
+        return false;
+    }
+    d->mFogged = VnBinCoder::toBinary(text);
+    if (!d->mMap || uint(d->mFogged.size()) == d->mMap->width() * d->mMap->height())
+        return true;
+    vnError(260) << "[" << Q_FUNC_INFO << "] " << "fog of war loaded: " << d->mFogged.size()
+                 << " map size: " << d->mMap->width() << "x" << d->mMap->height() << endl;
+    return false;
+}
+
+void Player::writeGameLog(QTextStream& log)
+{
+    log << "Player: " << id() << Qt::endl;
+    log << minerals() << " " << oil() << Qt::endl;
+    log << d->mMobilesCount << " " << d->mFacilitiesCount << Qt::endl;
+    for (Unit* u : d->mUnits) {
+        log << "Unit: " << u->id() << "  " << u->x() << " " << u->y() << " " << u->z() << "  " << u->rotation()
+            << "  " << u->speed() << "  " << u->health() << "  " << u->work() << " " << u->advanceWork() << Qt::endl;
+    }
+    log << Qt::endl;
+}
+
+void Player::slotNetworkData(int msgid, const QByteArray& msg, quint32 sender, KPlayer*)
+{
+    QDataStream stream(msg);
+    const bool isSender = game() ? sender == game()->gameId() : true;
+    for (Unit* u : d->mUnits) {
+        if (u->dataHandler()->processMessage(stream, msgid + KGameMessage::IdUser, isSender))
+            return;
+    }
+    // 70 is a message no unit handles; it is expected and dropped quietly.
+    if (msgid != 70)
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Unknown message " << msgid << endl;
+}
+
+void Player::slotUnitPropertyChanged(KGamePropertyBase* prop)
+{
+    if (!prop) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL property" << endl;
+        return;
+    }
+    switch (prop->id()) {
+    case 256:
+    case 257:
+    case 258:
+    case 261:
+        break;
+    default:
+        return;
+    }
+    auto* handler = qobject_cast<VornaItemPropertyHandler*>(sender());
+    VornaItemProperties* item = handler ? handler->item() : nullptr;
+    if (!item) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL parent item for property handler" << endl;
+        return;
+    }
+    if (item->rtti() < 200)
+        return;
+    if (Unit* unit = dynamic_cast<Unit*>(item))
+        Q_EMIT signalUnitChanged(unit);
 }
 
 bool Player::hasUnitWithType(unsigned long typeId) const
 {
-    for (Unit* u : mUnits) {
+    for (Unit* u : d->mUnits) {
         if (u->type() == typeId)
             return true;
     }

@@ -1,14 +1,23 @@
 #pragma once
 // One player of a game: its species theme, units, fog of war, stocks and
-// statistics.
+// statistics. Every client holds a copy of every player; the property
+// handlers of a player's units are registered with it, so their changes
+// travel as messages of their owner.
 #include <libkdegamesprivate/kgame/kplayer.h>
 
-#include <QBitArray>
 #include <QList>
 
+class Facility;
+class KGamePropertyBase;
+class PlayerIO;
+class PlayerPrivate;
+class ProductionPlugin;
 class QColor;
+class QDomElement;
+class QTextStream;
 class SpeciesTheme;
 class Unit;
+class UnitProperties;
 class VornaMap;
 class VornaStatistics;
 
@@ -19,45 +28,75 @@ public:
     Player();
     ~Player() override;
 
-    int rtti() const override { return 1; }
+    // Drops the units, map, stocks and statistics; with destruct false the
+    // player is ready for a new game.
+    void quitGame(bool destruct = false);
 
+    void loadTheme(const QString& speciesDir, const QColor& teamColor);
     SpeciesTheme* speciesTheme() const { return mSpeciesTheme; }
-    // The player owns its theme from now on.
+    // The player owns the theme from now on.
     void setSpeciesTheme(SpeciesTheme* theme);
     const QColor* teamColor() const;
+    const UnitProperties* unitProperties(unsigned long unitType) const;
     bool advanceFlag() const;
 
-    void addUnit(Unit* unit, int dataHandlerId);
+    void addUnit(Unit* unit, int dataHandlerId = -1);
     void unitDestroyed(Unit* unit);
-    QList<Unit*>* allUnits() { return &mUnits; }
+    Unit* findUnit(unsigned long id) const;
+    QList<Unit*>* allUnits();
+    int mobilesCount() const;
+    int facilitiesCount() const;
     bool checkOutOfGame();
     bool isOutOfGame() const { return mOutOfGame; }
 
-    // Sizes the fog to the map: every cell starts fogged.
-    void initMap(VornaMap* map);
-    bool isFogged(int x, int y) const;
-    void unfog(int x, int y);
-
-    unsigned long minerals() const { return mMinerals; }
-    void setMinerals(unsigned long m) { mMinerals = m; }
-    unsigned long oil() const { return mOil; }
-    void setOil(unsigned long o) { mOil = o; }
-    bool hasUnitWithType(unsigned long typeId) const;
-    VornaStatistics* statistics() const { return mStatistics; }
+    unsigned long minerals() const;
+    void setMinerals(unsigned long m);
+    unsigned long oil() const;
+    void setOil(unsigned long o);
+    VornaStatistics* statistics() const;
+    PlayerIO* playerIO() const;
+    VornaMap* map() const;
+    // There are no alliances: every other player is an enemy.
     bool isEnemy(const Player* other) const { return other && other != this; }
 
-private Q_SLOTS:
-    void slotUnitPropertyChanged(KGamePropertyBase*) {}
-    void slotSendUnitProperty(int, QDataStream&, bool*) {}
+    // The fog of war: one bit per cell, set while the cell is unexplored. A
+    // second initMap keeps bits already there (loaded from a save game).
+    void initMap(VornaMap* map, bool fogged = true);
+    void fog(int x, int y);
+    void unfog(int x, int y);
+    bool isFogged(int x, int y) const;
+
+    bool hasMiniMap() const;
+    void facilityCompleted(Facility* facility);
+    bool canBuild(unsigned long unitType) const;
+    bool canResearchTech(unsigned long id) const;
+
+    bool load(QDataStream& stream) override;
+    bool save(QDataStream& stream) override;
+    bool saveAsXML(QDomElement& root);
+    bool loadFromXML(const QDomElement& root);
+    bool saveFogOfWar(QDomElement& root);
+    bool loadFogOfWar(const QDomElement& root);
+    void writeGameLog(QTextStream& log);
+
+    bool hasUnitWithType(unsigned long typeId) const;
+
+Q_SIGNALS:
+    void signalLoadUnit(unsigned long unitType, unsigned long id, Player* owner);
+    void signalUnitChanged(Unit* unit);
+    void signalFog(int x, int y);
+    void signalUnfog(int x, int y);
+    void signalShowMiniMap(bool show);
+
+public Q_SLOTS:
+    void slotUnitPropertyChanged(KGamePropertyBase* prop);
+    void slotNetworkData(int msgid, const QByteArray& msg, quint32 sender, KPlayer*);
 
 private:
+    // The fog index of a cell, or -1 (with the error line) outside the bits.
+    long fogIndex(int x, int y) const;
+
+    PlayerPrivate* d;
     SpeciesTheme* mSpeciesTheme = nullptr;
-    QList<Unit*> mUnits;
-    int mUnitHandlerCounter = 0;
     bool mOutOfGame = false;
-    QBitArray mFog;
-    int mMapWidth = 0;
-    unsigned long mMinerals = 0;
-    unsigned long mOil = 0;
-    VornaStatistics* mStatistics;
 };

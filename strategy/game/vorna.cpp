@@ -91,8 +91,3 @@ void Vorna::advance()
     mAdvanceCount = (mAdvanceCount + 1) % 20;
     Q_EMIT signalAdvance(count, flag);
 }
-
-bool Vorna::playerInput(QDataStream&, KPlayer*)
-{
-    return true;
-}

@@ -5,6 +5,7 @@
 #include <QList>
 
 class Player;
+class ProductionPlugin;
 class Unit;
 class VornaCanvas;
 
@@ -30,6 +31,7 @@ public:
     Player* findPlayer(unsigned int id) const;
     Unit* findUnit(unsigned long id, Player* player) const;
     void killPlayer(Player* player);
+    bool buildProducedUnit(ProductionPlugin* factory, unsigned long unitType, int cellX, int cellY);
     Player* localPlayer() const { return mLocalPlayer; }
     void setLocalPlayer(Player* player) { mLocalPlayer = player; }
 
@@ -41,9 +43,17 @@ Q_SIGNALS:
     void signalAdvance(unsigned int advanceCount, bool advanceFlag);
     void signalPlayerKilled(Player* player);
     void signalUpdateProductionOptions();
+    void signalUpdateProduction(Unit* factory);
+    void signalChangeTexMap(int x, int y, unsigned int textureCount, unsigned int* textures, unsigned char* alpha);
+    void signalAddChatSystemMessage(const QString& fromName, const QString& text);
 
 public Q_SLOTS:
     void slotUpdateProductionOptions() { Q_EMIT signalUpdateProductionOptions(); }
+    void slotAddChatSystemMessage(const QString& fromName, const QString& text)
+    {
+        Q_EMIT signalAddChatSystemMessage(fromName, text);
+    }
+    void slotAddChatSystemMessage(const QString& text);
 
 protected:
     bool playerInput(QDataStream& msg, KPlayer* player) override;

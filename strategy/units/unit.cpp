@@ -2,6 +2,10 @@
 
 #include "speciestheme.h"
 #include "player.h"
+#include "unitplugin.h"
+#include "vndebug.h"
+
+#include <QPoint>
 #include "vnvector3.h"
 #include "vornacanvas.h"
 
@@ -18,6 +22,9 @@ Unit::~Unit()
 {
     // The canvas deletes the systems; a unit only carries them.
     mParticleSystems.clear();
+    mCurrentPlugin = nullptr;
+    qDeleteAll(mPlugins);
+    mPlugins.clear();
     // A unit deleted while its owner still lists it must not stay there.
     if (owner())
         owner()->allUnits()->removeAll(this);
@@ -95,4 +102,52 @@ long Unit::distanceSquared(const VnVector3& pos) const
     const long dy = long(pos.y() - (y() + float(height() / 2)));
     const long dz = long(pos.z() - z());
     return dx * dx + dy * dy + dz * dz;
+}
+
+UnitPlugin* Unit::plugin(int pluginType) const
+{
+    for (UnitPlugin* p : mPlugins) {
+        if (p->pluginType() == pluginType)
+            return p;
+    }
+    return nullptr;
+}
+
+void Unit::addPlugin(UnitPlugin* plugin)
+{
+    if (plugin && !mPlugins.contains(plugin))
+        mPlugins.append(plugin);
+}
+
+void Unit::setPluginWork(int pluginType)
+{
+    UnitPlugin* p = plugin(pluginType);
+    if (!p) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << id() << " does not have plugin " << pluginType << endl;
+        return;
+    }
+    setWork(WorkPlugin);
+    mCurrentPlugin = p;
+}
+
+int Unit::currentPluginType() const
+{
+    if (!mCurrentPlugin || work() != WorkPlugin)
+        return 0;
+    return mCurrentPlugin->pluginType();
+}
+
+void Unit::moveTo(const QPoint& pos, bool attack)
+{
+    mTarget = nullptr;
+    mMoveDestX = pos.x();
+    mMoveDestY = pos.y();
+    mMoveAttacking = attack;
+    setMoving(true);
+    setWork(WorkMove);
+}
+
+QPoint Unit::moveDestination() const
+{
+    return QPoint(mMoveDestX, mMoveDestY);
 }

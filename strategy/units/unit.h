@@ -4,6 +4,8 @@
 // the sounds it plays.
 #include "unitbase.h"
 
+class QPoint;
+class UnitPlugin;
 class VnVector3;
 
 class Unit : public UnitBase
@@ -26,6 +28,17 @@ public:
     void setParticleSystems(const QList<VornaParticleSystem*>& systems) { mParticleSystems = systems; }
     void addParticleSystem(VornaParticleSystem* system) { mParticleSystems.append(system); }
 
+    // The plugin of that type (UnitPlugin::PluginType), or null. The unit
+    // owns its plugins.
+    virtual UnitPlugin* plugin(int pluginType) const;
+    void addPlugin(UnitPlugin* plugin);
+    void setPluginWork(int pluginType);
+    int currentPluginType() const;
+    // The move order: the path search is left to the next advance call.
+    virtual void moveTo(const QPoint& pos, bool attack);
+    QPoint moveDestination() const;
+    bool moveAttacking() const { return mMoveAttacking; }
+
     Unit* target() const { return mTarget; }
     void setTarget(Unit* target) { mTarget = target; }
     void stopAttacking();
@@ -45,6 +58,11 @@ protected:
 
 private:
     Unit* mTarget = nullptr;
+    QList<UnitPlugin*> mPlugins;
+    UnitPlugin* mCurrentPlugin = nullptr;
+    int mMoveDestX = -1;
+    int mMoveDestY = -1;
+    bool mMoveAttacking = false;
     QList<VornaParticleSystem*> mParticleSystems;
     int mAdvanceFunction = WorkIdle;
     int mAdvanceFunction2 = WorkIdle;
