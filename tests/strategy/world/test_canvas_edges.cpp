@@ -47,7 +47,10 @@ TEST_F(World, SightRangesZeroAndOne)
         Unit* u = unitAt(0, 2, 5 * 48, 5 * 48);
         ASSERT_NE(u, nullptr);
         u->setSightRange(c.range);
-        player(0)->initMap(mMap.get());    // fog again what placing the unit uncovered
+        for (int x = 0; x < 32; x++) {    // fog again what placing the unit uncovered
+            for (int y = 0; y < 32; y++)
+                player(0)->fog(x, y);
+        }
         mCanvas->updateSight(u, 0, 0);
         int unfogged = 0;
         for (int x = 0; x < 32; x++) {
