@@ -98,7 +98,9 @@ VornaOpenGLCursorData* VornaOpenGLCursor::loadSpriteCursor(QString baseDir, QStr
         baseDir += QLatin1Char('/');
     const QString indexFile = baseDir + cursorDir + QStringLiteral("/index.cursor");
     VnConfigFile conf(QFileInfo(indexFile).absoluteFilePath(), KConfig::SimpleConfig);
-    if (!conf.hasGroup(QStringLiteral("Vorna Cursor"))) {
+    // A group without keys is still the group the file names.
+    const QStringList groups = conf.fileGroupList();
+    if (!groups.contains(QStringLiteral("Vorna Cursor"))) {
         vnWarning() << "[" << Q_FUNC_INFO << "] " << "index.cursor is missing default group" << endl;
         return nullptr;
     }
@@ -111,7 +113,7 @@ VornaOpenGLCursorData* VornaOpenGLCursor::loadSpriteCursor(QString baseDir, QStr
     bool animated = false;
     unsigned int speed = 0;
     int rotateDegree = 0;
-    if (isAnimated && conf.hasGroup(QStringLiteral("Animation"))) {
+    if (isAnimated && groups.contains(QStringLiteral("Animation"))) {
         conf.setGroup(QStringLiteral("Animation"));
         animated = true;
         frameCount = conf.readUnsignedNumEntry(QStringLiteral("FrameCount"), 1);

@@ -112,7 +112,8 @@ QImage SelectBoxData::gradientImage()
 {
     QImage image(48, 6, QImage::Format_RGB32);
     QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 47, 0);
+    // From the centre of the first pixel column to that of the last.
+    QLinearGradient gradient(0.5, 0, 47.5, 0);
     gradient.setColorAt(0.0, Qt::blue);
     gradient.setColorAt(1.0, Qt::green);
     painter.fillRect(image.rect(), gradient);

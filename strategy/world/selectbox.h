@@ -3,6 +3,7 @@
 // on top. All boxes share one SelectBoxData that compiles a display list per
 // health level (0..14) once, in the game view's GL context; a box only
 // remembers the list of its current level.
+#include <QImage>
 #include <QMap>
 
 class VornaCanvas;
