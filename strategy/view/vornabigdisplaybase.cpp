@@ -15,6 +15,7 @@
 #include "vnframe.h"
 #include "vnfrustum.h"
 #include "vngamecamera.h"
+#include "vngltooltip.h"
 #include "vnitemlist.h"
 #include "vnlight.h"
 #include "vnmatrix.h"
@@ -112,6 +113,8 @@ public:
     QTimer mUpdateTimer;
     unsigned int mUpdateInterval = 0;
     QPoint mCursorCanvasPos;
+    VnVector3 mCursorCanvasVector;
+    VnGLToolTip* mToolTips = nullptr;
     VnParticleList mParticleList;
     bool mParticlesDirty = true;
     PlacementPreview mPlacementPreview;
@@ -139,6 +142,7 @@ void VornaBigDisplayBase::init()
     VornaScript::mDisplay = this;
     d->mRenderItemList = new VnItemList(false);
     d->mChat = new VornaGLChat(this);
+    d->mToolTips = new VnGLToolTip(this);
     changeGroundRenderer(config() ? int(config()->uintValue(QStringLiteral("GroundRenderer"), 0)) : 0);
     setUpdatesEnabled(false);
     if (isValid()) {
@@ -156,6 +160,8 @@ VornaBigDisplayBase::~VornaBigDisplayBase()
     delete d->mRenderItemList;
     delete d->mChat;
     delete d->mDefaultFont;
+    delete d->mToolTips;
+    d->mToolTips = nullptr;
     // The lights this view made give their GL light ids back to the pool;
     // otherwise every closed view would keep one and the ninth view would
     // find none for its main light.
@@ -185,6 +191,33 @@ void VornaBigDisplayBase::setCanvas(VornaCanvas* canvas)
 void VornaBigDisplayBase::slotRemovedItemFromCanvas(VornaItem* item)
 {
     VN_CHECK_POINTER(item);
+    d->mToolTips->unsetItem(item);
+}
+
+void VornaBigDisplayBase::setToolTipCreator(int type)
+{
+    d->mToolTips->setToolTipCreator(type);
+}
+
+void VornaBigDisplayBase::setToolTipUpdatePeriod(int ms)
+{
+    d->mToolTips->setUpdatePeriod(ms);
+}
+
+VnGLToolTip* VornaBigDisplayBase::toolTip() const
+{
+    return d->mToolTips;
+}
+
+const VnVector3& VornaBigDisplayBase::cursorCanvasVector() const
+{
+    return d->mCursorCanvasVector;
+}
+
+void VornaBigDisplayBase::setCursorCanvasVector(const VnVector3& v)
+{
+    d->mCursorCanvasVector = v;
+    d->mCursorCanvasPos = QPoint(int(v.x()), int(v.y()));
 }
 
 void VornaBigDisplayBase::setLocalPlayer(Player* player)
@@ -476,6 +509,8 @@ void VornaBigDisplayBase::setInitialized(bool initialized)
 
 void VornaBigDisplayBase::quitGame()
 {
+    if (d->mToolTips)
+        d->mToolTips->hideTip();
     mCursor = nullptr;
     clearPlacementPreview();
     d->mParticleList.clear();
@@ -1067,6 +1102,16 @@ void VornaBigDisplayBase::renderText()
         y -= font->renderText(x, y, i18n("FPS: %1", QString::number(fps(), 'g', 6)), width() - x, true);
     }
     d->mChat->renderMessages(5, 5, vw - 10, vh - 10, font);
+    if (Vorna::mVorna && Vorna::mVorna->gameStatus() == KGame::Pause) {
+        const QString t = i18n("The game is paused");
+        glRasterPos2i(vw / 2 - font->width(t) / 2, vh / 2);
+        const QByteArray bytes = t.toLatin1();
+        glCallLists(bytes.length(), GL_UNSIGNED_BYTE, bytes.constData());
+    }
+    if (d->mToolTips->showTip()) {
+        const QPoint p = mapFromGlobal(QCursor::pos());
+        d->mToolTips->renderToolTip(p.x(), p.y(), d->mViewport, font);
+    }
     if (checkGLError())
         vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error" << endl;
 }

@@ -16,6 +16,7 @@ class Player;
 class PlayerIO;
 class UnitProperties;
 class VnGameCamera;
+class VnGLToolTip;
 class VnGroundRenderer;
 class VnLight;
 class VnSelection;
@@ -50,6 +51,13 @@ public:
     void setKGameChat(KGameChat* chat);
     void addChatMessage(const QString& text);
     VornaGLChat* chat() const;
+    void setToolTipCreator(int type);
+    void setToolTipUpdatePeriod(int ms);
+    VnGLToolTip* toolTip() const;
+    // The cursor position in canvas units with its height, as the mouse
+    // input stores it on every move.
+    const VnVector3& cursorCanvasVector() const;
+    void setCursorCanvasVector(const VnVector3& v);
 
     // Camera and the state derived from it.
     VnGameCamera* camera() const;

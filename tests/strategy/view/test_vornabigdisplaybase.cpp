@@ -20,6 +20,9 @@
 #include "vornamap.h"
 #include "vornaparticlesystemproperties.h"
 #include "vornascript.h"
+#include "vornaglchat.h"
+#include "vornaglfont.h"
+#include "vornaprofiling.h"
 
 #include "harness/debugcapture.h"
 
@@ -130,6 +133,7 @@ protected:
     static void SetUpTestSuite()
     {
         static VnGlobalConfigObject config;
+        static VnGlobalObject<VornaProfiling> profiling(GlobalProfiling, false);
         VnGlobal::mVnGlobal->initGlobalObjects();
     }
 };
@@ -265,6 +269,56 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     EXPECT_GT(colours.count(), 3) << "not one colour";
     EXPECT_NE(withUnits, ground) << "the units show";
     EXPECT_NE(moved, withUnits) << "the camera moved";
+
+    // The resources block: its box ends 5 pixels from the right and the top
+    // edge and is as wide as its wider line.
+    vnConfig()->setShowResources(false);
+    view->slotUpdateGL();
+    const QImage bare = view->frame;
+    vnConfig()->setShowResources(true);
+    view->slotUpdateGL();
+    const QImage text = view->frame;
+    view->makeCurrent();
+    VornaGLFont font(QStringLiteral("fixed"));
+    const int textWidth = std::max(font.width(QStringLiteral("Minerals: 0")), font.width(QStringLiteral("Oil:      0")));
+    QRect changed;
+    for (int y = 0; y < text.height(); y++)
+        for (int x = 0; x < text.width(); x++)
+            if (text.pixel(x, y) != bare.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_GE(changed.left(), text.width() - (textWidth + 5));
+    EXPECT_LE(changed.right(), text.width() - 5 - 1 + 1);
+    EXPECT_GE(changed.top(), 5);
+    EXPECT_LE(changed.bottom(), 5 + 2 * font.height() + 1);
+    EXPECT_GT(changed.width(), textWidth / 2);
+
+    // While more than 9 messages wait, frames are skipped.
+    VornaProfiling* profiling = vnProfiling();
+    ASSERT_TRUE(profiling);
+    unsigned int waiting = 9;
+    VornaBigDisplayBase::setDelayedMessageCounter([&waiting]() { return waiting; });
+    unsigned int entries = profiling->renderEntries();
+    for (int i = 0; i < 3; i++)
+        view->slotUpdateGL();
+    EXPECT_EQ(profiling->renderEntries(), entries + 3) << "9 waiting: every frame drawn";
+    waiting = 10;
+    entries = profiling->renderEntries();
+    for (int i = 0; i < 3; i++)
+        view->slotUpdateGL();
+    EXPECT_EQ(profiling->renderEntries(), entries) << "10 waiting: skipped";
+    VornaBigDisplayBase::setDelayedMessageCounter(nullptr);
+
+    // The profiling notice, once, on the frame that makes 300 records.
+    view->chat()->clear();
+    for (int i = 0; i < 320 && profiling->renderEntries() < 300; i++)
+        view->slotUpdateGL();
+    ASSERT_EQ(profiling->renderEntries(), 300u);
+    for (int i = 0; i < 3; i++)
+        view->slotUpdateGL();
+    EXPECT_EQ(view->chat()->messages(),
+              QStringList({"300 frames have been recorded by vnProfiling. You can make profiling snapshots "
+                           "using CTRL+P"}));
 
     delete view;
     canvas->deleteItems();
