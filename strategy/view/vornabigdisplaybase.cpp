@@ -26,6 +26,7 @@
 #include "vorna.h"
 #include "vornabigdisplayinputbase.h"
 #include "vornacanvas.h"
+#include "vornacanvasstatistics.h"
 #include "vornaconfig.h"
 #include "vornacursor.h"
 #include "vornaglchat.h"
@@ -1064,17 +1065,71 @@ void VornaBigDisplayBase::renderSelectionRect()
 {
     if (!d->mSelectionVisible)
         return;
-    const int h = d->mViewport[3];
-    const QRect r = QRect(d->mSelectionStart, d->mSelectionEnd).normalized();
+    glPushMatrix();
     glColor3ub(255, 0, 0);
+    const QRect r = QRect(d->mSelectionStart, d->mSelectionEnd).normalized();
+    const int H = d->mViewport[3];
+    const int w = r.width();
+    const int h = r.height();
     glBegin(GL_LINE_LOOP);
-    glVertex2i(r.left(), h - r.top());
-    glVertex2i(r.right(), h - r.top());
-    glVertex2i(r.right(), h - r.bottom());
-    glVertex2i(r.left(), h - r.bottom());
+    glVertex3i(r.left(), H - r.top(), 0);
+    glVertex3i(r.left() + w, H - r.top(), 0);
+    glVertex3i(r.left() + w, H - r.top() - h, 0);
+    glVertex3i(r.left(), H - r.top() - h, 0);
     glEnd();
     glColor3ub(255, 255, 255);
+    glPopMatrix();
 }
+
+void VornaBigDisplayBase::setSelectionRect(const QPoint& start, const QPoint& end, bool visible)
+{
+    d->mSelectionStart = start;
+    d->mSelectionEnd = end;
+    d->mSelectionVisible = visible;
+}
+
+void VornaBigDisplayBase::setCursorWorldPos(float x, float y, float z)
+{
+    d->mCursorWorldPos[0] = x;
+    d->mCursorWorldPos[1] = y;
+    d->mCursorWorldPos[2] = z;
+}
+
+int VornaBigDisplayBase::renderMatrix(int x, int y, const VnMatrix& matrix, const QString& title)
+{
+    VornaGLFont* font = d->mDefaultFont;
+    if (!font)
+        return 0;
+    y -= font->height();
+    glListBase(font->displayList());
+    const float* m = matrix.data();
+    QStringList rows;
+    for (int i = 0; i < 4; i++) {
+        rows << QStringLiteral("%1   %2   %3   %4")
+                    .arg(double(m[i]), 6, 'f', 3)
+                    .arg(double(m[4 + i]), 6, 'f', 3)
+                    .arg(double(m[8 + i]), 6, 'f', 3)
+                    .arg(double(m[12 + i]), 6, 'f', 3);
+    }
+    const QString text = QStringLiteral("%1\n%2\n%3\n%4\n%5").arg(title, rows[0], rows[1], rows[2], rows[3]);
+    return font->renderText(x, y, text, width() - x, true);
+}
+
+namespace {
+QString planeString(const float* plane)
+{
+    return QStringLiteral("((%1,%2,%3),%4)")
+        .arg(double(plane[0]), 0, 'g', -1)
+        .arg(double(plane[1]), 0, 'g', -1)
+        .arg(double(plane[2]), 0, 'g', -1)
+        .arg(double(plane[3]), 0, 'g', -1);
+}
+
+QString f63(float v)
+{
+    return QStringLiteral("%1").arg(double(v), 6, 'f', 3);
+}
+} // namespace
 
 void VornaBigDisplayBase::renderText()
 {
@@ -1095,11 +1150,97 @@ void VornaBigDisplayBase::renderText()
     const int w = std::max(font->width(m), font->width(o));
     const int x = vw - (w + 5);
     int y = vh - 5;
+    glListBase(font->displayList());
     if (!config() || config()->showResources())
         y -= font->renderText(x, y, QStringLiteral("%1\n%2").arg(m, o), width() - x, true);
     if (config() && config()->debugFPS()) {
         y -= 5;
         y -= font->renderText(x, y, i18n("FPS: %1", QString::number(fps(), 'g', 6)), width() - x, true);
+    }
+    if (config() && config()->debugMapCoordinates()) {
+        const float* p = d->mCursorWorldPos;
+        const QPoint window = mapFromGlobal(QCursor::pos());
+        const QString world = QStringLiteral("World: (%1, %2, %3)").arg(f63(p[0]), f63(p[1]), f63(p[2]));
+        const QString canvasLine =
+            i18n("Canvas: (%1,%2)", QStringLiteral("%1").arg(d->mCursorCanvasPos.x(), 4),
+                 QStringLiteral("%1").arg(d->mCursorCanvasPos.y(), 4));
+        const QString windowLine = i18n("Window: %1,%2", QStringLiteral("%1").arg(window.x(), 4),
+                                        QStringLiteral("%1").arg(window.y(), 4));
+        const int cw = std::max({font->width(world), font->width(canvasLine), font->width(windowLine)});
+        const int cx = vw - (cw + 5);
+        y -= font->height();
+        font->renderText(cx, y, QStringLiteral("%1\n%2\n%3").arg(world, canvasLine, windowLine), vw - cx, true);
+    }
+    if (config() && config()->debugMatrices()) {
+        int S = vh;
+        int h = renderMatrix(5, S - 5, d->mModelviewMatrix, i18n("Modelview matrix:"));
+        S -= h + font->height() + 5;
+        const int h2 = renderMatrix(5, S, d->mProjectionMatrix, i18n("Projection matrix:"));
+        VnMatrix pm(d->mProjectionMatrix);
+        pm.multiply(d->mModelviewMatrix);
+        const int h3 = renderMatrix(5, S - h2, pm, i18n("Projection * Modelview:"));
+        S -= h2 + h3 + font->height();
+        VnMatrix inverse;
+        if (!pm.invert(&inverse))
+            inverse.loadIdentity();
+        const int h4 = renderMatrix(5, S, inverse, i18n("(Projection * Modelview)^(-1):"));
+        S -= h4;
+        const QPoint p = mapFromGlobal(QCursor::pos());
+        const int winY = vh - (p.y() + 1);
+        float depth = 0.0f;
+        glReadPixels(p.x(), winY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        const VnVector4 v(float(p.x() - d->mViewport[0]) * 2.0f / float(vw) - 1.0f,
+                          float(winY - d->mViewport[1]) * 2.0f / float(vh) - 1.0f, depth * 2.0f - 1.0f, 1.0f);
+        VnVector4 r;
+        inverse.transform(&r, &v);
+        const QString a = i18n("CursorPos = (Projection * Modelview)^(-1) * (%1 , %2 , %3 , %4)^T:", f63(v.x()),
+                               f63(v.y()), f63(v.z()), f63(v.w()));
+        S -= font->height();
+        const QString b = QStringLiteral("(%1 , %2 , %3 , %4)^T").arg(f63(r.x()), f63(r.y()), f63(r.z()), f63(r.w()));
+        if (r.w() == 0.0f) {
+            // A point at infinity has no place on the map: the rest of the
+            // texts wait for the next frame.
+            vnError() << "[" << Q_FUNC_INFO << "] " << endl;
+            return;
+        }
+        const QString c = i18n("x = %1  ;  y = %2  ;  z = %3", QString::number(double(r.x() / r.w()), 'g'),
+                               QString::number(double(r.y() / r.w()), 'g'), QString::number(double(r.z() / r.w()), 'g'));
+        h = font->renderText(5, S, a, width() - 5, true);
+        const int hb = font->renderText(5, S - h, b, width() - 5, true);
+        S -= h + hb;
+        const int hc = font->renderText(5, S, c, width() - 5, true);
+        S -= hc + font->height();
+        const QString planes[6] = {i18n("Right Plane: %1", planeString(d->mViewFrustum)),
+                                   i18n("Left Plane: %1", planeString(d->mViewFrustum + 4)),
+                                   i18n("Bottom Plane: %1", planeString(d->mViewFrustum + 8)),
+                                   i18n("Top Plane: %1", planeString(d->mViewFrustum + 12)),
+                                   i18n("Far Plane: %1", planeString(d->mViewFrustum + 16)),
+                                   i18n("Near Plane: %1", planeString(d->mViewFrustum + 20))};
+        for (int i = 0; i < 6; i++) {
+            const int hp = font->renderText(5, S, planes[i], width() - 5, true);
+            if (i < 5)
+                S -= hp;
+        }
+    }
+    y = vh - 5;
+    if (config() && config()->debugItemWorks() && mCanvas && mCanvas->canvasStatistics()) {
+        const QMap<int, int> counts = mCanvas->canvasStatistics()->workCounts();
+        QString t = i18n("Item work statistics:\n");
+        t += i18n("Total items: %1\n", mCanvas->allItemsCount());
+        t += i18n("-1 (items): %1\n", counts.value(-1));
+        t += i18n("Doing nothing:     %1\n", counts.value(0));
+        t += i18n("Moving or turning: %1\n", counts.value(2) + counts.value(10));
+        t += i18n("Attacking:         %1\n", counts.value(4));
+        t += i18n("Other:             %1\n", counts.value(5) + counts.value(6) + counts.value(8) + counts.value(9));
+        y -= font->renderText(5, y, t, width() - 5, true) + font->height();
+    }
+    if (config() && config()->debugRenderCounts()) {
+        QString t = i18n("Items rendered: %1\n", d->mRenderedItems);
+        t += i18n("  F/V: %1/%2\n", renderedFaces, renderedVertices);
+        t += i18n("Cells rendered: %1\n", d->mRenderedCells);
+        t += i18n("  F/V: %1/%2\n", renderedCellFaces, renderedCellVertices);
+        t += i18n("Particles rendered: %1", d->mRenderedParticles);
+        font->renderText(5, y, t, width() - 5, true);
     }
     d->mChat->renderMessages(5, 5, vw - 10, vh - 10, font);
     if (Vorna::mVorna && Vorna::mVorna->gameStatus() == KGame::Pause) {

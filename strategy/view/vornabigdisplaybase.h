@@ -19,6 +19,7 @@ class VnGameCamera;
 class VnGLToolTip;
 class VnGroundRenderer;
 class VnLight;
+class VnMatrix;
 class VnSelection;
 class VnVector3;
 class VornaBigDisplayBasePrivate;
@@ -136,6 +137,12 @@ protected:
     void renderCursor();
     void renderSelectionRect();
     void renderText();
+    int renderMatrix(int x, int y, const VnMatrix& matrix, const QString& title);
+
+public:
+    // What the mouse input records; the overlay shows them.
+    void setSelectionRect(const QPoint& start, const QPoint& end, bool visible);
+    void setCursorWorldPos(float x, float y, float z);
 
 private:
     void init();

@@ -184,7 +184,7 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     VnStandardDirs::resetGlobal();
 
     auto* view = new RecordingView;
-    view->resize(160, 120);
+    view->resize(320, 240);
     view->show();
     ASSERT_TRUE(view->isValid());
     view->makeCurrent();
@@ -292,6 +292,52 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     EXPECT_GE(changed.top(), 5);
     EXPECT_LE(changed.bottom(), 5 + 2 * font.height() + 1);
     EXPECT_GT(changed.width(), textWidth / 2);
+
+    // The frame rate stands 5 pixels under the resources, at their x.
+    vnConfig()->setDebugFPS(true);
+    view->slotUpdateGL();
+    const QImage withFps = view->frame;
+    vnConfig()->setDebugFPS(false);
+    QRect fpsRect;
+    for (int y = 0; y < text.height(); y++)
+        for (int x = 0; x < text.width(); x++)
+            if (withFps.pixel(x, y) != text.pixel(x, y))
+                fpsRect |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(fpsRect.isEmpty());
+    EXPECT_GE(fpsRect.top(), changed.bottom() + 5 - 1);
+    EXPECT_NEAR(fpsRect.left(), changed.left(), 1);
+
+    // The cursor coordinates: three lines aligned right, 5 pixels from the edge.
+    vnConfig()->setShowResources(false);
+    vnConfig()->setDebugMapCoordinates(true);
+    view->slotUpdateGL();
+    const QImage coordinates = view->frame;
+    vnConfig()->setDebugMapCoordinates(false);
+    vnConfig()->setShowResources(true);
+    if (!qgetenv("VN_VIEW_FRAME_DIR").isEmpty())
+        coordinates.save(QString::fromLocal8Bit(qgetenv("VN_VIEW_FRAME_DIR")) + "/coordinates.png");
+    QRect coordinatesRect;
+    for (int y = 0; y < bare.height(); y++)
+        for (int x = 0; x < bare.width(); x++)
+            if (coordinates.pixel(x, y) != bare.pixel(x, y))
+                coordinatesRect |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(coordinatesRect.isEmpty());
+    EXPECT_LE(coordinatesRect.right(), bare.width() - 5);
+    EXPECT_GE(coordinatesRect.right(), bare.width() - 8);
+    EXPECT_GE(coordinatesRect.height(), 2 * font.height());
+
+    // The debug blocks of the left column draw without GL errors.
+    vnConfig()->setDebugMatrices(true);
+    vnConfig()->setDebugRenderCounts(true);
+    vnConfig()->setDebugItemWorks(true);
+    {
+        DebugCapture capture;
+        view->slotUpdateGL();
+        EXPECT_TRUE(capture.linesWith("OpenGL").isEmpty()) << capture.lines().join('\n').toStdString();
+    }
+    vnConfig()->setDebugMatrices(false);
+    vnConfig()->setDebugRenderCounts(false);
+    vnConfig()->setDebugItemWorks(false);
 
     // While more than 9 messages wait, frames are skipped.
     VornaProfiling* profiling = vnProfiling();
