@@ -448,6 +448,11 @@ unsigned int VornaBigDisplayBase::renderedParticles() const
     return d->mRenderedParticles;
 }
 
+const VnParticleList& VornaBigDisplayBase::particleList() const
+{
+    return d->mParticleList;
+}
+
 void VornaBigDisplayBase::clearPlacementPreview()
 {
     PlacementPreview& p = d->mPlacementPreview;

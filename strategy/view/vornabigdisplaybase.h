@@ -20,6 +20,7 @@ class VnGLToolTip;
 class VnGroundRenderer;
 class VnLight;
 class VnMatrix;
+class VnParticleList;
 class VnSelection;
 class VnVector3;
 class VornaBigDisplayBasePrivate;
@@ -97,6 +98,8 @@ public:
     unsigned int renderedItems() const;
     unsigned int renderedCells() const;
     unsigned int renderedParticles() const;
+    // The particles of the last rebuild, farthest first.
+    const VnParticleList& particleList() const;
 
     // The rules a frame follows, each on its own so they can be checked.
     // The model level of detail of an item at a distance from the camera.

@@ -23,6 +23,9 @@
 #include "vornaglchat.h"
 #include "vornaglfont.h"
 #include "vornaprofiling.h"
+#include "vnparticlelist.h"
+#include "vornaparticle.h"
+#include "vornaparticlesystem.h"
 
 #include "harness/debugcapture.h"
 
@@ -338,6 +341,34 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     vnConfig()->setDebugMatrices(false);
     vnConfig()->setDebugRenderCounts(false);
     vnConfig()->setDebugItemWorks(false);
+
+    // Particles: the live ones of the systems in view, farthest first.
+    auto* near = new VornaParticleSystem(4, 0.0f, true, nullptr, nullptr);
+    near->setPosition(VnVector3(8, -8, 0));
+    auto* away = new VornaParticleSystem(2, 0.0f, false, nullptr, nullptr);
+    away->setPosition(VnVector3(300, -300, 0));
+    const float lives[4] = {1.0f, 0.0f, 2.0f, 0.5f};
+    for (int i = 0; i < 4; i++) {
+        VornaParticle* particle = &near->particles()[i];
+        particle->life = lives[i];
+        particle->pos = VnVector3(6.0f + float(i), -8.0f - float(i), 0.5f);
+        particle->size = 0.3f;
+        particle->color = VnVector4(1, 1, 1, 1);
+        particle->system = near;
+    }
+    for (int i = 0; i < 2; i++) {
+        away->particles()[i].life = 1.0f;
+        away->particles()[i].system = away;
+    }
+    canvas->addParticleSystem(near);
+    canvas->addParticleSystem(away);
+    view->setParticlesDirty(true);
+    view->slotUpdateGL();
+    ASSERT_EQ(view->particleList().count(), 3) << "life 0 and the system out of view are left out";
+    EXPECT_EQ(view->renderedParticles(), 3u);
+    for (int i = 1; i < view->particleList().count(); i++)
+        EXPECT_GE(view->particleList().at(i - 1)->distance, view->particleList().at(i)->distance);
+    EXPECT_EQ(view->particleList().at(0)->system, near);
 
     // While more than 9 messages wait, frames are skipped.
     VornaProfiling* profiling = vnProfiling();
