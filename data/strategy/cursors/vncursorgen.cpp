@@ -4,7 +4,6 @@
 // pulsing cross-hair that turns a quarter after each cycle.
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -79,8 +78,8 @@ QImage moveMark()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Shapes only, painted on images: no application object (and so no
+    // window-system plug-in) is needed.
     if (argc != 2) {
         fprintf(stderr, "usage: vncursorgen <output folder>\n");
         return 2;
