@@ -156,9 +156,22 @@ TEST_F(DisplayTest, EveryViewGetsAMainLightAndScriptsForgetDeadViews)
     }
 }
 
-TEST_F(DisplayTest, GroundRendererChoice)
+TEST_F(DisplayTest, GroundRendererChoiceAndGLErrors)
 {
     VornaBigDisplayBase view(nullptr);
+    view.makeCurrent();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    EXPECT_FALSE(VornaBigDisplayBase::checkGLError());
+    {
+        DebugCapture capture;
+        glEnable(0xFFFF);
+        EXPECT_TRUE(VornaBigDisplayBase::checkGLError());
+        const QStringList lines = capture.lines();
+        ASSERT_EQ(lines.count(), 2);
+        EXPECT_EQ(lines[0], QStringLiteral("test_vornabigdisplaybase: ERROR: GL_INVALID_ENUM"));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("test_vornabigdisplaybase: ERROR: Error string: ")));
+    }
     ASSERT_TRUE(view.groundRenderer());
     view.changeGroundRenderer(1);
     VnGroundRenderer* fast = view.groundRenderer();
