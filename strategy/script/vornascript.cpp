@@ -15,7 +15,6 @@
 
 Vorna* VornaScript::mGame = nullptr;
 VornaCanvas* VornaScript::mCanvas = nullptr;
-VornaBigDisplayBase* VornaScript::mDisplay = nullptr;
 
 // The game object, the canvas, the players and the 3-D view are built by
 // later parts of the game. Until then the statics below stay null, and

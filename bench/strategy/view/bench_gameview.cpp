@@ -1,0 +1,192 @@
+// Milliseconds per game-view frame on a 128 x 128 map of the sample ground
+// theme with 500 sample units, with the default and the fast ground
+// renderer, beside the ground renderer's renderCells alone on the same map
+// and camera, in the same GL context and run.
+#include "player.h"
+#include "speciesdata.h"
+#include "speciestheme.h"
+#include "unit.h"
+#include "vngamecamera.h"
+#include "vnglobal.h"
+#include "vngroundrenderer.h"
+#include "vnitemlist.h"
+#include "vnstandarddirs.h"
+#include "vntexmap.h"
+#include "vorna.h"
+#include "vornabigdisplaybase.h"
+#include "vornabigdisplayinputbase.h"
+#include "vornacanvas.h"
+#include "vornaconfig.h"
+#include "vornadata.h"
+#include "vornagroundtheme.h"
+#include "vornamap.h"
+
+#include "harness/xvfb.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include <GL/gl.h>
+
+namespace {
+
+const int kFrames = 60;
+
+unsigned int noAdvanceCalls() { return 0; }
+bool inGameMode() { return true; }
+
+class QuietInput : public VornaBigDisplayInputBase
+{
+public:
+    void actionClicked(const VnMouseEvent&) override {}
+    bool selectAll(const UnitProperties*, bool) override { return false; }
+    void updatePlacementPreviewData() override {}
+    void updateCursor() override {}
+    void selectSingle(Unit*, bool) override {}
+    void selectArea(VnItemList*, bool) override {}
+    void unselectArea(VnItemList*) override {}
+};
+
+class BenchView : public VornaBigDisplayBase
+{
+public:
+    BenchView() : VornaBigDisplayBase(nullptr) {}
+    double frameMs(int frames)
+    {
+        makeCurrent();
+        glFinish();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < frames; i++)
+            paintGL();
+        glFinish();
+        return double(timer.nsecsElapsed()) / 1e6 / frames;
+    }
+    double cellsMs(int frames, VornaMap* map)
+    {
+        makeCurrent();
+        glMatrixMode(GL_MODELVIEW);
+        camera()->applyCameraToScene();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_TEXTURE_2D);
+        glFinish();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < frames; i++) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            groundRenderer()->renderCells(map);
+        }
+        glFinish();
+        return double(timer.nsecsElapsed()) / 1e6 / frames;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!getenv("DISPLAY") && vntest::ensureXvfb().empty()) {
+        fprintf(stderr, "bench_gameview: no X display and no Xvfb\n");
+        return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("XDG_DATA_DIRS", VN_BENCH_DATA_DIR, 1);
+    setenv("XDG_CONFIG_DIRS", VN_BENCH_DATA_DIR "/config", 1);
+    QApplication app(argc, argv);
+    VnStandardDirs::resetGlobal();
+    static VnGlobalConfigObject config;
+    static VnGlobalObject<VnItemListHandler> handler(GlobalItemListHandler, true);
+    VnGlobal::mVnGlobal->initGlobalObjects();
+    VornaData* data = new VornaData();
+    VnGlobal::mVnGlobal->setPointer(data, GlobalData);
+    VornaMap::GameHooks hooks;
+    hooks.gameMode = inGameMode;
+    hooks.advanceCallsCount = noAdvanceCalls;
+    VornaMap::setGameHooks(hooks);
+
+    auto* view = new BenchView;
+    view->resize(640, 480);
+    view->show();
+    QApplication::processEvents();
+    if (!view->isValid()) {
+        fprintf(stderr, "bench_gameview: no GL context\n");
+        return 1;
+    }
+    view->makeCurrent();
+    if (!VornaGroundTheme::createGroundThemeList() || !data->loadGroundTheme(QStringLiteral("earth"))) {
+        fprintf(stderr, "bench_gameview: the sample ground theme did not load\n");
+        return 1;
+    }
+    auto* earth = static_cast<VornaGroundTheme*>(data->groundTheme(QStringLiteral("earth")));
+    Vorna* game = new Vorna;
+    Vorna::mVorna = game;
+    game->setGameStatus(KGame::Run);
+    game->createCanvas();
+    VornaCanvas* canvas = game->canvasNonConst();
+    VornaMap map;
+    if (!earth || !map.createNewMap(128, 128, earth)) {
+        fprintf(stderr, "bench_gameview: no map\n");
+        return 1;
+    }
+    // Some of every texture, so the default renderer blends.
+    for (int y = 0; y <= 128; y++)
+        for (int x = 0; x <= 128; x++)
+            for (unsigned int t = 1; t < earth->textureCount(); t++)
+                map.texMap()->setTexValue(t, x, y, ((x / 3 + y / 5 + int(t)) % 4 == 0) ? 200 : 0);
+    canvas->setMap(&map);
+    auto* theme = new SpeciesTheme(SpeciesTheme::speciesDirectory(QStringLiteral("Human")), QColor(0, 0, 255));
+    theme->loadActions();
+    theme->loadObjects();
+    theme->loadParticleSystems();
+    theme->readUnitConfigs(true);
+    if (!theme->loadUnit(2)) {
+        fprintf(stderr, "bench_gameview: no sample unit\n");
+        return 1;
+    }
+    auto* player = new Player();
+    player->setSpeciesTheme(theme);
+    player->initMap(&map);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++)
+            player->unfog(x, y);
+    game->addPlayer(player);
+    // 500 units on a 25 x 20 grid round the map's centre, 1.5 cells apart.
+    for (int i = 0; i < 500; i++) {
+        const float x = (64.0f - 18.0f + 1.5f * float(i % 25)) * 48.0f;
+        const float y = (64.0f - 15.0f + 1.5f * float(i / 25)) * 48.0f;
+        canvas->createNewItem(202, player, ItemType(2), VnVector3(x, y, 0));
+    }
+    view->setDisplayInput(new QuietInput);
+    view->setLocalPlayer(player);
+    view->setCanvas(canvas);
+    view->setUpdateInterval(0);
+    VnGameCamera camera(0, 128, -128, 0);
+    camera.setLookAt(VnVector3(64, -64, 0));
+    view->setCamera(camera);
+
+    printf("GL_RENDERER %s, %d x %d pixels, 128 x 128 cells, 500 units, %d frames each\n",
+           (const char*)glGetString(GL_RENDERER), view->width(), view->height(), kFrames);
+    for (int type : {0, 1}) {
+        view->changeGroundRenderer(type);
+        view->cameraChanged();
+        view->frameMs(3);
+        const double frame = view->frameMs(kFrames);
+        const unsigned int items = view->renderedItems();
+        const unsigned int cells = view->renderedCells();
+        const double ground = view->cellsMs(kFrames, &map);
+        const QString name = VnGroundRenderer::rendererName(type).toLower();
+        printf("%s renderer: paintGL %.2f ms (%u cells, %u items)  renderCells alone %.2f ms\n",
+               qPrintable(name), frame, cells, items, ground);
+        printf("ratio paintGL_vs_renderCells_%s %.2f goal <= 5\n", qPrintable(name), frame / ground);
+    }
+    delete view;
+    canvas->deleteItems();
+    while (!canvas->allItems()->isEmpty())
+        delete canvas->allItems()->first();
+    canvas->setMap(nullptr);
+    Vorna::mVorna = nullptr;
+    delete game;
+    return 0;
+}
