@@ -809,10 +809,11 @@ void VornaBigDisplayBase::paintGL()
             const QString text = i18n(
                 "%1 frames have been recorded by vnProfiling. You can make profiling snapshots using CTRL+P",
                 profiling->renderEntries());
-            // The game object posts it to every view's chat; without that
-            // slot this view's own chat shows it.
-            if (!Vorna::mVorna || !QMetaObject::invokeMethod(Vorna::mVorna, "slotAddChatSystemMessage",
-                                                             Q_ARG(QString, text)))
+            // The game object posts it to every view's chat; a view without
+            // a game shows it in its own.
+            if (Vorna::mVorna)
+                Vorna::mVorna->slotAddChatSystemMessage(text);
+            else
                 addChatMessage(text);
         }
     }

@@ -400,15 +400,20 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     VornaBigDisplayBase::setDelayedMessageCounter(nullptr);
 
     // The profiling notice, once, on the frame that makes 300 records.
-    view->chat()->clear();
+    // The game object posts it to the chats.
+    ASSERT_NE(Vorna::mVorna, nullptr);
+    QStringList posted;
+    QMetaObject::Connection relay = QObject::connect(
+        Vorna::mVorna, &Vorna::signalAddChatSystemMessage,
+        [&](const QString&, const QString& text) { posted.append(text); });
     for (int i = 0; i < 320 && profiling->renderEntries() < 300; i++)
         view->slotUpdateGL();
     ASSERT_EQ(profiling->renderEntries(), 300u);
     for (int i = 0; i < 3; i++)
         view->slotUpdateGL();
-    EXPECT_EQ(view->chat()->messages(),
-              QStringList({"300 frames have been recorded by vnProfiling. You can make profiling snapshots "
-                           "using CTRL+P"}));
+    QObject::disconnect(relay);
+    EXPECT_EQ(posted, QStringList({"300 frames have been recorded by vnProfiling. You can make profiling snapshots "
+                                   "using CTRL+P"}));
 
     delete view;
     canvas->deleteItems();
