@@ -45,6 +45,7 @@ public:
     bool hasUnitWithType(unsigned long typeId) const;
     VornaStatistics* statistics() const { return mStatistics; }
     bool isEnemy(const Player* other) const { return other && other != this; }
+    void technologyResearched(class ProductionPlugin* plugin, unsigned long id);
 
 private Q_SLOTS:
     void slotUnitPropertyChanged(KGamePropertyBase*) {}

@@ -30,6 +30,7 @@ public:
     Player* findPlayer(unsigned int id) const;
     Unit* findUnit(unsigned long id, Player* player) const;
     void killPlayer(Player* player);
+    bool buildProducedUnit(class ProductionPlugin* factory, unsigned long unitType, int cellX, int cellY);
     Player* localPlayer() const { return mLocalPlayer; }
     void setLocalPlayer(Player* player) { mLocalPlayer = player; }
 

@@ -30,6 +30,11 @@ public:
     void setTarget(Unit* target) { mTarget = target; }
     void stopAttacking();
     void stopMoving();
+    bool moveTo(float x, float y, int range, bool attack, bool slowDown);
+    bool moveTo(const class QPoint& pos, bool attack);
+    bool isNextTo(Unit* other) const;
+    void setPluginWork(int pluginType);
+    class VornaWeapon* weapon(unsigned long id) const;
     void playSound(int event);
     // The squared distance from the unit's centre, each difference truncated.
     long distanceSquared(const VnVector3& pos) const;
