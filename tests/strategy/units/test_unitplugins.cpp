@@ -406,6 +406,38 @@ TEST_F(Plugins, AHarvesterTakesTheEarlierOfTwoEqualRefineriesAndOutlivesThem)
     EXPECT_EQ(capture.linesWith(QStringLiteral("Invalid number for Refinery attribute")).count(), 1);
 }
 
+TEST_F(Plugins, AnOilHarvesterUnloadsAtAMineralRefineryOnlyWhenSent)
+{
+    Unit* oiler = unitAt(0, 15, 96, 96);
+    Unit* refinery = unitAt(0, 14, 144, 96);   // right beside it
+    HarvesterPlugin h(oiler);
+    h.mineAt(QPoint(96, 96));
+    h.setResourcesMined(20);
+    DebugCapture capture;
+    h.refineAt(refinery);
+    EXPECT_EQ(capture.linesWith(QStringLiteral(" not a suitable refinery")).count(), 1);
+    EXPECT_EQ(h.refinery(), refinery);
+    const unsigned long oil = player(0)->oil();
+    h.advance(0);
+    EXPECT_EQ(player(0)->oil(), oil + 10);
+    EXPECT_EQ(player(0)->statistics()->refinedOil(), 10u);
+}
+
+TEST_F(Plugins, AnOilHarvesterFindsNoMineralRefineryItself)
+{
+    Unit* oiler = unitAt(0, 15, 96, 96);
+    unitAt(0, 14, 144, 96);
+    HarvesterPlugin h(oiler);
+    h.mineAt(QPoint(96, 96));
+    h.setResourcesMined(50);
+    h.advance(0);   // full at its point: off to refine
+    EXPECT_EQ(h.harvestingType(), HarvesterPlugin::HarvestRefining);
+    h.advance(0);
+    EXPECT_EQ(h.refinery(), nullptr);
+    EXPECT_EQ(oiler->work(), UnitBase::WorkIdle);
+    EXPECT_EQ(h.resourcesMined(), 50u);
+}
+
 TEST_F(Plugins, ABombingRunDropsAndMovesAway)
 {
     struct Case {

@@ -12,6 +12,7 @@
 //  12 depot 1 x 1 facility, producer 0, production time 0
 //  13 harvester 1 x 1, land: minerals, max 100, unloading 10
 //  14 refinery 1 x 1 facility, refines minerals
+//  15 oiler 1 x 1, land: oil, max 50, unloading 10
 #include "testspecies.h"
 
 inline void writeWeaponSpecies(const std::string& dir)
@@ -45,6 +46,9 @@ inline void writeWeaponSpecies(const std::string& dir)
     writeTestFile(dir + "units/refinery/index.unit",
                   "[Vorna Unit]\nId=14\nIsFacility=true\nUnitWidth=1\nUnitHeight=1\nHealth=50\n"
                   "[RefineryPlugin]\nCanRefineMinerals=true\n");
+    writeTestFile(dir + "units/oiler/index.unit",
+                  "[Vorna Unit]\nId=15\nUnitWidth=1\nUnitHeight=1\nHealth=50\nSpeed=2\n"
+                  "[HarvesterPlugin]\nCanMineOil=true\nMaxResources=50\nUnloadingSpeed=10\n");
     writeTestFile(dir + "index.technologies",
                   "[Tech3]\nId=3\nProducer=0\nProductionTime=2\n[Tech4]\nId=4\nProducer=7\nProductionTime=2\n");
 }
