@@ -7,6 +7,7 @@
 #include "vornacanvas.h"
 #include "vornacollisions.h"
 #include "vornaitempropertyhandler.h"
+#include "vornaparticlesystem.h"
 #include "vornashotbomb.h"
 #include "vornashotbullet.h"
 #include "vornashotexplosion.h"
@@ -326,6 +327,33 @@ TEST_F(Weapons, AFragmentWithoutHorizontalSpeedRisesAndFallsOnTheSpot)
     EXPECT_FALSE(f->isActive());
     EXPECT_GT(top, 0.3f);
     EXPECT_GT(steps, 10);
+}
+
+TEST_F(Weapons, FlyingShotsLetGoOfSystemsTheCanvasDeletes)
+{
+    auto* missile = new VornaShotMissile(player(0), mCanvas, weaponType(5, 2), VnVector3(10, 10, 0),
+                                         VnVector3(1400, 10, 0));
+    auto* fragment = new VornaShotFragment(player(0), mCanvas, nullptr, VnVector3(500, 500, 3),
+                                           player(0)->speciesTheme()->unitProperties(2));
+    // Systems without a type hold no particle: each finishes when its
+    // short life has run out, while the shots still fly.
+    auto finite = [] {
+        auto* s = new VornaParticleSystem(10, 20.0f, false, nullptr, nullptr);
+        s->setLife(0.1f);
+        return s;
+    };
+    missile->setParticleSystems({finite()});
+    fragment->setParticleSystems({finite()});
+    EXPECT_EQ(mCanvas->particleSystemsCount(), 2u);
+    for (unsigned int count = 0; count < 10; count++)
+        mCanvas->slotAdvance(count, count % 2 == 0);
+    EXPECT_EQ(mCanvas->particleSystemsCount(), 0u);
+    EXPECT_TRUE(missile->particleSystems()->isEmpty());
+    EXPECT_TRUE(fragment->particleSystems()->isEmpty());
+    EXPECT_TRUE(missile->isActive());
+    const float x = missile->x();
+    mCanvas->slotAdvance(10, true);
+    EXPECT_GT(missile->x(), x);
 }
 
 struct XmlCase {
