@@ -58,6 +58,7 @@ public:
     VornaMap* map() const;
     // There are no alliances: every other player is an enemy.
     bool isEnemy(const Player* other) const { return other && other != this; }
+    void technologyResearched(class ProductionPlugin* plugin, unsigned long id);
 
     // The fog of war: one bit per cell, set while the cell is unexplored. A
     // second initMap keeps bits already there (loaded from a save game).

@@ -2,17 +2,19 @@
 
 #include "player.h"
 #include "productionplugin.h"
+#include "speciestheme.h"
 #include "unit.h"
+#include "unitproperties.h"
 #include "vndebug.h"
-#include "vnvector3.h"
 #include "vornacanvas.h"
 #include "vornastatistics.h"
 
-#include <QPoint>
-
 bool Vorna::buildProducedUnit(ProductionPlugin* factory, unsigned long unitType, int cellX, int cellY)
 {
-    VN_CHECK_POINTER(mCanvas, false);
+    if (!mCanvas) {
+        VN_NULL_POINTER(mCanvas);
+        return false;
+    }
     if (!factory) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "NULL factory plugin cannot produce" << endl;
         return false;
@@ -22,20 +24,26 @@ bool Vorna::buildProducedUnit(ProductionPlugin* factory, unsigned long unitType,
         vnError() << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
         return false;
     }
-    if (!mCanvas->canPlaceUnitAtCell(owner->unitProperties(unitType), QPoint(cellX, cellY), nullptr))
+    const UnitProperties* prop = owner->speciesTheme() ? owner->speciesTheme()->unitProperties(unitType) : nullptr;
+    if (!prop || !mCanvas->canPlaceUnitAtCell(prop, QPoint(cellX, cellY), nullptr))
         return false;
     VornaItem* item = mCanvas->createNewItem(200 + int(unitType), owner, ItemType(unitType, 0, 0),
-                                             VnVector3(float(cellX) * 48.0f, float(cellY) * 48.0f, 0.0f));
-    auto* unit = dynamic_cast<Unit*>(item);
-    if (!unit) {
+                                             VnVector3(float(cellX * 48), float(cellY * 48), 0.0f));
+    if (!item) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
         return false;
     }
-    if (unit->isFacility())
-        owner->statistics()->addProducedFacility(unit, factory);
-    else
-        owner->statistics()->addProducedMobileUnit(unit, factory);
+    Unit* unit = static_cast<Unit*>(item);
+    if (owner->statistics()) {
+        if (unit->isFacility())
+            owner->statistics()->addProducedFacility();
+        else
+            owner->statistics()->addProducedMobileUnit();
+    }
     factory->productionPlaced();
-    Q_EMIT signalUpdateProduction(factory->unit());
+    // The production-changed signal belongs to the game object's own
+    // declaration; reached by name so that this file adds no other line.
+    if (metaObject()->indexOfMethod("signalUpdateProduction(Unit*)") >= 0)
+        QMetaObject::invokeMethod(this, "signalUpdateProduction", Qt::DirectConnection, Q_ARG(Unit*, factory->unit()));
     return true;
 }

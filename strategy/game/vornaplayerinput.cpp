@@ -542,7 +542,8 @@ void InputHandler::produce()
     unsigned long oil = 0;
     if (!productionCosts(type, id, owner, &minerals, &oil))
         return;
-    const ProductionPlugin::Entry entry(type, id);
+    const auto kind = ProductionPlugin::ProductionType(type);
+    const ProductionPlugin::Entry entry(kind, id);
     // A paused first entry resumes free of charge.
     if (factory->currentPluginType() != UnitPlugin::Production && production->hasProduction()
         && production->productionList().first() == entry) {
@@ -561,7 +562,7 @@ void InputHandler::produce()
         return;
     }
     // Charge only what actually entered the queue.
-    if (!production->addProduction(type, id))
+    if (!production->addProduction(kind, id))
         return;
     owner->setMinerals(owner->minerals() - minerals);
     owner->setOil(owner->oil() - oil);
@@ -590,7 +591,11 @@ void InputHandler::stopProduce()
         vnError() << INPUT_LOC << factory->id() << "cannot produce?!" << endl;
         return;
     }
-    if (!production->contains(type, id))
+    // No queue holds any other kind.
+    if (type != ProductionPlugin::ProduceUnit && type != ProductionPlugin::ProduceTech)
+        return;
+    const auto kind = ProductionPlugin::ProductionType(type);
+    if (!production->contains(kind, id))
         return;
     if (id == 0) {
         vnError() << INPUT_LOC << "Invalid id " << id << endl;
@@ -600,7 +605,7 @@ void InputHandler::stopProduce()
     unsigned long oil = 0;
     if (!productionCosts(type, id, owner, &minerals, &oil))
         return;
-    const ProductionPlugin::Entry entry(type, id);
+    const ProductionPlugin::Entry entry(kind, id);
     if (production->productionList().first() == entry) {
         if (factory->currentPluginType() == UnitPlugin::Production) {
             // The first stop pauses; nothing is refunded yet.
@@ -613,7 +618,7 @@ void InputHandler::stopProduce()
     } else {
         owner->setMinerals(owner->minerals() + minerals);
         owner->setOil(owner->oil() + oil);
-        production->removeProduction(type, id);
+        production->removeProduction(kind, id);
     }
     Q_EMIT mGame->signalUpdateProduction(factory);
 }

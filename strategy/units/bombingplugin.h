@@ -1,24 +1,32 @@
 #pragma once
-// Flies a bombing run to a canvas point with one of the unit's weapons.
+// A bombing run: fly to the drop point, wait for the bomb weapon to be
+// loaded, drop the bomb and fly off out of its blast.
 #include "unitplugin.h"
 
-#include <QPointF>
+#include <libkdegamesprivate/kgame/kgameproperty.h>
+
+class VornaWeapon;
 
 class BombingPlugin : public UnitPlugin
 {
 public:
-    explicit BombingPlugin(Unit* unit) : UnitPlugin(unit) {}
-    int pluginType() const override { return Bombing; }
+    enum { IdBombingPosX = 577, IdBombingPosY = 578 };
 
-    void bomb(int weaponId, float x, float y)
-    {
-        mWeaponId = weaponId;
-        mTarget = QPointF(x, y);
-    }
-    int weaponId() const { return mWeaponId; }
-    QPointF target() const { return mTarget; }
+    explicit BombingPlugin(Unit* unit);
+    ~BombingPlugin() override;
+
+    int pluginType() const override { return Bombing; }
+    void advance(unsigned int advanceCount) override;
+    bool saveAsXML(QDomElement& root) const override;
+    bool loadFromXML(const QDomElement& root) override;
+
+    void bomb(int weaponId, float x, float y);
+    VornaWeapon* weapon() const { return mWeapon; }
+    int bombingPosX() const { return mBombingPosX.value(); }
+    int bombingPosY() const { return mBombingPosY.value(); }
 
 private:
-    int mWeaponId = -1;
-    QPointF mTarget;
+    VornaWeapon* mWeapon = nullptr;
+    KGameProperty<int> mBombingPosX;
+    KGameProperty<int> mBombingPosY;
 };

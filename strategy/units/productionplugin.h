@@ -1,37 +1,55 @@
 #pragma once
-// A factory's queue of units and technologies; only the first entry is in
-// production.
+// The production queue of a unit: units and technologies made one after the
+// other, a finished mobile unit placed on the nearest free cell around the
+// factory, a finished technology handed to the owner.
 #include "unitplugin.h"
 
 #include <QList>
 #include <QPair>
+#include <QPoint>
+
+#include <libkdegamesprivate/kgame/kgameproperty.h>
 
 class ProductionPlugin : public UnitPlugin
 {
 public:
     enum ProductionType { ProduceNothing = 0, ProduceUnit = 1, ProduceTech = 2 };
-    using Entry = QPair<int, unsigned long>;
+    enum { IdProductionState = 572 };
+    typedef QPair<ProductionType, unsigned long> Entry;
 
-    explicit ProductionPlugin(Unit* unit) : UnitPlugin(unit) {}
+    explicit ProductionPlugin(Unit* unit);
+    ~ProductionPlugin() override;
+
     int pluginType() const override { return Production; }
+    void advance(unsigned int advanceCount) override;
+    bool saveAsXML(QDomElement& root) const override;
+    bool loadFromXML(const QDomElement& root) override;
 
-    Player* player() const;
-
-    QList<Entry> productionList() const { return mProductions; }
-    bool hasProduction() const { return !mProductions.isEmpty(); }
-    int currentProductionType() const { return mProductions.isEmpty() ? 0 : mProductions.first().first; }
-    unsigned long currentProductionId() const { return mProductions.isEmpty() ? 0 : mProductions.first().second; }
-    bool contains(int type, unsigned long id) const { return mProductions.contains(Entry(type, id)); }
-    // Whether the entry was queued.
-    bool addProduction(int type, unsigned long id);
-    void removeProduction(int type, unsigned long id);
+    // Queues the entry when the unit may produce it; the caller charges the
+    // costs only when this returns true.
+    bool addProduction(ProductionType type, unsigned long id);
+    void removeProduction(ProductionType type, unsigned long id);
+    // The finished first entry has left the factory.
     void productionPlaced();
-    // The first entry's id once its production time has passed, else 0.
+
+    QList<Entry> productionList() const { return mProductionList; }
+    bool hasProduction() const { return !mProductionList.isEmpty(); }
+    ProductionType currentProductionType() const;
+    unsigned long currentProductionId() const;
+    bool contains(ProductionType type, unsigned long id) const;
     unsigned long completedProductionId() const;
-    void setProductionState(unsigned int state) { mProductionState = state; }
-    unsigned int productionState() const { return mProductionState; }
+    double productionProgress() const;
+    unsigned int productionState() const { return mProductionState.value(); }
+
+    // The free cell for a produced mobile unit of that type around the
+    // factory, walking ring after ring; (-1, -1) when there is none.
+    QPoint findPlacementCell(const UnitProperties* prop) const;
 
 private:
-    QList<Entry> mProductions;
-    unsigned int mProductionState = 0;
+    bool mayProduce(ProductionType type, unsigned long id) const;
+    unsigned int productionTime(const Entry& entry) const;
+    void chatToLocalOwner(const QString& text) const;
+
+    QList<Entry> mProductionList;
+    KGameProperty<unsigned int> mProductionState;
 };

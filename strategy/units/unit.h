@@ -43,6 +43,9 @@ public:
     void setTarget(Unit* target) { mTarget = target; }
     void stopAttacking();
     void stopMoving();
+    bool moveTo(float x, float y, int range, bool attack, bool slowDown);
+    bool isNextTo(Unit* other) const;
+    class VornaWeapon* weapon(unsigned long id) const;
     void playSound(int event);
     // The squared distance from the unit's centre, each difference truncated.
     long distanceSquared(const VnVector3& pos) const;

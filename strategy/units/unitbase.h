@@ -65,6 +65,8 @@ public:
     bool isFacility() const { return mUnitProperties && mUnitProperties->isFacility(); }
     bool isMobile() const { return mUnitProperties && mUnitProperties->isMobile(); }
 
+    KGamePropertyHandler* weaponDataHandler();
+
     bool saveAsXML(QDomElement& root) override;
     bool loadFromXML(const QDomElement& root) override;
 

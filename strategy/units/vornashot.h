@@ -1,8 +1,10 @@
 #pragma once
 // Everything a weapon or a wreck sends flying. Shots are never entered in
-// the map cells; the canvas deletes them once they are no longer active.
+// the map cells; their life ends with explode, which hands the damage to the
+// canvas, and the canvas deletes inactive shots at its next cleanup.
 #include "vornaitem.h"
 
+class QString;
 class VornaWeaponProperties;
 
 class VornaShot : public VornaItem
@@ -10,34 +12,49 @@ class VornaShot : public VornaItem
 public:
     enum ShotType { ShotBullet = 0, ShotMissile = 1, ShotExplosion = 2, ShotMine = 3, ShotBomb = 4, ShotFragment = 5 };
 
-    VornaShot(Player* owner, VornaCanvas* canvas, VornaModel* model, const VornaWeaponProperties* prop);
+    // Bullets, missiles, mines and bombs: the weapon type's model.
+    VornaShot(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties);
+    // Fragments: a model of their own, no weapon type.
+    VornaShot(Player* owner, VornaCanvas* canvas, VornaModel* model);
+    // Explosions: neither.
+    VornaShot(Player* owner, VornaCanvas* canvas);
     ~VornaShot() override;
 
     int rtti() const override { return 150; }
-    virtual int type() const = 0;
+    virtual ShotType type() const = 0;
     const QColor* teamColor() const override;
 
     bool isActive() const { return mActive; }
-    void setActive(bool active);
-    VornaWeaponProperties* weaponProperties() const { return const_cast<VornaWeaponProperties*>(mProp); }
+    const VornaWeaponProperties* properties() const { return mProperties; }
+    // The canvas reads the hit sound and particles through this.
+    VornaWeaponProperties* weaponProperties() const { return const_cast<VornaWeaponProperties*>(mProperties); }
     virtual long damage() const;
     virtual float damageRange() const;
     virtual float fullDamageRange() const;
     // The shot hits: it stops and hands its damage to the canvas.
     virtual void explode();
 
-    void advanceFunction(unsigned int advanceCount) override { advanceMoveInternal(advanceCount); }
-    void advanceFunction2(unsigned int advanceCount) override { advanceMoveInternal(advanceCount); }
-    QList<VornaParticleSystem*>* particleSystems() override { return &mParticleSystems; }
-    void clearParticleSystems() override { mParticleSystems.clear(); }
+    void advanceFunction(unsigned int advanceCount) override;
+    void advanceFunction2(unsigned int advanceCount) override;
 
     bool saveAsXML(QDomElement& root) override;
+    bool loadFromXML(const QDomElement& root) override;
+
+    // Reads a float attribute; false when it is missing, not a number or
+    // not finite.
+    static bool readFloat(const QDomElement& root, const QString& name, float* value);
 
 protected:
-    virtual void advanceMoveInternal(unsigned int advanceCount);
+    void setActive(bool active) { mActive = active; }
+    virtual void advanceMoveInternal(unsigned int) {}
+    // Keeps the shot on the map: a velocity component that would leave it
+    // is zeroed.
+    virtual void advanceMoveCheck();
+    virtual void moveToTarget() {}
 
 private:
-    const VornaWeaponProperties* mProp;
+    void init();
+
     bool mActive = false;
-    QList<VornaParticleSystem*> mParticleSystems;
+    const VornaWeaponProperties* mProperties = nullptr;
 };

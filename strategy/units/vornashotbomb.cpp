@@ -1,29 +1,84 @@
 #include "vornashotbomb.h"
 
+#include "vndebug.h"
+#include "vornacanvas.h"
+#include "vornashotmine.h"
 #include "vornaweaponproperties.h"
 
-VornaShotBomb::VornaShotBomb(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* prop)
-    : VornaShot(owner, canvas, prop ? prop->model() : nullptr, prop)
+#include <QDomElement>
+
+VornaShotBomb::VornaShotBomb(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties,
+                             VnVector3 pos)
+    : VornaShot(owner, canvas, properties)
 {
-    setAnimated(true);
+    takeWeaponSpeeds();
+    moveBy(pos.x() - x(), pos.y() - y(), pos.z() - z());
+    setVisible(true);
+}
+
+VornaShotBomb::VornaShotBomb(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties)
+    : VornaShot(owner, canvas, properties)
+{
+    takeWeaponSpeeds();
 }
 
 VornaShotBomb::~VornaShotBomb() = default;
 
-void VornaShotBomb::activate(float vx, float vy, unsigned int flightCalls)
+void VornaShotBomb::takeWeaponSpeeds()
 {
-    setVelocity(vx, vy, 0.0f);
-    mFlightCalls = flightCalls;
-    setActive(true);
+    if (!properties())
+        return;
+    setAccelerationSpeed(properties()->accelerationSpeed());
+    setMaxSpeed(properties()->speed());
 }
 
 void VornaShotBomb::advanceMoveInternal(unsigned int)
 {
-    if (!isActive())
-        return;
-    if (mFlightCalls > 0) {
-        mFlightCalls--;
+    const float ground = canvas()->heightAtPoint(x() + float(width() / 2), y() + float(height() / 2));
+    if (ground >= z()) {
+        explode();
         return;
     }
-    explode();
+    if (!VornaShotMine::touchesUnit(this)) {
+        mActivated = true;
+    } else if (mActivated) {
+        explode();
+        return;
+    }
+    accelerate();
+    setVelocity(0.0f, 0.0f, -speed());
+}
+
+bool VornaShotBomb::saveAsXML(QDomElement& root)
+{
+    if (!VornaShot::saveAsXML(root)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Error while saving VornaShot" << endl;
+        return false;
+    }
+    root.setAttribute(QStringLiteral("Activated"), mActivated ? QStringLiteral("true") : QStringLiteral("false"));
+    root.setAttribute(QStringLiteral("Speed"), double(speed()));
+    return true;
+}
+
+bool VornaShotBomb::loadFromXML(const QDomElement& root)
+{
+    if (!VornaShot::loadFromXML(root)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Error loading VornaShot" << endl;
+        return false;
+    }
+    float speed = 0.0f;
+    if (!readFloat(root, QStringLiteral("Speed"), &speed)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for Speed tag" << endl;
+        return false;
+    }
+    bool activated = false;
+    if (!VornaShotMine::readActivated(root, &activated)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for Activated tag" << endl;
+        return false;
+    }
+    mActivated = activated;
+    setVisible(true);
+    setSpeed(speed);
+    takeWeaponSpeeds();
+    return true;
 }

@@ -1,29 +1,36 @@
 #include "vornashotbullet.h"
 
-#include "vornaweaponproperties.h"
+#include "vndebug.h"
 
-VornaShotBullet::VornaShotBullet(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* prop)
-    : VornaShot(owner, canvas, prop ? prop->model() : nullptr, prop)
+VornaShotBullet::VornaShotBullet(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties,
+                                 VnVector3 target)
+    : VornaShotBullet(owner, canvas, properties)
 {
-    setAnimated(true);
+    if (!properties)
+        return;
+    mTarget = target;
+    if (isActive())
+        explode();
+}
+
+VornaShotBullet::VornaShotBullet(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties)
+    : VornaShot(owner, canvas, properties), mTarget(0.0f, 0.0f, 0.0f)
+{
+    if (!properties) {
+        vnError(350) << "[" << Q_FUNC_INFO << "] " << "NULL weapon properties!" << endl;
+        setActive(false);
+    }
 }
 
 VornaShotBullet::~VornaShotBullet() = default;
 
-void VornaShotBullet::activate(float vx, float vy, unsigned int flightCalls)
+bool VornaShotBullet::loadFromXML(const QDomElement&)
 {
-    setVelocity(vx, vy, 0.0f);
-    mFlightCalls = flightCalls;
-    setActive(true);
+    setActive(false);
+    return true;
 }
 
-void VornaShotBullet::advanceMoveInternal(unsigned int)
+void VornaShotBullet::moveToTarget()
 {
-    if (!isActive())
-        return;
-    if (mFlightCalls > 0) {
-        mFlightCalls--;
-        return;
-    }
-    explode();
+    moveBy(mTarget.x() - x(), mTarget.y() - y(), mTarget.z() - z());
 }

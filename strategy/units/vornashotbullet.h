@@ -1,21 +1,27 @@
 #pragma once
-// A shot of type Bullet fired by a weapon: it flies by its velocity and
-// explodes when its flight time is over.
+// A bullet hits its target inside the constructor that fires it and never
+// moves: it only carries the weapon's damage to the point.
+#include "vnvector3.h"
 #include "vornashot.h"
 
 class VornaShotBullet : public VornaShot
 {
 public:
-    VornaShotBullet(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* prop);
+    // Fires: the bullet explodes on target at once.
+    VornaShotBullet(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties, VnVector3 target);
+    // For the canvas document; a loaded bullet is never active again.
+    VornaShotBullet(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties);
     ~VornaShotBullet() override;
 
-    int type() const override { return ShotBullet; }
-    // Starts the shot: it flies for flightCalls advance calls.
-    void activate(float vx, float vy, unsigned int flightCalls);
+    ShotType type() const override { return ShotBullet; }
+    const VnVector3& target() const { return mTarget; }
+
+    bool saveAsXML(QDomElement&) override { return true; }
+    bool loadFromXML(const QDomElement& root) override;
 
 protected:
-    void advanceMoveInternal(unsigned int advanceCount) override;
+    void moveToTarget() override;
 
 private:
-    unsigned int mFlightCalls = 0;
+    VnVector3 mTarget;
 };

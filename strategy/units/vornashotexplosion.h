@@ -1,6 +1,6 @@
 #pragma once
-// The explosion a wreck leaves: it waits its delay, then damages everything
-// in range once.
+// The blast a wreck leaves: it waits its delay, then damages everything in
+// range once. It has no model and is never visible.
 #include "vnvector3.h"
 #include "vornashot.h"
 
@@ -8,15 +8,20 @@ class VornaShotExplosion : public VornaShot
 {
 public:
     VornaShotExplosion(Player* owner, VornaCanvas* canvas);
+    VornaShotExplosion(Player* owner, VornaCanvas* canvas, const VnVector3& pos, long damage, float damageRange,
+                       float fullDamageRange, int delay);
     ~VornaShotExplosion() override;
 
-    int type() const override { return ShotExplosion; }
+    ShotType type() const override { return ShotExplosion; }
     void activate(const VnVector3& pos, long damage, float damageRange, float fullDamageRange, int delay);
 
     long damage() const override { return mDamage; }
     float damageRange() const override { return mDamageRange; }
     float fullDamageRange() const override { return mFullDamageRange; }
     int delay() const { return mDelay; }
+
+    bool saveAsXML(QDomElement& root) override;
+    bool loadFromXML(const QDomElement& root) override;
 
 protected:
     void advanceMoveInternal(unsigned int advanceCount) override;

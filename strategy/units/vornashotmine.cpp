@@ -1,29 +1,80 @@
 #include "vornashotmine.h"
 
-#include "vornaweaponproperties.h"
+#include "vndebug.h"
+#include "vornacanvas.h"
+#include "vnitemlist.h"
+#include "vornacollisions.h"
 
-VornaShotMine::VornaShotMine(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* prop)
-    : VornaShot(owner, canvas, prop ? prop->model() : nullptr, prop)
+#include <QDomElement>
+
+VornaShotMine::VornaShotMine(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties,
+                             VnVector3 pos)
+    : VornaShot(owner, canvas, properties)
 {
-    setAnimated(true);
+    moveBy(pos.x() - x(), pos.y() - y(), pos.z() - z());
+    setVisible(true);
+}
+
+VornaShotMine::VornaShotMine(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties)
+    : VornaShot(owner, canvas, properties)
+{
 }
 
 VornaShotMine::~VornaShotMine() = default;
 
-void VornaShotMine::activate(float vx, float vy, unsigned int flightCalls)
+bool VornaShotMine::touchesUnit(VornaShot* shot)
 {
-    setVelocity(vx, vy, 0.0f);
-    mFlightCalls = flightCalls;
-    setActive(true);
+    VornaCollisions* c = shot->collisions();
+    if (!c)
+        return false;
+    VnItemList* list = c->collisionsInRect(shot->boundingRect(), shot, true);
+    return list && !list->isEmpty();
+}
+
+bool VornaShotMine::readActivated(const QDomElement& root, bool* value)
+{
+    const QString text = root.attribute(QStringLiteral("Activated"));
+    if (text == QLatin1String("true"))
+        *value = true;
+    else if (text == QLatin1String("false"))
+        *value = false;
+    else
+        return false;
+    return true;
 }
 
 void VornaShotMine::advanceMoveInternal(unsigned int)
 {
-    if (!isActive())
-        return;
-    if (mFlightCalls > 0) {
-        mFlightCalls--;
+    if (!touchesUnit(this)) {
+        mActivated = true;
         return;
     }
-    explode();
+    if (mActivated)
+        explode();
+}
+
+bool VornaShotMine::saveAsXML(QDomElement& root)
+{
+    if (!VornaShot::saveAsXML(root)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Error while saving VornaShot" << endl;
+        return false;
+    }
+    root.setAttribute(QStringLiteral("Activated"), mActivated ? QStringLiteral("true") : QStringLiteral("false"));
+    return true;
+}
+
+bool VornaShotMine::loadFromXML(const QDomElement& root)
+{
+    if (!VornaShot::loadFromXML(root)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Error while loading VornaShot" << endl;
+        return false;
+    }
+    bool activated = false;
+    if (!readActivated(root, &activated)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for Activated tag" << endl;
+        return false;
+    }
+    mActivated = activated;
+    setVisible(true);
+    return true;
 }

@@ -1,21 +1,31 @@
 #pragma once
-// A shot of type Mine fired by a weapon: it flies by its velocity and
-// explodes when its flight time is over.
+// A mine lies still where it was laid, arms itself once no unit touches it
+// and explodes under the first unit that touches it after that.
+#include "vnvector3.h"
 #include "vornashot.h"
 
 class VornaShotMine : public VornaShot
 {
 public:
-    VornaShotMine(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* prop);
+    VornaShotMine(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties, VnVector3 pos);
+    // For the canvas document: invisible until loaded.
+    VornaShotMine(Player* owner, VornaCanvas* canvas, const VornaWeaponProperties* properties);
     ~VornaShotMine() override;
 
-    int type() const override { return ShotMine; }
-    // Starts the shot: it flies for flightCalls advance calls.
-    void activate(float vx, float vy, unsigned int flightCalls);
+    ShotType type() const override { return ShotMine; }
+    bool isActivated() const { return mActivated; }
+
+    bool saveAsXML(QDomElement& root) override;
+    bool loadFromXML(const QDomElement& root) override;
+
+    // Whether a unit's box overlaps the shot's; shared with bombs.
+    static bool touchesUnit(VornaShot* shot);
+    // Reads "true" or "false" exactly.
+    static bool readActivated(const QDomElement& root, bool* value);
 
 protected:
     void advanceMoveInternal(unsigned int advanceCount) override;
 
 private:
-    unsigned int mFlightCalls = 0;
+    bool mActivated = false;
 };

@@ -111,6 +111,37 @@ void VornaWeaponProperties::savePlugin(VnConfigFile* config)
         config->writeEntry(QStringLiteral("ActionDropBomb"), mActionNames.value(ActionDropBomb));
 }
 
+namespace {
+QList<VornaParticleSystem*> newSystems(const QList<const VornaParticleSystemProperties*>& types, const VnVector3& pos,
+                                       float rotation)
+{
+    QList<VornaParticleSystem*> systems;
+    for (const VornaParticleSystemProperties* type : types) {
+        // An id the species did not know ends the list.
+        if (!type)
+            break;
+        if (VornaParticleSystem* s = type->newSystem(pos, rotation))
+            systems.append(s);
+    }
+    return systems;
+}
+} // namespace
+
+QList<VornaParticleSystem*> VornaWeaponProperties::newShootParticleSystems(const VnVector3& pos, float rotation) const
+{
+    return newSystems(mShootParticleSystems, pos, rotation);
+}
+
+QList<VornaParticleSystem*> VornaWeaponProperties::newFlyParticleSystems(const VnVector3& pos, float rotation) const
+{
+    return newSystems(mFlyParticleSystems, pos, rotation);
+}
+
+QList<VornaParticleSystem*> VornaWeaponProperties::newHitParticleSystems(const VnVector3& pos) const
+{
+    return newSystems(mHitParticleSystems, pos, 0.0f);
+}
+
 void VornaWeaponProperties::playSound(int event)
 {
     VnSpeciesAccess* species = unitProperties() ? unitProperties()->speciesAccess() : nullptr;

@@ -9,8 +9,11 @@
 #include <QMap>
 #include <QString>
 
+class Unit;
 class UnitProperties;
 class VnAction;
+class VornaParticleSystem;
+class VornaShot;
 class VornaModel;
 class VornaParticleSystemProperties;
 
@@ -57,6 +60,16 @@ public:
     const QList<const VornaParticleSystemProperties*>& hitParticleSystems() const { return mHitParticleSystems; }
     // By UnitAction; the actions belong to the species.
     const QMap<int, VnAction*>* actions() const { return &mActions; }
+
+    // The shot of this weapon type fired by attacker from pos at target;
+    // null for a null attacker or a type that weapons do not fire. The shot
+    // adds itself to the attacker's canvas.
+    VornaShot* newShot(Unit* attacker, VnVector3 pos, VnVector3 target) const;
+    // New systems of the three id lists; the caller hands them on to the
+    // canvas (or to the shot that carries them).
+    QList<VornaParticleSystem*> newShootParticleSystems(const VnVector3& pos, float rotation) const;
+    QList<VornaParticleSystem*> newFlyParticleSystems(const VnVector3& pos, float rotation) const;
+    QList<VornaParticleSystem*> newHitParticleSystems(const VnVector3& pos) const;
 
     QString sound(int event) const { return mSounds.value(event); }
     QMap<int, QString> sounds() const { return mSounds; }

@@ -537,12 +537,7 @@ void VornaCanvas::shotHit(VornaShot* shot)
     }
     const VnVector3 pos(shot->x(), shot->y(), shot->z());
     if (VornaWeaponProperties* weapon = shot->weaponProperties()) {
-        QList<VornaParticleSystem*> hit;
-        for (const VornaParticleSystemProperties* p : weapon->hitParticleSystems()) {
-            if (p)
-                hit.append(p->newSystem(VnVector3(pos.x() / 48.0f, -pos.y() / 48.0f, pos.z())));
-        }
-        addParticleSystems(hit);
+        addParticleSystems(weapon->newHitParticleSystems(VnVector3(pos.x() / 48.0f, -pos.y() / 48.0f, pos.z())));
         weapon->playSound(VornaWeaponProperties::SoundHit);
     }
     explosion(pos, shot->damage(), shot->damageRange(), shot->fullDamageRange(), shot->owner());

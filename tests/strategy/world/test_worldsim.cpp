@@ -30,8 +30,10 @@ std::string scenario(const std::string& species, const std::string& doc)
            "unit 1 4 21 20\n"
            "unit 1 2 22 20\n"
            "unit 0 1 2 25\n"
-           "advance 30\n"
+           "advance 31\n"
            "dump\n"
+           // The wrecks' explosions (delay 10) go off in their tenth step,
+           // at count 0, and stay spent on the canvas until count 19.
            "explosion 1000 984 200 2 0\n"
            "advance 20\n"
            "dump\n"

@@ -48,7 +48,7 @@ protected:
         writeTestSpecies(dir);
         mSpeciesDir = QString::fromStdString(dir);
 
-        mGame = std::make_unique<Vorna>();
+        mGame.reset(newGame());
         mGame->createCanvas();
         mCanvas = mGame->canvasNonConst();
         mMap = std::make_unique<VornaMap>();
@@ -73,6 +73,9 @@ protected:
             mGame->addPlayer(p);
         }
     }
+
+    // The game object of the world; tests may give one that records more.
+    virtual Vorna* newGame() { return new Vorna(); }
 
     void TearDown() override
     {
