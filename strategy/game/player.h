@@ -8,6 +8,8 @@
 
 class QColor;
 class SpeciesTheme;
+class Facility;
+class ProductionPlugin;
 class Unit;
 class VornaMap;
 class VornaStatistics;
@@ -42,7 +44,6 @@ public:
     void setMinerals(unsigned long m) { mMinerals = m; }
     unsigned long oil() const { return mOil; }
     void setOil(unsigned long o) { mOil = o; }
-    bool hasUnitWithType(unsigned long typeId) const;
     VornaStatistics* statistics() const { return mStatistics; }
     bool isEnemy(const Player* other) const { return other && other != this; }
 
@@ -60,4 +61,12 @@ private:
     unsigned long mMinerals = 0;
     unsigned long mOil = 0;
     VornaStatistics* mStatistics;
+
+    // What units, facilities and technologies ask of their owner.
+public:
+    // A mobile unit, or a facility whose construction is complete.
+    bool hasUnitWithType(unsigned long typeId) const;
+    bool hasTechnology(unsigned long id) const;
+    void technologyResearched(ProductionPlugin* plugin, unsigned long id);
+    void facilityCompleted(Facility* facility);
 };

@@ -90,7 +90,7 @@ void UpgradeProperties::load(VnConfigFile* config, const QString& group)
         d->values.remove(QString::fromLatin1(key));
 }
 
-void UpgradeProperties::apply(VnSpeciesAccess* theme)
+void UpgradeProperties::apply(VnSpeciesAccess* theme, const UnitUpdate& update)
 {
     if (!mResearched) {
         vnError(upgradeArea) << "[" << Q_FUNC_INFO << "] " << "Trying to apply non-researched upgrade" << endl;
@@ -156,12 +156,12 @@ void UpgradeProperties::apply(VnSpeciesAccess* theme)
                 continue;
             }
         }
-        applyProperty(typeIds, theme, it.value(), weaponNumber, (UpgradeType)type);
+        applyProperty(typeIds, theme, it.value(), weaponNumber, (UpgradeType)type, update);
     }
 }
 
 void UpgradeProperties::applyProperty(const QList<unsigned long>& typeIds, VnSpeciesAccess* theme, const QString& value,
-                                      int weaponNumber, UpgradeType type)
+                                      int weaponNumber, UpgradeType type, const UnitUpdate& update)
 {
     for (unsigned long id : typeIds) {
         UnitProperties* prop = theme->nonConstUnitProperties(id);
@@ -173,13 +173,28 @@ void UpgradeProperties::applyProperty(const QList<unsigned long>& typeIds, VnSpe
         if (type <= Speed) {
             switch (type) {
             case Health:
-                prop->setHealth(applyValue(value, prop->health()));
+                {
+                const unsigned long old = prop->health();
+                prop->setHealth(applyValue(value, old));
+                if (update)
+                    update(id, type, old, prop->health());
+            }
                 break;
             case Armor:
-                prop->setArmor(applyValue(value, prop->armor()));
+                {
+                const unsigned long old = prop->armor();
+                prop->setArmor(applyValue(value, old));
+                if (update)
+                    update(id, type, old, prop->armor());
+            }
                 break;
             case Shields:
-                prop->setShields(applyValue(value, prop->shields()));
+                {
+                const unsigned long old = prop->shields();
+                prop->setShields(applyValue(value, old));
+                if (update)
+                    update(id, type, old, prop->shields());
+            }
                 break;
             case UnitMineralCost:
                 prop->setMineralCost(applyValue(value, prop->mineralCost()));
@@ -188,7 +203,12 @@ void UpgradeProperties::applyProperty(const QList<unsigned long>& typeIds, VnSpe
                 prop->setOilCost(applyValue(value, prop->oilCost()));
                 break;
             case SightRange:
-                prop->setSightRange(applyValue(value, prop->sightRange()));
+                {
+                const unsigned long old = prop->sightRange();
+                prop->setSightRange(applyValue(value, old));
+                if (update)
+                    update(id, type, old, prop->sightRange());
+            }
                 break;
             case UnitProductionTime:
                 prop->setProductionTime((unsigned int)applyValue(value, (unsigned long)prop->productionTime()));
