@@ -53,9 +53,18 @@ void VornaPath::neighbor(int& x, int& y, int direction)
 }
 
 VornaPath::VornaPath(Unit* unit, int startX, int startY, int goalX, int goalY, int range)
-    : mStartX(startX), mStartY(startY), mGoalX(goalX), mGoalY(goalY), mUnit(unit), mRange(range),
-      mWindow(WindowSize * WindowSize)
+    : mStartX(startX), mStartY(startY), mGoalX(goalX), mGoalY(goalY), mUnit(unit), mRange(range)
 {
+    static thread_local std::vector<WindowCell> buffer(size_t(WindowSize * WindowSize));
+    static thread_local unsigned int generation = 0;
+    if (++generation == 0) {
+        // After a wrap every old stamp could look current again.
+        for (WindowCell& c : buffer)
+            c.generation = 0;
+        generation = 1;
+    }
+    mWindow = buffer.data();
+    mGeneration = generation;
     if (unit && unit->canvas()) {
         mMapWidth = int(unit->canvas()->mapWidth());
         mMapHeight = int(unit->canvas()->mapHeight());
@@ -102,13 +111,25 @@ bool VornaPath::onMap(int x, int y) const
     return x >= 0 && y >= 0 && x < mMapWidth && y < mMapHeight;
 }
 
-VornaPath::PathCellInfo* VornaPath::info(int x, int y)
+VornaPath::WindowCell* VornaPath::windowCell(int x, int y)
 {
     const int col = x - mStartX + WindowRadius;
     const int row = y - mStartY + WindowRadius;
     if (col < 0 || row < 0 || col >= WindowSize || row >= WindowSize)
         return nullptr;
-    return &mWindow[size_t(row * WindowSize + col)];
+    WindowCell* c = &mWindow[row * WindowSize + col];
+    if (c->generation != mGeneration) {
+        c->info = PathCellInfo();
+        c->openSeq = -1;
+        c->generation = mGeneration;
+    }
+    return c;
+}
+
+VornaPath::PathCellInfo* VornaPath::info(int x, int y)
+{
+    WindowCell* c = windowCell(x, y);
+    return c ? &c->info : nullptr;
 }
 
 bool VornaPath::inRange(int x, int y) const
@@ -219,9 +240,8 @@ bool VornaPath::findSlowPath()
     mUsedSlowPath = true;
     mNodesTaken = 0;
     std::set<OpenNode> open;
-    // The sequence of each cell's open node, so that a cheaper way can find
-    // and replace it.
-    std::vector<long> openSeq(mWindow.size(), -1);
+    // Each cell's open node is found again through its sequence number, so
+    // that a cheaper way can replace it.
     long seq = 0;
 
     PathNode start;
@@ -233,11 +253,10 @@ bool VornaPath::findSlowPath()
     PathCellInfo* startInfo = info(mStartX, mStartY);
     startInfo->f = start.h;
     startInfo->g = 0.0f;
-    auto indexOf = [&](int x, int y) { return size_t((y - mStartY + WindowRadius) * WindowSize + x - mStartX + WindowRadius); };
     auto insert = [&](const PathNode& node) {
         const float f = node.g + node.h;
         open.insert(OpenNode{f, seq, node});
-        openSeq[indexOf(node.x, node.y)] = seq;
+        windowCell(node.x, node.y)->openSeq = seq;
         seq++;
     };
     insert(start);
@@ -259,7 +278,7 @@ bool VornaPath::findSlowPath()
         }
         current = open.begin()->node;
         open.erase(open.begin());
-        openSeq[indexOf(current.x, current.y)] = -1;
+        windowCell(current.x, current.y)->openSeq = -1;
         info(current.x, current.y)->f = -1.0f;
         mNodesTaken++;
         if (current.depth > depthLimit) {
@@ -318,7 +337,7 @@ bool VornaPath::findSlowPath()
             }
             if (record->f == -1.0f || record->g <= node.g)
                 continue;
-            const long oldSeq = openSeq[indexOf(nx, ny)];
+            const long oldSeq = windowCell(nx, ny)->openSeq;
             auto found = open.end();
             if (oldSeq >= 0)
                 found = open.find(OpenNode{record->f, oldSeq, PathNode()});

@@ -7,7 +7,6 @@
 // again once it has walked it.
 #include <QList>
 #include <QPoint>
-#include <vector>
 
 class Player;
 class Unit;
@@ -81,5 +80,15 @@ private:
     bool mUsedSlowPath = false;
     int mMapWidth = 0;
     int mMapHeight = 0;
-    std::vector<PathCellInfo> mWindow;
+    // The window's records live in one buffer per thread that every search
+    // reuses; a record counts as fresh until this search first touches it,
+    // so no search pays for clearing all 51 x 51 of them.
+    struct WindowCell {
+        PathCellInfo info;
+        long openSeq = -1;
+        unsigned int generation = 0;
+    };
+    WindowCell* windowCell(int x, int y);
+    WindowCell* mWindow;
+    unsigned int mGeneration;
 };
