@@ -115,3 +115,50 @@ TEST(WorldSimulation, TwoRunsGiveTheSameDump)
 }
 
 } // namespace
+
+namespace {
+
+const char* continuationSetup = "map 32 32\n"
+                                "water 16\n"
+                                "players 2\n";
+// Long moves that are still under way at call 600, an attack that moves
+// into range, a follower, and a flyer crossing the water.
+const char* continuationOrders = "unit 0 2 1 3\n"
+                                 "unit 1 2 30 5\n"
+                                 "unit 0 3 1 10\n"
+                                 "unit 0 4 1 20\n"
+                                 "unit 1 2 30 28\n"
+                                 "unit 0 2 3 28\n"
+                                 "move 1 30 3\n"
+                                 "move 2 1 5\n"
+                                 "move 3 30 12\n"
+                                 "follow 4 1\n"
+                                 "attack 6 5\n";
+
+TEST(WorldSimulation, SavingAndLoadingContinuesTheGame)
+{
+    vntest::TempDir dir;
+    writeTestSpecies(dir.file("species/"));
+    const std::string species = "species " + dir.file("species/") + "\n";
+    dir.write("whole.txt", species + continuationSetup + continuationOrders + "advance 600\ndump\n");
+    dir.write("first.txt", species + continuationSetup + continuationOrders + "advance 400\ndump\nsave " +
+                               dir.file("mid.xml") + "\n");
+    dir.write("second.txt", species + continuationSetup + "load " + dir.file("mid.xml") + "\nadvance 200\ndump\n");
+    const vntest::ChildResult whole = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("whole.txt")});
+    const vntest::ChildResult first = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("first.txt")});
+    const vntest::ChildResult second = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("second.txt")});
+    ASSERT_TRUE(whole.exited && whole.exitCode == 0) << whole.err;
+    ASSERT_TRUE(first.exited && first.exitCode == 0) << first.err;
+    ASSERT_TRUE(second.exited && second.exitCode == 0) << second.err;
+    // Every item's id, kind, position, rotation, health, work, advance work
+    // and waypoints agree. Not kept by the save, and so chosen not to
+    // matter here: the game's random sequence (an idle unit's turn at the
+    // end of a move draws from it), unit velocities (recomputed on every
+    // move call) and the "waypoint reached" mark inside one move call.
+    EXPECT_EQ(second.out, whole.out);
+    // The units were still on their way at the save.
+    EXPECT_NE(first.out.find("work 2 advancework 2"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("work 8 advancework"), std::string::npos) << first.out;
+}
+
+} // namespace
