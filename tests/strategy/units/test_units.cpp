@@ -14,6 +14,7 @@
 
 #include "harness/debugcapture.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <cmath>
 
@@ -652,6 +653,60 @@ TEST_F(Units, TargetSearchWithoutWeaponsFindsNothing)
     EXPECT_TRUE(t->inRange(7, far));
     EXPECT_FALSE(t->inRange(6, far));
     EXPECT_FALSE(t->enemyUnitsInRange(6)->contains(far));
+}
+
+TEST_F(Units, BestEnemyInRange)
+{
+    // Armed types (weapons by type only: without models no unit carries a
+    // weapon, but the type's weapon summary drives the choice).
+    const std::string dir = mXdg.dataDir(1) + "/vorna/themes/species/armed/";
+    auto unitFile = [&](const char* name, const std::string& text) {
+        writeTestFile(dir + "units/" + name + "/index.unit", text);
+    };
+    writeTestFile(dir + "index.species", "[Vorna Species]\nIdentifier=Armed\n");
+    const std::string mobile = "[Vorna Mobile Unit]\nSpeed=2\nRotationSpeed=45\n";
+    unitFile("gunner", "[Vorna Unit]\nId=10\nHealth=100\nWeapons=1\n" + mobile +
+                           "[Weapon_0]\nRange=5\nCanShootAtLandUnits=true\n");
+    unitFile("flak", "[Vorna Unit]\nId=11\nHealth=100\nWeapons=1\n" + mobile +
+                         "[Weapon_0]\nRange=5\nCanShootAtAirUnits=true\n");
+    unitFile("plain", "[Vorna Unit]\nId=12\nHealth=100\n" + mobile);
+    unitFile("raider", "[Vorna Unit]\nId=13\nHealth=100\nTerrainType=2\nWeapons=1\n" + mobile +
+                           "[Weapon_0]\nRange=5\nCanShootAtLandUnits=true\n");
+    for (int p = 0; p < 2; p++) {
+        auto* theme = new SpeciesTheme(QString::fromStdString(dir), p == 0 ? QColor(Qt::red) : QColor(Qt::blue));
+        theme->readUnitConfigs(false);
+        player(p)->setSpeciesTheme(theme);
+    }
+    auto at = [&](int owner, unsigned long type, int x, int y) {
+        return static_cast<Unit*>(unitAt(owner, type, x * 48.0f, y * 48.0f));
+    };
+    Unit* gunner = at(0, 10, 10, 10);
+    Unit* raider = at(1, 13, 10, 11);      // flying: out of reach of a land gun
+    Unit* harmless = at(1, 12, 11, 10);
+    Unit* other = at(1, 11, 12, 10);       // shoots only at flyers
+    Unit* dangerous = at(1, 10, 15, 10);   // exactly 5 cells away
+    Unit* beyond = at(1, 10, 16, 10);      // 6 cells: out of range
+    EXPECT_FALSE(gunner->enemyUnitsInRange(5)->contains(beyond));
+    EXPECT_TRUE(gunner->enemyUnitsInRange(5)->contains(raider));
+    EXPECT_EQ(gunner->bestEnemyUnitInRange(), dangerous);
+    // Among several of one kind the last in the list wins.
+    Unit* second = at(1, 10, 14, 10);
+    const QList<Unit*> order = gunner->enemyUnitsInRange(5)->units(false, true, nullptr);
+    EXPECT_EQ(gunner->bestEnemyUnitInRange(),
+              order.indexOf(second) > order.indexOf(dangerous) ? second : dangerous);
+    delete second;
+    delete dangerous;
+    EXPECT_EQ(gunner->bestEnemyUnitInRange(), other);
+    delete other;
+    EXPECT_EQ(gunner->bestEnemyUnitInRange(), harmless);
+    delete harmless;
+    EXPECT_EQ(gunner->bestEnemyUnitInRange(), nullptr);
+    // The flak sees the raider, which can shoot back at it.
+    Unit* flak = at(0, 11, 9, 11);
+    EXPECT_EQ(flak->bestEnemyUnitInRange(), raider);
+    // An unarmed type searches nothing.
+    EXPECT_EQ(at(0, 12, 10, 12)->bestEnemyUnitInRange(), nullptr);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(Units, UpgradesOfUnitsOnTheMap)
