@@ -82,7 +82,8 @@ private:
     int mMapHeight = 0;
     // The window's records live in one buffer per thread that every search
     // reuses; a record counts as fresh until this search first touches it,
-    // so no search pays for clearing all 51 x 51 of them.
+    // so no search pays for clearing all 51 x 51 of them. One search runs
+    // at a time on a thread: a new object starts a new generation.
     struct WindowCell {
         PathCellInfo info;
         long openSeq = -1;
