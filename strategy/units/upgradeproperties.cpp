@@ -172,44 +172,40 @@ void UpgradeProperties::applyProperty(const QList<unsigned long>& typeIds, VnSpe
         }
         if (type <= Speed) {
             switch (type) {
-            case Health:
-                {
+            case Health: {
                 const unsigned long old = prop->health();
                 prop->setHealth(applyValue(value, old));
                 if (update)
                     update(id, type, old, prop->health());
-            }
                 break;
-            case Armor:
-                {
+            }
+            case Armor: {
                 const unsigned long old = prop->armor();
                 prop->setArmor(applyValue(value, old));
                 if (update)
                     update(id, type, old, prop->armor());
-            }
                 break;
-            case Shields:
-                {
+            }
+            case Shields: {
                 const unsigned long old = prop->shields();
                 prop->setShields(applyValue(value, old));
                 if (update)
                     update(id, type, old, prop->shields());
-            }
                 break;
+            }
             case UnitMineralCost:
                 prop->setMineralCost(applyValue(value, prop->mineralCost()));
                 break;
             case UnitOilCost:
                 prop->setOilCost(applyValue(value, prop->oilCost()));
                 break;
-            case SightRange:
-                {
+            case SightRange: {
                 const unsigned long old = prop->sightRange();
                 prop->setSightRange(applyValue(value, old));
                 if (update)
                     update(id, type, old, prop->sightRange());
-            }
                 break;
+            }
             case UnitProductionTime:
                 prop->setProductionTime((unsigned int)applyValue(value, (unsigned long)prop->productionTime()));
                 break;
