@@ -1,4 +1,5 @@
-// A unit of the sample species on a canvas draws its current model frame.
+// A unit of the sample species on a canvas draws its current model frame; a
+// facility under construction shows the construction frame of its step.
 #include "cell.h"
 #include "facility.h"
 #include "player.h"
