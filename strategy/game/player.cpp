@@ -538,8 +538,38 @@ void Player::slotUnitPropertyChanged(KGamePropertyBase* prop)
 bool Player::hasUnitWithType(unsigned long typeId) const
 {
     for (Unit* u : d->mUnits) {
-        if (u->type() == typeId)
+        if (u->type() != typeId)
+            continue;
+        if (u->isMobile())
+            return true;
+        if (u->isFacility() && static_cast<Facility*>(u)->isConstructionComplete())
             return true;
     }
     return false;
 }
+
+bool Player::hasTechnology(unsigned long id) const
+{
+    if (!mSpeciesTheme)
+        return false;
+    const UpgradeProperties* tech = mSpeciesTheme->technologyList().value(id, nullptr);
+    return tech && tech->isResearched();
+}
+
+void Player::technologyResearched(ProductionPlugin*, unsigned long id)
+{
+    if (!mSpeciesTheme)
+        return;
+    UpgradeProperties* tech = mSpeciesTheme->technology(id);
+    if (!tech)
+        return;
+    if (tech->isResearched()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "upgrade " << QStringLiteral("0x%1").arg(quintptr(tech), 0, 16) << " already researched!" << endl;
+        return;
+    }
+    tech->setResearched(true);
+    tech->apply(this);
+    if (Vorna* game = static_cast<Vorna*>(this->game()))
+        game->slotUpdateProductionOptions();
+}
+

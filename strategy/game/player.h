@@ -58,7 +58,6 @@ public:
     VornaMap* map() const;
     // There are no alliances: every other player is an enemy.
     bool isEnemy(const Player* other) const { return other && other != this; }
-    void technologyResearched(class ProductionPlugin* plugin, unsigned long id);
 
     // The fog of war: one bit per cell, set while the cell is unexplored. A
     // second initMap keeps bits already there (loaded from a save game).
@@ -80,8 +79,6 @@ public:
     bool loadFogOfWar(const QDomElement& root);
     void writeGameLog(QTextStream& log);
 
-    bool hasUnitWithType(unsigned long typeId) const;
-
 Q_SIGNALS:
     void signalLoadUnit(unsigned long unitType, unsigned long id, Player* owner);
     void signalUnitChanged(Unit* unit);
@@ -100,4 +97,11 @@ private:
     PlayerPrivate* d;
     SpeciesTheme* mSpeciesTheme = nullptr;
     bool mOutOfGame = false;
+
+    // What units, facilities and technologies ask of their owner.
+public:
+    // A mobile unit, or a facility whose construction is complete.
+    bool hasUnitWithType(unsigned long typeId) const;
+    bool hasTechnology(unsigned long id) const;
+    void technologyResearched(ProductionPlugin* plugin, unsigned long id);
 };

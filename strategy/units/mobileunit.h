@@ -1,17 +1,45 @@
 #pragma once
-// A unit that moves. This slice moves by the velocity it is given and stops
-// when the box it would enter holds another unit of its flying class.
+// A unit that moves on land, water or in the air. Each move call picks the
+// next waypoint, accelerates or brakes, sets the velocity and facing, then
+// checks the cell ahead: a blocked unit waits, searches a new path twice and
+// then gives up; a unit about to leave the canvas stops.
 #include "unit.h"
+
+#include <QRect>
 
 class MobileUnit : public Unit
 {
 public:
+    enum PropertyIds { IdMovingFailed = 323, IdPathRecalculated = 324, IdPathAge = 325 };
+
     MobileUnit(const UnitProperties* prop, Player* owner, VornaCanvas* canvas);
     ~MobileUnit() override;
 
-    // Starts moving with the given velocity per advance call.
-    void setMovingVelocity(float vx, float vy);
+    void advanceMoveInternal(unsigned int advanceCount) override;
+    void advanceMoveCheck() override;
+    void advanceFollow(unsigned int advanceCount) override;
+    void stopMoving() override;
+    void newPath() override;
+    void turnTo(int direction);
+    void turnTo();
+    virtual QRect boundingRect() const;
+    bool checkWaypoint(const QPoint& point);
+    bool attackEnemyUnitsInRangeWhileMoving();
 
-protected:
-    void runWork(int work, unsigned int advanceCount) override;
+    unsigned int movingFailed() const { return mMovingFailed.value(); }
+    unsigned int pathRecalculated() const { return mPathRecalculated.value(); }
+    unsigned int pathAge() const { return mPathAge.value(); }
+    bool waypointReached() const { return mWaypointReached; }
+
+    bool saveAsXML(QDomElement& root) override;
+    bool loadFromXML(const QDomElement& root) override;
+
+private:
+    // Where a corner of the advanced box left the canvas, for the messages.
+    QString offCanvasProblem(int cornerX, int cornerY, bool bottomRight) const;
+
+    KGameProperty<unsigned int> mMovingFailed;
+    KGameProperty<unsigned int> mPathRecalculated;
+    KGameProperty<unsigned int> mPathAge;
+    bool mWaypointReached = false;
 };

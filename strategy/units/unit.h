@@ -1,71 +1,164 @@
 #pragma once
-// A unit in play: its target, its particle systems, its two work-function
-// slots (one run on advance calls with the flag set, one on the others) and
-// the sounds it plays.
+// A unit in play: its orders and waypoints, its target, plugins, weapons and
+// particle systems. Each work value selects one advance function; the canvas
+// runs it in that work's group. Two copies of the function are kept (one
+// runs on advance calls with the flag set, one on the others) so that a
+// change made during a call only takes effect on the next one.
 #include "unitbase.h"
 
-class QPoint;
+#include "kgamepropertylist.h"
+
+#include <QList>
+#include <QPoint>
+
 class UnitPlugin;
+class Vorna;
+class VnItemList;
 class VnVector3;
+class VornaWeapon;
 
 class Unit : public UnitBase
 {
 public:
+    enum PropertyIds {
+        IdWaypoints = 274,
+        IdMoveDestX = 275,
+        IdMoveDestY = 276,
+        IdMoveRange = 277,
+        IdWantedRotation = 278,
+        IdMoveAttacking = 279,
+        IdSearchPath = 280,
+        IdSlowDownAtDestination = 281
+    };
+    // Plugin type ids (not the plugin properties' ids).
+    enum { PluginProduction = 1, PluginRepair = 2, PluginHarvester = 3, PluginWeapon = 4, PluginBombing = 5,
+           PluginMining = 6 };
+    // Shot types a unit looks at when it creates its plugins.
+    enum { ShotMine = 3, ShotBomb = 4 };
+    enum { MaxWeapons = 100 };
+
     Unit(const UnitProperties* prop, Player* owner, VornaCanvas* canvas);
     ~Unit() override;
 
+    void advance(unsigned int advanceCount) override;
     void advanceFunction(unsigned int advanceCount) override;
     void advanceFunction2(unsigned int advanceCount) override;
-    // After a call the slot that did not run carries any change made during
-    // it; copying it over lets the change run from the next call on.
     void syncAdvanceFunction() override { mAdvanceFunction = mAdvanceFunction2; }
     void syncAdvanceFunction2() override { mAdvanceFunction2 = mAdvanceFunction; }
+    // The work whose function each copy runs.
+    int advanceFunctionWork() const { return mAdvanceFunction; }
+    int advanceFunction2Work() const { return mAdvanceFunction2; }
+
+    void setWork(int work) override;
     void setAdvanceWork(int work) override;
+    void setHealth(unsigned long health) override;
+    void select(bool markAsLeader = false) override;
+    void updateSelectBox();
     void moveBy(float dx, float dy, float dz) override;
+
+    // The work functions.
+    virtual void advanceIdle(unsigned int advanceCount);
+    virtual void advanceAttack(unsigned int advanceCount);
+    virtual void advanceFollow(unsigned int) {}
+    virtual void advanceConstruction(unsigned int) {}
+    virtual void advanceDestroyed(unsigned int advanceCount);
+    virtual void advancePlugin(unsigned int advanceCount);
+    virtual void advanceTurn(unsigned int advanceCount);
+    void advanceMove(unsigned int advanceCount);
+    virtual void advanceMoveInternal(unsigned int) {}
+    virtual void advanceMoveCheck() {}
+
+    // Orders and movement.
+    bool moveTo(float x, float y, int range, bool attack, bool slowDown);
+    virtual void moveTo(const QPoint& pos, bool attack);
+    virtual void newPath();
+    virtual void stopMoving();
+    void stopAttacking();
+    virtual void setTarget(Unit* target);
+    Unit* target() const { return mTarget; }
+    virtual void setWantedRotation(int rotation) { mWantedRotation.setLocal(rotation); }
+    int wantedRotation() const { return mWantedRotation.value(); }
+    int moveDestX() const { return mMoveDestX.value(); }
+    int moveDestY() const { return mMoveDestY.value(); }
+    int moveRange() const { return mMoveRange.value(); }
+    int moveAttacking() const { return mMoveAttacking.value(); }
+    int searchPath() const { return mSearchPath.value(); }
+    void setSearchPath(int search) { mSearchPath.setLocal(search); }
+    int slowDownAtDestination() const { return mSlowDownAtDestination.value(); }
+
+    // Waypoints, in canvas units; (-1, -1) marks the end of a way.
+    void addWaypoint(const QPoint& p) { mWaypoints.append(p); }
+    void waypointDone();
+    void clearWaypoints() { mWaypoints.clear(); }
+    const QPoint& currentWaypoint() const { return mWaypoints.first(); }
+    int waypointCount() const { return mWaypoints.count(); }
+    QList<QPoint> waypointList() const { return mWaypoints; }
+
+    // Plugins and weapons.
+    virtual UnitPlugin* plugin(int pluginType) const;
+    const QList<UnitPlugin*>& plugins() const { return mPlugins; }
+    void setPluginWork(int pluginType);
+    UnitPlugin* currentPlugin() const { return mCurrentPlugin; }
+    int currentPluginType() const;
+    void loadWeapons();
+    // The weapons, in the type's order; empty for a unit without model.
+    QList<VornaWeapon*> weapons() const;
+    bool hasWeapons() const;
+    VornaWeapon* weapon(unsigned long id) const;
+    void shootAt(VornaWeapon* weapon, Unit* target);
+    bool canShootAt(Unit* unit) const;
+
+    // Target search and attack.
+    bool attackEnemyUnitsInRange();
+    Unit* bestEnemyUnitInRange();
+    VnItemList* enemyUnitsInRange(unsigned long range);
+    VnItemList* unitsInRange(unsigned long range);
+    bool inRange(unsigned long range, Unit* unit) const;
+
+    // The game the unit plays in: its owner's, else the one running.
+    Vorna* game() const;
+
+    // Queries.
+    QList<Unit*> unitCollisions(bool exact = false);
+    bool isNextTo(Unit* other) const;
+    long distanceSquared(const VnVector3& pos) const;
+    long distanceSquared(const Unit* other) const;
+    void playSound(int event);
 
     QList<VornaParticleSystem*>* particleSystems() override { return &mParticleSystems; }
     void clearParticleSystems() override { mParticleSystems.clear(); }
-    void setParticleSystems(const QList<VornaParticleSystem*>& systems) { mParticleSystems = systems; }
+    void setParticleSystems(const QList<VornaParticleSystem*>& systems);
     void addParticleSystem(VornaParticleSystem* system) { mParticleSystems.append(system); }
 
-    // The plugin of that type (UnitPlugin::PluginType), or null. The unit
-    // owns its plugins.
-    virtual UnitPlugin* plugin(int pluginType) const;
-    void addPlugin(UnitPlugin* plugin);
-    void setPluginWork(int pluginType);
-    int currentPluginType() const;
-    // The move order: the path search is left to the next advance call.
-    virtual void moveTo(const QPoint& pos, bool attack);
-    QPoint moveDestination() const;
-    bool moveAttacking() const { return mMoveAttacking; }
+    bool saveAsXML(QDomElement& root) override;
+    bool loadFromXML(const QDomElement& root) override;
 
-    Unit* target() const { return mTarget; }
-    void setTarget(Unit* target) { mTarget = target; }
-    void stopAttacking();
-    void stopMoving();
-    bool moveTo(float x, float y, int range, bool attack, bool slowDown);
-    bool isNextTo(Unit* other) const;
-    class VornaWeapon* weapon(unsigned long id) const;
-    void playSound(int event);
-    // The squared distance from the unit's centre, each difference truncated.
-    long distanceSquared(const VnVector3& pos) const;
-
-    // How many times each work function ran; read by tests and the
-    // simulation tool.
+    // How many times a work function ran, and at which count last; read by
+    // tests and the simulation tool.
     int advanceCalls() const { return mAdvanceCalls; }
     int lastAdvanceCount() const { return mLastAdvanceCount; }
 
 protected:
-    // The work of the current advance call; subclasses run their step.
+    // Runs the work function of the given work.
     virtual void runWork(int work, unsigned int advanceCount);
+    // Turns toward the target when needed; true when a turn work started.
+    bool turnToTarget(Unit* target);
+    void setAdvanceFunction(int work);
+    UnitPlugin* mCurrentPlugin = nullptr;
 
 private:
+    KGamePropertyList<QPoint> mWaypoints;
+    KGameProperty<int> mMoveDestX;
+    KGameProperty<int> mMoveDestY;
+    KGameProperty<int> mMoveRange;
+    KGameProperty<int> mWantedRotation;
+    KGameProperty<int> mMoveAttacking;
+    KGameProperty<int> mSearchPath;
+    KGameProperty<int> mSlowDownAtDestination;
     Unit* mTarget = nullptr;
     QList<UnitPlugin*> mPlugins;
-    UnitPlugin* mCurrentPlugin = nullptr;
-    int mMoveDestX = -1;
-    int mMoveDestY = -1;
-    bool mMoveAttacking = false;
+    QList<VornaWeapon*> mWeapons;
+    bool mWeaponsLoaded = false;
     QList<VornaParticleSystem*> mParticleSystems;
     int mAdvanceFunction = WorkIdle;
     int mAdvanceFunction2 = WorkIdle;

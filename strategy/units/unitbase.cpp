@@ -5,7 +5,12 @@
 #include "vornaitempropertyhandler.h"
 #include "vornacanvas.h"
 
+#include "vndebug.h"
+#include "vornacustompropertyxml.h"
+
 #include <QDomElement>
+#include <algorithm>
+#include <libkdegamesprivate/kgame/kgamepropertyhandler.h>
 
 namespace {
 void addUnitPropertyNames()
@@ -28,7 +33,7 @@ void addUnitPropertyNames()
 UnitBase::UnitBase(const UnitProperties* prop, Player* owner, VornaCanvas* canvas)
     : VornaItem(owner, owner && owner->speciesTheme() && prop ? owner->speciesTheme()->unitModel(prop->typeId()) : nullptr,
                 canvas),
-      mUnitProperties(prop)
+      mUnitProperties(prop), mOwnerIO(owner)
 {
     addUnitPropertyNames();
     registerData(&mHealth, IdHealth);
@@ -55,7 +60,40 @@ UnitBase::UnitBase(const UnitProperties* prop, Player* owner, VornaCanvas* canva
 
 UnitBase::~UnitBase()
 {
+    if (mWeaponDataHandler) {
+        mWeaponDataHandler->clear();
+        delete mWeaponDataHandler;
+    }
     dataHandler()->clear();
+}
+
+SpeciesTheme* UnitBase::speciesTheme() const
+{
+    if (!owner()) {
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+        return nullptr;
+    }
+    return owner()->speciesTheme();
+}
+
+KGamePropertyHandler* UnitBase::weaponDataHandler()
+{
+    if (!mWeaponDataHandler) {
+        mWeaponDataHandler = new VornaItemPropertyHandler(this);
+        mWeaponDataHandler->setPolicy(KGamePropertyBase::PolicyLocal, true);
+    }
+    return mWeaponDataHandler;
+}
+
+void UnitBase::reloadShields(int by)
+{
+    if (mShieldReloadCounter.value() <= 9) {
+        mShieldReloadCounter.setLocal(mShieldReloadCounter.value() + (unsigned long)by);
+        return;
+    }
+    if (mUnitProperties && mShields.value() < mUnitProperties->shields())
+        mShields.setLocal(mShields.value() + 1);
+    mShieldReloadCounter.setLocal(0);
 }
 
 const QColor* UnitBase::teamColor() const
@@ -71,17 +109,14 @@ void UnitBase::setWork(int work)
 
 void UnitBase::setAdvanceWork(int work)
 {
-    if (work == mAdvanceWork.value())
-        return;
-    mAdvanceWork.setLocal(work);
-    if (canvas())
+    if (work != mAdvanceWork.value() && canvas())
         canvas()->addToWorkChanged(this);
+    mAdvanceWork.setLocal(work);
 }
 
 void UnitBase::setHealth(unsigned long health)
 {
-    const unsigned long full = mUnitProperties ? mUnitProperties->health() : health;
-    mHealth.setLocal(std::min(health, full));
+    mHealth.setLocal(health);
 }
 
 bool UnitBase::saveAsXML(QDomElement& root)
@@ -90,10 +125,17 @@ bool UnitBase::saveAsXML(QDomElement& root)
         return false;
     root.setAttribute(QStringLiteral("Rtti"), rtti());
     root.setAttribute(QStringLiteral("Type"), qulonglong(type()));
-    root.setAttribute(QStringLiteral("x"), double(x()));
-    root.setAttribute(QStringLiteral("y"), double(y()));
-    root.setAttribute(QStringLiteral("z"), double(z()));
-    root.setAttribute(QStringLiteral("Rotation"), double(rotation()));
+    root.setAttribute(QStringLiteral("Group"), 0);
+    root.setAttribute(QStringLiteral("GroupType"), 0);
+    if (mWeaponDataHandler) {
+        QDomElement handler = root.ownerDocument().createElement(QStringLiteral("WeaponDataHandler"));
+        VornaCustomPropertyXML propertyXML;
+        if (!propertyXML.saveAsXML(handler, mWeaponDataHandler)) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to save weapon datahandler of unit " << id() << endl;
+            return false;
+        }
+        root.appendChild(handler);
+    }
     return true;
 }
 
@@ -101,9 +143,42 @@ bool UnitBase::loadFromXML(const QDomElement& root)
 {
     if (!VornaItem::loadFromXML(root))
         return false;
-    bool ok = false;
-    const float r = root.attribute(QStringLiteral("Rotation")).toFloat(&ok);
-    if (ok)
-        setRotation(r);
+    if (root.isNull()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL root node" << endl;
+        return false;
+    }
+    const QDomElement handler = root.namedItem(QStringLiteral("WeaponDataHandler")).toElement();
+    if (handler.isNull())
+        return true;
+    VornaCustomPropertyXML propertyXML;
+    if (!propertyXML.loadFromXML(handler, weaponDataHandler())) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "unable to load unit weapon data handler (unit=" << id() << ")"
+                     << endl;
+        return false;
+    }
     return true;
+}
+
+bool UnitBase::saveScenario(QDomElement& root)
+{
+    bool ok = true;
+    const auto& dict = dataHandler()->dict();
+    // Ascending ids, so that scenario files compare between runs.
+    QList<int> ids = dict.uniqueKeys();
+    std::sort(ids.begin(), ids.end());
+    for (int propertyId : ids) {
+        KGamePropertyBase* prop = dict.value(propertyId);
+        const QString value = dataHandler()->propertyValue(prop);
+        if (value.isNull()) {
+            vnWarning() << "[" << Q_FUNC_INFO << "] " << "Cannot save property " << propertyId << "="
+                        << dataHandler()->propertyName(propertyId) << " to XML" << endl;
+            ok = false;
+            continue;
+        }
+        QDomElement e = root.ownerDocument().createElement(QStringLiteral("Property"));
+        e.setAttribute(QStringLiteral("Id"), QString::number(propertyId));
+        e.setAttribute(QStringLiteral("Value"), value);
+        root.appendChild(e);
+    }
+    return ok;
 }

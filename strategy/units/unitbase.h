@@ -1,12 +1,17 @@
 #pragma once
 // What every unit has: its type, networked health, armor, shields, sight,
 // work and the deletion timer of its wreck.
+#include "playerio.h"
 #include "unitproperties.h"
 #include "vornaitem.h"
 
 #include "vnstream.h"
 
 #include <libkdegamesprivate/kgame/kgameproperty.h>
+
+class KGamePropertyHandler;
+class PluginProperties;
+class SpeciesTheme;
 
 class UnitBase : public VornaItem
 {
@@ -40,6 +45,14 @@ public:
     int rtti() const override { return 200 + int(type()); }
     unsigned long type() const { return mUnitProperties ? mUnitProperties->typeId() : 0; }
     const UnitProperties* unitProperties() const { return mUnitProperties; }
+    QString name() const { return mUnitProperties ? mUnitProperties->name() : QString(); }
+    PluginProperties* properties(int type) const { return mUnitProperties ? mUnitProperties->properties(type) : nullptr; }
+    SpeciesTheme* speciesTheme() const;
+    PlayerIO* ownerIO() { return owner() ? &mOwnerIO : nullptr; }
+    // The weapons' networked state; made on first use.
+    KGamePropertyHandler* weaponDataHandler();
+    bool hasWeaponDataHandler() const { return mWeaponDataHandler != nullptr; }
+    void reloadShields(int by);
     const QColor* teamColor() const override;
 
     virtual void setWork(int work);
@@ -57,6 +70,8 @@ public:
     void setSightRange(unsigned int range) { mSightRange.setLocal(range); }
     unsigned int deletionTimer() const { return mDeletionTimer.value(); }
     void setDeletionTimer(unsigned int t) { mDeletionTimer.setLocal(t); }
+    void increaseDeletionTimer() { mDeletionTimer.setLocal(mDeletionTimer.value() + 1); }
+    unsigned long shieldReloadCounter() const { return mShieldReloadCounter.value(); }
 
     bool isDestroyed() const { return health() == 0; }
     bool isMoving() const { return mMoving; }
@@ -65,10 +80,9 @@ public:
     bool isFacility() const { return mUnitProperties && mUnitProperties->isFacility(); }
     bool isMobile() const { return mUnitProperties && mUnitProperties->isMobile(); }
 
-    KGamePropertyHandler* weaponDataHandler();
-
     bool saveAsXML(QDomElement& root) override;
     bool loadFromXML(const QDomElement& root) override;
+    virtual bool saveScenario(QDomElement& root);
 
 private:
     const UnitProperties* mUnitProperties;
@@ -81,4 +95,6 @@ private:
     KGameProperty<int> mAdvanceWork;
     KGameProperty<unsigned int> mDeletionTimer;
     bool mMoving = false;
+    KGamePropertyHandler* mWeaponDataHandler = nullptr;
+    PlayerIO mOwnerIO;
 };

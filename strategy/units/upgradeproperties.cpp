@@ -90,7 +90,7 @@ void UpgradeProperties::load(VnConfigFile* config, const QString& group)
         d->values.remove(QString::fromLatin1(key));
 }
 
-void UpgradeProperties::apply(VnSpeciesAccess* theme)
+void UpgradeProperties::apply(VnSpeciesAccess* theme, const UnitUpdate& update)
 {
     if (!mResearched) {
         vnError(upgradeArea) << "[" << Q_FUNC_INFO << "] " << "Trying to apply non-researched upgrade" << endl;
@@ -156,12 +156,12 @@ void UpgradeProperties::apply(VnSpeciesAccess* theme)
                 continue;
             }
         }
-        applyProperty(typeIds, theme, it.value(), weaponNumber, (UpgradeType)type);
+        applyProperty(typeIds, theme, it.value(), weaponNumber, (UpgradeType)type, update);
     }
 }
 
 void UpgradeProperties::applyProperty(const QList<unsigned long>& typeIds, VnSpeciesAccess* theme, const QString& value,
-                                      int weaponNumber, UpgradeType type)
+                                      int weaponNumber, UpgradeType type, const UnitUpdate& update)
 {
     for (unsigned long id : typeIds) {
         UnitProperties* prop = theme->nonConstUnitProperties(id);
@@ -172,24 +172,40 @@ void UpgradeProperties::applyProperty(const QList<unsigned long>& typeIds, VnSpe
         }
         if (type <= Speed) {
             switch (type) {
-            case Health:
-                prop->setHealth(applyValue(value, prop->health()));
+            case Health: {
+                const unsigned long old = prop->health();
+                prop->setHealth(applyValue(value, old));
+                if (update)
+                    update(id, type, old, prop->health());
                 break;
-            case Armor:
-                prop->setArmor(applyValue(value, prop->armor()));
+            }
+            case Armor: {
+                const unsigned long old = prop->armor();
+                prop->setArmor(applyValue(value, old));
+                if (update)
+                    update(id, type, old, prop->armor());
                 break;
-            case Shields:
-                prop->setShields(applyValue(value, prop->shields()));
+            }
+            case Shields: {
+                const unsigned long old = prop->shields();
+                prop->setShields(applyValue(value, old));
+                if (update)
+                    update(id, type, old, prop->shields());
                 break;
+            }
             case UnitMineralCost:
                 prop->setMineralCost(applyValue(value, prop->mineralCost()));
                 break;
             case UnitOilCost:
                 prop->setOilCost(applyValue(value, prop->oilCost()));
                 break;
-            case SightRange:
-                prop->setSightRange(applyValue(value, prop->sightRange()));
+            case SightRange: {
+                const unsigned long old = prop->sightRange();
+                prop->setSightRange(applyValue(value, old));
+                if (update)
+                    update(id, type, old, prop->sightRange());
                 break;
+            }
             case UnitProductionTime:
                 prop->setProductionTime((unsigned int)applyValue(value, (unsigned long)prop->productionTime()));
                 break;

@@ -5,10 +5,12 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
 
 class UpgradePropertiesPrivate;
 class VnAction;
 class VnConfigFile;
+class Player;
 class VnSpeciesAccess;
 
 class UpgradeProperties
@@ -37,8 +39,16 @@ public:
     UpgradeProperties& operator=(const UpgradeProperties&) = delete;
 
     virtual void load(VnConfigFile* config, const QString& group);
+    // Told of every change of a type's health, armor, shields or sight
+    // range, with the type's old and new value, so that units on the map
+    // follow their type.
+    using UnitUpdate = std::function<void(unsigned long typeId, UpgradeType type, unsigned long oldValue,
+                                          unsigned long newValue)>;
     // Applies the value changes to the unit types and weapons of a theme.
-    void apply(VnSpeciesAccess* theme);
+    void apply(VnSpeciesAccess* theme, const UnitUpdate& update = UnitUpdate());
+    // Applies them to the player's theme and its units on the map.
+    void apply(Player* player);
+    bool canBeResearched(Player* player) const;
 
     static unsigned long applyValue(const QString& value, unsigned long current);
     static float applyValue(const QString& value, float current);
@@ -63,7 +73,7 @@ public:
 
 private:
     void applyProperty(const QList<unsigned long>& typeIds, VnSpeciesAccess* theme, const QString& value,
-                       int weaponNumber, UpgradeType type);
+                       int weaponNumber, UpgradeType type, const UnitUpdate& update);
 
     UpgradePropertiesPrivate* d;
     bool mResearched = false;

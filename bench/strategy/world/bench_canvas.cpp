@@ -77,7 +77,9 @@ int main(int argc, char** argv)
         const float vx = (i / 40) % 2 ? 0.5f : -0.5f;
         auto* u = static_cast<MobileUnit*>(
             canvas->createNewItem(202, player, ItemType(2), VnVector3(cx * 48.0f, cy * 48.0f, 0.0f)));
-        u->setMovingVelocity(vx, 0.0f);
+        // A move order along the lane; the unit finds and walks its way.
+        const int goal = std::max(0, std::min(99, cx + (vx > 0.0f ? 30 : -30)));
+        u->moveTo(QPoint(goal * 48, cy * 48), false);
         if (i % 10 == 0) {
             auto* system = new VornaParticleSystem(20, 20.0f, false, nullptr, nullptr);
             system->setLife(-1.0f);

@@ -29,7 +29,8 @@
 namespace {
 
 // A mobile unit that records the counts its work ran at and can change its
-// work at a chosen count.
+// work at a chosen count; it runs no work of its own, so the tick's
+// scheduling is seen apart from what units do.
 class ProbeUnit : public MobileUnit
 {
 public:
@@ -53,7 +54,7 @@ protected:
             changeAtCount = -1;
             setWork(changeTo);
         }
-        Unit::runWork(work, advanceCount);
+        Q_UNUSED(work);
     }
 };
 
@@ -361,10 +362,10 @@ TEST_F(World, MovesOnlyWithVelocity)
     u->moves = 0;
     mCanvas->slotAdvance(1, true);
     EXPECT_EQ(u->moves, 0);
-    u->setVelocity(0, 0, 0.5f);
+    u->setVelocity(1.5f, 0, 0);
     mCanvas->slotAdvance(2, false);
     EXPECT_EQ(u->moves, 1);
-    EXPECT_FLOAT_EQ(u->z(), 0.5f);
+    EXPECT_FLOAT_EQ(u->x(), 97.5f);
 }
 
 TEST_F(World, NextItemIdCountsFromOne)
@@ -495,9 +496,9 @@ TEST_F(World, CollisionQueries)
     }
 
     // Nearest in height: ties go to the first found; wrecks never.
-    Unit* b = unitAt(1, 2, 0, 0);
-    b->moveBy(0, 0, 2.0f);
-    a->moveBy(0, 0, 0.0f);
+    // Units follow the ground: the flyer is the one up at 2.
+    Unit* b = unitAt(1, 3, 0, 0);
+    ASSERT_FLOAT_EQ(b->z(), 2.0f);
     EXPECT_EQ(c->findItemAtCell(0, 0, 1.0f, true), a);
     EXPECT_EQ(c->findItemAtCell(0, 0, 1.5f, true), b);
     a->setHealth(0);
@@ -639,9 +640,9 @@ TEST_F(World, ParticleSystemRidingAUnitIsReleasedWhenDeleted)
     system->setLife(0.1f);
     mCanvas->addParticleSystem(system);
     u->addParticleSystem(system);
-    u->setWork(UnitBase::WorkMove);
-    u->setVelocity(1, 0, 0);
-    for (unsigned int count = 0; count < 10; count++)
+    u->moveTo(QPoint(96 + 5 * 48, 96), false);
+    // Long enough to turn east at the type's 4 degrees per call and go.
+    for (unsigned int count = 0; count < 80; count++)
         mCanvas->slotAdvance(count, count % 2 == 0);
     EXPECT_EQ(mCanvas->particleSystemsCount(), 0u);
     EXPECT_TRUE(u->particleSystems()->isEmpty());

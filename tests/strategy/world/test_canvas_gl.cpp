@@ -1,5 +1,7 @@
-// A unit of the sample species on a canvas draws its current model frame.
+// A unit of the sample species on a canvas draws its current model frame; a
+// facility under construction shows the construction frame of its step.
 #include "cell.h"
+#include "facility.h"
 #include "player.h"
 #include "speciesdata.h"
 #include "speciestheme.h"
@@ -88,6 +90,66 @@ TEST(CanvasGL, SampleUnitDrawsItsFrame)
             for (int x = 0; x < image.width(); x++)
                 drawn += qAlpha(image.pixel(x, y)) != 0;
         EXPECT_GT(drawn, 20);
+
+        canvas->deleteItems();
+        while (!canvas->allItems()->isEmpty())
+            delete canvas->allItems()->first();
+    }
+    context.doneCurrent();
+    SpeciesData::resetStatic();
+    VornaParticleSystemProperties::resetStatic();
+}
+
+TEST(CanvasGL, FacilityShowsItsConstructionFrames)
+{
+    VnStandardDirs::resetGlobal();
+    static VnGlobalConfigObject config;
+    static VnGlobalObject<VnItemListHandler> handler(GlobalItemListHandler, true);
+    VnGlobal::mVnGlobal->initGlobalObjects();
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    ASSERT_TRUE(context.create());
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    {
+        Vorna game;
+        game.createCanvas();
+        VornaCanvas* canvas = game.canvasNonConst();
+        VornaMap map;
+        ASSERT_TRUE(map.loadMapGeo(10, 10));
+        map.createCells();
+        map.loadHeightMapImage(QByteArray());
+        for (int x = 0; x < 10; x++)
+            for (int y = 0; y < 10; y++)
+                map.cell(x, y)->makeCell(255, 0);
+        canvas->setMap(&map);
+        auto* theme = new SpeciesTheme(SpeciesTheme::speciesDirectory(QStringLiteral("Human")), QColor(0, 0, 255));
+        theme->loadActions();
+        theme->loadObjects();
+        theme->loadParticleSystems();
+        theme->readUnitConfigs(true);
+        ASSERT_TRUE(theme->loadUnit(1));
+        theme->nonConstUnitProperties(1)->setConstructionSteps(20);
+        auto* player = new Player();
+        player->setSpeciesTheme(theme);
+        player->initMap(&map);
+        game.addPlayer(player);
+
+        auto* factory = static_cast<Facility*>(canvas->createNewItem(201, player, ItemType(1), VnVector3(96, 96, 0)));
+        ASSERT_NE(factory, nullptr);
+        const unsigned int frames = factory->glConstructionSteps();
+        ASSERT_GT(frames, 1u);
+        EXPECT_EQ(factory->currentGLConstructionStep(), 0u);
+        // Step s of 20 shows frame frames * s / 20; the last step the last.
+        for (unsigned int step : {1u, 10u, 19u}) {
+            factory->setConstructionStep(step);
+            EXPECT_EQ(factory->currentGLConstructionStep(), frames * step / 20) << step;
+            EXPECT_EQ(factory->work(), UnitBase::WorkConstructed);
+        }
+        factory->setConstructionStep(20);
+        EXPECT_EQ(factory->currentGLConstructionStep(), frames);
+        EXPECT_EQ(factory->work(), UnitBase::WorkIdle);
+        EXPECT_TRUE(factory->isConstructionComplete());
 
         canvas->deleteItems();
         while (!canvas->allItems()->isEmpty())

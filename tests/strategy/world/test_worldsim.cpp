@@ -21,15 +21,19 @@ std::string scenario(const std::string& species, const std::string& doc)
            "map 32 32\n"
            "water 16\n"
            "players 2\n"
-           // Two tanks meet head on in row 3; a flyer crosses the water.
-           "unit 0 2 2 3 4 0\n"
-           "unit 1 2 12 3 -4 0\n"
-           "unit 0 3 14 8 2 0\n"
+           // Two tanks ordered past each other in row 3; a flyer crosses
+           // the water.
+           "unit 0 2 2 3\n"
+           "unit 1 2 12 3\n"
+           "unit 0 3 14 8\n"
            // Carts and a tank in a group for the explosion.
            "unit 1 4 20 20\n"
            "unit 1 4 21 20\n"
            "unit 1 2 22 20\n"
            "unit 0 1 2 25\n"
+           "move 1 8 3\n"
+           "move 2 6 3\n"
+           "move 3 20 8\n"
            "advance 31\n"
            "dump\n"
            // The wrecks' explosions (delay 10) go off in their tenth step,
@@ -78,21 +82,31 @@ TEST(WorldSimulation, TwoRunsGiveTheSameDump)
     // The explosion killed both carts (their wrecks stay for now) and hurt
     // the tank beside them; each cart left a delayed explosion that went off.
     EXPECT_EQ(summaries[1], QStringLiteral("items 9 destroyed 2 particles 0"));
-    EXPECT_EQ(dumps[1][4].mid(6), QStringList({"health", "0", "work", "6", "advancework", "6"}));
+    EXPECT_EQ(dumps[1][4].mid(6, 6), QStringList({"health", "0", "work", "6", "advancework", "6"}));
     EXPECT_EQ(dumps[1][5][7], QStringLiteral("0"));
     EXPECT_LT(dumps[1][6][7].toInt(), 100);
     EXPECT_EQ(dumps[1][8][1], QStringLiteral("150"));
     EXPECT_EQ(dumps[1][8][7], QStringLiteral("0"));   // spent
 
-    // Later the tanks have met and stopped short of passing each other, the
-    // flyer has crossed the water, and wrecks and spent shots are gone.
+    // Early on the tanks are on their way, each with waypoints.
+    EXPECT_EQ(dumps[0][1][9], QStringLiteral("2"));
+    EXPECT_GT(dumps[0][1][13].toInt(), 0);
+    // Later the tanks have passed each other and stand idle on the cells
+    // they were sent to, with no way left; the flyer has crossed the water
+    // to its cell; wrecks and spent shots are gone.
     const QMap<int, QStringList>& last = dumps[2];
     EXPECT_EQ(summaries[2], QStringLiteral("items 5 destroyed 0 particles 0"));
-    EXPECT_EQ(last[1][9], QStringLiteral("0"));
-    EXPECT_EQ(last[2][9], QStringLiteral("0"));
-    EXPECT_LT(last[1][2].toFloat(), last[2][2].toFloat());
-    EXPECT_GT(last[1][2].toFloat(), 2 * 48.0f + 100);
-    EXPECT_GT(last[3][2].toFloat(), 17 * 48.0f);
+    struct Arrival {
+        int id;
+        const char* x;
+        const char* y;
+    } arrivals[] = {{1, "384.000", "144.000"}, {2, "288.000", "144.000"}, {3, "960.000", "384.000"}};
+    for (const Arrival& a : arrivals) {
+        EXPECT_EQ(last[a.id][2], QLatin1String(a.x)) << a.id;
+        EXPECT_EQ(last[a.id][3], QLatin1String(a.y)) << a.id;
+        EXPECT_EQ(last[a.id][9], QStringLiteral("0")) << a.id;
+        EXPECT_EQ(last[a.id][13], QStringLiteral("0")) << a.id;
+    }
     EXPECT_FALSE(last.contains(4));
     EXPECT_FALSE(last.contains(8));
 
@@ -100,6 +114,53 @@ TEST(WorldSimulation, TwoRunsGiveTheSameDump)
     QFile doc(QString::fromStdString(dir.file("a.xml")));
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(doc.readAll()).count(QStringLiteral("<Item ")), 5);
+}
+
+} // namespace
+
+namespace {
+
+const char* continuationSetup = "map 32 32\n"
+                                "water 16\n"
+                                "players 2\n";
+// Long moves that are still under way at call 600, an attack that moves
+// into range, a follower, and a flyer crossing the water.
+const char* continuationOrders = "unit 0 2 1 3\n"
+                                 "unit 1 2 30 5\n"
+                                 "unit 0 3 1 10\n"
+                                 "unit 0 4 1 20\n"
+                                 "unit 1 2 30 28\n"
+                                 "unit 0 2 3 28\n"
+                                 "move 1 30 3\n"
+                                 "move 2 1 5\n"
+                                 "move 3 30 12\n"
+                                 "follow 4 1\n"
+                                 "attack 6 5\n";
+
+TEST(WorldSimulation, SavingAndLoadingContinuesTheGame)
+{
+    vntest::TempDir dir;
+    writeTestSpecies(dir.file("species/"));
+    const std::string species = "species " + dir.file("species/") + "\n";
+    dir.write("whole.txt", species + continuationSetup + continuationOrders + "advance 600\ndump\n");
+    dir.write("first.txt", species + continuationSetup + continuationOrders + "advance 400\ndump\nsave " +
+                               dir.file("mid.xml") + "\n");
+    dir.write("second.txt", species + continuationSetup + "load " + dir.file("mid.xml") + "\nadvance 200\ndump\n");
+    const vntest::ChildResult whole = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("whole.txt")});
+    const vntest::ChildResult first = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("first.txt")});
+    const vntest::ChildResult second = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("second.txt")});
+    ASSERT_TRUE(whole.exited && whole.exitCode == 0) << whole.err;
+    ASSERT_TRUE(first.exited && first.exitCode == 0) << first.err;
+    ASSERT_TRUE(second.exited && second.exitCode == 0) << second.err;
+    // Every item's id, kind, position, rotation, health, work, advance work
+    // and waypoints agree. Not kept by the save, and so chosen not to
+    // matter here: the game's random sequence (an idle unit's turn at the
+    // end of a move draws from it), unit velocities (recomputed on every
+    // move call) and the "waypoint reached" mark inside one move call.
+    EXPECT_EQ(second.out, whole.out);
+    // The units were still on their way at the save.
+    EXPECT_NE(first.out.find("work 2 advancework 2"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("work 8 advancework"), std::string::npos) << first.out;
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 //   map <width> <height>          land everywhere
 //   water <column>                that column of cells is water
 //   players <n>
-//   unit <player> <type> <cellx> <celly> [<vx> <vy>]
+//   unit <player> <type> <cellx> <celly>
+//   move <unit id> <cellx> <celly>  a move order to that cell
+//   attack <unit id> <target id>
+//   follow <unit id> <target id>
+//   stop <unit id>
 //   advance <calls>
 //   explosion <x> <y> <damage> <range> <attacker player or -1>
 //   save <file> | load <file>     the canvas document
-//   dump                          the items, by id
+//   dump                          the items, by id, with the units' waypoints
 #include "cell.h"
 #include "mobileunit.h"
 #include "player.h"
@@ -70,6 +74,9 @@ struct Simulation {
             if (item->rtti() > 199) {
                 auto* u = static_cast<Unit*>(item);
                 out << " health " << u->health() << " work " << u->work() << " advancework " << u->advanceWork();
+                out << " waypoints " << u->waypointCount();
+                for (const QPoint& p : u->waypointList())
+                    out << ' ' << p.x() << ',' << p.y();
             } else {
                 out << " active " << (static_cast<VornaShot*>(item)->isActive() ? 1 : 0);
             }
@@ -155,12 +162,24 @@ int main(int argc, char** argv)
                                                         ItemType(type), VnVector3(cx * 48, cy * 48, 0));
             if (!item)
                 return fail(QStringLiteral("line %1: unit not created").arg(lineNumber));
-            if (w.count() == 7 && item->rtti() > 199 && static_cast<Unit*>(item)->isMobile()) {
-                const float vx = number(5, &ok);
-                const float vy = ok ? number(6, &ok) : 0;
+        } else if ((w[0] == "move" || w[0] == "attack" || w[0] == "follow" || w[0] == "stop") && sim.canvas) {
+            Unit* unit = sim.game->findUnit((unsigned long)number(1, &ok), nullptr);
+            if (!ok || !unit)
+                return fail(bad);
+            if (w[0] == "move") {
+                const float cx = number(2, &ok);
+                const float cy = ok ? number(3, &ok) : 0;
                 if (!ok)
                     return fail(bad);
-                static_cast<MobileUnit*>(item)->setMovingVelocity(vx, vy);
+                unit->moveTo(QPoint(int(cx * 48), int(cy * 48)), false);
+            } else if (w[0] == "stop") {
+                unit->stopAttacking();
+            } else {
+                Unit* target = sim.game->findUnit((unsigned long)number(2, &ok), nullptr);
+                if (!ok || !target)
+                    return fail(bad);
+                unit->setTarget(target);
+                unit->setWork(w[0] == "attack" ? UnitBase::WorkAttack : UnitBase::WorkFollow);
             }
         } else if (w[0] == "advance" && sim.canvas) {
             const int n = int(number(1, &ok));
