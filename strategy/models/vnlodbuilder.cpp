@@ -290,10 +290,6 @@ void VnLODBuilder::buildWorkingMesh(bool report)
     mVertexById.assign(points, nullptr);
     for (unsigned int i = 0; i < points; i++) {
         VnLODVertex* v = new (mVertexStore + i) VnLODVertex(mMesh->vertex(i), (int)i);
-        // Room for a usual fan at once: the lists grow without reallocating.
-        v->mFaces.reserve(8);
-        if (report)
-            v->mNeighbours.reserve(8);
         v->mListPos = (int)i;
         mVertexList.push_back(v);
         mVertexById[i] = v;
@@ -576,7 +572,7 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
     }
 }
 
-QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
+void VnLODBuilder::replay(float fraction, float maxCost)
 {
     const unsigned int points = mMesh ? mMesh->pointCount() : 0;
     const unsigned int target = (unsigned int)((double)points * (double)fraction);
@@ -614,9 +610,11 @@ QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
         mReplayLeft--;
         mReplayMaxCost = std::max(mReplayMaxCost, cost);
     }
+}
 
-    QList<VnFace> result;
-    result.reserve((int)mFaceList.size());
+template <class Store>
+void VnLODBuilder::storeFaces(Store&& store) const
+{
     const int first = mMesh ? mMesh->pointIndex() : 0;
     for (const VnLODFace* f : mFaceList) {
         VnFace face;
@@ -625,8 +623,16 @@ QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
             face.normals[k] = f->mNormal;
         }
         face.smoothGroup = (int)f->mSmoothGroup;
-        result.append(face);
+        store(face);
     }
+}
+
+QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
+{
+    replay(fraction, maxCost);
+    QList<VnFace> result;
+    result.reserve((int)mFaceList.size());
+    storeFaces([&](const VnFace& face) { result.append(face); });
     return result;
 }
 
@@ -655,4 +661,31 @@ VnVector3 VnLODBuilder::normal(unsigned int face, unsigned int corner) const
         return VnVector3();
     }
     return f->normals[corner % 3];
+}
+
+unsigned int VnLODBuilder::generateLOD(unsigned int lod, VnMeshLOD* target)
+{
+    if (!target) {
+        VN_NULL_POINTER(target);
+        return 0;
+    }
+    if (lod == 0 || lod > 4) {
+        // The unusual requests answer, and report, as the list form does.
+        const QList<VnFace> faces = generateLOD(lod);
+        if (!faces.isEmpty()) {
+            target->createFaces((unsigned int)faces.count());
+            for (int j = 0; j < faces.count(); j++)
+                target->setFace(j, faces[j]);
+        }
+        return (unsigned int)faces.count();
+    }
+    VornaProfiler profiler(GenerateLOD);
+    replay(lodFractions[lod], lodMaxCosts[lod]);
+    const unsigned int count = (unsigned int)mFaceList.size();
+    if (count == 0)
+        return 0;
+    target->createFaces(count);
+    int j = 0;
+    storeFaces([&](const VnFace& face) { target->setFace(j++, face); });
+    return count;
 }

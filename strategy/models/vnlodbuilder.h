@@ -14,29 +14,45 @@ class VnMesh;
 
 // A vector of borrowed pointers kept packed: removing an item moves the last
 // item into the hole, so the order of the remaining items (which decides
-// ties) follows that rule and nothing else.
+// ties) follows that rule and nothing else. The first few items live inside
+// the vector itself: a vertex's faces and neighbours mostly fit there, so
+// building a working mesh allocates almost nothing and a vertex's lists sit
+// next to it in memory.
 template <class T>
 class VnLODVector
 {
 public:
-    unsigned int count() const { return (unsigned int)mItems.size(); }
-    bool isEmpty() const { return mItems.empty(); }
-    T* at(unsigned int i) const { return mItems[i]; }
-    T* operator[](unsigned int i) const { return mItems[i]; }
-    void append(T* item) { mItems.push_back(item); }
-    void reserve(unsigned int n) { mItems.reserve(n); }
-    bool containsRef(const T* item) const
+    VnLODVector() = default;
+    ~VnLODVector()
     {
-        for (T* i : mItems) {
-            if (i == item)
-                return true;
-        }
-        return false;
+        if (mData != mInline)
+            delete[] mData;
     }
+    VnLODVector(const VnLODVector&) = delete;
+    VnLODVector& operator=(const VnLODVector&) = delete;
+
+    unsigned int count() const { return mSize; }
+    bool isEmpty() const { return mSize == 0; }
+    T* at(unsigned int i) const { return mData[i]; }
+    T* operator[](unsigned int i) const { return mData[i]; }
+    T* const* begin() const { return mData; }
+    T* const* end() const { return mData + mSize; }
+    void append(T* item)
+    {
+        if (mSize == mCapacity)
+            grow(mCapacity * 2);
+        mData[mSize++] = item;
+    }
+    void reserve(unsigned int n)
+    {
+        if (n > mCapacity)
+            grow(n);
+    }
+    bool containsRef(const T* item) const { return findRef(item) >= 0; }
     int findRef(const T* item) const
     {
-        for (unsigned int i = 0; i < mItems.size(); i++) {
-            if (mItems[i] == item)
+        for (unsigned int i = 0; i < mSize; i++) {
+            if (mData[i] == item)
                 return (int)i;
         }
         return -1;
@@ -44,8 +60,8 @@ public:
     unsigned int countRef(const T* item) const
     {
         unsigned int n = 0;
-        for (T* i : mItems) {
-            if (i == item)
+        for (unsigned int i = 0; i < mSize; i++) {
+            if (mData[i] == item)
                 n++;
         }
         return n;
@@ -60,27 +76,37 @@ public:
     }
     void removeAt(unsigned int i)
     {
-        mItems[i] = mItems.back();
-        mItems.pop_back();
+        mData[i] = mData[mSize - 1];
+        mSize--;
     }
-    T* takeLast()
-    {
-        T* item = mItems.back();
-        mItems.pop_back();
-        return item;
-    }
-    void clear() { mItems.clear(); }
+    T* takeLast() { return mData[--mSize]; }
+    void clear() { mSize = 0; }
     void deleteAll()
     {
         // Items may remove themselves from this very vector while dying.
-        std::vector<T*> items;
-        items.swap(mItems);
+        std::vector<T*> items(mData, mData + mSize);
+        mSize = 0;
         for (T* i : items)
             delete i;
     }
 
-protected:
-    std::vector<T*> mItems;
+private:
+    void grow(unsigned int capacity)
+    {
+        T** data = new T*[capacity];
+        for (unsigned int i = 0; i < mSize; i++)
+            data[i] = mData[i];
+        if (mData != mInline)
+            delete[] mData;
+        mData = data;
+        mCapacity = capacity;
+    }
+
+    static const unsigned int InlineCount = 8;
+    T** mData = mInline;
+    unsigned int mSize = 0;
+    unsigned int mCapacity = InlineCount;
+    T* mInline[InlineCount];
 };
 
 class VnLODFace;
@@ -185,6 +211,9 @@ public:
 
     // The faces of one level (1..4; 0 gives the full list).
     QList<VnFace> generateLOD(unsigned int lod);
+    // The same faces written straight into target (made with that many
+    // faces unless there are none); the count of faces.
+    unsigned int generateLOD(unsigned int lod, VnMeshLOD* target);
     QList<VnFace> getLOD(float fraction, float maxCost);
     VnVector3 normal(unsigned int face, unsigned int corner) const;
 
@@ -199,6 +228,10 @@ public:
 
 private:
     void buildLOD();
+    // Brings the working mesh to the level of that fraction and cost limit.
+    void replay(float fraction, float maxCost);
+    template <class Store>
+    void storeFaces(Store&& store) const;
     void buildWorkingMesh(bool report);
     void deleteWorkingMesh();
     void reserveStore(unsigned int points, unsigned int faces);

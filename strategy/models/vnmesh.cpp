@@ -325,12 +325,7 @@ void VnMesh::generateLOD()
         d->mLODs.push_back(new VnMeshLOD);
     VnLODBuilder builder(this, d->mLODs[0]);
     for (unsigned int i = held; i < n; i++) {
-        const QList<VnFace> faces = builder.generateLOD(i);
-        if (!faces.isEmpty()) {
-            d->mLODs[i]->createFaces((unsigned int)faces.count());
-            for (int j = 0; j < faces.count(); j++)
-                d->mLODs[i]->setFace(j, faces[j]);
-        }
+        builder.generateLOD(i, d->mLODs[i]);
         calculateNormals(i);
     }
 }
@@ -377,10 +372,22 @@ void VnMesh::calculateNormals(unsigned int lod)
     }
     const unsigned int count = l->facesCount();
     std::vector<VnVector3> normals(count);
+    // Corners are read straight from the points; one out of range takes
+    // the checked way, which reports it.
+    const float* points = d->mPoints.points();
+    const int base = d->mPoints.pointIndex();
+    const unsigned int pointTotal = d->mPoints.pointCount();
+    auto corner = [&](const VnFace* f, unsigned int i, int k) {
+        const unsigned int p = (unsigned int)(f->pointIndex[k] - base);
+        if (points && p < pointTotal)
+            return VnVector3(points + p * pointSize() + vertexPos());
+        return vertex(i, (unsigned int)k, lod);
+    };
     for (unsigned int i = 0; i < count; i++) {
-        const VnVector3 a = vertex(i, 0, lod);
-        const VnVector3 b = vertex(i, 1, lod);
-        const VnVector3 c = vertex(i, 2, lod);
+        const VnFace* f = l->face(i);
+        const VnVector3 a = corner(f, i, 0);
+        const VnVector3 b = corner(f, i, 1);
+        const VnVector3 c = corner(f, i, 2);
         VnVector3 n = VnVector3::crossProduct(c - b, a - b);
         n.normalize();
         normals[i] = n;
@@ -446,10 +453,11 @@ void VnMesh::calculateNormals(unsigned int lod)
                 forEachPointOnce(f, [&](size_t p) { facesOfPoint[fill[p]++] = i; });
         }
     }
+    VnFace* faces = count ? l->face(0) : nullptr;
     for (unsigned int p = 0; p < count; p++) {
-        const VnFace* f = l->face(p);
+        VnFace* f = faces + p;
         if (f->smoothGroup == 0) {
-            l->setNormal(p, -1, normals[p]);
+            f->normals[0] = f->normals[1] = f->normals[2] = normals[p];
             continue;
         }
         for (int j = 0; j < 3; j++) {
@@ -457,11 +465,11 @@ void VnMesh::calculateNormals(unsigned int lod)
             const size_t point = slot(f->pointIndex[j]);
             for (unsigned int k = start[point]; k < start[point + 1]; k++) {
                 const unsigned int i = facesOfPoint[k];
-                if (l->face(i)->smoothGroup & f->smoothGroup)
+                if (faces[i].smoothGroup & f->smoothGroup)
                     sum.add(normals[i]);
             }
             sum.normalize();
-            l->setNormal(p, j, sum);
+            f->normals[j] = sum;
         }
     }
 }
