@@ -393,15 +393,52 @@ void VnLODBuilder::buildLOD()
         updateCollapseCost(v);
         mHeap->heapPush(v);
     }
+    // A fresh replay of the recorded collapses for a level repeats this
+    // very sequence of collapses and stops at the first one that would
+    // leave the level's target, drop below seven faces or cost more than
+    // the level allows: each level's faces are taken there on the way.
+    unsigned int targets[5];
+    bool taken[5] = { true, false, false, false, false };
+    for (unsigned int l = 1; l < 5; l++)
+        targets[l] = (unsigned int)((double)points * (double)lodFractions[l]);
+    auto takeLevels = [&](unsigned int n, bool last, float cost) {
+        for (unsigned int l = 1; l < 5; l++) {
+            if (taken[l])
+                continue;
+            if (!last && n > targets[l] && mFaceList.size() > 6 && !(cost > lodMaxCosts[l]))
+                continue;
+            taken[l] = true;
+            std::vector<LevelFace>& faces = mLevelFaces[l];
+            faces.resize(mFaceList.size());
+            for (size_t i = 0; i < mFaceList.size(); i++) {
+                const VnLODFace* f = mFaceList[i];
+                for (int k = 0; k < 3; k++)
+                    faces[i].id[k] = f->mVertex[k]->mId;
+                faces[i].smoothGroup = (int)f->mSmoothGroup;
+                faces[i].normal = f->mNormal;
+            }
+        }
+    };
+    bool complete = true;
     while (!mVertexList.empty()) {
         VnLODVertex* v = mHeap->heapPop();
-        if (!v)
+        if (!v) {
+            complete = false;
             break;
+        }
         const unsigned int n = (unsigned int)mVertexList.size();
         mOrder[n - 1] = v->mId;
         mMap[v->mId] = v->mCollapse ? v->mCollapse->mId : -1;
         mCosts[v->mId] = v->mCost;
+        takeLevels(n, false, v->mCost);
         collapseEdge(v, v->mCollapse, true);
+    }
+    takeLevels(0, true, 0.0f);
+    // An interrupted run recorded too little: the levels replay then.
+    mLevelsTaken = complete;
+    if (!complete) {
+        for (std::vector<LevelFace>& faces : mLevelFaces)
+            std::vector<LevelFace>().swap(faces);
     }
     if (!mFaceList.empty()) {
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << (unsigned int)mFaceList.size() << " faces still in list!"
@@ -478,14 +515,15 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
         }
     }
     if (border) {
-        mBorderEdge.assign(count, 0);
+        // The faces a neighbour shares with v are the faces v shares with
+        // it: one of them makes a border edge.
+        mBorderEdges.clear();
         mBorderDir.resize(count);
         for (unsigned int i = 0; i < count; i++) {
-            VnLODVertex* n = v->mNeighbours[i];
-            if (!n->isBorderEdge(v))
+            if (mSideStart[i + 1] - mSideStart[i] != 1)
                 continue;
-            mBorderEdge[i] = 1;
-            VnVector3 d = v->mPosition - n->mPosition;
+            mBorderEdges.push_back(i);
+            VnVector3 d = v->mPosition - v->mNeighbours[i]->mPosition;
             d.normalize();
             mBorderDir[i] = d;
         }
@@ -515,23 +553,36 @@ float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
         VnVector3 dir = v->mPosition - u->mPosition;
         dir.normalize();
         float m = 0.0f;
-        for (unsigned int j = 0; j < u->mNeighbours.count(); j++) {
-            if (u->mNeighbours[j] == v || !mBorderEdge[j])
+        // Neighbours are listed once each: only i itself is v.
+        for (unsigned int j : mBorderEdges) {
+            if (j == i)
                 continue;
             m = std::max(m, (dot(mBorderDir[j], dir) + 1.002f) * 0.5f);
         }
         return m + 0.75f;
     }
-    float cost = 0.001f;
+    // The cost is the largest over u's faces of the smallest
+    // (1.002 - dot) * 0.5 over the edge's sides. That term falls as the dot
+    // rises, and rounding keeps it so: the smallest term belongs to the
+    // largest dot and the largest to the smallest, so the term is worked
+    // out once, for the smallest over the faces of the largest dot over the
+    // sides. A dot that is not a number never wins a comparison, as it
+    // never won the minimum.
     const unsigned int faces = u->mFaces.count();
     const float* dots = mFaceDots.data();
+    float least = std::numeric_limits<float>::infinity();
     for (unsigned int j = 0; j < faces; j++, dots += faces) {
-        float c = 1.0f;
-        for (unsigned int k = 0; k < sideCount; k++)
-            c = std::min(c, (1.002f - dots[sides[k]]) * 0.5f);
-        cost = std::max(cost, c);
+        float most = -std::numeric_limits<float>::infinity();
+        for (unsigned int k = 0; k < sideCount; k++) {
+            if (dots[sides[k]] > most)
+                most = dots[sides[k]];
+        }
+        if (most < least)
+            least = most;
     }
-    return cost;
+    if (faces == 0)
+        return 0.001f;
+    return std::max(0.001f, std::min(1.0f, (1.002f - least) * 0.5f));
 }
 
 void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts)
@@ -650,7 +701,27 @@ QList<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
             faces.append(*mLOD->face(i));
         return faces;
     }
-    return getLOD(lodFractions[lod], lodMaxCosts[lod]);
+    if (!mLevelsTaken)
+        return getLOD(lodFractions[lod], lodMaxCosts[lod]);
+    QList<VnFace> result;
+    result.reserve((int)mLevelFaces[lod].size());
+    storeLevel(lod, [&](const VnFace& face) { result.append(face); });
+    return result;
+}
+
+template <class Store>
+void VnLODBuilder::storeLevel(unsigned int lod, Store&& store) const
+{
+    const int first = mMesh ? mMesh->pointIndex() : 0;
+    for (const LevelFace& f : mLevelFaces[lod]) {
+        VnFace face;
+        for (int k = 0; k < 3; k++) {
+            face.pointIndex[k] = f.id[k] + first;
+            face.normals[k] = f.normal;
+        }
+        face.smoothGroup = f.smoothGroup;
+        store(face);
+    }
 }
 
 VnVector3 VnLODBuilder::normal(unsigned int face, unsigned int corner) const
@@ -680,12 +751,16 @@ unsigned int VnLODBuilder::generateLOD(unsigned int lod, VnMeshLOD* target)
         return (unsigned int)faces.count();
     }
     VornaProfiler profiler(GenerateLOD);
-    replay(lodFractions[lod], lodMaxCosts[lod]);
-    const unsigned int count = (unsigned int)mFaceList.size();
+    if (!mLevelsTaken)
+        replay(lodFractions[lod], lodMaxCosts[lod]);
+    const unsigned int count = (unsigned int)(mLevelsTaken ? mLevelFaces[lod].size() : mFaceList.size());
     if (count == 0)
         return 0;
     target->createFaces(count);
-    int j = 0;
-    storeFaces([&](const VnFace& face) { target->setFace(j++, face); });
+    VnFace* faces = target->face(0);
+    if (mLevelsTaken)
+        storeLevel(lod, [&](const VnFace& face) { *faces++ = face; });
+    else
+        storeFaces([&](const VnFace& face) { *faces++ = face; });
     return count;
 }

@@ -232,6 +232,8 @@ private:
     void replay(float fraction, float maxCost);
     template <class Store>
     void storeFaces(Store&& store) const;
+    template <class Store>
+    void storeLevel(unsigned int lod, Store&& store) const;
     void buildWorkingMesh(bool report);
     void deleteWorkingMesh();
     void reserveStore(unsigned int points, unsigned int faces);
@@ -268,9 +270,21 @@ private:
     // row: every candidate of an inner vertex reads them.
     std::vector<float> mFaceDots;
     unsigned int mScanStamp = 0;
-    std::vector<unsigned char> mBorderEdge;
+    // The neighbours whose edges with the scanned vertex are border edges.
+    std::vector<unsigned int> mBorderEdges;
     std::vector<VnVector3> mBorderDir;
     std::vector<VnLODVertex*> mNeighbourCopy;
+
+    // The faces of levels 1-4 as the collapse of the whole mesh passed
+    // them (a replay gives the same), when that collapse ran to its end.
+    struct LevelFace
+    {
+        int id[3];
+        int smoothGroup;
+        VnVector3 normal;
+    };
+    std::vector<LevelFace> mLevelFaces[5];
+    bool mLevelsTaken = false;
 
     // The replay of the recorded collapses stays alive between level
     // requests: a coarser level goes on from where a finer one stopped.
