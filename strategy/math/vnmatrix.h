@@ -17,8 +17,20 @@ public:
     VnMatrix(const VnMatrix&) = default;
     VnMatrix& operator=(const VnMatrix&) = default;
 
-    void loadIdentity();
-    void loadMatrix(const float* m);
+    // Inline, so that a matrix made only to receive a result costs nothing
+    // once the compiler sees it overwritten.
+    void loadIdentity()
+    {
+        for (int i = 0; i < 16; i++) {
+            mData[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        }
+    }
+    void loadMatrix(const float* m)
+    {
+        for (int i = 0; i < 16; i++) {
+            mData[i] = m[i];
+        }
+    }
     void loadMatrix(GLenum matrix);
     // The three vectors become the rows of a rotation without translation.
     void loadMatrix(const VnVector3& x, const VnVector3& y, const VnVector3& z);
@@ -96,7 +108,7 @@ public:
         }
         // |det| > 1e-3 * sqrt(bound), squared. False for NaN, and for a bound
         // out of float range: elimination takes those.
-        if (det * det > 1e-6f * bound && bound <= 3.0e38f) {
+        if (det * det > 1e-6f * bound && bound <= 3.0e38f) [[likely]] {
             const float s = 1.0f / det;
             for (int i = 0; i < 16; i++) {
                 inverse->mData[i] = inv[i] * s;
@@ -153,7 +165,7 @@ public:
 private:
     // Gaussian elimination with partial pivoting: the answer for matrices
     // near singularity, exactly zero pivots refused.
-    bool invertByElimination(VnMatrix* inverse) const;
+    __attribute__((cold, noinline)) bool invertByElimination(VnMatrix* inverse) const;
 
     float mData[16];
 };
