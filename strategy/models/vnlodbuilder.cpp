@@ -94,8 +94,14 @@ void VnLODVertex::dropIfUnshared(VnLODVertex* other)
     if (mCollapsing || mNeighbours.isEmpty())
         return;
     // Mostly the edge is still shared: the faces answer before the search.
-    for (unsigned int j = 0; j < mFaces.count(); j++) {
-        if (mFaces[j]->containsVertex(other))
+    // A face is in a vertex's list exactly when it has the vertex, so
+    // either end's list answers; the shorter one is read, and a collapsing
+    // vertex's faces are the ones just touched.
+    const bool ownList = !other->mCollapsing && mFaces.count() <= other->mFaces.count();
+    const VnLODVector<VnLODFace>& faces = ownList ? mFaces : other->mFaces;
+    const VnLODVertex* end = ownList ? other : this;
+    for (VnLODFace* f : faces) {
+        if (f->containsVertex(end))
             return;
     }
     const int i = mNeighbours.findRef(other);

@@ -371,6 +371,7 @@ void VnMesh::calculateNormals(unsigned int lod)
         return;
     }
     const unsigned int count = l->facesCount();
+    VnFace* faces = count ? l->face(0) : nullptr;
     std::vector<VnVector3> normals(count);
     // Corners are read straight from the points; one out of range takes
     // the checked way, which reports it.
@@ -384,7 +385,7 @@ void VnMesh::calculateNormals(unsigned int lod)
         return vertex(i, (unsigned int)k, lod);
     };
     for (unsigned int i = 0; i < count; i++) {
-        const VnFace* f = l->face(i);
+        const VnFace* f = faces + i;
         const VnVector3 a = corner(f, i, 0);
         const VnVector3 b = corner(f, i, 1);
         const VnVector3 c = corner(f, i, 2);
@@ -398,7 +399,7 @@ void VnMesh::calculateNormals(unsigned int lod)
     int lowest = 0;
     int highest = -1;
     for (unsigned int i = 0; i < count; i++) {
-        const VnFace* f = l->face(i);
+        const VnFace* f = faces + i;
         if (f->smoothGroup == 0)
             continue;
         for (int k = 0; k < 3; k++) {
@@ -416,7 +417,7 @@ void VnMesh::calculateNormals(unsigned int lod)
     std::vector<int> ranked;
     if (range > 3 * (size_t)count + 1024) {
         for (unsigned int i = 0; i < count; i++) {
-            const VnFace* f = l->face(i);
+            const VnFace* f = faces + i;
             if (f->smoothGroup != 0)
                 ranked.insert(ranked.end(), f->pointIndex, f->pointIndex + 3);
         }
@@ -438,7 +439,7 @@ void VnMesh::calculateNormals(unsigned int lod)
         }
     };
     for (unsigned int i = 0; i < count; i++) {
-        const VnFace* f = l->face(i);
+        const VnFace* f = faces + i;
         if (f->smoothGroup != 0)
             forEachPointOnce(f, [&](size_t p) { start[p + 1]++; });
     }
@@ -448,28 +449,40 @@ void VnMesh::calculateNormals(unsigned int lod)
     {
         std::vector<unsigned int> fill(start.begin(), start.end() - 1);
         for (unsigned int i = 0; i < count; i++) {
-            const VnFace* f = l->face(i);
+            const VnFace* f = faces + i;
             if (f->smoothGroup != 0)
                 forEachPointOnce(f, [&](size_t p) { facesOfPoint[fill[p]++] = i; });
         }
     }
-    VnFace* faces = count ? l->face(0) : nullptr;
+    std::vector<int> groups(count);
+    for (unsigned int i = 0; i < count; i++)
+        groups[i] = faces[i].smoothGroup;
+    // A point's sum depends only on the point and the asking face's group:
+    // each point keeps its last sum with that group (0: none yet, since
+    // faces of group 0 never ask).
+    std::vector<int> sumGroup(range, 0);
+    std::vector<VnVector3> sums(range);
     for (unsigned int p = 0; p < count; p++) {
         VnFace* f = faces + p;
-        if (f->smoothGroup == 0) {
+        const int group = groups[p];
+        if (group == 0) {
             f->normals[0] = f->normals[1] = f->normals[2] = normals[p];
             continue;
         }
         for (int j = 0; j < 3; j++) {
-            VnVector3 sum;
             const size_t point = slot(f->pointIndex[j]);
-            for (unsigned int k = start[point]; k < start[point + 1]; k++) {
-                const unsigned int i = facesOfPoint[k];
-                if (faces[i].smoothGroup & f->smoothGroup)
-                    sum.add(normals[i]);
+            if (sumGroup[point] != group) {
+                VnVector3 sum;
+                for (unsigned int k = start[point]; k < start[point + 1]; k++) {
+                    const unsigned int i = facesOfPoint[k];
+                    if (groups[i] & group)
+                        sum.add(normals[i]);
+                }
+                sum.normalize();
+                sums[point] = sum;
+                sumGroup[point] = group;
             }
-            sum.normalize();
-            f->normals[j] = sum;
+            f->normals[j] = sums[point];
         }
     }
 }
