@@ -684,16 +684,16 @@ void VnLODBuilder::storeFaces(Store&& store) const
     }
 }
 
-QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
+QVector<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
 {
     replay(fraction, maxCost);
-    QList<VnFace> result;
+    QVector<VnFace> result;
     result.reserve((int)mFaceList.size());
     storeFaces([&](const VnFace& face) { result.append(face); });
     return result;
 }
 
-QList<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
+QVector<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
 {
     VornaProfiler profiler(GenerateLOD);
     if (lod > 4) {
@@ -702,14 +702,14 @@ QList<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
     }
     if (lod == 0) {
         vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "lod==0 doesn't make any sense here!" << endl;
-        QList<VnFace> faces;
+        QVector<VnFace> faces;
         for (unsigned int i = 0; mLOD && i < mLOD->facesCount(); i++)
             faces.append(*mLOD->face(i));
         return faces;
     }
     if (!mLevelsTaken)
         return getLOD(lodFractions[lod], lodMaxCosts[lod]);
-    QList<VnFace> result;
+    QVector<VnFace> result;
     result.reserve((int)mLevelFaces[lod].size());
     storeLevel(lod, [&](const VnFace& face) { result.append(face); });
     return result;
@@ -748,7 +748,7 @@ unsigned int VnLODBuilder::generateLOD(unsigned int lod, VnMeshLOD* target)
     }
     if (lod == 0 || lod > 4) {
         // The unusual requests answer, and report, as the list form does.
-        const QList<VnFace> faces = generateLOD(lod);
+        const QVector<VnFace> faces = generateLOD(lod);
         if (!faces.isEmpty()) {
             target->createFaces((unsigned int)faces.count());
             for (int j = 0; j < faces.count(); j++)

@@ -7,7 +7,7 @@
 #include "vnmeshlod.h"
 #include "vnvector3.h"
 
-#include <QList>
+#include <QVector>
 #include <vector>
 
 class VnMesh;
@@ -209,12 +209,12 @@ public:
     VnLODBuilder(const VnLODBuilder&) = delete;
     VnLODBuilder& operator=(const VnLODBuilder&) = delete;
 
-    // The faces of one level (1..4; 0 gives the full list).
-    QList<VnFace> generateLOD(unsigned int lod);
+    // The faces of one level (1..4; 0 gives the full list), held by value.
+    QVector<VnFace> generateLOD(unsigned int lod);
     // The same faces written straight into target (made with that many
     // faces unless there are none); the count of faces.
     unsigned int generateLOD(unsigned int lod, VnMeshLOD* target);
-    QList<VnFace> getLOD(float fraction, float maxCost);
+    QVector<VnFace> getLOD(float fraction, float maxCost);
     VnVector3 normal(unsigned int face, unsigned int corner) const;
 
     // The recorded first phase, for tests: collapse order (entry k: the point

@@ -135,7 +135,7 @@ uint64_t levelDigest(VnMesh* mesh)
     for (float c : builder.costs())
         d.value(c);
     for (unsigned int lod = 1; lod < 5; lod++) {
-        const QList<VnFace> faces = builder.generateLOD(lod);
+        const QVector<VnFace> faces = builder.generateLOD(lod);
         d.value((uint64_t)faces.size());
         for (const VnFace& f : faces) {
             d.bytes(f.pointIndex, sizeof f.pointIndex);
@@ -169,7 +169,7 @@ TEST(LODGolden, LevelsMatchThePinnedResults)
     }
 }
 
-uint64_t facesDigest(const QList<VnFace>& faces)
+uint64_t facesDigest(const QVector<VnFace>& faces)
 {
     Digest d;
     d.value((uint64_t)faces.size());
@@ -201,7 +201,7 @@ TEST(LODGolden, ReplayedLevelsEqualTheLevelsTakenDuringTheCollapse)
         VnLODBuilder backward(mesh.get(), mesh->levelOfDetail(0));
         for (unsigned int lod = 1; lod < 5; lod++) {
             const uint64_t taken = facesDigest(builder.generateLOD(lod));
-            const QList<VnFace> replayed =
+            const QVector<VnFace> replayed =
                 forward.getLOD(VnLODBuilder::levelFraction(lod), VnLODBuilder::levelMaxCost(lod));
             EXPECT_EQ(facesDigest(replayed), taken) << "mesh " << m << " level " << lod << " (resumed)";
             const unsigned int back = 5 - lod;
