@@ -127,22 +127,24 @@ public:
     bool isBorderEdge(const VnLODVertex* other) const;
     void dropIfUnshared(VnLODVertex* other);
 
+    // The fields every scan and heap move reads come first, in one cache
+    // line; the two lists follow.
     VnVector3 mPosition;
     int mId;
-    VnLODVector<VnLODVertex> mNeighbours;
-    VnLODVector<VnLODFace> mFaces;
     float mCost = 0.0f;
-    VnLODVertex* mCollapse = nullptr;
     int mHeapPos = -1;
-    // Position in the builder's vertex list, for removal without a search.
-    int mListPos = -1;
     // Scratch of the builder's cost scan: the scan that marked this vertex
     // and its place in the scanned vertex's neighbour list.
     unsigned int mScanStamp = 0;
     unsigned int mScanIndex = 0;
+    VnLODVertex* mCollapse = nullptr;
+    // Position in the builder's vertex list, for removal without a search.
+    int mListPos = -1;
     // Set while the vertex is collapsed away: its own neighbour list is
     // then no longer kept.
     bool mCollapsing = false;
+    VnLODVector<VnLODVertex> mNeighbours;
+    VnLODVector<VnLODFace> mFaces;
 };
 
 class VnLODFace
