@@ -9,6 +9,10 @@
 #include <memory>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const int lodArea = 120;
@@ -507,17 +511,33 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
         }
     }
     if (!border) {
+        // The table of the dot products of the normals of v's faces, one
+        // row per face padded to whole groups of four: a product is the
+        // same either way round (x, y and z terms added in that order), so
+        // row k read along j gives the products of face k with each face j.
+        // Padding holds infinity, which no minimum takes.
         const unsigned int faces = v->mFaces.count();
-        mFaceDots.resize((size_t)faces * faces);
-        // Each product is the same either way round, so half the table is
-        // a mirror of the other half.
+        const unsigned int stride = (faces + 3) & ~3u;
+        mDotStride = stride;
+        mNormalX.assign(stride, 0.0f);
+        mNormalY.assign(stride, 0.0f);
+        mNormalZ.assign(stride, 0.0f);
         for (unsigned int j = 0; j < faces; j++) {
-            const VnVector3& a = v->mFaces[j]->mNormal;
-            for (unsigned int k = j; k < faces; k++) {
-                const float d = dot(a, v->mFaces[k]->mNormal);
-                mFaceDots[(size_t)j * faces + k] = d;
-                mFaceDots[(size_t)k * faces + j] = d;
-            }
+            const VnVector3& n = v->mFaces[j]->mNormal;
+            mNormalX[j] = n.x();
+            mNormalY[j] = n.y();
+            mNormalZ[j] = n.z();
+        }
+        mFaceDots.resize((size_t)faces * stride);
+        for (unsigned int k = 0; k < faces; k++) {
+            float* row = mFaceDots.data() + (size_t)k * stride;
+            const float ax = mNormalX[k];
+            const float ay = mNormalY[k];
+            const float az = mNormalZ[k];
+            for (unsigned int j = 0; j < stride; j++)
+                row[j] = ax * mNormalX[j] + ay * mNormalY[j] + az * mNormalZ[j];
+            for (unsigned int j = faces; j < stride; j++)
+                row[j] = std::numeric_limits<float>::infinity();
         }
     }
     if (border) {
@@ -574,20 +594,44 @@ float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
     // out once, for the smallest over the faces of the largest dot over the
     // sides. A dot that is not a number never wins a comparison, as it
     // never won the minimum.
+    // The side rows are read four faces at a time; the comparisons are
+    // the scalar ones lane by lane (a greater dot replaces the largest, a
+    // smaller largest replaces the least).
     const unsigned int faces = u->mFaces.count();
+    if (faces == 0)
+        return 0.001f;
     const float* dots = mFaceDots.data();
-    float least = std::numeric_limits<float>::infinity();
-    for (unsigned int j = 0; j < faces; j++, dots += faces) {
+    const size_t stride = mDotStride;
+    float least;
+#ifdef __SSE2__
+    __m128 least4 = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    for (size_t j = 0; j < stride; j += 4) {
+        __m128 most = none;
+        for (unsigned int k = 0; k < sideCount; k++)
+            most = _mm_max_ps(_mm_loadu_ps(dots + sides[k] * stride + j), most);
+        least4 = _mm_min_ps(most, least4);
+    }
+    float lanes[4];
+    _mm_storeu_ps(lanes, least4);
+    least = lanes[0];
+    for (int l = 1; l < 4; l++) {
+        if (lanes[l] < least)
+            least = lanes[l];
+    }
+#else
+    least = std::numeric_limits<float>::infinity();
+    for (size_t j = 0; j < stride; j++) {
         float most = -std::numeric_limits<float>::infinity();
         for (unsigned int k = 0; k < sideCount; k++) {
-            if (dots[sides[k]] > most)
-                most = dots[sides[k]];
+            const float d = dots[sides[k] * stride + j];
+            if (d > most)
+                most = d;
         }
         if (most < least)
             least = most;
     }
-    if (faces == 0)
-        return 0.001f;
+#endif
     return std::max(0.001f, std::min(1.0f, (1.002f - least) * 0.5f));
 }
 

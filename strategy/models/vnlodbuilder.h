@@ -271,6 +271,10 @@ private:
     // The dot products of the normals of the scanned vertex's faces, row by
     // row: every candidate of an inner vertex reads them.
     std::vector<float> mFaceDots;
+    unsigned int mDotStride = 0;
+    std::vector<float> mNormalX;
+    std::vector<float> mNormalY;
+    std::vector<float> mNormalZ;
     unsigned int mScanStamp = 0;
     // The neighbours whose edges with the scanned vertex are border edges.
     std::vector<unsigned int> mBorderEdges;
