@@ -102,10 +102,18 @@ public:
         inv[13] = m[0] * c3 - m[1] * c1 + m[2] * c0;
         inv[14] = -m[12] * s3 + m[13] * s1 - m[14] * s0;
         inv[15] = m[8] * s3 - m[9] * s1 + m[10] * s0;
-        float bound = 1.0f;
+        // The four column sums side by side: lane c adds column c's squares
+        // in the order 0, 1, 2, 3, as one column at a time would.
+        float lengths[4];
         for (int c = 0; c < 4; c++) {
-            bound *= m[4 * c] * m[4 * c] + m[4 * c + 1] * m[4 * c + 1] + m[4 * c + 2] * m[4 * c + 2] + m[4 * c + 3] * m[4 * c + 3];
+            lengths[c] = m[4 * c] * m[4 * c];
         }
+        for (int r = 1; r < 4; r++) {
+            for (int c = 0; c < 4; c++) {
+                lengths[c] += m[4 * c + r] * m[4 * c + r];
+            }
+        }
+        const float bound = lengths[0] * lengths[1] * lengths[2] * lengths[3];
         // |det| > 1e-3 * sqrt(bound), squared. False for NaN, and for a bound
         // out of float range: elimination takes those.
         if (det * det > 1e-6f * bound && bound <= 3.0e38f) [[likely]] {
