@@ -18,19 +18,6 @@ bool nearZero(float v)
 }
 } // namespace
 
-void VnMatrix::loadIdentity()
-{
-    for (int i = 0; i < 16; i++) {
-        mData[i] = 0.0f;
-    }
-    mData[0] = mData[5] = mData[10] = mData[15] = 1.0f;
-}
-
-void VnMatrix::loadMatrix(const float* m)
-{
-    std::memcpy(mData, m, sizeof(mData));
-}
-
 void VnMatrix::loadMatrix(GLenum matrix)
 {
     if (matrix != GL_MODELVIEW_MATRIX && matrix != GL_PROJECTION_MATRIX && matrix != GL_TEXTURE_MATRIX) {

@@ -17,8 +17,20 @@ public:
     VnMatrix(const VnMatrix&) = default;
     VnMatrix& operator=(const VnMatrix&) = default;
 
-    void loadIdentity();
-    void loadMatrix(const float* m);
+    // Inline, so that a matrix made only to receive a result costs nothing
+    // once the compiler sees it overwritten.
+    void loadIdentity()
+    {
+        for (int i = 0; i < 16; i++) {
+            mData[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        }
+    }
+    void loadMatrix(const float* m)
+    {
+        for (int i = 0; i < 16; i++) {
+            mData[i] = m[i];
+        }
+    }
     void loadMatrix(GLenum matrix);
     // The three vectors become the rows of a rotation without translation.
     void loadMatrix(const VnVector3& x, const VnVector3& y, const VnVector3& z);
@@ -90,13 +102,21 @@ public:
         inv[13] = m[0] * c3 - m[1] * c1 + m[2] * c0;
         inv[14] = -m[12] * s3 + m[13] * s1 - m[14] * s0;
         inv[15] = m[8] * s3 - m[9] * s1 + m[10] * s0;
-        float bound = 1.0f;
+        // The four column sums side by side: lane c adds column c's squares
+        // in the order 0, 1, 2, 3, as one column at a time would.
+        float lengths[4];
         for (int c = 0; c < 4; c++) {
-            bound *= m[4 * c] * m[4 * c] + m[4 * c + 1] * m[4 * c + 1] + m[4 * c + 2] * m[4 * c + 2] + m[4 * c + 3] * m[4 * c + 3];
+            lengths[c] = m[4 * c] * m[4 * c];
         }
+        for (int r = 1; r < 4; r++) {
+            for (int c = 0; c < 4; c++) {
+                lengths[c] += m[4 * c + r] * m[4 * c + r];
+            }
+        }
+        const float bound = lengths[0] * lengths[1] * lengths[2] * lengths[3];
         // |det| > 1e-3 * sqrt(bound), squared. False for NaN, and for a bound
         // out of float range: elimination takes those.
-        if (det * det > 1e-6f * bound && bound <= 3.0e38f) {
+        if (det * det > 1e-6f * bound && bound <= 3.0e38f) [[likely]] {
             const float s = 1.0f / det;
             for (int i = 0; i < 16; i++) {
                 inverse->mData[i] = inv[i] * s;
@@ -153,7 +173,7 @@ public:
 private:
     // Gaussian elimination with partial pivoting: the answer for matrices
     // near singularity, exactly zero pivots refused.
-    bool invertByElimination(VnMatrix* inverse) const;
+    __attribute__((cold, noinline)) bool invertByElimination(VnMatrix* inverse) const;
 
     float mData[16];
 };

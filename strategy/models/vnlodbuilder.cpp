@@ -9,6 +9,10 @@
 #include <memory>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const int lodArea = 120;
@@ -94,8 +98,14 @@ void VnLODVertex::dropIfUnshared(VnLODVertex* other)
     if (mCollapsing || mNeighbours.isEmpty())
         return;
     // Mostly the edge is still shared: the faces answer before the search.
-    for (unsigned int j = 0; j < mFaces.count(); j++) {
-        if (mFaces[j]->containsVertex(other))
+    // A face is in a vertex's list exactly when it has the vertex, so
+    // either end's list answers; the shorter one is read, and a collapsing
+    // vertex's faces are the ones just touched.
+    const bool ownList = !other->mCollapsing && mFaces.count() <= other->mFaces.count();
+    const VnLODVector<VnLODFace>& faces = ownList ? mFaces : other->mFaces;
+    const VnLODVertex* end = ownList ? other : this;
+    for (VnLODFace* f : faces) {
+        if (f->containsVertex(end))
             return;
     }
     const int i = mNeighbours.findRef(other);
@@ -290,10 +300,6 @@ void VnLODBuilder::buildWorkingMesh(bool report)
     mVertexById.assign(points, nullptr);
     for (unsigned int i = 0; i < points; i++) {
         VnLODVertex* v = new (mVertexStore + i) VnLODVertex(mMesh->vertex(i), (int)i);
-        // Room for a usual fan at once: the lists grow without reallocating.
-        v->mFaces.reserve(8);
-        if (report)
-            v->mNeighbours.reserve(8);
         v->mListPos = (int)i;
         mVertexList.push_back(v);
         mVertexById[i] = v;
@@ -397,15 +403,52 @@ void VnLODBuilder::buildLOD()
         updateCollapseCost(v);
         mHeap->heapPush(v);
     }
+    // A fresh replay of the recorded collapses for a level repeats this
+    // very sequence of collapses and stops at the first one that would
+    // leave the level's target, drop below seven faces or cost more than
+    // the level allows: each level's faces are taken there on the way.
+    unsigned int targets[5];
+    bool taken[5] = { true, false, false, false, false };
+    for (unsigned int l = 1; l < 5; l++)
+        targets[l] = (unsigned int)((double)points * (double)lodFractions[l]);
+    auto takeLevels = [&](unsigned int n, bool last, float cost) {
+        for (unsigned int l = 1; l < 5; l++) {
+            if (taken[l])
+                continue;
+            if (!last && n > targets[l] && mFaceList.size() > 6 && !(cost > lodMaxCosts[l]))
+                continue;
+            taken[l] = true;
+            std::vector<LevelFace>& faces = mLevelFaces[l];
+            faces.resize(mFaceList.size());
+            for (size_t i = 0; i < mFaceList.size(); i++) {
+                const VnLODFace* f = mFaceList[i];
+                for (int k = 0; k < 3; k++)
+                    faces[i].id[k] = f->mVertex[k]->mId;
+                faces[i].smoothGroup = (int)f->mSmoothGroup;
+                faces[i].normal = f->mNormal;
+            }
+        }
+    };
+    bool complete = true;
     while (!mVertexList.empty()) {
         VnLODVertex* v = mHeap->heapPop();
-        if (!v)
+        if (!v) {
+            complete = false;
             break;
+        }
         const unsigned int n = (unsigned int)mVertexList.size();
         mOrder[n - 1] = v->mId;
         mMap[v->mId] = v->mCollapse ? v->mCollapse->mId : -1;
         mCosts[v->mId] = v->mCost;
+        takeLevels(n, false, v->mCost);
         collapseEdge(v, v->mCollapse, true);
+    }
+    takeLevels(0, true, 0.0f);
+    // An interrupted run recorded too little: the levels replay then.
+    mLevelsTaken = complete;
+    if (!complete) {
+        for (std::vector<LevelFace>& faces : mLevelFaces)
+            std::vector<LevelFace>().swap(faces);
     }
     if (!mFaceList.empty()) {
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << (unsigned int)mFaceList.size() << " faces still in list!"
@@ -468,28 +511,45 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
         }
     }
     if (!border) {
+        // The table of the dot products of the normals of v's faces, one
+        // row per face padded to whole groups of four: a product is the
+        // same either way round (x, y and z terms added in that order), so
+        // row k read along j gives the products of face k with each face j.
+        // Padding holds infinity, which no minimum takes.
         const unsigned int faces = v->mFaces.count();
-        mFaceDots.resize((size_t)faces * faces);
-        // Each product is the same either way round, so half the table is
-        // a mirror of the other half.
+        const unsigned int stride = (faces + 3) & ~3u;
+        mDotStride = stride;
+        mNormalX.assign(stride, 0.0f);
+        mNormalY.assign(stride, 0.0f);
+        mNormalZ.assign(stride, 0.0f);
         for (unsigned int j = 0; j < faces; j++) {
-            const VnVector3& a = v->mFaces[j]->mNormal;
-            for (unsigned int k = j; k < faces; k++) {
-                const float d = dot(a, v->mFaces[k]->mNormal);
-                mFaceDots[(size_t)j * faces + k] = d;
-                mFaceDots[(size_t)k * faces + j] = d;
-            }
+            const VnVector3& n = v->mFaces[j]->mNormal;
+            mNormalX[j] = n.x();
+            mNormalY[j] = n.y();
+            mNormalZ[j] = n.z();
+        }
+        mFaceDots.resize((size_t)faces * stride);
+        for (unsigned int k = 0; k < faces; k++) {
+            float* row = mFaceDots.data() + (size_t)k * stride;
+            const float ax = mNormalX[k];
+            const float ay = mNormalY[k];
+            const float az = mNormalZ[k];
+            for (unsigned int j = 0; j < stride; j++)
+                row[j] = ax * mNormalX[j] + ay * mNormalY[j] + az * mNormalZ[j];
+            for (unsigned int j = faces; j < stride; j++)
+                row[j] = std::numeric_limits<float>::infinity();
         }
     }
     if (border) {
-        mBorderEdge.assign(count, 0);
+        // The faces a neighbour shares with v are the faces v shares with
+        // it: one of them makes a border edge.
+        mBorderEdges.clear();
         mBorderDir.resize(count);
         for (unsigned int i = 0; i < count; i++) {
-            VnLODVertex* n = v->mNeighbours[i];
-            if (!n->isBorderEdge(v))
+            if (mSideStart[i + 1] - mSideStart[i] != 1)
                 continue;
-            mBorderEdge[i] = 1;
-            VnVector3 d = v->mPosition - n->mPosition;
+            mBorderEdges.push_back(i);
+            VnVector3 d = v->mPosition - v->mNeighbours[i]->mPosition;
             d.normalize();
             mBorderDir[i] = d;
         }
@@ -519,23 +579,60 @@ float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
         VnVector3 dir = v->mPosition - u->mPosition;
         dir.normalize();
         float m = 0.0f;
-        for (unsigned int j = 0; j < u->mNeighbours.count(); j++) {
-            if (u->mNeighbours[j] == v || !mBorderEdge[j])
+        // Neighbours are listed once each: only i itself is v.
+        for (unsigned int j : mBorderEdges) {
+            if (j == i)
                 continue;
             m = std::max(m, (dot(mBorderDir[j], dir) + 1.002f) * 0.5f);
         }
         return m + 0.75f;
     }
-    float cost = 0.001f;
+    // The cost is the largest over u's faces of the smallest
+    // (1.002 - dot) * 0.5 over the edge's sides. That term falls as the dot
+    // rises, and rounding keeps it so: the smallest term belongs to the
+    // largest dot and the largest to the smallest, so the term is worked
+    // out once, for the smallest over the faces of the largest dot over the
+    // sides. A dot that is not a number never wins a comparison, as it
+    // never won the minimum.
+    // The side rows are read four faces at a time; the comparisons are
+    // the scalar ones lane by lane (a greater dot replaces the largest, a
+    // smaller largest replaces the least).
     const unsigned int faces = u->mFaces.count();
+    if (faces == 0)
+        return 0.001f;
     const float* dots = mFaceDots.data();
-    for (unsigned int j = 0; j < faces; j++, dots += faces) {
-        float c = 1.0f;
+    const size_t stride = mDotStride;
+    float least;
+#ifdef __SSE2__
+    __m128 least4 = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    for (size_t j = 0; j < stride; j += 4) {
+        __m128 most = none;
         for (unsigned int k = 0; k < sideCount; k++)
-            c = std::min(c, (1.002f - dots[sides[k]]) * 0.5f);
-        cost = std::max(cost, c);
+            most = _mm_max_ps(_mm_loadu_ps(dots + sides[k] * stride + j), most);
+        least4 = _mm_min_ps(most, least4);
     }
-    return cost;
+    float lanes[4];
+    _mm_storeu_ps(lanes, least4);
+    least = lanes[0];
+    for (int l = 1; l < 4; l++) {
+        if (lanes[l] < least)
+            least = lanes[l];
+    }
+#else
+    least = std::numeric_limits<float>::infinity();
+    for (size_t j = 0; j < stride; j++) {
+        float most = -std::numeric_limits<float>::infinity();
+        for (unsigned int k = 0; k < sideCount; k++) {
+            const float d = dots[sides[k] * stride + j];
+            if (d > most)
+                most = d;
+        }
+        if (most < least)
+            least = most;
+    }
+#endif
+    return std::max(0.001f, std::min(1.0f, (1.002f - least) * 0.5f));
 }
 
 void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts)
@@ -576,7 +673,7 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
     }
 }
 
-QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
+void VnLODBuilder::replay(float fraction, float maxCost)
 {
     const unsigned int points = mMesh ? mMesh->pointCount() : 0;
     const unsigned int target = (unsigned int)((double)points * (double)fraction);
@@ -614,9 +711,11 @@ QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
         mReplayLeft--;
         mReplayMaxCost = std::max(mReplayMaxCost, cost);
     }
+}
 
-    QList<VnFace> result;
-    result.reserve((int)mFaceList.size());
+template <class Store>
+void VnLODBuilder::storeFaces(Store&& store) const
+{
     const int first = mMesh ? mMesh->pointIndex() : 0;
     for (const VnLODFace* f : mFaceList) {
         VnFace face;
@@ -625,12 +724,20 @@ QList<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
             face.normals[k] = f->mNormal;
         }
         face.smoothGroup = (int)f->mSmoothGroup;
-        result.append(face);
+        store(face);
     }
+}
+
+QVector<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
+{
+    replay(fraction, maxCost);
+    QVector<VnFace> result;
+    result.reserve((int)mFaceList.size());
+    storeFaces([&](const VnFace& face) { result.append(face); });
     return result;
 }
 
-QList<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
+QVector<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
 {
     VornaProfiler profiler(GenerateLOD);
     if (lod > 4) {
@@ -639,12 +746,32 @@ QList<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
     }
     if (lod == 0) {
         vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "lod==0 doesn't make any sense here!" << endl;
-        QList<VnFace> faces;
+        QVector<VnFace> faces;
         for (unsigned int i = 0; mLOD && i < mLOD->facesCount(); i++)
             faces.append(*mLOD->face(i));
         return faces;
     }
-    return getLOD(lodFractions[lod], lodMaxCosts[lod]);
+    if (!mLevelsTaken)
+        return getLOD(lodFractions[lod], lodMaxCosts[lod]);
+    QVector<VnFace> result;
+    result.reserve((int)mLevelFaces[lod].size());
+    storeLevel(lod, [&](const VnFace& face) { result.append(face); });
+    return result;
+}
+
+template <class Store>
+void VnLODBuilder::storeLevel(unsigned int lod, Store&& store) const
+{
+    const int first = mMesh ? mMesh->pointIndex() : 0;
+    for (const LevelFace& f : mLevelFaces[lod]) {
+        VnFace face;
+        for (int k = 0; k < 3; k++) {
+            face.pointIndex[k] = f.id[k] + first;
+            face.normals[k] = f.normal;
+        }
+        face.smoothGroup = f.smoothGroup;
+        store(face);
+    }
 }
 
 VnVector3 VnLODBuilder::normal(unsigned int face, unsigned int corner) const
@@ -655,4 +782,35 @@ VnVector3 VnLODBuilder::normal(unsigned int face, unsigned int corner) const
         return VnVector3();
     }
     return f->normals[corner % 3];
+}
+
+unsigned int VnLODBuilder::generateLOD(unsigned int lod, VnMeshLOD* target)
+{
+    if (!target) {
+        VN_NULL_POINTER(target);
+        return 0;
+    }
+    if (lod == 0 || lod > 4) {
+        // The unusual requests answer, and report, as the list form does.
+        const QVector<VnFace> faces = generateLOD(lod);
+        if (!faces.isEmpty()) {
+            target->createFaces((unsigned int)faces.count());
+            for (int j = 0; j < faces.count(); j++)
+                target->setFace(j, faces[j]);
+        }
+        return (unsigned int)faces.count();
+    }
+    VornaProfiler profiler(GenerateLOD);
+    if (!mLevelsTaken)
+        replay(lodFractions[lod], lodMaxCosts[lod]);
+    const unsigned int count = (unsigned int)(mLevelsTaken ? mLevelFaces[lod].size() : mFaceList.size());
+    if (count == 0)
+        return 0;
+    target->createFaces(count);
+    VnFace* faces = target->face(0);
+    if (mLevelsTaken)
+        storeLevel(lod, [&](const VnFace& face) { *faces++ = face; });
+    else
+        storeFaces([&](const VnFace& face) { *faces++ = face; });
+    return count;
 }

@@ -7,36 +7,52 @@
 #include "vnmeshlod.h"
 #include "vnvector3.h"
 
-#include <QList>
+#include <QVector>
 #include <vector>
 
 class VnMesh;
 
 // A vector of borrowed pointers kept packed: removing an item moves the last
 // item into the hole, so the order of the remaining items (which decides
-// ties) follows that rule and nothing else.
+// ties) follows that rule and nothing else. The first few items live inside
+// the vector itself: a vertex's faces and neighbours mostly fit there, so
+// building a working mesh allocates almost nothing and a vertex's lists sit
+// next to it in memory.
 template <class T>
 class VnLODVector
 {
 public:
-    unsigned int count() const { return (unsigned int)mItems.size(); }
-    bool isEmpty() const { return mItems.empty(); }
-    T* at(unsigned int i) const { return mItems[i]; }
-    T* operator[](unsigned int i) const { return mItems[i]; }
-    void append(T* item) { mItems.push_back(item); }
-    void reserve(unsigned int n) { mItems.reserve(n); }
-    bool containsRef(const T* item) const
+    VnLODVector() = default;
+    ~VnLODVector()
     {
-        for (T* i : mItems) {
-            if (i == item)
-                return true;
-        }
-        return false;
+        if (mData != mInline)
+            delete[] mData;
     }
+    VnLODVector(const VnLODVector&) = delete;
+    VnLODVector& operator=(const VnLODVector&) = delete;
+
+    unsigned int count() const { return mSize; }
+    bool isEmpty() const { return mSize == 0; }
+    T* at(unsigned int i) const { return mData[i]; }
+    T* operator[](unsigned int i) const { return mData[i]; }
+    T* const* begin() const { return mData; }
+    T* const* end() const { return mData + mSize; }
+    void append(T* item)
+    {
+        if (mSize == mCapacity)
+            grow(mCapacity * 2);
+        mData[mSize++] = item;
+    }
+    void reserve(unsigned int n)
+    {
+        if (n > mCapacity)
+            grow(n);
+    }
+    bool containsRef(const T* item) const { return findRef(item) >= 0; }
     int findRef(const T* item) const
     {
-        for (unsigned int i = 0; i < mItems.size(); i++) {
-            if (mItems[i] == item)
+        for (unsigned int i = 0; i < mSize; i++) {
+            if (mData[i] == item)
                 return (int)i;
         }
         return -1;
@@ -44,8 +60,8 @@ public:
     unsigned int countRef(const T* item) const
     {
         unsigned int n = 0;
-        for (T* i : mItems) {
-            if (i == item)
+        for (unsigned int i = 0; i < mSize; i++) {
+            if (mData[i] == item)
                 n++;
         }
         return n;
@@ -60,27 +76,37 @@ public:
     }
     void removeAt(unsigned int i)
     {
-        mItems[i] = mItems.back();
-        mItems.pop_back();
+        mData[i] = mData[mSize - 1];
+        mSize--;
     }
-    T* takeLast()
-    {
-        T* item = mItems.back();
-        mItems.pop_back();
-        return item;
-    }
-    void clear() { mItems.clear(); }
+    T* takeLast() { return mData[--mSize]; }
+    void clear() { mSize = 0; }
     void deleteAll()
     {
         // Items may remove themselves from this very vector while dying.
-        std::vector<T*> items;
-        items.swap(mItems);
+        std::vector<T*> items(mData, mData + mSize);
+        mSize = 0;
         for (T* i : items)
             delete i;
     }
 
-protected:
-    std::vector<T*> mItems;
+private:
+    void grow(unsigned int capacity)
+    {
+        T** data = new T*[capacity];
+        for (unsigned int i = 0; i < mSize; i++)
+            data[i] = mData[i];
+        if (mData != mInline)
+            delete[] mData;
+        mData = data;
+        mCapacity = capacity;
+    }
+
+    static const unsigned int InlineCount = 8;
+    T** mData = mInline;
+    unsigned int mSize = 0;
+    unsigned int mCapacity = InlineCount;
+    T* mInline[InlineCount];
 };
 
 class VnLODFace;
@@ -101,22 +127,24 @@ public:
     bool isBorderEdge(const VnLODVertex* other) const;
     void dropIfUnshared(VnLODVertex* other);
 
+    // The fields every scan and heap move reads come first, in one cache
+    // line; the two lists follow.
     VnVector3 mPosition;
     int mId;
-    VnLODVector<VnLODVertex> mNeighbours;
-    VnLODVector<VnLODFace> mFaces;
     float mCost = 0.0f;
-    VnLODVertex* mCollapse = nullptr;
     int mHeapPos = -1;
-    // Position in the builder's vertex list, for removal without a search.
-    int mListPos = -1;
     // Scratch of the builder's cost scan: the scan that marked this vertex
     // and its place in the scanned vertex's neighbour list.
     unsigned int mScanStamp = 0;
     unsigned int mScanIndex = 0;
+    VnLODVertex* mCollapse = nullptr;
+    // Position in the builder's vertex list, for removal without a search.
+    int mListPos = -1;
     // Set while the vertex is collapsed away: its own neighbour list is
     // then no longer kept.
     bool mCollapsing = false;
+    VnLODVector<VnLODVertex> mNeighbours;
+    VnLODVector<VnLODFace> mFaces;
 };
 
 class VnLODFace
@@ -183,9 +211,12 @@ public:
     VnLODBuilder(const VnLODBuilder&) = delete;
     VnLODBuilder& operator=(const VnLODBuilder&) = delete;
 
-    // The faces of one level (1..4; 0 gives the full list).
-    QList<VnFace> generateLOD(unsigned int lod);
-    QList<VnFace> getLOD(float fraction, float maxCost);
+    // The faces of one level (1..4; 0 gives the full list), held by value.
+    QVector<VnFace> generateLOD(unsigned int lod);
+    // The same faces written straight into target (made with that many
+    // faces unless there are none); the count of faces.
+    unsigned int generateLOD(unsigned int lod, VnMeshLOD* target);
+    QVector<VnFace> getLOD(float fraction, float maxCost);
     VnVector3 normal(unsigned int face, unsigned int corner) const;
 
     // The recorded first phase, for tests: collapse order (entry k: the point
@@ -199,6 +230,12 @@ public:
 
 private:
     void buildLOD();
+    // Brings the working mesh to the level of that fraction and cost limit.
+    void replay(float fraction, float maxCost);
+    template <class Store>
+    void storeFaces(Store&& store) const;
+    template <class Store>
+    void storeLevel(unsigned int lod, Store&& store) const;
     void buildWorkingMesh(bool report);
     void deleteWorkingMesh();
     void reserveStore(unsigned int points, unsigned int faces);
@@ -234,10 +271,26 @@ private:
     // The dot products of the normals of the scanned vertex's faces, row by
     // row: every candidate of an inner vertex reads them.
     std::vector<float> mFaceDots;
+    unsigned int mDotStride = 0;
+    std::vector<float> mNormalX;
+    std::vector<float> mNormalY;
+    std::vector<float> mNormalZ;
     unsigned int mScanStamp = 0;
-    std::vector<unsigned char> mBorderEdge;
+    // The neighbours whose edges with the scanned vertex are border edges.
+    std::vector<unsigned int> mBorderEdges;
     std::vector<VnVector3> mBorderDir;
     std::vector<VnLODVertex*> mNeighbourCopy;
+
+    // The faces of levels 1-4 as the collapse of the whole mesh passed
+    // them (a replay gives the same), when that collapse ran to its end.
+    struct LevelFace
+    {
+        int id[3];
+        int smoothGroup;
+        VnVector3 normal;
+    };
+    std::vector<LevelFace> mLevelFaces[5];
+    bool mLevelsTaken = false;
 
     // The replay of the recorded collapses stays alive between level
     // requests: a coarser level goes on from where a finer one stopped.

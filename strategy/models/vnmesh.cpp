@@ -325,12 +325,7 @@ void VnMesh::generateLOD()
         d->mLODs.push_back(new VnMeshLOD);
     VnLODBuilder builder(this, d->mLODs[0]);
     for (unsigned int i = held; i < n; i++) {
-        const QList<VnFace> faces = builder.generateLOD(i);
-        if (!faces.isEmpty()) {
-            d->mLODs[i]->createFaces((unsigned int)faces.count());
-            for (int j = 0; j < faces.count(); j++)
-                d->mLODs[i]->setFace(j, faces[j]);
-        }
+        builder.generateLOD(i, d->mLODs[i]);
         calculateNormals(i);
     }
 }
@@ -376,11 +371,24 @@ void VnMesh::calculateNormals(unsigned int lod)
         return;
     }
     const unsigned int count = l->facesCount();
+    VnFace* faces = count ? l->face(0) : nullptr;
     std::vector<VnVector3> normals(count);
+    // Corners are read straight from the points; one out of range takes
+    // the checked way, which reports it.
+    const float* points = d->mPoints.points();
+    const int base = d->mPoints.pointIndex();
+    const unsigned int pointTotal = d->mPoints.pointCount();
+    auto corner = [&](const VnFace* f, unsigned int i, int k) {
+        const unsigned int p = (unsigned int)(f->pointIndex[k] - base);
+        if (points && p < pointTotal)
+            return VnVector3(points + p * pointSize() + vertexPos());
+        return vertex(i, (unsigned int)k, lod);
+    };
     for (unsigned int i = 0; i < count; i++) {
-        const VnVector3 a = vertex(i, 0, lod);
-        const VnVector3 b = vertex(i, 1, lod);
-        const VnVector3 c = vertex(i, 2, lod);
+        const VnFace* f = faces + i;
+        const VnVector3 a = corner(f, i, 0);
+        const VnVector3 b = corner(f, i, 1);
+        const VnVector3 c = corner(f, i, 2);
         VnVector3 n = VnVector3::crossProduct(c - b, a - b);
         n.normalize();
         normals[i] = n;
@@ -391,7 +399,7 @@ void VnMesh::calculateNormals(unsigned int lod)
     int lowest = 0;
     int highest = -1;
     for (unsigned int i = 0; i < count; i++) {
-        const VnFace* f = l->face(i);
+        const VnFace* f = faces + i;
         if (f->smoothGroup == 0)
             continue;
         for (int k = 0; k < 3; k++) {
@@ -409,7 +417,7 @@ void VnMesh::calculateNormals(unsigned int lod)
     std::vector<int> ranked;
     if (range > 3 * (size_t)count + 1024) {
         for (unsigned int i = 0; i < count; i++) {
-            const VnFace* f = l->face(i);
+            const VnFace* f = faces + i;
             if (f->smoothGroup != 0)
                 ranked.insert(ranked.end(), f->pointIndex, f->pointIndex + 3);
         }
@@ -431,7 +439,7 @@ void VnMesh::calculateNormals(unsigned int lod)
         }
     };
     for (unsigned int i = 0; i < count; i++) {
-        const VnFace* f = l->face(i);
+        const VnFace* f = faces + i;
         if (f->smoothGroup != 0)
             forEachPointOnce(f, [&](size_t p) { start[p + 1]++; });
     }
@@ -441,27 +449,40 @@ void VnMesh::calculateNormals(unsigned int lod)
     {
         std::vector<unsigned int> fill(start.begin(), start.end() - 1);
         for (unsigned int i = 0; i < count; i++) {
-            const VnFace* f = l->face(i);
+            const VnFace* f = faces + i;
             if (f->smoothGroup != 0)
                 forEachPointOnce(f, [&](size_t p) { facesOfPoint[fill[p]++] = i; });
         }
     }
+    std::vector<int> groups(count);
+    for (unsigned int i = 0; i < count; i++)
+        groups[i] = faces[i].smoothGroup;
+    // A point's sum depends only on the point and the asking face's group:
+    // each point keeps its last sum with that group (0: none yet, since
+    // faces of group 0 never ask).
+    std::vector<int> sumGroup(range, 0);
+    std::vector<VnVector3> sums(range);
     for (unsigned int p = 0; p < count; p++) {
-        const VnFace* f = l->face(p);
-        if (f->smoothGroup == 0) {
-            l->setNormal(p, -1, normals[p]);
+        VnFace* f = faces + p;
+        const int group = groups[p];
+        if (group == 0) {
+            f->normals[0] = f->normals[1] = f->normals[2] = normals[p];
             continue;
         }
         for (int j = 0; j < 3; j++) {
-            VnVector3 sum;
             const size_t point = slot(f->pointIndex[j]);
-            for (unsigned int k = start[point]; k < start[point + 1]; k++) {
-                const unsigned int i = facesOfPoint[k];
-                if (l->face(i)->smoothGroup & f->smoothGroup)
-                    sum.add(normals[i]);
+            if (sumGroup[point] != group) {
+                VnVector3 sum;
+                for (unsigned int k = start[point]; k < start[point + 1]; k++) {
+                    const unsigned int i = facesOfPoint[k];
+                    if (groups[i] & group)
+                        sum.add(normals[i]);
+                }
+                sum.normalize();
+                sums[point] = sum;
+                sumGroup[point] = group;
             }
-            sum.normalize();
-            l->setNormal(p, j, sum);
+            f->normals[j] = sums[point];
         }
     }
 }

@@ -135,7 +135,7 @@ uint64_t levelDigest(VnMesh* mesh)
     for (float c : builder.costs())
         d.value(c);
     for (unsigned int lod = 1; lod < 5; lod++) {
-        const QList<VnFace> faces = builder.generateLOD(lod);
+        const QVector<VnFace> faces = builder.generateLOD(lod);
         d.value((uint64_t)faces.size());
         for (const VnFace& f : faces) {
             d.bytes(f.pointIndex, sizeof f.pointIndex);
@@ -166,6 +166,49 @@ TEST(LODGolden, LevelsMatchThePinnedResults)
         auto mesh = c.make();
         const uint64_t digest = levelDigest(mesh.get());
         EXPECT_EQ(digest, c.digest) << c.name << ": 0x" << std::hex << digest;
+    }
+}
+
+uint64_t facesDigest(const QVector<VnFace>& faces)
+{
+    Digest d;
+    d.value((uint64_t)faces.size());
+    for (const VnFace& f : faces) {
+        d.bytes(f.pointIndex, sizeof f.pointIndex);
+        d.value(f.smoothGroup);
+        for (const VnVector3& n : f.normals)
+            d.bytes(n.data(), 3 * sizeof(float));
+    }
+    return d.h;
+}
+
+// The standard levels come from the collapse of the whole mesh; replaying
+// the recorded collapses with the same limits, fresh or resumed in either
+// order, must give the same faces.
+TEST(LODGolden, ReplayedLevelsEqualTheLevelsTakenDuringTheCollapse)
+{
+    const std::function<std::unique_ptr<VnMesh>()> makers[] = {
+        [] { return makeGridMesh(6); },          [] { return makeGridMesh(20, 0.1f); },
+        [] { return makeRoughGrid(30, 11); },    [] { return makeRoughGrid(90, 5); },
+        [] { return makeBall(8); },              [] { return makeSoup(40, 150, 3); },
+    };
+    for (size_t m = 0; m < std::size(makers); m++) {
+        auto mesh = makers[m]();
+        mesh->calculateNormals();
+        DebugCapture capture;
+        VnLODBuilder builder(mesh.get(), mesh->levelOfDetail(0));
+        VnLODBuilder forward(mesh.get(), mesh->levelOfDetail(0));
+        VnLODBuilder backward(mesh.get(), mesh->levelOfDetail(0));
+        for (unsigned int lod = 1; lod < 5; lod++) {
+            const uint64_t taken = facesDigest(builder.generateLOD(lod));
+            const QVector<VnFace> replayed =
+                forward.getLOD(VnLODBuilder::levelFraction(lod), VnLODBuilder::levelMaxCost(lod));
+            EXPECT_EQ(facesDigest(replayed), taken) << "mesh " << m << " level " << lod << " (resumed)";
+            const unsigned int back = 5 - lod;
+            EXPECT_EQ(facesDigest(backward.getLOD(VnLODBuilder::levelFraction(back), VnLODBuilder::levelMaxCost(back))),
+                      facesDigest(builder.generateLOD(back)))
+                << "mesh " << m << " level " << back << " (fresh)";
+        }
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using FaceList = std::vector<std::vector<int>>;
 
-FaceList faceList(const QList<VnFace>& faces)
+FaceList faceList(const QVector<VnFace>& faces)
 {
     FaceList list;
     for (const VnFace& f : faces)
@@ -22,7 +22,7 @@ FaceList faceList(const QList<VnFace>& faces)
     return list;
 }
 
-std::set<int> usedPoints(const QList<VnFace>& faces)
+std::set<int> usedPoints(const QVector<VnFace>& faces)
 {
     std::set<int> points;
     for (const VnFace& f : faces) {
@@ -47,7 +47,7 @@ TEST(LODBuilder, SixFacesOrFewerAreKeptWithFaceNormals)
     auto mesh = makeMesh({ { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 1 } }, { { 0, 1, 2, 1 }, { 0, 2, 3, 1 } });
     VnLODBuilder builder(mesh.get(), mesh->levelOfDetail(0));
     for (unsigned int lod = 1; lod < 5; lod++) {
-        const QList<VnFace> faces = builder.generateLOD(lod);
+        const QVector<VnFace> faces = builder.generateLOD(lod);
         EXPECT_EQ(faceList(faces), (FaceList{ { 0, 1, 2 }, { 0, 2, 3 } })) << "level " << lod;
         ASSERT_EQ(faces.count(), 2);
         EXPECT_EQ(faces[0].smoothGroup, 1);
@@ -111,11 +111,11 @@ TEST(LODBuilder, FlatGridLevelsStopAtTheirTargetsOrTheMaximalCost)
         EXPECT_EQ(border.count(builder.order()[k]), 0u) << "collapse " << k;
     EXPECT_GE(builder.costs()[(size_t)builder.order()[builder.order().size() - 10]], 0.75f);
 
-    const QList<VnFace> level1 = builder.generateLOD(1);
+    const QVector<VnFace> level1 = builder.generateLOD(1);
     EXPECT_EQ(usedPoints(level1).size(), 18u);
     EXPECT_EQ(level1.count(), 32 - 2 * 7);
     for (unsigned int lod = 2; lod < 5; lod++) {
-        const QList<VnFace> faces = builder.generateLOD(lod);
+        const QVector<VnFace> faces = builder.generateLOD(lod);
         const std::set<int> used = usedPoints(faces);
         EXPECT_EQ(used, border) << "level " << lod;
         EXPECT_EQ(faces.count(), 32 - 2 * 9) << "level " << lod;
@@ -129,7 +129,7 @@ TEST(LODBuilder, WavyGridLosesPointsLevelByLevel)
     VnLODBuilder builder(mesh.get(), mesh->levelOfDetail(0));
     size_t previous = mesh->pointCount();
     for (unsigned int lod = 1; lod < 5; lod++) {
-        const QList<VnFace> faces = builder.generateLOD(lod);
+        const QVector<VnFace> faces = builder.generateLOD(lod);
         const size_t used = usedPoints(faces).size();
         EXPECT_LE(used, previous) << "level " << lod;
         EXPECT_GE(used, (size_t)(mesh->pointCount() * VnLODBuilder::levelFraction(lod))) << "level " << lod;
