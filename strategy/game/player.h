@@ -46,6 +46,10 @@ public:
     VornaStatistics* statistics() const { return mStatistics; }
     bool isEnemy(const Player* other) const { return other && other != this; }
 
+Q_SIGNALS:
+    // A unit of this player changed (health, work); order buttons follow it.
+    void signalUnitChanged(Unit* unit);
+
 private Q_SLOTS:
     void slotUnitPropertyChanged(KGamePropertyBase*) {}
     void slotSendUnitProperty(int, QDataStream&, bool*) {}
