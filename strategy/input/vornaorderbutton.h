@@ -49,7 +49,7 @@ public:
     VnToolTip* toolTip() const;
 
 public Q_SLOTS:
-    void slotUnitChanged(Unit* unit);
+    virtual void slotUnitChanged(Unit* unit);
 
 Q_SIGNALS:
     void signalPlaceGround(unsigned int textureNumber);

@@ -5,6 +5,7 @@
 #include "vndebug.h"
 #include "vornagroundtheme.h"
 #include "vornaorderbutton.h"
+#include "vnproductionqueue.h"
 
 #include <QGridLayout>
 #include <QHash>
@@ -21,24 +22,6 @@ public:
     VornaGroundTheme* mGroundTheme = nullptr;
     bool mIsProduceAction = false;
 };
-
-// A factory's queue as the order widget reads it: (production type, id)
-// pairs, the first one in production.
-struct VnProductionQueue {
-    QList<QPair<int, unsigned long>> entries;
-    double progress = 0.0;
-    bool producing = false;   // the production plugin is the unit's current plugin
-};
-
-// Fills queue from the factory's production plugin; false when the unit
-// has none. Units do not carry their plugins yet, so no factory reports a
-// queue here.
-static bool productionQueue(Unit* factory, VnProductionQueue* queue)
-{
-    Q_UNUSED(factory);
-    Q_UNUSED(queue);
-    return false;
-}
 
 VornaOrderWidget::VornaOrderWidget(QWidget* parent, const char* name) : QWidget(parent)
 {
@@ -133,7 +116,7 @@ void VornaOrderWidget::setOrderButtons(QList<VnSpecificAction> actions)
     VnProductionQueue queue;
     bool running = false;
     if (!actions.isEmpty() && actions.first().unit())
-        running = productionQueue(actions.first().unit(), &queue) && !queue.entries.isEmpty();
+        running = VnProductionQueue::read(actions.first().unit(), &queue) && !queue.entries.isEmpty();
 
     for (int i = 0; i < actions.count(); i++) {
         VornaOrderButton* b = d->mButtons.value(i);
@@ -195,7 +178,7 @@ void VornaOrderWidget::productionAdvanced(Unit* factory, double percentage)
         return;
     }
     VnProductionQueue queue;
-    if (!productionQueue(factory, &queue)) {
+    if (!VnProductionQueue::read(factory, &queue)) {
         vnError(220) << factory->id() << " cannot produce" << endl;
         return;
     }
