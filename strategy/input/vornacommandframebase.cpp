@@ -5,7 +5,7 @@
 #include "unit.h"
 #include "unitaction.h"
 #include "vndebug.h"
-#include "vnproductionqueue.h"
+#include "vnunitqueries.h"
 #include "vnscrollview.h"
 #include "vnselection.h"
 #include "vnunitdisplaybase.h"
@@ -262,7 +262,7 @@ void VornaCommandFrameBase::slotProduce(const VnSpecificAction& action)
         }
         if (a.type() != ActionCancelUnitProduction && a.type() != ActionCancelTechResearch) {
             VnProductionQueue queue;
-            if (!VnProductionQueue::read(mSelectedUnit, &queue)) {
+            if (!VnUnitQueries::productionQueue(mSelectedUnit, &queue)) {
                 vnWarning(220) << "[" << Q_FUNC_INFO << "] " << "NULL production plugin?!" << endl;
                 return;
             }

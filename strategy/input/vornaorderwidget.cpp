@@ -5,7 +5,7 @@
 #include "vndebug.h"
 #include "vornagroundtheme.h"
 #include "vornaorderbutton.h"
-#include "vnproductionqueue.h"
+#include "vnunitqueries.h"
 
 #include <QGridLayout>
 #include <QHash>
@@ -116,7 +116,7 @@ void VornaOrderWidget::setOrderButtons(QList<VnSpecificAction> actions)
     VnProductionQueue queue;
     bool running = false;
     if (!actions.isEmpty() && actions.first().unit())
-        running = VnProductionQueue::read(actions.first().unit(), &queue) && !queue.entries.isEmpty();
+        running = VnUnitQueries::productionQueue(actions.first().unit(), &queue) && !queue.entries.isEmpty();
 
     for (int i = 0; i < actions.count(); i++) {
         VornaOrderButton* b = d->mButtons.value(i);
@@ -178,7 +178,7 @@ void VornaOrderWidget::productionAdvanced(Unit* factory, double percentage)
         return;
     }
     VnProductionQueue queue;
-    if (!VnProductionQueue::read(factory, &queue)) {
+    if (!VnUnitQueries::productionQueue(factory, &queue)) {
         vnError(220) << factory->id() << " cannot produce" << endl;
         return;
     }
