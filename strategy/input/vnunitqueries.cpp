@@ -1,6 +1,7 @@
 #include "vnunitqueries.h"
 
 #include "unit.h"
+#include "unitproperties.h"
 
 // Units do not carry plugins or construction state yet: no unit reports a
 // production or harvester plugin, facilities count as complete, and every
@@ -17,6 +18,19 @@ bool VnUnitQueries::construction(Unit* unit, bool* complete, double* progress)
     *complete = true;
     *progress = 100.0;
     return true;
+}
+
+bool VnUnitQueries::constructionStep(Unit* unit, unsigned int* current, unsigned int* steps)
+{
+    if (!unit || !unit->isFacility())
+        return false;
+    *steps = unit->unitProperties() ? unit->unitProperties()->constructionSteps() : 0;
+    *current = *steps;
+    return true;
+}
+
+void VnUnitQueries::setConstructionStep(Unit*, unsigned int)
+{
 }
 
 bool VnUnitQueries::harvester(Unit*, VnHarvesterState*)

@@ -34,6 +34,11 @@ public:
     // False when the unit is no facility; otherwise whether its
     // construction is complete and how far it is, in percent.
     static bool construction(Unit* unit, bool* complete, double* progress);
+    // False when the unit is no facility; otherwise its current
+    // construction step and the type's number of steps.
+    static bool constructionStep(Unit* unit, unsigned int* current, unsigned int* steps);
+    // Sets a facility's construction step; the last step completes it.
+    static void setConstructionStep(Unit* unit, unsigned int step);
     // False when the unit has no harvester plugin.
     static bool harvester(Unit* unit, VnHarvesterState* state);
     static bool canBuild(Player* player, unsigned long unitType);

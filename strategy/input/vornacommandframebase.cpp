@@ -1,5 +1,8 @@
 #include "vornacommandframebase.h"
 
+#include "editorcommandframe.h"
+#include "vornacommandframe.h"
+
 #include "player.h"
 #include "playerio.h"
 #include "unit.h"
@@ -84,6 +87,13 @@ VornaCommandFrameBase::VornaCommandFrameBase(QWidget* parent) : QFrame(parent)
 VornaCommandFrameBase::~VornaCommandFrameBase()
 {
     delete d;
+}
+
+VornaCommandFrameBase* VornaCommandFrameBase::createCommandFrame(QWidget* parent, bool game)
+{
+    if (game)
+        return new VornaCommandFrame(parent);
+    return new EditorCommandFrame(parent);
 }
 
 void VornaCommandFrameBase::setLocalPlayer(Player* player)

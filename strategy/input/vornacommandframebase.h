@@ -27,6 +27,9 @@ public:
     explicit VornaCommandFrameBase(QWidget* parent = nullptr);
     ~VornaCommandFrameBase() override;
 
+    // The game's frame when game is true, else the editor's.
+    static VornaCommandFrameBase* createCommandFrame(QWidget* parent, bool game);
+
 
     virtual void setGroundTheme(VornaGroundTheme*) {}
     virtual void placeGround() {}

@@ -16,60 +16,12 @@
 #include "vornaorderwidget.h"
 #include "vornaunitview.h"
 
+#include "fakeunitqueries.h"
 #include "harness/debugcapture.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QSet>
-
-namespace {
-
-// The answers the units give in these tests.
-struct FakeUnits {
-    QHash<Unit*, double> construction;   // facilities not listed are complete
-    QHash<Unit*, VnProductionQueue> queues;
-    QHash<Unit*, VnHarvesterState> harvesters;
-    QSet<unsigned long> unbuildable;
-    int queueReads = 0;
-} fake;
-
-} // namespace
-
-bool VnUnitQueries::productionQueue(Unit* unit, VnProductionQueue* queue)
-{
-    fake.queueReads++;
-    if (!fake.queues.contains(unit))
-        return false;
-    *queue = fake.queues.value(unit);
-    return true;
-}
-
-bool VnUnitQueries::construction(Unit* unit, bool* complete, double* progress)
-{
-    if (!unit || !unit->isFacility())
-        return false;
-    *progress = fake.construction.value(unit, 100.0);
-    *complete = !fake.construction.contains(unit);
-    return true;
-}
-
-bool VnUnitQueries::harvester(Unit* unit, VnHarvesterState* state)
-{
-    if (!fake.harvesters.contains(unit))
-        return false;
-    *state = fake.harvesters.value(unit);
-    return true;
-}
-
-bool VnUnitQueries::canBuild(Player* player, unsigned long type)
-{
-    return player && !fake.unbuildable.contains(type);
-}
-
-bool VnUnitQueries::canResearchTech(Player* player, unsigned long)
-{
-    return player != nullptr;
-}
 
 namespace {
 
