@@ -54,8 +54,9 @@ protected:
     void TearDown() override
     {
         qDeleteAll(mOwn);
-        WorldFixture::TearDown();
+        // The theme's data goes with the species statics the base resets.
         mTheme.reset();
+        WorldFixture::TearDown();
     }
 
     Unit* unit(unsigned long type)

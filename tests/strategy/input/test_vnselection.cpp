@@ -215,8 +215,9 @@ protected:
     {
         for (Unit* u : armed)
             delete u;
-        Selection::TearDown();
+        // The theme's data goes with the species statics the base resets.
         mTheme.reset();
+        Selection::TearDown();
     }
 
     std::unique_ptr<SpeciesTheme> mTheme;

@@ -52,8 +52,9 @@ protected:
     {
         for (Unit* u : mOwn)
             delete u;
-        WorldFixture::TearDown();
+        // The theme's data goes with the species statics the base resets.
         mTheme.reset();
+        WorldFixture::TearDown();
     }
 
     HealthUnit* unit(unsigned long type, unsigned long health)
