@@ -47,6 +47,8 @@ public:
             mOwner = unit->owner();
     }
     void setUnit(std::nullptr_t) { mUnit = nullptr; }
+    // Placement actions name their owner without a unit.
+    void setOwner(Player* owner) { mOwner = owner; }
 
     int productionType() const;
 

@@ -1,0 +1,165 @@
+// The game command frame's refresh tick (slotUpdate) with a busy factory
+// showing 10 and 30 production buttons, beside a plain loop drawing the
+// same pie wipes with QPainter. The factory's queue is given by this
+// program's own answers to the frame's unit questions.
+#include "player.h"
+#include "speciestheme.h"
+#include "testspecies.h"
+#include "unit.h"
+#include "vnglobal.h"
+#include "vnitemlist.h"
+#include "vnselection.h"
+#include "vnunitqueries.h"
+#include "vorna.h"
+#include "vornacanvas.h"
+#include "vornacommandframe.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr unsigned long kFactory = 100;
+constexpr unsigned long kFirstType = 101;
+unsigned long gBuildable = 10;
+Unit* gFactory = nullptr;
+double gProgress = 0.0;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void writePicture(const std::string& file, QRgb colour)
+{
+    QImage image(50, 50, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(file));
+}
+
+} // namespace
+
+bool VnUnitQueries::productionQueue(Unit* unit, VnProductionQueue* queue)
+{
+    if (unit != gFactory)
+        return false;
+    queue->entries = {{1, kFirstType}, {1, kFirstType}, {1, kFirstType + 1}};
+    queue->progress = gProgress;
+    queue->producing = true;
+    return true;
+}
+
+bool VnUnitQueries::construction(Unit* unit, bool* complete, double* progress)
+{
+    if (!unit || !unit->isFacility())
+        return false;
+    *complete = true;
+    *progress = 100.0;
+    return true;
+}
+
+bool VnUnitQueries::constructionStep(Unit*, unsigned int*, unsigned int*)
+{
+    return false;
+}
+
+void VnUnitQueries::setConstructionStep(Unit*, unsigned int)
+{
+}
+
+bool VnUnitQueries::harvester(Unit*, VnHarvesterState*)
+{
+    return false;
+}
+
+bool VnUnitQueries::canBuild(Player*, unsigned long type)
+{
+    return type < kFirstType + gBuildable;
+}
+
+bool VnUnitQueries::canResearchTech(Player*, unsigned long)
+{
+    return false;
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    static VnGlobalObject<VnItemListHandler> handler(GlobalItemListHandler, true);
+    VnGlobal::mVnGlobal->initGlobalObjects();
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/busy/";
+    writeTestFile(root + "index.species", "[Vorna Species]\nIdentifier=Busy\n");
+    writeTestFile(root + "units/factory/index.unit",
+                  "[Vorna Unit]\nId=100\nIsFacility=true\nHealth=100\n[ProductionPlugin]\nProducerList=5\n");
+    QDir().mkpath(QString::fromStdString(root + "units/factory"));
+    writePicture(root + "units/factory/overview-small.png", qRgb(90, 90, 90));
+    writePicture(root + "units/factory/overview-big.png", qRgb(90, 90, 90));
+    for (unsigned long i = 0; i < 30; i++) {
+        const std::string unitDir = root + "units/u" + std::to_string(i) + "/";
+        writeTestFile(unitDir + "index.unit", "[Vorna Unit]\nId=" + std::to_string(kFirstType + i) +
+                                                  "\nHealth=10\nSpeed=1\nProducer=5\n");
+        writePicture(unitDir + "overview-small.png", qRgb(40 + int(i) * 6, 120, 60));
+        writePicture(unitDir + "overview-big.png", qRgb(40 + int(i) * 6, 120, 60));
+    }
+    auto game = std::make_unique<Vorna>();
+    game->createCanvas();
+    auto* owner = new Player();
+    auto* theme = new SpeciesTheme(QString::fromStdString(root), QColor(Qt::red));
+    theme->readUnitConfigs(false);
+    owner->setSpeciesTheme(theme);
+    game->addPlayer(owner);
+    theme->loadUnit(kFactory);
+    for (unsigned long i = 0; i < 30; i++)
+        theme->loadUnit(kFirstType + i);
+
+    Unit factory(theme->unitProperties(kFactory), owner, game->canvasNonConst());
+    factory.setHealth(100);
+    gFactory = &factory;
+    VornaCommandFrame frame;
+    frame.setLocalPlayer(owner);
+    VnSelection selection;
+
+    for (unsigned long buttons : {10ul, 30ul}) {
+        gBuildable = buttons;
+        selection.selectUnit(&factory, true);
+        frame.slotSelectionChanged(&selection);
+        const int ticks = 50;
+        const auto start = Clock::now();
+        for (int t = 0; t < ticks; t++) {
+            gProgress = (t * 2) % 100 + 0.5;
+            QMetaObject::invokeMethod(&frame, "slotUpdate");
+        }
+        const double ours = msSince(start) / ticks;
+
+        // The same wipes drawn plainly, one per shown production button.
+        const QPixmap picture = *theme->smallOverview(kFirstType);
+        const auto refStart = Clock::now();
+        for (int t = 0; t < ticks; t++) {
+            const double percent = (t * 2) % 100 + 0.5;
+            QImage plain = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&plain);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 100));
+            p.drawPie(QRect(-25, -25, 100, 100), 90 * 16, int(-5760.0 * (100.0 - percent) / 100.0));
+            p.end();
+            QPixmap shown = QPixmap::fromImage(plain);
+            (void)shown;
+        }
+        const double reference = msSince(refStart) / ticks;
+        printf("frame tick, busy factory, %lu production buttons: %.3f ms; plain pie wipe %.3f ms (%.2f times)\n",
+               buttons, ours, reference, ours / reference);
+        // The refresh runs every 200 ms; a tick may take 5 % of it.
+        printf("ratio frame_tick_%lu_of_period %.4f goal <= 0.05\n", buttons, ours / 200.0);
+    }
+    return 0;
+}
