@@ -1,22 +1,33 @@
 #include "vnunitqueries.h"
 
+#include "facility.h"
+#include "harvesterplugin.h"
+#include "player.h"
+#include "productionplugin.h"
 #include "unit.h"
 #include "unitproperties.h"
 
-// Units do not carry plugins or construction state yet: no unit reports a
-// production or harvester plugin, facilities count as complete, and every
-// type may be built.
-bool VnUnitQueries::productionQueue(Unit*, VnProductionQueue*)
+bool VnUnitQueries::productionQueue(Unit* unit, VnProductionQueue* queue)
 {
-    return false;
+    auto* production = unit ? static_cast<ProductionPlugin*>(unit->plugin(UnitPlugin::Production)) : nullptr;
+    if (!production)
+        return false;
+    queue->entries.clear();
+    for (const ProductionPlugin::Entry& entry : production->productionList())
+        queue->entries.append(qMakePair(int(entry.first), entry.second));
+    queue->progress = production->productionProgress();
+    queue->producing = unit->currentPluginType() == UnitPlugin::Production;
+    queue->completedId = production->completedProductionId();
+    return true;
 }
 
 bool VnUnitQueries::construction(Unit* unit, bool* complete, double* progress)
 {
     if (!unit || !unit->isFacility())
         return false;
-    *complete = true;
-    *progress = 100.0;
+    auto* facility = static_cast<Facility*>(unit);
+    *complete = facility->isConstructionComplete();
+    *progress = facility->constructionProgress();
     return true;
 }
 
@@ -25,25 +36,34 @@ bool VnUnitQueries::constructionStep(Unit* unit, unsigned int* current, unsigned
     if (!unit || !unit->isFacility())
         return false;
     *steps = unit->unitProperties() ? unit->unitProperties()->constructionSteps() : 0;
-    *current = *steps;
+    *current = static_cast<Facility*>(unit)->currentConstructionStep();
     return true;
 }
 
-void VnUnitQueries::setConstructionStep(Unit*, unsigned int)
+void VnUnitQueries::setConstructionStep(Unit* unit, unsigned int step)
 {
+    if (unit && unit->isFacility())
+        static_cast<Facility*>(unit)->setConstructionStep(step);
 }
 
-bool VnUnitQueries::harvester(Unit*, VnHarvesterState*)
+bool VnUnitQueries::harvester(Unit* unit, VnHarvesterState* state)
 {
-    return false;
+    auto* harvester = unit ? static_cast<HarvesterPlugin*>(unit->plugin(UnitPlugin::Harvester)) : nullptr;
+    if (!harvester)
+        return false;
+    state->canMineMinerals = harvester->canMineMinerals();
+    state->canMineOil = harvester->canMineOil();
+    state->resourcesMined = harvester->resourcesMined();
+    state->maxResources = harvester->maxResources();
+    return true;
 }
 
-bool VnUnitQueries::canBuild(Player* player, unsigned long)
+bool VnUnitQueries::canBuild(Player* player, unsigned long unitType)
 {
-    return player != nullptr;
+    return player && player->canBuild(unitType);
 }
 
-bool VnUnitQueries::canResearchTech(Player* player, unsigned long)
+bool VnUnitQueries::canResearchTech(Player* player, unsigned long id)
 {
-    return player != nullptr;
+    return player && player->canResearchTech(id);
 }
