@@ -9,6 +9,7 @@
 #include "vornaplayfield.h"
 #include "vornaprofiling.h"
 #include "vornasaveload.h"
+#include "vnxmlmember.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -236,7 +237,7 @@ bool VornaStarting::loadGame(const QString& fileName)
         vnError(260) << "[" << Q_FUNC_INFO << "] " << "did not find players.xml" << endl;
         return false;
     }
-    if (!addLoadGamePlayers(QString::fromUtf8(files.value(QStringLiteral("players.xml"))))) {
+    if (!addLoadGamePlayers(VnXmlMember::text(files.value(QStringLiteral("players.xml"))))) {
         vnError(260) << "[" << Q_FUNC_INFO << "] " << "adding players failed" << endl;
         return false;
     }
@@ -329,7 +330,8 @@ bool VornaStarting::startScenario()
     QString errorMsg;
     int line = 0;
     int column = 0;
-    if (!playersDoc.setContent(files.value(QStringLiteral("players.xml")), &errorMsg, &line, &column)) {
+    if (!playersDoc.setContent(VnXmlMember::text(files.value(QStringLiteral("players.xml"))), &errorMsg, &line,
+                               &column)) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "unable to load playersXML - parse error at line=" << line
                   << ",column=" << column << " errorMsg=" << errorMsg << endl;
         return false;
@@ -355,7 +357,7 @@ bool VornaStarting::startScenario()
         }
     }
     QDomDocument canvasDoc;
-    if (!canvasDoc.setContent(files.value(QStringLiteral("canvas.xml")))) {
+    if (!canvasDoc.setContent(VnXmlMember::text(files.value(QStringLiteral("canvas.xml"))))) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "unable to load canvasXML" << endl;
         return false;
     }
@@ -398,8 +400,8 @@ bool VornaStarting::startScenario()
         items.setAttribute(QStringLiteral("Id"), id);
     }
     playersRoot.setAttribute(QStringLiteral("LocalPlayerId"), mPlayer->id());
-    mPlayersXML = playersDoc.toByteArray();
-    mCanvasXML = canvasDoc.toByteArray();
+    mPlayersXML = VnXmlMember::bytes(playersDoc);
+    mCanvasXML = VnXmlMember::bytes(canvasDoc);
     auto* saveLoad = new VornaSaveLoad(vnGame);
     if (!saveLoad->loadNewGame(mPlayersXML, mCanvasXML)) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "failed starting game" << endl;
