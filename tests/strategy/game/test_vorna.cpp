@@ -97,6 +97,10 @@ TEST_F(GameObject, QuitGameLeavesNoLocalPlayer)
     mGame->quitGame();
     EXPECT_EQ(mGame->localPlayer(), nullptr);
     EXPECT_EQ(mGame->playerCount(), 0u);
+    // The status change and the removal notices travel like any message;
+    // the notices find no player any more.
+    EXPECT_TRUE(waitFor([&] { return mGame->gameStatus() == KGame::End; }));
+    waitFor([] { return false; }, 100);
     // The next game adopts its own first player.
     Player* next = addPlayer(2);
     EXPECT_EQ(mGame->localPlayer(), next);
