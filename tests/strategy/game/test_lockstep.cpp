@@ -5,6 +5,8 @@
 #include "harness/tempdir.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 
 using namespace gametest;
@@ -100,6 +102,98 @@ TEST_F(LockStep, BothClientsApplyTheSameInputs)
     EXPECT_FALSE(logA.isEmpty());
     EXPECT_EQ(logA, fileBytes(b + QStringLiteral(".gamelog")));
     EXPECT_GE(mGame->gameLogCount(), 4);
+}
+
+} // namespace
+
+namespace {
+
+const int kDone = 70;
+
+// The connecting side of the two-process run: started by the test below in
+// a process of its own; skipped when run on its own.
+TEST(LockStepProcess, ClientSide)
+{
+    if (!qEnvironmentVariableIsSet("VN_LOCKSTEP_PORT"))
+        GTEST_SKIP() << "runs as the child of LockStepProcess.TwoProcesses";
+    static VnGlobalConfigObject config;
+    if (!vnConfig())
+        VnGlobal::mVnGlobal->initGlobalObjects();
+    vnConfig()->setGameLogInterval(10);
+    Vorna game;
+    bool done = false;
+    QObject::connect(&game, &KGame::signalNetworkData, [&](int msgid, const QByteArray&, quint32, quint32) {
+        if (msgid == kDone)
+            done = true;
+    });
+    ASSERT_TRUE(game.connectToServer(QStringLiteral("127.0.0.1"),
+                                     quint16(qEnvironmentVariable("VN_LOCKSTEP_PORT").toUInt())));
+    ASSERT_TRUE(waitFor([&] { return game.playerCount() == 1 && game.gameSpeed() > 0; }, 20000));
+    const quint32 id = game.players().first()->id();
+    // Not this client's player: refused on both sides.
+    for (int i = 0; i < 3; i++) {
+        const unsigned int at = game.advanceCallsCount() + 4;
+        ASSERT_TRUE(waitFor([&] { return game.advanceCallsCount() >= at; }, 20000));
+        game.sendMessage(ints({qint32(id), 7}), Vorna::IdModifyOil, 0, 0);
+    }
+    ASSERT_TRUE(waitFor([&] { return done; }, 30000));
+    game.saveGameLogs(qEnvironmentVariable("VN_LOCKSTEP_OUT"));
+}
+
+TEST(LockStepProcess, TwoProcesses)
+{
+    static VnGlobalConfigObject config;
+    if (!vnConfig())
+        VnGlobal::mVnGlobal->initGlobalObjects();
+    vnConfig()->setGameLogInterval(10);
+    vntest::TempDir dir;
+    const QString clientLog = QString::fromStdString(dir.file("client"));
+    Vorna game;
+    ASSERT_TRUE(game.offerConnections(0));
+    QSignalSpy joined(&game, &KGame::signalClientJoinedGame);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VN_LOCKSTEP_PORT"), QString::number(game.port()));
+    env.insert(QStringLiteral("VN_LOCKSTEP_OUT"), clientLog);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LockStepProcess.ClientSide")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return joined.count() == 1; }, 20000));
+
+    bool done = false;
+    QObject::connect(&game, &KGame::signalNetworkData, [&](int msgid, const QByteArray&, quint32, quint32) {
+        if (msgid == kDone)
+            done = true;
+    });
+    auto* player = new Player();
+    ASSERT_TRUE(game.addPlayer(player));
+    ASSERT_TRUE(waitFor([&] { return game.playerCount() == 1; }));
+    game.startGame();
+    game.slotSetGameSpeed(10);
+    for (int round = 0; round < 4; round++) {
+        const unsigned int at = game.advanceCallsCount() + 5;
+        ASSERT_TRUE(waitFor([&] { return game.advanceCallsCount() >= at; }, 20000));
+        game.sendMessage(ints({qint32(player->id()), 100}), Vorna::IdModifyMinerals, 0, 0);
+    }
+    ASSERT_TRUE(waitFor([&] { return game.advanceCallsCount() >= 40; }, 20000));
+    game.slotTogglePause();
+    ASSERT_TRUE(waitFor([&] { return game.gamePaused(); }));
+    // Behind every advance message that went out: both sides see it after
+    // their last advance call.
+    game.sendMessage(0, kDone, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const QString adminLog = QString::fromStdString(dir.file("admin"));
+    game.saveGameLogs(adminLog);
+    ASSERT_TRUE(waitFor([&] { return child.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(player->minerals(), 400u);
+    EXPECT_EQ(player->oil(), 0u);
+    const QByteArray log = fileBytes(adminLog + QStringLiteral(".gamelog"));
+    EXPECT_GE(log.count("Advance calls count: "), 4);
+    EXPECT_EQ(log, fileBytes(clientLog + QStringLiteral(".gamelog")));
 }
 
 } // namespace
