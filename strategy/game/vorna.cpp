@@ -211,11 +211,6 @@ void Vorna::setStartingObject(VornaStarting* starting)
     d->mStartingObject = starting;
 }
 
-VornaStarting* Vorna::startingObject() const
-{
-    return d->mStartingObject;
-}
-
 bool Vorna::gameMode() const
 {
     return d->mGameMode;

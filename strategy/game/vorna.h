@@ -19,15 +19,11 @@ class VnAdvance;
 class VnMessageDelayer;
 class VornaCanvas;
 class VornaPlayField;
-class VornaSaveLoad;
 class VornaStarting;
 
 class Vorna : public KGame
 {
     Q_OBJECT
-    friend class VnAdvance;
-    friend class VnMessageDelayer;
-    friend class VornaSaveLoad;
 
 public:
     enum LoadingStatus {
@@ -72,7 +68,6 @@ public:
     Player* localPlayer() const;
     void setLocalPlayer(Player* player);
     void setStartingObject(VornaStarting* starting);
-    VornaStarting* startingObject() const;
 
     // 1 in game mode, 0 in editor mode; the players' fog follows it.
     bool gameMode() const;
@@ -86,8 +81,8 @@ public:
     bool isAdmin() const { return KGameNetwork::isAdmin(); }
     bool addPlayer(KPlayer* player) { return KGame::addPlayer(player); }
     // Adds a player on this client at once, without the round trip through
-    // the message server: for the save/load object and for tools that build
-    // a game without a network.
+    // the message server: for the save/load object, the start-up of a saved
+    // game and tools that build a game without a network.
     using KGame::systemAddPlayer;
 
     // The players in the order of the framework's player list.
