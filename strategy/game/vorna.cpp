@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
+#include <QPointer>
 #include <QTextStream>
 #include <QTimer>
 #include <libkdegamesprivate/kgame/kgameio.h>
@@ -57,16 +58,6 @@ void writePlayerGameLog(P* player, QTextStream& log)
     }
 }
 
-bool hookGameMode()
-{
-    return Vorna::vorna() ? Vorna::vorna()->gameMode() : false;
-}
-
-unsigned int hookAdvanceCallsCount()
-{
-    return Vorna::vorna() ? Vorna::vorna()->advanceCallsCount() : 0;
-}
-
 } // namespace
 
 Vorna* Vorna::mVorna = nullptr;
@@ -91,6 +82,8 @@ public:
     // The network client whose message is being handled right now.
     quint32 mMessageClientId = 0;
     bool mHandlingNetworkMessage = false;
+    // The map that asks this game for its mode and advance calls.
+    QPointer<VornaMap> mHookedMap;
 };
 
 Vorna::Vorna(QObject* parent) : KGame(992, parent)
@@ -117,13 +110,8 @@ Vorna::Vorna(QObject* parent) : KGame(992, parent)
 
     // Every client draws the same numbers in the same order.
     random()->setSeed(1);
-    if (!mVorna) {
+    if (!mVorna)
         mVorna = this;
-        VornaMap::GameHooks hooks;
-        hooks.gameMode = hookGameMode;
-        hooks.advanceCallsCount = hookAdvanceCallsCount;
-        VornaMap::setGameHooks(hooks);
-    }
 }
 
 Vorna::~Vorna()
@@ -138,15 +126,16 @@ Vorna::~Vorna()
     delete d->mCanvas;
     d->mCanvas = nullptr;
     deletePlayers();
+    // The map stays with its playfield; what it asks of this game does not.
+    if (d->mHookedMap)
+        d->mHookedMap->setGameHooks(VornaMap::GameHooks());
     delete d->mAdvance;
     delete d->mMessageDelayer;
     delete d->mAdvanceTimer;
     delete d;
     d = nullptr;
-    if (mVorna == this) {
+    if (mVorna == this)
         mVorna = nullptr;
-        VornaMap::setGameHooks(VornaMap::GameHooks());
-    }
 }
 
 void Vorna::initVorna()
@@ -194,6 +183,20 @@ VornaPlayField* Vorna::playField() const
 void Vorna::setPlayField(VornaPlayField* playField)
 {
     d->mPlayField = playField;
+    installMapHooks(playField ? playField->map() : nullptr);
+}
+
+void Vorna::installMapHooks(VornaMap* map)
+{
+    if (d->mHookedMap && d->mHookedMap != map)
+        d->mHookedMap->setGameHooks(VornaMap::GameHooks());
+    d->mHookedMap = map;
+    if (!map)
+        return;
+    VornaMap::GameHooks hooks;
+    hooks.gameMode = [this] { return gameMode(); };
+    hooks.advanceCallsCount = [this] { return advanceCallsCount(); };
+    map->setGameHooks(hooks);
 }
 
 Player* Vorna::localPlayer() const

@@ -18,6 +18,7 @@ class Unit;
 class VnAdvance;
 class VnMessageDelayer;
 class VornaCanvas;
+class VornaMap;
 class VornaPlayField;
 class VornaStarting;
 
@@ -64,7 +65,10 @@ public:
     VornaCanvas* canvas() const;
     VornaCanvas* canvasNonConst() const;
     VornaPlayField* playField() const;
+    // Also makes the playfield's map ask this game for its mode and advance
+    // calls, until the game goes or another map takes its place.
     void setPlayField(VornaPlayField* playField);
+    void installMapHooks(VornaMap* map);
     Player* localPlayer() const;
     void setLocalPlayer(Player* player);
     void setStartingObject(VornaStarting* starting);

@@ -118,14 +118,26 @@ TEST_F(GameObject, SecondCanvasIsRefused)
 
 TEST_F(GameObject, MapAsksTheGame)
 {
-    ASSERT_NE(VornaMap::gameHooks().gameMode, nullptr);
+    VornaMap map;
+    VornaMap other;
+    EXPECT_FALSE(map.gameHooks().gameMode);
+    mGame->installMapHooks(&map);
+    ASSERT_TRUE(map.gameHooks().gameMode);
     mGame->setGameMode(false);
-    EXPECT_FALSE(VornaMap::gameHooks().gameMode());
+    EXPECT_FALSE(map.gameHooks().gameMode());
     mGame->advance();
     mGame->advance();
-    EXPECT_EQ(VornaMap::gameHooks().advanceCallsCount(), 2u);
+    EXPECT_EQ(map.gameHooks().advanceCallsCount(), 2u);
+    EXPECT_FALSE(other.gameHooks().gameMode);
+    // A second game object hooks its own map only.
+    Vorna second;
+    second.installMapHooks(&other);
+    EXPECT_TRUE(other.gameHooks().gameMode());
+    EXPECT_EQ(map.gameHooks().advanceCallsCount(), 2u);
+    // The game goes, its map is left without a game.
     mGame.reset();
-    EXPECT_EQ(VornaMap::gameHooks().gameMode, nullptr);
+    EXPECT_FALSE(map.gameHooks().gameMode);
+    EXPECT_TRUE(other.gameHooks().gameMode);
 }
 
 TEST_F(GameMessages, StockChanges)
