@@ -21,6 +21,24 @@ using GameMessages = GameFixture;
 using SavegameHeader = GameFixture;
 using GameLogs = GameFixture;
 
+TEST(GameObjectLife, OneGameObjectPerProcess)
+{
+    ASSERT_EQ(Vorna::vorna(), nullptr);
+    Vorna::initVorna();
+    Vorna* game = Vorna::vorna();
+    ASSERT_NE(game, nullptr);
+    Vorna::initVorna();
+    EXPECT_EQ(Vorna::vorna(), game);
+    EXPECT_EQ(game->gameSpeed(), 0);
+    EXPECT_FALSE(game->gamePaused());
+    EXPECT_TRUE(game->gameMode());
+    EXPECT_EQ(game->loadingStatus(), Vorna::StatusNotLoaded);
+    EXPECT_EQ(game->cookie(), 992);
+    EXPECT_EQ(game->policy(), KGame::PolicyClean);
+    Vorna::deleteVorna();
+    EXPECT_EQ(Vorna::vorna(), nullptr);
+}
+
 TEST_F(GameObject, SpeedTable)
 {
     const struct {
