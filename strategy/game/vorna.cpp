@@ -10,7 +10,6 @@
 #include "vnstream.h"
 #include "vornacanvas.h"
 #include "vornamap.h"
-#include "vornaplayfield.h"
 #include "vornaprofiling.h"
 #include "vornastarting.h"
 
@@ -82,7 +81,8 @@ public:
     // The network client whose message is being handled right now.
     quint32 mMessageClientId = 0;
     bool mHandlingNetworkMessage = false;
-    // The map that asks this game for its mode and advance calls.
+    // The playfield's map: it asks this game for its mode and advance calls,
+    // and new players' fog covers it.
     QPointer<VornaMap> mHookedMap;
 };
 
@@ -183,7 +183,6 @@ VornaPlayField* Vorna::playField() const
 void Vorna::setPlayField(VornaPlayField* playField)
 {
     d->mPlayField = playField;
-    installMapHooks(playField ? playField->map() : nullptr);
 }
 
 void Vorna::installMapHooks(VornaMap* map)
@@ -302,8 +301,8 @@ KPlayer* Vorna::createPlayer(int rtti, int io, bool isVirtual)
     Q_UNUSED(io);
     Q_UNUSED(isVirtual);
     auto* player = new Player();
-    if (d->mPlayField && d->mPlayField->map())
-        player->initMap(d->mPlayField->map());
+    if (d->mHookedMap)
+        player->initMap(d->mHookedMap);
     return player;
 }
 
@@ -645,7 +644,9 @@ void Vorna::slotNetworkData(int msgid, const QByteArray& buffer, quint32 receive
             break;
         }
         d->mGameMode = !editor;
-        d->mStartingObject->setNewGameData(buffer);
+        // Through the meta-object: the start-up lives in a target above this one.
+        QObject* starting = d->mStartingObject;
+        QMetaObject::invokeMethod(starting, "setNewGameData", Qt::DirectConnection, Q_ARG(QByteArray, buffer));
         QTimer::singleShot(0, this, &Vorna::signalStartNewGame);
         break;
     }

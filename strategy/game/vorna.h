@@ -65,9 +65,10 @@ public:
     VornaCanvas* canvas() const;
     VornaCanvas* canvasNonConst() const;
     VornaPlayField* playField() const;
-    // Also makes the playfield's map ask this game for its mode and advance
-    // calls, until the game goes or another map takes its place.
     void setPlayField(VornaPlayField* playField);
+    // The playfield's map, given by whoever sets the playfield: it asks this
+    // game for its mode and advance calls until the game goes or another map
+    // takes its place, and new players' fog covers it.
     void installMapHooks(VornaMap* map);
     Player* localPlayer() const;
     void setLocalPlayer(Player* player);

@@ -93,6 +93,7 @@ bool VornaStarting::start()
         return false;
     }
     game->setPlayField(mDestPlayField);
+    game->installMapHooks(mDestPlayField->map());
     Q_EMIT signalAssignMap();
     game->lock();
     const struct {

@@ -17,9 +17,9 @@ public:
     explicit VornaStarting(QObject* parent = nullptr);
     ~VornaStarting() override;
 
-    // Inline so the game object can hand the stream over without linking
-    // the start-up.
-    void setNewGameData(const QByteArray& data) { mNewGameData = data; }
+    // Invokable: the game object hands the stream over through the
+    // meta-object, without linking the start-up.
+    Q_INVOKABLE void setNewGameData(const QByteArray& data) { mNewGameData = data; }
     const QByteArray& newGameData() const { return mNewGameData; }
     void setDestPlayField(VornaPlayField* playField) { mDestPlayField = playField; }
     void setLocalPlayer(Player* player) { mPlayer = player; }

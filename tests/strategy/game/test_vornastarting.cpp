@@ -12,6 +12,7 @@
 #include "vornagrounddata.h"
 #include "vornagroundtheme.h"
 #include "vornacomputerio.h"
+#include "vornamap.h"
 #include "vornaplayfield.h"
 #include "vornastarting.h"
 
@@ -238,6 +239,10 @@ TEST_F(StartUp, LoadingSteps)
     EXPECT_EQ(steps, QList<int>({2, 4, 10, 9, 5, 6, 7, 8, 10, 9, 5, 6, 7, 8, 11, 15, 16}));
     EXPECT_EQ(assigned.count(), 1);
     EXPECT_EQ(mGame->playField(), &mPlayField);
+    // The loaded map asks this game.
+    ASSERT_NE(mPlayField.map(), nullptr);
+    ASSERT_TRUE(mPlayField.map()->gameHooks().gameMode);
+    EXPECT_TRUE(mPlayField.map()->gameHooks().gameMode());
     ASSERT_EQ(unitsCount.count(), 2);
     EXPECT_EQ(unitsCount.at(0).at(0).toInt(), 0);
     EXPECT_EQ(unit.count(), 0);
