@@ -3,6 +3,7 @@
 // messages between the same advance calls.
 #include "gamefixture.h"
 #include "harness/tempdir.h"
+#include "vnadvance.h"
 
 #include <QFile>
 #include <QProcess>
@@ -62,7 +63,6 @@ TEST_F(LockStep, BothClientsApplyTheSameInputs)
     mGame->slotSetGameSpeed(10);
     ASSERT_TRUE(waitFor([&] { return mClient->gameSpeed() == 10; }));
     EXPECT_TRUE(mGame->isAdvanceTimerActive());
-    EXPECT_FALSE(mClient->isAdvanceTimerActive());
 
     // Inputs from both sides while the calls run: the administrator's stock
     // changes count everywhere, the other client's change of a player it
@@ -74,6 +74,9 @@ TEST_F(LockStep, BothClientsApplyTheSameInputs)
         mClient->sendMessage(ints({qint32(id), 7}), Vorna::IdModifyOil, 0, 0);
     }
     ASSERT_TRUE(waitFor([&] { return mClient->advanceCallsCount() >= 40; }, 20000));
+    // Only the administrator's timer sends advance messages; whatever the
+    // other client's timer does, it sends nothing.
+    EXPECT_FALSE(mClient->advanceScheduler()->advanceMessageWaiting());
 
     mGame->slotTogglePause();
     ASSERT_TRUE(waitFor([&] { return mGame->gamePaused() && mClient->gamePaused(); }));
