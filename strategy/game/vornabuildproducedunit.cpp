@@ -11,8 +11,8 @@
 
 bool Vorna::buildProducedUnit(ProductionPlugin* factory, unsigned long unitType, int cellX, int cellY)
 {
-    if (!mCanvas) {
-        VN_NULL_POINTER(mCanvas);
+    if (!canvasNonConst()) {
+        VN_NULL_POINTER(canvasNonConst());
         return false;
     }
     if (!factory) {
@@ -25,9 +25,9 @@ bool Vorna::buildProducedUnit(ProductionPlugin* factory, unsigned long unitType,
         return false;
     }
     const UnitProperties* prop = owner->speciesTheme() ? owner->speciesTheme()->unitProperties(unitType) : nullptr;
-    if (!prop || !mCanvas->canPlaceUnitAtCell(prop, QPoint(cellX, cellY), nullptr))
+    if (!prop || !canvasNonConst()->canPlaceUnitAtCell(prop, QPoint(cellX, cellY), nullptr))
         return false;
-    VornaItem* item = mCanvas->createNewItem(200 + int(unitType), owner, ItemType(unitType, 0, 0),
+    VornaItem* item = canvasNonConst()->createNewItem(200 + int(unitType), owner, ItemType(unitType, 0, 0),
                                              VnVector3(float(cellX * 48), float(cellY * 48), 0.0f));
     if (!item) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;

@@ -756,7 +756,3 @@ bool Vorna::playerInput(QDataStream& stream, KPlayer* kplayer)
     return true;
 }
 
-void Vorna::slotAddChatSystemMessage(const QString& text)
-{
-    slotAddChatSystemMessage(i18n("Vorna"), text);
-}

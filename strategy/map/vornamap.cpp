@@ -16,18 +16,14 @@
 
 class VornaMap::VornaMapPrivate
 {
+public:
+    GameHooks mHooks;
 };
 
 namespace {
 
 const unsigned int minMapSize = 10;
 const unsigned int maxMapSize = 500;
-
-VornaMap::GameHooks& hooks()
-{
-    static VornaMap::GameHooks gameHooks;
-    return gameHooks;
-}
 
 void cellNormal(float h00, float h10, float h01, float* n)
 {
@@ -58,12 +54,12 @@ VornaMap::~VornaMap()
 
 void VornaMap::setGameHooks(const GameHooks& gameHooks)
 {
-    hooks() = gameHooks;
+    d->mHooks = gameHooks;
 }
 
-VornaMap::GameHooks VornaMap::gameHooks()
+VornaMap::GameHooks VornaMap::gameHooks() const
 {
-    return hooks();
+    return d->mHooks;
 }
 
 void VornaMap::deleteCells()
@@ -211,7 +207,7 @@ int VornaMap::currentTexture(int texture) const
     VN_CHECK_POINTER(groundTheme(), 0);
     VornaTextureArray* t = groundTheme()->textures(texture);
     VN_CHECK_POINTER(t, 0);
-    if (!hooks().advanceCallsCount) {
+    if (!d->mHooks.advanceCallsCount) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "no game object" << endl;
         return 0;
     }
@@ -220,7 +216,7 @@ int VornaMap::currentTexture(int texture) const
     unsigned int delay = groundTheme()->textureAnimationDelay(texture);
     if (delay == 0)
         delay = 1;
-    const unsigned int frame = (hooks().advanceCallsCount() / delay) % t->count();
+    const unsigned int frame = (d->mHooks.advanceCallsCount() / delay) % t->count();
     return t->texture(frame);
 }
 
@@ -316,11 +312,11 @@ void VornaMap::recalculateCell(int x, int y)
 
 void VornaMap::slotChangeTexMap(int x, int y, unsigned int textureCount, unsigned int* textures, unsigned char* alpha)
 {
-    if (!hooks().gameMode) {
+    if (!d->mHooks.gameMode) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "no game object" << endl;
         return;
     }
-    if (hooks().gameMode()) {
+    if (d->mHooks.gameMode()) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "must not be called in gameMode" << endl;
         return;
     }

@@ -27,14 +27,15 @@ public:
 
     // What the map asks of the running game: whether it is in game mode (as
     // opposed to editor mode) and how many advance calls it has made. The
-    // game object installs these; without them the map has no game and
-    // refuses the operations that need one.
+    // game object installs these on the map of its playfield and takes them
+    // away when it goes; without them the map has no game and refuses the
+    // operations that need one.
     struct GameHooks {
-        bool (*gameMode)() = nullptr;
-        unsigned int (*advanceCallsCount)() = nullptr;
+        std::function<bool()> gameMode;
+        std::function<unsigned int()> advanceCallsCount;
     };
-    static void setGameHooks(const GameHooks& hooks);
-    static GameHooks gameHooks();
+    void setGameHooks(const GameHooks& hooks);
+    GameHooks gameHooks() const;
 
     unsigned int width() const { return mMapWidth; }
     unsigned int height() const { return mMapHeight; }

@@ -627,8 +627,8 @@ void VornaCanvas::destroyUnit(Unit* unit)
         if (prop->removeWreckageImmediately())
             unit->setVisible(false);
     }
-    if (owner && owner->checkOutOfGame() && Vorna::mVorna)
-        Vorna::mVorna->killPlayer(owner);
+    if (owner && owner->checkOutOfGame() && Vorna::vorna())
+        Vorna::vorna()->killPlayer(owner);
 }
 
 void VornaCanvas::removeUnit(Unit* unit)
@@ -743,7 +743,7 @@ VornaItem* VornaCanvas::createNewItem(int rtti, Player* owner, const ItemType& t
     unit->setAnimationMode(0);
     if (unit->isFlying())
         unit->moveBy(0.0f, 0.0f, 2.0f - unit->z());
-    if (!Vorna::mVorna || Vorna::mVorna->gameMode())
+    if (!Vorna::vorna() || Vorna::vorna()->gameMode())
         return unit;
     if (unit->glConstructionSteps() > 0)
         unit->setGLConstructionStep(unit->glConstructionSteps());
@@ -856,7 +856,7 @@ bool VornaCanvas::saveAsXML(QDomElement& root)
 {
     QDomDocument doc = root.ownerDocument();
     QMap<unsigned int, QDomElement> itemsByPlayer;
-    const QList<Player*> players = Vorna::mVorna ? Vorna::mVorna->players() : QList<Player*>();
+    const QList<Player*> players = Vorna::vorna() ? Vorna::vorna()->players() : QList<Player*>();
     for (int i = 0; i < players.count(); i++) {
         QDomElement items = doc.createElement(QStringLiteral("Items"));
         items.setAttribute(QStringLiteral("Id"), i);
@@ -948,7 +948,7 @@ bool VornaCanvas::loadItemsFromXML(const QDomElement& root)
             vnError(260) << "[" << Q_FUNC_INFO << "] " << "Id of Items Tag " << i << " is not a valid number" << endl;
             continue;
         }
-        Player* player = Vorna::mVorna ? Vorna::mVorna->findPlayer(id) : nullptr;
+        Player* player = Vorna::vorna() ? Vorna::vorna()->findPlayer(id) : nullptr;
         if (!player)
             continue;
         const QDomNodeList itemList = e.elementsByTagName(QStringLiteral("Item"));

@@ -52,6 +52,10 @@ struct EditTimes {
 EditTimes timeEdits(VornaGroundTheme* theme, unsigned int size, int edits)
 {
     VornaMap map;
+    VornaMap::GameHooks hooks;
+    hooks.gameMode = editorMode;
+    hooks.advanceCallsCount = noCalls;
+    map.setGameHooks(hooks);
     map.createNewMap(size, size, theme);
     unsigned int textures[2] = {0, 1};
     unsigned char alpha[2] = {100, 155};
@@ -91,11 +95,6 @@ int main(int argc, char** argv)
     auto* groundData = new VornaGroundData(file.fileName(), new VornaGroundTheme());
     data.insertGroundTheme(groundData);
     VornaGroundTheme* theme = groundData->groundTheme();
-    VornaMap::GameHooks hooks;
-    hooks.gameMode = editorMode;
-    hooks.advanceCallsCount = noCalls;
-    VornaMap::setGameHooks(hooks);
-
     // createNewMap(500, 500): the complete-map stream it writes and reads.
     size_t streamBytes = 0;
     {
@@ -167,7 +166,6 @@ int main(int argc, char** argv)
     printf("ratio map_height_edit_500_vs_10 %.2f goal <= 2.00\n", lh / sh);
     printf("%d texture edits: %.3f us each on 10x10, %.3f us each on 500x500\n", edits, st * 1e6, lt * 1e6);
     printf("ratio map_texture_edit_500_vs_10 %.2f goal <= 2.00\n", lt / st);
-    VornaMap::setGameHooks(VornaMap::GameHooks());
     VnGlobal::mVnGlobal->setPointer(nullptr, GlobalData);
     VnGlobal::mVnGlobal->setPointer(nullptr, GlobalItemListHandler);
     return 0;

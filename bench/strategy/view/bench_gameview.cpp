@@ -104,7 +104,6 @@ int main(int argc, char** argv)
     VornaMap::GameHooks hooks;
     hooks.gameMode = inGameMode;
     hooks.advanceCallsCount = noAdvanceCalls;
-    VornaMap::setGameHooks(hooks);
 
     auto* view = new BenchView;
     view->resize(640, 480);
@@ -126,6 +125,7 @@ int main(int argc, char** argv)
     game->createCanvas();
     VornaCanvas* canvas = game->canvasNonConst();
     VornaMap map;
+    map.setGameHooks(hooks);
     if (!earth || !map.createNewMap(128, 128, earth)) {
         fprintf(stderr, "bench_gameview: no map\n");
         return 1;

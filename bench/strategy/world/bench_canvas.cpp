@@ -66,7 +66,8 @@ int main(int argc, char** argv)
     theme->readUnitConfigs(false);
     player->setSpeciesTheme(theme);
     player->initMap(map.get());
-    game->addPlayer(player);
+    player->setId(1);
+    game->systemAddPlayer(player);
 
     // Lanes three cells apart, two cells between units, alternate rows
     // moving left and right.

@@ -26,14 +26,9 @@ protected:
         mSurface.create();
         ASSERT_TRUE(mContext.create());
         ASSERT_TRUE(mContext.makeCurrent(&mSurface));
-        VornaMap::GameHooks hooks;
-        hooks.gameMode = editorMode;
-        hooks.advanceCallsCount = advanceCalls;
-        VornaMap::setGameHooks(hooks);
     }
     void TearDown() override
     {
-        VornaMap::setGameHooks(VornaMap::GameHooks());
         RegistryTest::TearDown();
         mContext.doneCurrent();
         VnStandardDirs::resetGlobal();
@@ -101,6 +96,10 @@ TEST_F(GroundTexturesTest, FramesAreSortedByNameAcrossFormats)
 
     // A map draws frame (advance calls / delay) % frames.
     VornaMap map;
+    VornaMap::GameHooks hooks;
+    hooks.gameMode = editorMode;
+    hooks.advanceCallsCount = advanceCalls;
+    map.setGameHooks(hooks);
     ASSERT_TRUE(map.createNewMap(10, 10, theme));
     struct Case {
         unsigned int calls;

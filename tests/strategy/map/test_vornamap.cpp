@@ -27,17 +27,14 @@ protected:
     {
         RegistryTest::SetUp();
         gEditorGameMode = false;
-        VornaMap::GameHooks hooks;
-        hooks.gameMode = editorGameMode;
-        hooks.advanceCallsCount = noAdvanceCalls;
-        VornaMap::setGameHooks(hooks);
+        mHooks.gameMode = editorGameMode;
+        mHooks.advanceCallsCount = noAdvanceCalls;
         mEarth = registerEarth();
     }
-    void TearDown() override
-    {
-        VornaMap::setGameHooks(VornaMap::GameHooks());
-        RegistryTest::TearDown();
-    }
+
+    // What a game in editor mode answers; each map gets them as a game's
+    // playfield map would.
+    VornaMap::GameHooks mHooks;
 
     void expectNormal(const VornaMap& map, int x, int y, float nx, float ny, float nz)
     {
@@ -314,6 +311,7 @@ struct TexEditCase {
 TEST_F(MapTest, TexMapEditRecalculatesAndSignalsTouchingCellsInOrder)
 {
     VornaMap map;
+    map.setGameHooks(mHooks);
     ASSERT_TRUE(map.createNewMap(10, 12, mEarth));
     const TexEditCase cases[] = {
         {5, 5, {{5, 5}, {5, 4}, {4, 5}, {4, 4}}},
@@ -343,6 +341,7 @@ TEST_F(MapTest, TexMapEditRecalculatesAndSignalsTouchingCellsInOrder)
 TEST_F(MapTest, TexMapEditRefusals)
 {
     VornaMap map;
+    map.setGameHooks(mHooks);
     ASSERT_TRUE(map.createNewMap(10, 10, mEarth));
     unsigned int textures[2] = {1, 7};
     unsigned char alpha[2] = {255, 255};
@@ -389,7 +388,7 @@ TEST_F(MapTest, TexMapEditRefusals)
         map.slotChangeTexMap(0, 0, 1, textures, alpha);
         EXPECT_EQ(capture.linesWith("ERROR: [void VornaMap::slotChangeTexMap(int, int, unsigned int, unsigned int*, unsigned char*)] must not be called in gameMode").count(), 1);
     }
-    VornaMap::setGameHooks(VornaMap::GameHooks());
+    map.setGameHooks(VornaMap::GameHooks());
     {
         DebugCapture capture;
         map.slotChangeTexMap(0, 0, 1, textures, alpha);
@@ -426,6 +425,7 @@ TEST_F(MapTest, FillChangesOnlyTheTextureMap)
 TEST_F(MapTest, CurrentTextureWithoutTexturesIsZero)
 {
     VornaMap map;
+    map.setGameHooks(mHooks);
     ASSERT_TRUE(map.createNewMap(10, 10, mEarth));
     DebugCapture capture;
     EXPECT_EQ(map.currentTexture(0), 0);

@@ -29,6 +29,14 @@ namespace {
 
 unsigned int noAdvanceCalls() { return 0; }
 bool gameMode() { return true; }
+// Maps of these tests play in game mode with no advance calls yet.
+VornaMap::GameHooks testHooks()
+{
+    VornaMap::GameHooks hooks;
+    hooks.gameMode = gameMode;
+    hooks.advanceCallsCount = noAdvanceCalls;
+    return hooks;
+}
 
 TEST(VnGroundRenderer, RendererNames)
 {
@@ -87,14 +95,9 @@ protected:
     {
         RegistryTest::SetUp();
         ASSERT_TRUE(mTarget.create(100, 100));
-        VornaMap::GameHooks hooks;
-        hooks.gameMode = gameMode;
-        hooks.advanceCallsCount = noAdvanceCalls;
-        VornaMap::setGameHooks(hooks);
     }
     void TearDown() override
     {
-        VornaMap::setGameHooks(VornaMap::GameHooks());
         RegistryTest::TearDown();
     }
 
@@ -208,6 +211,7 @@ TEST_F(GroundRendererTest, CellListMatchesBruteForceSphereTest)
 {
     VornaGroundTheme* theme = loadRgbTheme();
     VornaMap map;
+    map.setGameHooks(testHooks());
     ASSERT_TRUE(map.createNewMap(48, 40, theme));
     VnDefaultGroundRenderer renderer;
     attach(&renderer);
@@ -279,6 +283,7 @@ TEST_F(GroundRendererTest, FogHidesCells)
 {
     VornaGroundTheme* theme = loadRgbTheme();
     VornaMap map;
+    map.setGameHooks(testHooks());
     ASSERT_TRUE(map.createNewMap(10, 10, theme));
     VnFastGroundRenderer renderer;
     attach(&renderer);
@@ -303,6 +308,7 @@ TEST_F(GroundRendererTest, BothRenderersDrawThreeTextures)
 {
     VornaGroundTheme* theme = loadRgbTheme();
     VornaMap map;
+    map.setGameHooks(testHooks());
     ASSERT_TRUE(map.createNewMap(10, 10, theme));
     VnTexMap* tex = map.texMap();
     // Corners x 0..3: red; 4..6: green and blue at half weight each (a tie);

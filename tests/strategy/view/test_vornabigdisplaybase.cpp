@@ -222,13 +222,13 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     VornaMap::GameHooks hooks;
     hooks.gameMode = inGameMode;
     hooks.advanceCallsCount = noAdvanceCalls;
-    VornaMap::setGameHooks(hooks);
     Vorna* game = new Vorna;
     Vorna::mVorna = game;
     game->setGameStatus(KGame::Run);
     game->createCanvas();
     VornaCanvas* canvas = game->canvasNonConst();
     VornaMap map;
+    map.setGameHooks(hooks);
     ASSERT_TRUE(map.createNewMap(16, 16, groundTheme));
     for (int y = 0; y <= 16; y++)
         for (int x = 0; x <= 16; x++)
@@ -422,7 +422,6 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     canvas->setMap(nullptr);
     Vorna::mVorna = nullptr;
     delete game;
-    VornaMap::setGameHooks(VornaMap::GameHooks());
     SpeciesData::resetStatic();
     VornaParticleSystemProperties::resetStatic();
 }

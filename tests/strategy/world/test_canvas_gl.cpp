@@ -57,7 +57,8 @@ TEST(CanvasGL, SampleUnitDrawsItsFrame)
         auto* player = new Player();
         player->setSpeciesTheme(theme);
         player->initMap(&map);
-        game.addPlayer(player);
+        player->setId(1);
+        game.systemAddPlayer(player);
 
         auto* unit = static_cast<Unit*>(canvas->createNewItem(202, player, ItemType(2), VnVector3(96, 96, 0)));
         ASSERT_NE(unit, nullptr);

@@ -149,7 +149,8 @@ int main(int argc, char** argv)
                 theme->readUnitConfigs(false);
                 p->setSpeciesTheme(theme);
                 p->initMap(sim.map.get());
-                sim.game->addPlayer(p);
+                p->setId(quint32(i + 1));
+                sim.game->systemAddPlayer(p);
             }
         } else if (w[0] == "unit" && sim.canvas) {
             const int player = int(number(1, &ok));

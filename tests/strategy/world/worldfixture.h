@@ -70,7 +70,8 @@ protected:
             theme->readUnitConfigs(false);
             p->setSpeciesTheme(theme);
             p->initMap(mMap.get());
-            mGame->addPlayer(p);
+            p->setId(quint32(i + 1));
+            mGame->systemAddPlayer(p);
         }
     }
 

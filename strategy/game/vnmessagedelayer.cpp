@@ -1,0 +1,64 @@
+#include "vnmessagedelayer.h"
+
+#include "vnadvance.h"
+#include "vndebug.h"
+#include "vorna.h"
+
+#include <QIODevice>
+
+VnMessageDelayer::VnMessageDelayer(Vorna* game) : mGame(game) {}
+
+VnMessageDelayer::~VnMessageDelayer() = default;
+
+void VnMessageDelayer::lock()
+{
+    mIsLocked = true;
+}
+
+void VnMessageDelayer::unlock()
+{
+    mIsLocked = false;
+    // A replayed advance message locks again; the rest waits for its last call.
+    while (!mMessages.empty() && !mIsLocked)
+        processDelayed();
+}
+
+bool VnMessageDelayer::processMessage(QDataStream& stream, int msgid, quint32 receiver, quint32 sender,
+                                      quint32 clientId)
+{
+    if (!mIsLocked && !mDelaying)
+        return true;
+    auto message = std::make_unique<VnMessage>();
+    if (stream.device())
+        message->byteArray = stream.device()->readAll();
+    message->msgid = msgid;
+    message->receiver = receiver;
+    message->sender = sender;
+    message->clientId = clientId;
+    mMessages.push_back(std::move(message));
+    mDelaying = true;
+    if (msgid == VnAdvance::AdvanceMessageId) {
+        mDelayedAdvanceMessageCount++;
+        vnWarning(300) << "[" << Q_FUNC_INFO << "] " << "advance message got delayed @" << mGame->advanceCallsCount()
+                       << endl;
+    }
+    return false;
+}
+
+void VnMessageDelayer::processDelayed()
+{
+    if (mMessages.empty()) {
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no message here" << endl;
+        return;
+    }
+    std::unique_ptr<VnMessage> message = std::move(mMessages.front());
+    mMessages.pop_front();
+    QDataStream stream(message->byteArray);
+    mDelaying = false;
+    if (message->msgid == VnAdvance::AdvanceMessageId) {
+        vnWarning(300) << "[" << Q_FUNC_INFO << "] " << "delayed advance msg will be sent!" << endl;
+        mDelayedAdvanceMessageCount--;
+    }
+    mGame->networkTransmission(stream, message->msgid, message->receiver, message->sender, message->clientId);
+    mDelaying = !mMessages.empty();
+}

@@ -1,0 +1,312 @@
+#include "gamefixture.h"
+#include "harness/debugcapture.h"
+#include "harness/tempdir.h"
+#include "speciesdata.h"
+#include "speciestheme.h"
+#include "vornaparticlesystemproperties.h"
+#include "strategy/files/filesfixture.h"
+#include "vnstandarddirs.h"
+#include "vnxmlmember.h"
+#include "vnitemlist.h"
+#include "vornadata.h"
+#include "vornagrounddata.h"
+#include "vornagroundtheme.h"
+#include "vornacomputerio.h"
+#include "vornamap.h"
+#include "vornaplayfield.h"
+#include "vornastarting.h"
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QImage>
+#include <QDomNodeList>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+using namespace gametest;
+
+namespace {
+
+// A playfield's members as the new-game stream carries them.
+QMap<QString, QByteArray> playFieldMembers(int players)
+{
+    QMap<QString, QByteArray> members;
+    const QMap<QString, QByteArray> packed = filestest::currentMembers(QStringLiteral("t"), 10, 10, players);
+    for (auto it = packed.cbegin(); it != packed.cend(); ++it)
+        members.insert(it.key().mid(2), it.value());
+    QImage heights(11, 11, QImage::Format_Grayscale8);
+    heights.fill(128);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    heights.save(&png, "PNG");
+    members.insert(QStringLiteral("map/heightmap.png"), png.data());
+    return members;
+}
+
+QStringList ids(const QByteArray& xml, const QString& tag)
+{
+    QDomDocument doc;
+    EXPECT_TRUE(doc.setContent(VnXmlMember::text(xml)));
+    QStringList list;
+    const QDomNodeList nodes = doc.documentElement().elementsByTagName(tag);
+    for (int i = 0; i < nodes.count(); i++)
+        list.append(nodes.item(i).toElement().attribute(QStringLiteral("Id")));
+    return list;
+}
+
+class StartUp : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        // Lines of areas other than 0 need the areas file in the config folders.
+        QFile::copy(qEnvironmentVariable("VN_DATA_DIR") + QStringLiteral("/config/vndebug.areas"),
+                    QString::fromStdString(mXdg.configDir()) + QStringLiteral("/vndebug.areas"));
+        VnStandardDirs::resetGlobal();
+        // The playfields of the stream are painted on the sample theme "earth".
+        mHandler = new VnItemListHandler();
+        VnGlobal::mVnGlobal->setPointer(mHandler, GlobalItemListHandler);
+        mData = new VornaData();
+        VnGlobal::mVnGlobal->setPointer(mData, GlobalData);
+        const QString index = qEnvironmentVariable("VN_DATA_DIR") + "/vorna/themes/grounds/earth/index.ground";
+        ASSERT_TRUE(mData->insertGroundTheme(new VornaGroundData(index, new VornaGroundTheme())));
+        const std::string dir = mXdg.dataDir(1) + "/vorna/themes/species/empty/";
+        filestest::writeBytes(QString::fromStdString(dir + "index.species"),
+                              "[Vorna Species]\nIdentifier=Empty\n");
+        mSpeciesDir = QString::fromStdString(dir);
+        mStarting.setDestPlayField(&mPlayField);
+        mGame->setStartingObject(&mStarting);
+    }
+
+    void TearDown() override
+    {
+        mPlayField.deleteMap();
+        GameFixture::TearDown();
+        SpeciesData::resetStatic();
+        VornaParticleSystemProperties::resetStatic();
+        VnGlobal::mVnGlobal->setPointer(nullptr, GlobalData);
+        delete mData;
+        VnGlobal::mVnGlobal->setPointer(nullptr, GlobalItemListHandler);
+        delete mHandler;
+        VnStandardDirs::resetGlobal();
+    }
+
+    Player* addSpeciesPlayer(quint32 id)
+    {
+        Player* p = addPlayer(id);
+        p->setSpeciesTheme(new SpeciesTheme(mSpeciesDir, SpeciesTheme::defaultColors().value(int(id) % 10)));
+        return p;
+    }
+
+    vntest::XdgSandbox mXdg;
+    VnItemListHandler* mHandler = nullptr;
+    VornaData* mData = nullptr;
+    QString mSpeciesDir;
+    VornaPlayField mPlayField;
+    VornaStarting mStarting;
+};
+
+TEST_F(StartUp, ScenarioTakesThePlayersIds)
+{
+    addPlayer(3);
+    Player* local = addPlayer(7);
+    addPlayer(9);
+    mStarting.setLocalPlayer(local);
+    mStarting.setNewGameData(VornaPlayField::streamFiles(playFieldMembers(4)));
+    mStarting.startScenario();
+    EXPECT_EQ(ids(mStarting.lastPlayersXML(), QStringLiteral("Player")), QStringList({"3", "7", "9", "3"}));
+    EXPECT_EQ(ids(mStarting.lastCanvasXML(), QStringLiteral("Items")), QStringList({"3", "7", "9", "3"}));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(VnXmlMember::text(mStarting.lastPlayersXML())));
+    EXPECT_EQ(doc.documentElement().attribute(QStringLiteral("LocalPlayerId")), QStringLiteral("7"));
+}
+
+TEST_F(StartUp, ScenarioRefusals)
+{
+    Player* local = addPlayer(3);
+    addPlayer(4);
+    mStarting.setLocalPlayer(local);
+    const QByteArray twoPlayers = VornaPlayField::streamFiles(playFieldMembers(2));
+    QMap<QString, QByteArray> oneItems = playFieldMembers(2);
+    oneItems.insert(QStringLiteral("canvas.xml"), filestest::xml("<Canvas><Items Id=\"0\"/></Canvas>"));
+    QMap<QString, QByteArray> badIds = playFieldMembers(2);
+    badIds.insert(QStringLiteral("players.xml"),
+                  filestest::xml("<Players><Player Id=\"0\"/><Player Id=\"2\"/></Players>"));
+    QMap<QString, QByteArray> noCanvas = playFieldMembers(2);
+    noCanvas.remove(QStringLiteral("canvas.xml"));
+    const struct {
+        QByteArray stream;
+        const char* line;
+    } cases[] = {
+        {VornaPlayField::streamFiles(playFieldMembers(1)), "invalid Player tag 1"},
+        {VornaPlayField::streamFiles(oneItems), "invalid Items tag 1"},
+        {VornaPlayField::streamFiles(badIds), "unexpected Id 2 for Player tag. expected 1"},
+        {VornaPlayField::streamFiles(noCanvas), "no canvas.xml found"},
+        {QByteArray("garbage"), "invalid stream??"},
+    };
+    Q_UNUSED(twoPlayers);
+    for (const auto& c : cases) {
+        mStarting.setNewGameData(c.stream);
+        DebugCapture capture;
+        EXPECT_FALSE(mStarting.startScenario()) << c.line;
+        EXPECT_EQ(capture.linesWith(QString::fromLatin1(c.line)).count(), 1) << c.line;
+    }
+}
+
+TEST_F(StartUp, SavedPlayersWithADuplicateId)
+{
+    const QString xml = QStringLiteral("<Players LocalPlayerId=\"5\">"
+                                       "<Player Id=\"5\" SpeciesTheme=\"Empty\" TeamColor=\"16711680\"/>"
+                                       "<Player Id=\"5\" SpeciesTheme=\"Empty\" TeamColor=\"255\"/>"
+                                       "</Players>");
+    DebugCapture capture;
+    EXPECT_FALSE(mStarting.addLoadGamePlayers(xml));
+    EXPECT_EQ(capture.linesWith("id 5 already in the game").count(), 1);
+    ASSERT_EQ(mGame->playerCount(), 1u);
+    Player* p = mGame->findPlayer(5);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->speciesTheme(), nullptr);
+    EXPECT_EQ(*p->teamColor(), QColor(255, 0, 0));
+}
+
+TEST_F(StartUp, SavedPlayersRefused)
+{
+    const struct {
+        const char* xml;
+        const char* line;
+    } cases[] = {
+        {"<Players", "error loading players.xml"},
+        {"<Players LocalPlayerId=\"1\"/>", "no players in savegame"},
+        {"<Players><Player Id=\"1\"/></Players>", "no LocalPlayerId"},
+        {"<Players LocalPlayerId=\"1\"><Player Id=\"x\"/></Players>", "invalid Id"},
+        {"<Players LocalPlayerId=\"1\"><Player Id=\"1\" SpeciesTheme=\"Empty\" TeamColor=\"red\"/></Players>",
+         "invalid teamcolor"},
+        {"<Players LocalPlayerId=\"1\"><Player Id=\"1\" TeamColor=\"1\"/></Players>", "invalid SpeciesTheme"},
+    };
+    for (const auto& c : cases) {
+        DebugCapture capture;
+        EXPECT_FALSE(mStarting.addLoadGamePlayers(QString::fromLatin1(c.xml))) << c.line;
+        EXPECT_EQ(capture.linesWith(QString::fromLatin1(c.line)).count(), 1) << c.line;
+        EXPECT_EQ(mGame->playerCount(), 0u);
+    }
+    addPlayer(1);
+    DebugCapture capture;
+    EXPECT_FALSE(mStarting.addLoadGamePlayers(
+        QStringLiteral("<Players LocalPlayerId=\"1\"><Player Id=\"2\" SpeciesTheme=\"Empty\" TeamColor=\"1\"/>"
+                       "</Players>")));
+    EXPECT_EQ(capture.linesWith("no player are allowed at this point").count(), 1);
+}
+
+TEST_F(StartUp, RefusedOutsideTheInitStatus)
+{
+    addPlayer(1);
+    mGame->setGameStatus(KGame::Run);
+    ASSERT_TRUE(waitFor([&] { return mGame->isRunning(); }));
+    DebugCapture capture;
+    EXPECT_FALSE(mStarting.start());
+    const QStringList lines = capture.lines();
+    const int at = lines.indexOf(QRegularExpression(".*Vorna must be in init status to receive map!"));
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at + 1, lines.count());
+    EXPECT_TRUE(lines.at(at + 1).endsWith(QLatin1String("Current status: 1")));
+}
+
+TEST_F(StartUp, InvalidStreamTakesNoLock)
+{
+    mStarting.setNewGameData(QByteArray("not a playfield"));
+    QSignalSpy failed(&mStarting, &VornaStarting::signalStartingFailed);
+    DebugCapture capture;
+    mStarting.startNewGame();
+    ASSERT_TRUE(failed.wait());
+    EXPECT_EQ(capture.linesWith("invalid newgame stream").count(), 1);
+    EXPECT_EQ(capture.linesWith("game starting failed").count(), 1);
+    EXPECT_FALSE(mGame->isDelayerLocked());
+}
+
+TEST_F(StartUp, LoadingSteps)
+{
+    Player* local = addSpeciesPlayer(1);
+    addSpeciesPlayer(2);
+    mStarting.setLocalPlayer(local);
+    mStarting.setNewGameData(VornaPlayField::streamFiles(playFieldMembers(2)));
+    QList<int> steps;
+    QObject::connect(&mStarting, &VornaStarting::signalLoadingType, [&](int step) { steps.append(step); });
+    QSignalSpy unitsCount(&mStarting, &VornaStarting::signalLoadingUnitsCount);
+    QSignalSpy unit(&mStarting, &VornaStarting::signalLoadingUnit);
+    QSignalSpy assigned(&mStarting, &VornaStarting::signalAssignMap);
+    mStarting.start();
+    EXPECT_EQ(steps, QList<int>({2, 4, 10, 9, 5, 6, 7, 8, 10, 9, 5, 6, 7, 8, 11, 15, 16}));
+    EXPECT_EQ(assigned.count(), 1);
+    EXPECT_EQ(mGame->playField(), &mPlayField);
+    // The loaded map asks this game.
+    ASSERT_NE(mPlayField.map(), nullptr);
+    ASSERT_TRUE(mPlayField.map()->gameHooks().gameMode);
+    EXPECT_TRUE(mPlayField.map()->gameHooks().gameMode());
+    ASSERT_EQ(unitsCount.count(), 2);
+    EXPECT_EQ(unitsCount.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(unit.count(), 0);
+    EXPECT_FALSE(mGame->isDelayerLocked());
+}
+
+using ComputerPlayer = StartUp;
+
+TEST_F(ComputerPlayer, ReactionPeriodFollowsTheAiDelay)
+{
+    const int frameworkDefault = KGameComputerIO().reactionPeriod();
+    const struct {
+        float delay;
+        int period;
+    } cases[] = {{3.0f, 60}, {0.49f, 9}, {0.0f, frameworkDefault}};
+    for (const auto& c : cases) {
+        vnConfig()->setAiDelay(c.delay);
+        VornaComputerIO io;
+        EXPECT_EQ(io.reactionPeriod(), c.period) << c.delay;
+        EXPECT_EQ(io.rtti(), 16);
+    }
+    vnConfig()->setAiDelay(3.0f);
+}
+
+TEST_F(ComputerPlayer, ScriptWithoutPlayer)
+{
+    VornaComputerIO io;
+    DebugCapture capture;
+    io.initScript();
+    EXPECT_EQ(capture.linesWith("No player set!!!").count(), 1);
+    EXPECT_EQ(io.script(), nullptr);
+}
+
+TEST_F(ComputerPlayer, ScriptRunsEveryPeriodUnlessTheDelayIsZero)
+{
+    vntest::TempDir out;
+    const std::string log = out.file("calls");
+    filestest::writeBytes(QString::fromStdString(mXdg.dataDir(1) + "/vorna/scripts/vorna-script.py"),
+                          QByteArray("def init(player):\n"
+                                     "    open('" + QByteArray::fromStdString(log) + "', 'a').write('i%d ' % player)\n"
+                                     "def advance():\n"
+                                     "    open('" + QByteArray::fromStdString(log) + "', 'a').write('a ')\n"));
+    vnConfig()->setAiDelay(0.1f); // a reaction every 2 advance calls
+    // The input object comes before the player joins, as when the game
+    // adds a computer player.
+    auto* p = new Player();
+    p->setId(4);
+    auto* io = new VornaComputerIO();
+    p->addGameIO(io);
+    ASSERT_TRUE(mGame->systemAddPlayer(p));
+    io->initScript();
+    ASSERT_NE(io->script(), nullptr);
+    for (int i = 0; i < 6; i++)
+        mGame->advance();
+    vnConfig()->setAiDelay(0.0f);
+    for (int i = 0; i < 6; i++)
+        mGame->advance();
+    vnConfig()->setAiDelay(3.0f);
+    // The script was started once and reacted every second call while the
+    // delay was not 0.
+    const QByteArray calls = filestest::readBytes(QString::fromStdString(log));
+    EXPECT_TRUE(calls.startsWith("i")) << calls.constData();
+    EXPECT_TRUE(calls.endsWith(" a a a ")) << calls.constData();
+    EXPECT_EQ(calls.count('a'), 3);
+}
+
+} // namespace
