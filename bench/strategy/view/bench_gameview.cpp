@@ -23,6 +23,7 @@
 
 #include "harness/xvfb.h"
 
+#include <QTest>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -121,7 +122,6 @@ int main(int argc, char** argv)
     auto* earth = static_cast<VornaGroundTheme*>(data->groundTheme(QStringLiteral("earth")));
     Vorna* game = new Vorna;
     Vorna::mVorna = game;
-    game->setGameStatus(KGame::Run);
     game->createCanvas();
     VornaCanvas* canvas = game->canvasNonConst();
     VornaMap map;
@@ -151,7 +151,12 @@ int main(int argc, char** argv)
     for (int y = 0; y < 128; y++)
         for (int x = 0; x < 128; x++)
             player->unfog(x, y);
-    game->addPlayer(player);
+    player->setId(1025);
+    game->systemAddPlayer(player);
+    // A game runs only with players; the status is a clean-policy property
+    // that changes when its message comes back.
+    game->setGameStatus(KGame::Run);
+    QTest::qWaitFor([&] { return game->gameStatus() == KGame::Run; });
     // 500 units on a 25 x 20 grid round the map's centre, 1.5 cells apart.
     for (int i = 0; i < 500; i++) {
         const float x = (64.0f - 18.0f + 1.5f * float(i % 25)) * 48.0f;

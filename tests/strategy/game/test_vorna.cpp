@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <libkdegamesprivate/kgame/kgamemessage.h>
+#include <libkdegamesprivate/kgame/kgameproperty.h>
+#include <libkdegamesprivate/kgame/kgamepropertyhandler.h>
 
 using namespace gametest;
 
@@ -214,10 +216,19 @@ TEST_F(GameMessages, DebugMessagesComeFromTheAdministratorOrTheOwner)
     }
 }
 
+void setNameLocally(Player* p, const QString& name)
+{
+    auto* property = static_cast<KGamePropertyQString*>(p->dataHandler()->find(KGamePropertyBase::IdName));
+    ASSERT_NE(property, nullptr);
+    property->setLocal(name);
+}
+
 TEST_F(GameMessages, KillPlayerPostsFromDebug)
 {
     Player* p = addPlayer(1, 300, 300);
-    p->setName(QStringLiteral("Ann"));
+    // The name is a clean-policy property; set here as if its message had
+    // come back.
+    setNameLocally(p, QStringLiteral("Ann"));
     mGame->createCanvas();
     QSignalSpy chat(mGame.get(), &Vorna::signalAddChatSystemMessage);
     QSignalSpy killed(mGame.get(), &Vorna::signalPlayerKilled);

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <libkdegamesprivate/kgame/kgameproperty.h>
+#include <libkdegamesprivate/kgame/kgamepropertyhandler.h>
 
 namespace {
 
@@ -316,7 +318,11 @@ TEST_F(FrameBase, MiniMapGoesOnTop)
 
 TEST_F(FrameBase, UnitViewLines)
 {
-    player(1)->setName(QStringLiteral("Blue"));
+    // The name is a clean-policy property; set here as if its message had
+    // come back.
+    auto* name = static_cast<KGamePropertyQString*>(player(1)->dataHandler()->find(KGamePropertyBase::IdName));
+    ASSERT_NE(name, nullptr);
+    name->setLocal(QStringLiteral("Blue"));
     foreign->setShields(0);
     selection->selectUnit(foreign, true);
     frame->slotSelectionChanged(selection.get());

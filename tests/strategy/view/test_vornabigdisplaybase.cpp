@@ -30,6 +30,7 @@
 #include "harness/debugcapture.h"
 
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <cstdlib>
 
@@ -224,7 +225,6 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     hooks.advanceCallsCount = noAdvanceCalls;
     Vorna* game = new Vorna;
     Vorna::mVorna = game;
-    game->setGameStatus(KGame::Run);
     game->createCanvas();
     VornaCanvas* canvas = game->canvasNonConst();
     VornaMap map;
@@ -246,7 +246,12 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++)
             player->unfog(x, y);
-    game->addPlayer(player);
+    player->setId(1025);
+    game->systemAddPlayer(player);
+    // A game runs only with players; the status is a clean-policy property
+    // that changes when its message comes back.
+    game->setGameStatus(KGame::Run);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game->gameStatus() == KGame::Run; }));
 
     view->setDisplayInput(new QuietInput);
     view->setLocalPlayer(player);
