@@ -17,3 +17,8 @@ void VornaStatistics::addDestroyedMobileUnit(Unit* unit, Player* attacker)
     else
         mDestroyedMobileUnits++;
 }
+
+qint32 VornaStatistics::points() const
+{
+    return qint32(float(mRefinedMinerals) * 0.1f) + qint32(float(mRefinedOil) * 0.1f);
+}

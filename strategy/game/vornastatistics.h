@@ -36,6 +36,14 @@ public:
     unsigned long minedMinerals() const { return mMinedMinerals; }
     unsigned long minedOil() const { return mMinedOil; }
 
+    // Interim forms for the game-over dialog until the points rules land:
+    // the points of this game and the winner's bonus, and the own kills
+    // split by kind.
+    qint32 points() const;
+    static qint32 winnerPoints() { return 5000; }
+    quint32 destroyedOwnMobileUnits() const { return quint32(mDestroyedOwnUnits); }
+    quint32 destroyedOwnFacilities() const { return 0; }
+
 private:
     unsigned long mShots = 0;
     unsigned long mDestroyedFacilities = 0;
