@@ -32,6 +32,7 @@ public:
     void killPlayer(Player* player);
     Player* localPlayer() const { return mLocalPlayer; }
     void setLocalPlayer(Player* player) { mLocalPlayer = player; }
+    int gameSpeed() const { return mGameSpeed; }
 
     // One advance call: flips the flag, then emits signalAdvance with the
     // count before it moves on (0 .. 19).
@@ -44,6 +45,7 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void slotUpdateProductionOptions() { Q_EMIT signalUpdateProductionOptions(); }
+    void slotSetGameSpeed(int speed) { mGameSpeed = speed; }
 
 protected:
     bool playerInput(QDataStream& msg, KPlayer* player) override;
@@ -56,4 +58,5 @@ private:
     QList<Player*> mPlayers;
     Player* mLocalPlayer = nullptr;
     QList<Player*> mKilling;
+    int mGameSpeed = 5;
 };
