@@ -446,3 +446,26 @@ TEST(ProfilingSummary, LabelsFromData)
         EXPECT_TRUE(summary->findChild<QLabel*>(QStringLiteral("countLabel"))->text().isEmpty());
     }
 }
+
+TEST_F(ProfilingDialogTest, FramesOfNoTimeLeaveTheirRowsEmpty)
+{
+    VornaProfiling p;
+    gNow.mSec = 50;
+    gNow.mUsec = 0;
+    p.render(true);
+    p.render(false);
+    const QString file = QString::fromStdString(mDir.file("empty-frame.vnprof"));
+    ASSERT_TRUE(p.saveToFile(file));
+    VornaProfilingDialog dialog;
+    DebugCapture capture;
+    load(dialog, file);
+    // The frame (8 rows), its average and its sum (8 rows each).
+    EXPECT_EQ(capture.linesWith(QStringLiteral("function == 0")).count(), 24);
+    QTreeWidget* render = list(dialog, "renderList");
+    ASSERT_EQ(render->topLevelItemCount(), 3);
+    EXPECT_EQ(render->topLevelItem(0)->text(0), QStringLiteral("0"));
+    EXPECT_TRUE(render->topLevelItem(0)->text(1).isEmpty());
+    // First and last time equal: no rate.
+    EXPECT_EQ(label(dialog, "RenderSummary", "elapsedLabel"), QStringLiteral("0"));
+    EXPECT_EQ(label(dialog, "RenderSummary", "rateLabel"), QStringLiteral("-"));
+}
