@@ -2,7 +2,7 @@
 // logo and zoom buttons and two command-frame backgrounds, all drawn here.
 //   vnuithemegen <output folder>
 #include <QDir>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -77,8 +77,8 @@ QImage panel(QRgb from, QRgb to)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Pictures only, painted on images: no window system needed.
+    QCoreApplication app(argc, argv);
     if (argc != 2) {
         fprintf(stderr, "usage: vnuithemegen <output folder>\n");
         return 1;
