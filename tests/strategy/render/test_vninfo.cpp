@@ -333,7 +333,7 @@ TEST(VnInfo, MemoryInUseReadsTheProcessStatus)
     }
     // This machine's own.
     bool ok = false;
-    VnInfo().memoryInUse().toUInt(&ok);
+    VnInfo().memoryInUse().toULongLong(&ok);
     EXPECT_TRUE(ok);
 }
 
