@@ -13,6 +13,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QTest>
 #include <QLayout>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -65,7 +66,10 @@ TEST(KGamePlayerDebug, OneBoxPerPlayerInOrder)
     Player* third = new Player();
     third->setName(QStringLiteral("Cy"));
     game.addPlayer(third);
+    // A player's name is a clean-policy property: it changes when its
+    // message comes back through the game.
     first->setName(QStringLiteral("Ann2"));
+    QTest::qWaitFor([&] { return first->name() == QLatin1String("Ann2"); });
     page.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
     EXPECT_EQ(boxTitles(page), (QStringList{QStringLiteral("Ann2"), QStringLiteral("Bob"), QStringLiteral("Cy")}));
     EXPECT_EQ(page.findChildren<QGroupBox*>().count(), 3);

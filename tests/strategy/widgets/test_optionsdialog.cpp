@@ -19,6 +19,7 @@
 #include <KPageWidgetModel>
 
 #include <QCheckBox>
+#include <QTest>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -144,21 +145,24 @@ TEST_F(OptionsTest, GeneralPageNeedsTheGameAndKeepsTheBackground)
     EXPECT_TRUE(chosen.endsWith(QStringLiteral(".png")));
 
     Vorna game;
+    // The speed is a clean-policy property: it changes when its message
+    // comes back through the game.
     game.slotSetGameSpeed(7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.gameSpeed() == 7; }));
     page.setGame(&game);
     QSignalSpy spy(&page, &GeneralOptions::signalCmdBackgroundChanged);
     page.load();
     EXPECT_EQ(child<VnIntNumInput>(page, "gameSpeed")->value(), 7);
     page.apply();
     EXPECT_TRUE(spy.last().at(0).toString().isNull());
-    EXPECT_EQ(game.gameSpeed(), 7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return game.gameSpeed() == 7; }));
 
     // The background in use survives a load and an Apply.
     backgrounds->setCurrentIndex(2);
     child<VnIntNumInput>(page, "gameSpeed")->setValue(9);
     page.apply();
     EXPECT_EQ(spy.last().at(0).toString(), chosen);
-    EXPECT_EQ(game.gameSpeed(), 9);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return game.gameSpeed() == 9; }));
     GeneralOptions again;
     again.setGame(&game);
     QSignalSpy againSpy(&again, &GeneralOptions::signalCmdBackgroundChanged);
