@@ -2,6 +2,7 @@
 
 #include "vndebug.h"
 #include "vornaconfig.h"
+#include "vornacursor.h"
 
 #include <KConfig>
 #include <KConfigGroup>
@@ -17,12 +18,12 @@ namespace {
 // in, there are none.
 QStringList availableCursorThemes()
 {
-    return QStringList();
+    return VornaCursor::availableThemes();
 }
 
 QString defaultCursorTheme()
 {
-    return QString();
+    return VornaCursor::defaultTheme();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "vn3dtools.h"
 #include "vnconfigentry.h"
 #include "vndebug.h"
+#include "vngroundrenderer.h"
 #include "vnintnuminput.h"
 #include "vnprompt.h"
 #include "vornaconfig.h"
@@ -27,11 +28,9 @@ const double defaultDepthWorkaround = 0.00390625;
 const int mipmapFilters[] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_LINEAR,
                              GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
 
-// The name of a ground renderer id. It comes from the game view's ground
-// renderers; until that is wired in, the names are empty.
-QString groundRendererName(int)
+QString groundRendererName(int type)
 {
-    return QString();
+    return VnGroundRenderer::rendererName(type);
 }
 
 } // namespace

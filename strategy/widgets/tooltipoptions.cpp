@@ -2,6 +2,7 @@
 
 #include "vndebug.h"
 #include "vnintnuminput.h"
+#include "vntooltipcreatorfactory.h"
 #include "vornaconfig.h"
 
 #include <KLocalizedString>
@@ -16,7 +17,11 @@ namespace {
 // factory lists them. Until that factory is wired in, there are none.
 QList<QPair<int, QString>> toolTipCreators()
 {
-    return {};
+    const VnToolTipCreatorFactory factory;
+    QList<QPair<int, QString>> creators;
+    for (int type : factory.tipCreators())
+        creators.append(qMakePair(type, factory.tipCreatorName(type)));
+    return creators;
 }
 
 } // namespace

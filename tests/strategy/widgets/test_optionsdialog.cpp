@@ -281,6 +281,11 @@ TEST_F(OptionsTest, ToolTipIndexOutOfRangeKeepsTheEntry)
     mConfig->setToolTipCreator(3);
     ToolTipOptions page;
     page.load();
+    // No creator has id 3: the combo keeps the first entry.
+    QComboBox* kinds = child<QComboBox>(page, "tipCreator");
+    EXPECT_EQ(kinds->currentIndex(), 0);
+    EXPECT_EQ(kinds->count(), 3);
+    kinds->setCurrentIndex(-1);
     child<VnIntNumInput>(page, "updatePeriod")->setValue(120);
     DebugCapture capture;
     page.apply();
