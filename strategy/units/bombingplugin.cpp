@@ -12,8 +12,6 @@
 
 BombingPlugin::BombingPlugin(Unit* unit) : UnitPlugin(unit)
 {
-    VornaItemProperties::addPropertyId(IdBombingPosX, QStringLiteral("BombingPosX"));
-    VornaItemProperties::addPropertyId(IdBombingPosY, QStringLiteral("BombingPosY"));
     if (unit) {
         unit->registerData(&mBombingPosX, IdBombingPosX, true);
         unit->registerData(&mBombingPosY, IdBombingPosY, true);

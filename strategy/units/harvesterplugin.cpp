@@ -16,10 +16,6 @@
 
 HarvesterPlugin::HarvesterPlugin(Unit* unit) : UnitPlugin(unit)
 {
-    VornaItemProperties::addPropertyId(IdResourcesMined, QStringLiteral("ResourcesMined"));
-    VornaItemProperties::addPropertyId(IdResourcesX, QStringLiteral("ResourcesX"));
-    VornaItemProperties::addPropertyId(IdResourcesY, QStringLiteral("ResourcesY"));
-    VornaItemProperties::addPropertyId(IdHarvestingType, QStringLiteral("HarvestingType"));
     if (unit) {
         unit->registerData(&mResourcesMined, IdResourcesMined, true);
         unit->registerData(&mResourcesX, IdResourcesX, true);

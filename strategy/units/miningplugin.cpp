@@ -9,7 +9,6 @@
 
 MiningPlugin::MiningPlugin(Unit* unit) : UnitPlugin(unit)
 {
-    VornaItemProperties::addPropertyId(IdMinePlacingCounter, QStringLiteral("MinePlacingCounter"));
     if (unit)
         unit->registerData(&mMinePlacingCounter, IdMinePlacingCounter, true);
     mMinePlacingCounter.setLocal(0);

@@ -16,7 +16,6 @@
 
 ProductionPlugin::ProductionPlugin(Unit* unit) : UnitPlugin(unit)
 {
-    VornaItemProperties::addPropertyId(IdProductionState, QStringLiteral("ProductionState"));
     if (unit)
         unit->registerData(&mProductionState, IdProductionState, true);
     mProductionState.setLocal(0);

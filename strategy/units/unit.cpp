@@ -30,6 +30,8 @@
 #include "productionplugin.h"
 
 namespace {
+// The names of the unit and plugin properties, registered once for every
+// unit and the plugins it makes.
 void addUnitPropertyNames()
 {
     static bool done = false;
