@@ -200,7 +200,9 @@ TEST_F(Units, MoveOrders)
     t->moveTo(QPoint(9 * 48, 5 * 48), false);
     EXPECT_EQ(t->work(), UnitBase::WorkIdle);
     EXPECT_FALSE(t->isMoving());
-    player(0)->initMap(mMap.get());
+    // A player keeps fog bits it already holds: clear them first.
+    player(0)->initMap(nullptr);
+    player(0)->initMap(mMap.get(), true);
     t->moveTo(QPoint(9 * 48, 5 * 48), false);
     EXPECT_EQ(t->work(), UnitBase::WorkMove);
 }
