@@ -249,10 +249,11 @@ TEST_F(Input, RoundTripPerId)
     };
     const Row rows[] = {
         {100, false, [&] { mInput->moveWithoutAttack({tank}, 300, 100); },
-         [&] { // The destination is the centre of the cell (6, 2).
-                return tank->work() == UnitBase::WorkMove && tank->moveDestX() == 6 * 48 + 24
-                       && tank->moveDestY() == 2 * 48 + 24;
-            }},
+         [&] {
+             // The destination is the centre of the cell (6, 2).
+             return tank->work() == UnitBase::WorkMove && tank->moveDestX() == 6 * 48 + 24
+                    && tank->moveDestY() == 2 * 48 + 24;
+         }},
         {101, false, [&] { mInput->attack({gunner}, enemy); }, [&] { return gunner->target() == enemy; }},
         {103, false, [&] { mInput->produceAction(action(ActionStartUnitProduction, f, 2)); },
          [&] { return production(f)->contains(ProductionPlugin::ProduceUnit, 2) && player(0)->minerals() == 400; }},
