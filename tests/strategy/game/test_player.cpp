@@ -155,7 +155,10 @@ TEST_F(PlayerWorld, RequirementsAndMissingTypes)
     Player* p = player(0);
     EXPECT_TRUE(p->canBuild(2));
     EXPECT_FALSE(p->canBuild(6));
-    unitAt(0, 5, 0, 0);
+    // The radar counts once its construction is complete.
+    auto* radar = static_cast<Facility*>(unitAt(0, 5, 0, 0));
+    EXPECT_FALSE(p->canBuild(6));
+    radar->setConstructionStep(radar->constructionSteps());
     EXPECT_TRUE(p->canBuild(6));
     EXPECT_TRUE(p->playerIO()->canBuild(6));
 

@@ -2,6 +2,7 @@
 // object's handling of every id with its refusals, production and editor
 // messages, truncated messages, and the local input's action routing.
 #include "bombingplugin.h"
+#include "facility.h"
 #include "harvesterplugin.h"
 #include "miningplugin.h"
 #include "player.h"
@@ -96,6 +97,22 @@ protected:
         writeTestFile(dir + "units/gunner/index.unit",
                       "[Vorna Unit]\nId=7\nUnitWidth=1\nUnitHeight=1\nHealth=100\nSpeed=1\nMineralCost=100\n"
                       "OilCost=50\nWeapons=1\n[Weapon_0]\nType=0\nCanShootAtLandUnits=true\nRange=5\n");
+        // A plant that produces land units and technologies and refines
+        // minerals, and a worker that mines, refines, lays mines (weapon 1)
+        // and drops bombs (weapon 2). Units get plugins and weapons only with
+        // a model: an empty model file gives them one.
+        writeTestFile(dir + "units/plant/index.unit",
+                      "[Vorna Unit]\nId=8\nIsFacility=true\nUnitWidth=2\nUnitHeight=2\nHealth=100\n"
+                      "[Vorna Facility]\nConstructionSteps=0\n[ProductionPlugin]\nProducerList=0\n"
+                      "[RefineryPlugin]\nCanRefineMinerals=true\n");
+        writeTestFile(dir + "units/worker/index.unit",
+                      "[Vorna Unit]\nId=9\nUnitWidth=1\nUnitHeight=1\nHealth=100\nWeapons=2\n"
+                      "[Vorna Mobile Unit]\nSpeed=2\nRotationSpeed=45\n"
+                      "[HarvesterPlugin]\nCanMineMinerals=true\nMaxResources=100\nUnloadingSpeed=10\n"
+                      "[Weapon_0]\nType=3\nReload=5\nDamage=40\nAutoUse=false\n"
+                      "[Weapon_1]\nType=4\nSpeed=1\nDamage=40\nAutoUse=false\n");
+        for (const char* unit : {"plant", "worker"})
+            writeTestFile(dir + "units/" + unit + "/unit.3ds", std::string());
         writeTestFile(dir + "index.technologies",
                       "[Technology_1]\nId=1\nName=Armor\nMineralCost=30\nOilCost=10\n");
         makeWorld(12, 10, -1);
@@ -103,8 +120,11 @@ protected:
         // placement are list positions.
         player(0)->setId(2049);
         player(1)->setId(2050);
-        for (Player* p : mGame->players())
+        for (Player* p : mGame->players()) {
             p->speciesTheme()->loadTechnologies();
+            for (unsigned long type : {8ul, 9ul})
+                p->speciesTheme()->loadUnitModel(p->speciesTheme()->unitProperties(type));
+        }
         mInput = new VornaLocalPlayerInput;
         mRecorder.addGameIO(mInput);
     }
@@ -117,11 +137,19 @@ protected:
         ASSERT_FALSE(mRecorder.sent.isEmpty());
         handle(mRecorder.sent.takeLast(), who);
     }
+    // A complete plant: a facility under construction has no plugins.
     Unit* factory(int owner, float x, float y)
     {
-        Unit* f = unitAt(owner, 1, x, y);
-        f->addPlugin(new ProductionPlugin(f));
+        auto* f = static_cast<Facility*>(unitAt(owner, 8, x, y));
+        f->setConstructionStep(f->constructionSteps());
         return f;
+    }
+    Unit* worker(int owner, float x, float y) { return unitAt(owner, 9, x, y); }
+    // Advances the first entry until it is complete, short of placing it.
+    static void finish(ProductionPlugin* p)
+    {
+        for (int i = 0; i < 1000 && p->hasProduction() && p->completedProductionId() == 0; i++)
+            p->advance(0);
     }
     static ProductionPlugin* production(Unit* f)
     {
@@ -202,10 +230,7 @@ TEST_F(Input, RoundTripPerId)
     Unit* gunner = unitAt(0, 7, 96, 48);
     Unit* enemy = unitAt(1, 2, 400, 400);
     Unit* f = factory(0, 192, 192);
-    Unit* worker = unitAt(0, 2, 48, 144);
-    worker->addPlugin(new HarvesterPlugin(worker));
-    worker->addPlugin(new MiningPlugin(worker));
-    worker->addPlugin(new BombingPlugin(worker));
+    Unit* worker = this->worker(0, 48, 144);
     auto* harvester = static_cast<HarvesterPlugin*>(worker->plugin(UnitPlugin::Harvester));
     player(0)->setMinerals(500);
     player(0)->setOil(500);
@@ -224,20 +249,27 @@ TEST_F(Input, RoundTripPerId)
     };
     const Row rows[] = {
         {100, false, [&] { mInput->moveWithoutAttack({tank}, 300, 100); },
-         [&] { return tank->work() == UnitBase::WorkMove && tank->moveDestination() == QPoint(300, 100); }},
+         [&] {
+             // The destination is the centre of the cell (6, 2).
+             return tank->work() == UnitBase::WorkMove && tank->moveDestX() == 6 * 48 + 24
+                    && tank->moveDestY() == 2 * 48 + 24;
+         }},
         {101, false, [&] { mInput->attack({gunner}, enemy); }, [&] { return gunner->target() == enemy; }},
         {103, false, [&] { mInput->produceAction(action(ActionStartUnitProduction, f, 2)); },
-         [&] { return production(f)->contains(1, 2) && player(0)->minerals() == 400; }},
+         [&] { return production(f)->contains(ProductionPlugin::ProduceUnit, 2) && player(0)->minerals() == 400; }},
         {104, false, [&] { mInput->produceAction(action(ActionCancelUnitProduction, f, 2)); },
-         [&] { return f->currentPluginType() == 0 && production(f)->contains(1, 2); }},
+         [&] { return f->currentPluginType() == 0 && production(f)->contains(ProductionPlugin::ProduceUnit, 2); }},
         {102, false,
          [&] {
-             production(f)->setProductionState(1);
+             finish(production(f));
              mInput->build(1, f, 8, 2);
          },
          [&] { return !production(f)->hasProduction() && player(0)->mobilesCount() == 4; }},
         {105, false, [&] { mInput->harvest(worker, 240, 48); },
-         [&] { return harvester->miningPos() == QPoint(240, 48); }},
+         [&] {
+             return harvester->harvestingType() == HarvesterPlugin::HarvestMining && harvester->resourcesX() == 240
+                    && harvester->resourcesY() == 48;
+         }},
         {107, false, [&] { mInput->refine({worker}, f); }, [&] { return harvester->refinery() == f; }},
         {108, false, [&] { mInput->stopUnits({tank, gunner}); },
          [&] { return tank->work() == UnitBase::WorkIdle && gunner->target() == nullptr; }},
@@ -246,13 +278,18 @@ TEST_F(Input, RoundTripPerId)
         {120, false,
          [&] {
              VnSpecificAction a = action(ActionLayMine, worker, 0);
-             a.setWeapon(gunner->unitProperties()->weaponProperties(1));
+             a.setWeapon(worker->unitProperties()->weaponProperties(1));
              mInput->slotAction(a);
          },
-         [&] { return static_cast<MiningPlugin*>(worker->plugin(UnitPlugin::Mining))->weaponId() == 1; }},
-        {121, false, [&] { mInput->dropBomb(worker, 1, 144, 96); },
          [&] {
-             return static_cast<BombingPlugin*>(worker->plugin(UnitPlugin::Bombing))->target() == QPointF(144, 96);
+             auto* mining = static_cast<MiningPlugin*>(worker->plugin(UnitPlugin::Mining));
+             return mining->weapon() == worker->weapon(1) && worker->currentPluginType() == UnitPlugin::Mining;
+         }},
+        {121, false, [&] { mInput->dropBomb(worker, 2, 144, 96); },
+         [&] {
+             auto* bombing = static_cast<BombingPlugin*>(worker->plugin(UnitPlugin::Bombing));
+             return bombing->weapon() == worker->weapon(2) && bombing->bombingPosX() == 144
+                    && bombing->bombingPosY() == 96;
          }},
         {201, true, [&] { mInput->placeUnit(player(1), 2, 9, 9); },
          [&] { return player(1)->allUnits()->count() == 2; }},
@@ -299,7 +336,7 @@ TEST_F(Input, EditorPrefixRules)
 {
     Unit* tank = unitAt(0, 2, 48, 48);
     const QByteArray move = message([&](QDataStream& s) {
-        s << qint32(MoveMove) << qint8(0) << qint32(480) << qint32(480) << quint32(1) << quint32(tank->id());
+        s << qint32(MoveMove) << qint8(0) << qint32(480) << qint32(240) << quint32(1) << quint32(tank->id());
     });
     const QByteArray prefixed = message([&](QDataStream& s) { s << qint32(MoveEditor); }) + move;
     {
@@ -318,7 +355,9 @@ TEST_F(Input, EditorPrefixRules)
     }
     handle(prefixed);
     EXPECT_EQ(tank->work(), int(UnitBase::WorkMove));
-    EXPECT_EQ(tank->moveDestination(), QPoint(480, 480));
+    // The centre of the cell (10, 5).
+    EXPECT_EQ(tank->moveDestX(), 10 * 48 + 24);
+    EXPECT_EQ(tank->moveDestY(), 5 * 48 + 24);
 }
 
 // Unit orders
@@ -331,6 +370,7 @@ TEST_F(Input, MoveTakesOnlyOwnLivingMobileUnits)
     Unit* facility = unitAt(0, 1, 192, 192);
     Unit* mobile = unitAt(0, 2, 48, 144);
     const int deadWork = dead->work();
+    const int facilityWork = facility->work();
 
     mInput->moveWithAttack({foreign, dead, facility}, 300, 300);
     DebugCapture capture;
@@ -345,7 +385,7 @@ TEST_F(Input, MoveTakesOnlyOwnLivingMobileUnits)
     EXPECT_TRUE(mobile->moveAttacking());
     EXPECT_EQ(foreign->work(), int(UnitBase::WorkIdle));
     EXPECT_EQ(dead->work(), deadWork);
-    EXPECT_EQ(facility->work(), int(UnitBase::WorkIdle));
+    EXPECT_EQ(facility->work(), facilityWork);
 }
 
 TEST_F(Input, AttackWarnsOnceForItsOwnTarget)
@@ -396,11 +436,8 @@ TEST_F(Input, FollowAndStop)
 TEST_F(Input, LayMineStopsAtTheFirstUnitWithoutPlugin)
 {
     Unit* miners[3];
-    for (int i = 0; i < 3; i++) {
-        miners[i] = unitAt(0, 2, 48 + 48 * i, 48);
-        if (i != 1)
-            miners[i]->addPlugin(new MiningPlugin(miners[i]));
-    }
+    for (int i = 0; i < 3; i++)
+        miners[i] = i == 1 ? unitAt(0, 2, 48 + 48 * i, 48) : worker(0, 48 + 48 * i, 48);
     const QByteArray bytes = message([&](QDataStream& s) {
         s << qint32(MoveLayMine) << quint32(3);
         for (int i = 0; i < 3; i++)
@@ -409,27 +446,30 @@ TEST_F(Input, LayMineStopsAtTheFirstUnitWithoutPlugin)
     DebugCapture capture;
     handle(bytes);
     EXPECT_EQ(capture.linesWith(QStringLiteral("This unit has no mining plugin")).count(), 1);
-    EXPECT_EQ(static_cast<MiningPlugin*>(miners[0]->plugin(UnitPlugin::Mining))->weaponId(), 1);
-    EXPECT_EQ(static_cast<MiningPlugin*>(miners[2]->plugin(UnitPlugin::Mining))->weaponId(), -1);
+    ASSERT_NE(miners[0]->weapon(1), nullptr);
+    EXPECT_EQ(static_cast<MiningPlugin*>(miners[0]->plugin(UnitPlugin::Mining))->weapon(), miners[0]->weapon(1));
+    EXPECT_EQ(static_cast<MiningPlugin*>(miners[2]->plugin(UnitPlugin::Mining))->weapon(), nullptr);
 }
 
 TEST_F(Input, DropBombAndHarvest)
 {
-    Unit* bomber = unitAt(0, 3, 48, 48);
-    bomber->addPlugin(new BombingPlugin(bomber));
+    Unit* bomber = worker(0, 48, 48);
     mInput->dropBomb(bomber, 2, 400, 450);
     roundTrip();
     auto* bombing = static_cast<BombingPlugin*>(bomber->plugin(UnitPlugin::Bombing));
-    EXPECT_EQ(bombing->weaponId(), 2);
-    EXPECT_EQ(bombing->target(), QPointF(400, 450));
+    ASSERT_NE(bomber->weapon(2), nullptr);
+    EXPECT_EQ(bombing->weapon(), bomber->weapon(2));
+    // The centre of the drop point's cell, where the unit's centre goes.
+    EXPECT_EQ(bombing->bombingPosX(), 8 * 48 + 24 - bomber->width() / 2);
+    EXPECT_EQ(bombing->bombingPosY(), 9 * 48 + 24 - bomber->height() / 2);
 
-    Unit* harvester = unitAt(0, 2, 96, 96);
+    Unit* harvester = worker(0, 96, 96);
     Unit* plain = unitAt(0, 2, 144, 96);
-    harvester->addPlugin(new HarvesterPlugin(harvester));
     mInput->harvest(harvester, 200, 250);
     roundTrip();
-    EXPECT_EQ(static_cast<HarvesterPlugin*>(harvester->plugin(UnitPlugin::Harvester))->miningPos(),
-              QPoint(200, 250));
+    auto* mining = static_cast<HarvesterPlugin*>(harvester->plugin(UnitPlugin::Harvester));
+    EXPECT_EQ(mining->harvestingType(), int(HarvesterPlugin::HarvestMining));
+    EXPECT_EQ(QPoint(mining->resourcesX(), mining->resourcesY()), QPoint(200, 250));
     DebugCapture capture;
     mInput->harvest(plain, 1, 1);
     roundTrip();
@@ -441,10 +481,9 @@ TEST_F(Input, DropBombAndHarvest)
 
 TEST_F(Input, RefineOnlyAtOwnFacilities)
 {
-    Unit* ownRefinery = unitAt(0, 1, 192, 192);
-    Unit* enemyRefinery = unitAt(1, 1, 400, 300);
-    Unit* harvester = unitAt(0, 2, 48, 48);
-    harvester->addPlugin(new HarvesterPlugin(harvester));
+    Unit* ownRefinery = factory(0, 192, 192);
+    Unit* enemyRefinery = factory(1, 400, 300);
+    Unit* harvester = worker(0, 48, 48);
     auto* plugin = static_cast<HarvesterPlugin*>(harvester->plugin(UnitPlugin::Harvester));
     {
         DebugCapture capture;
@@ -522,6 +561,8 @@ TEST_F(Input, UnusableValuesAreRefused)
          }),
          "invalid unit type 2147483647"},
     };
+    // A new unit faces a random way; a refused order leaves it so.
+    const float rotation = own->rotation();
     for (const Case& c : cases) {
         mGame->setGameMode(!c.editor);
         const int units = player(0)->allUnits()->count();
@@ -529,7 +570,7 @@ TEST_F(Input, UnusableValuesAreRefused)
         handle(c.bytes);
         EXPECT_EQ(capture.linesWith(QString::fromLatin1(c.text)).count(), 1) << c.what;
         EXPECT_EQ(own->x(), 48.0f) << c.what;
-        EXPECT_EQ(own->rotation(), 0.0f) << c.what;
+        EXPECT_EQ(own->rotation(), rotation) << c.what;
         EXPECT_EQ(mCanvas->heightAtCorner(2, 2), 0.0f) << c.what;
         EXPECT_EQ(player(0)->allUnits()->count(), units) << c.what;
     }
@@ -635,7 +676,7 @@ TEST_F(Input, ProduceNeedsBothStocksAndTellsOnlyTheLocalOwner)
     roundTrip();
     EXPECT_EQ(owner->minerals(), 0ul);
     EXPECT_EQ(owner->oil(), 0ul);
-    EXPECT_EQ(production(f)->productionList(), (QList<ProductionPlugin::Entry>{{1, 7}}));
+    EXPECT_EQ(production(f)->productionList(), (QList<ProductionPlugin::Entry>{{ProductionPlugin::ProduceUnit, 7}}));
     EXPECT_EQ(updated, QList<Unit*>{f});
     EXPECT_EQ(f->currentPluginType(), int(UnitPlugin::Production));
 }
@@ -668,7 +709,7 @@ TEST_F(Input, StopPausesThenCancelsWithRefund)
     order(MoveStopProduce, 7); // cancels
     EXPECT_EQ(owner->minerals(), 900ul);
     EXPECT_EQ(owner->oil(), 1000ul);
-    EXPECT_EQ(production(f)->productionList(), (QList<ProductionPlugin::Entry>{{1, 2}}));
+    EXPECT_EQ(production(f)->productionList(), (QList<ProductionPlugin::Entry>{{ProductionPlugin::ProduceUnit, 2}}));
 
     int updated = 0;
     QObject::connect(mGame.get(), &Vorna::signalUpdateProduction, [&](Unit*) { updated++; });
@@ -729,14 +770,14 @@ TEST_F(Input, ProductionRefusals)
 TEST_F(Input, BuildPlacesTheFinishedUnit)
 {
     Unit* f = factory(0, 192, 192);
-    production(f)->addProduction(1, 2);
+    production(f)->addProduction(ProductionPlugin::ProduceUnit, 2);
     {
         DebugCapture capture;
         mInput->build(1, f, 8, 8);
         roundTrip();
         EXPECT_EQ(capture.linesWith(QStringLiteral("not yet completed")).count(), 1);
     }
-    production(f)->setProductionState(1);
+    finish(production(f));
     const int before = player(0)->allUnits()->count();
     mInput->build(1, f, 8, 8);
     roundTrip();

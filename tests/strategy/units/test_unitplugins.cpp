@@ -4,6 +4,8 @@
 #include "weaponfixture.h"
 
 #include "bombingplugin.h"
+#include "cell.h"
+#include "facility.h"
 #include "harvesterplugin.h"
 #include "miningplugin.h"
 #include "productionplugin.h"
@@ -48,6 +50,26 @@ protected:
         return list;
     }
 
+    // Facilities come complete: one under construction has no plugins.
+    Unit* unitAt(int owner, unsigned long type, float x, float y)
+    {
+        Unit* u = WeaponFixture::unitAt(owner, type, x, y);
+        if (u->isFacility())
+            static_cast<Facility*>(u)->setConstructionStep(static_cast<Facility*>(u)->constructionSteps());
+        return u;
+    }
+
+    // Where a move to the canvas coordinate v sends a unit of one cell:
+    // the centre of that cell.
+    static int cellCentre(float v) { return int(v / 48.0f) * 48 + 24; }
+
+    // The cell becomes water the owner sees: no move ends there.
+    void block(int cellX, int cellY)
+    {
+        mMap->cell(cellX, cellY)->makeCell(0, 255);
+        player(0)->unfog(cellX, cellY);
+    }
+
     QDomElement parse(QDomDocument& doc, const QString& text)
     {
         doc.setContent(text);
@@ -84,7 +106,7 @@ TEST_F(Plugins, AnEntryFinishesOnItsTimePlusOneCall)
     ProductionPlugin p(plant);
     EXPECT_EQ(p.productionProgress(), 0.0);
     ASSERT_TRUE(p.addProduction(ProductionPlugin::ProduceUnit, 11));   // time 3
-    EXPECT_EQ(unitseam::state(plant).pluginWork, UnitPlugin::Production);
+    EXPECT_EQ(plant->currentPluginType(), int(UnitPlugin::Production));
     EXPECT_EQ(plant->work(), UnitBase::WorkPlugin);
     ASSERT_TRUE(p.addProduction(ProductionPlugin::ProduceUnit, 10));   // time 0
     for (int call = 1; call <= 3; call++) {
@@ -265,11 +287,10 @@ TEST_F(Plugins, ATechnologyIsHandedOverWhenDone)
     EXPECT_EQ(p.productionState(), 1u);
     EXPECT_EQ(p.productionProgress(), 50.0);
     p.advance(0);
-    EXPECT_TRUE(unitseam::researched().isEmpty());
+    EXPECT_FALSE(player(0)->hasTechnology(3));
     p.advance(0);
-    ASSERT_EQ(unitseam::researched().count(), 1);
-    EXPECT_EQ(unitseam::researched().at(0).first, player(0));
-    EXPECT_EQ(unitseam::researched().at(0).second, 3u);
+    EXPECT_TRUE(player(0)->hasTechnology(3));
+    EXPECT_FALSE(player(0)->hasTechnology(4));
     EXPECT_FALSE(p.hasProduction());
     EXPECT_EQ(p.productionState(), 0u);
 }
@@ -326,18 +347,18 @@ TEST_F(Plugins, RepairBringsTheTwoTogether)
     Unit* damaged = unitAt(0, 5, 960, 960);
     RepairPlugin atPad(pad);
     atPad.repair(damaged);
-    ASSERT_EQ(unitseam::state(damaged).moves.count(), 1);
-    EXPECT_EQ(unitseam::state(damaged).moves[0].x, 480.0f);
-    EXPECT_EQ(unitseam::state(damaged).moves[0].range, 1);
+    EXPECT_EQ(damaged->moveDestX(), cellCentre(480));
+    EXPECT_EQ(damaged->moveDestY(), cellCentre(480));
+    EXPECT_EQ(damaged->moveRange(), 1);
     EXPECT_EQ(damaged->work(), UnitBase::WorkMove);
     RepairPlugin mobile(medic);
     medic->setWork(UnitBase::WorkPlugin);
     mobile.repair(damaged);
-    ASSERT_EQ(unitseam::state(medic).moves.count(), 1);
-    EXPECT_EQ(unitseam::state(medic).moves[0].x, 960.0f);
+    EXPECT_EQ(medic->moveDestX(), cellCentre(960));
+    EXPECT_EQ(medic->moveDestY(), cellCentre(960));
     EXPECT_EQ(medic->work(), UnitBase::WorkPlugin);
     EXPECT_EQ(medic->advanceWork(), UnitBase::WorkMove);
-    unitseam::state(damaged).moveSucceeds = false;
+    block(10, 10);
     atPad.repair(damaged);
     EXPECT_EQ(damaged->work(), UnitBase::WorkIdle);
 }
@@ -351,7 +372,7 @@ TEST_F(Plugins, AHarvesterUnloadsInStepsAndGoesBack)
     EXPECT_EQ(h.maxResources(), 100u);
     h.mineAt(QPoint(96, 96));
     EXPECT_EQ(h.harvestingType(), HarvesterPlugin::HarvestMining);
-    EXPECT_EQ(unitseam::state(harvester).pluginWork, UnitPlugin::Harvester);
+    EXPECT_EQ(harvester->currentPluginType(), int(UnitPlugin::Harvester));
     // At its point nothing can be mined: it goes idle there.
     h.advance(0);
     EXPECT_EQ(harvester->work(), UnitBase::WorkIdle);
@@ -369,10 +390,10 @@ TEST_F(Plugins, AHarvesterUnloadsInStepsAndGoesBack)
     EXPECT_EQ(loads, (QList<unsigned int>{15, 5, 0}));
     EXPECT_EQ(player(0)->minerals(), before + 25);
     EXPECT_EQ(player(0)->statistics()->refinedMinerals(), 25u);
-    const int moves = unitseam::state(harvester).moves.count();
+    ASSERT_NE(harvester->moveDestX(), cellCentre(96));
     h.advance(0);
-    ASSERT_EQ(unitseam::state(harvester).moves.count(), moves + 1);
-    EXPECT_EQ(unitseam::state(harvester).moves.last().x, 96.0f);
+    EXPECT_EQ(harvester->moveDestX(), cellCentre(96));
+    EXPECT_EQ(harvester->moveDestY(), cellCentre(96));
     EXPECT_EQ(h.harvestingType(), HarvesterPlugin::HarvestMining);
 }
 
@@ -459,20 +480,19 @@ TEST_F(Plugins, ABombingRunDropsAndMovesAway)
         bomber->setRotation(c.rotation);
         BombingPlugin b(bomber);
         b.bomb(2, c.targetX, c.targetY);
-        EXPECT_EQ(unitseam::state(bomber).pluginWork, UnitPlugin::Bombing);
+        EXPECT_EQ(bomber->currentPluginType(), int(UnitPlugin::Bombing));
         EXPECT_EQ(b.bombingPosX(), int(c.dropX));
         EXPECT_EQ(b.bombingPosY(), int(c.dropY));
         b.advance(0);
-        ASSERT_EQ(unitseam::state(bomber).moves.count(), 1);
-        EXPECT_EQ(unitseam::state(bomber).moves[0].x, c.dropX);
-        EXPECT_FALSE(unitseam::state(bomber).moves[0].slowDown);
+        EXPECT_EQ(bomber->moveDestX(), cellCentre(c.dropX)) << c.rotation;
+        EXPECT_EQ(bomber->moveDestY(), cellCentre(c.dropY)) << c.rotation;
+        EXPECT_EQ(bomber->slowDownAtDestination(), 0);
         EXPECT_EQ(bomber->advanceWork(), UnitBase::WorkMove);
         bomber->moveBy(c.dropX - bomber->x(), c.dropY - bomber->y(), 2);
         b.advance(0);
         EXPECT_EQ(shots().count(), 1);
-        ASSERT_EQ(unitseam::state(bomber).moves.count(), 2);
-        EXPECT_EQ(unitseam::state(bomber).moves[1].x, c.awayX) << c.rotation;
-        EXPECT_EQ(unitseam::state(bomber).moves[1].y, c.awayY) << c.rotation;
+        EXPECT_EQ(bomber->moveDestX(), cellCentre(c.awayX)) << c.rotation;
+        EXPECT_EQ(bomber->moveDestY(), cellCentre(c.awayY)) << c.rotation;
         EXPECT_EQ(bomber->work(), UnitBase::WorkMove);
         EXPECT_EQ(b.weapon(), nullptr);
     }
@@ -496,7 +516,7 @@ TEST_F(Plugins, BombingOrdersThatCannotBeCarriedOut)
         DebugCapture capture;
         b.bomb(c.weapon, c.x, c.y);
         EXPECT_EQ(capture.linesWith(QLatin1String(c.message)).count(), 1) << c.message;
-        EXPECT_EQ(unitseam::state(bomber).pluginWork, 0);
+        EXPECT_EQ(bomber->currentPluginType(), 0);
     }
     MiningPlugin m(bomber);
     DebugCapture capture;
@@ -540,10 +560,12 @@ TEST_F(Plugins, TheMineIsLaidOnTheEleventhCall)
 {
     Unit* layer = unitAt(0, 6, 480, 480);
     const QList<VornaWeapon*> w = arm(layer);
+    // Facing up: the first way off is straight up.
+    layer->setRotation(0);
     MiningPlugin m(layer);
     m.mine(1);
     EXPECT_EQ(m.minePlacingCounter(), 10);
-    EXPECT_EQ(unitseam::state(layer).pluginWork, UnitPlugin::Mining);
+    EXPECT_EQ(layer->currentPluginType(), int(UnitPlugin::Mining));
     for (int call = 1; call <= 10; call++) {
         m.advance(0);
         EXPECT_TRUE(shots().isEmpty()) << call;
@@ -551,18 +573,21 @@ TEST_F(Plugins, TheMineIsLaidOnTheEleventhCall)
     m.advance(0);
     ASSERT_EQ(shots().count(), 1);
     EXPECT_EQ(shots().at(0)->type(), VornaShot::ShotMine);
-    ASSERT_EQ(unitseam::state(layer).moves.count(), 1);
-    EXPECT_EQ(unitseam::state(layer).moves[0].y, 480.0f - 72);
+    EXPECT_EQ(layer->moveDestX(), cellCentre(480));
+    EXPECT_EQ(layer->moveDestY(), cellCentre(480.0f - 72));
     EXPECT_EQ(layer->work(), UnitBase::WorkMove);
     // With no way off, all eight directions are tried and the unit idles.
     w.at(0)->advance(0);
     for (int i = 0; i < 5; i++)
         w.at(0)->advance(0);
-    unitseam::state(layer).moveSucceeds = false;
+    for (int cellX = 8; cellX <= 12; cellX++)
+        for (int cellY = 8; cellY <= 12; cellY++)
+            if (cellX != 10 || cellY != 10)
+                block(cellX, cellY);
     m.mine(1);
     for (int call = 0; call < 11; call++)
         m.advance(0);
-    EXPECT_EQ(unitseam::state(layer).moves.count(), 9);
+    EXPECT_EQ(shots().count(), 2);
     EXPECT_EQ(layer->work(), UnitBase::WorkIdle);
 }
 

@@ -200,7 +200,9 @@ TEST_F(Units, MoveOrders)
     t->moveTo(QPoint(9 * 48, 5 * 48), false);
     EXPECT_EQ(t->work(), UnitBase::WorkIdle);
     EXPECT_FALSE(t->isMoving());
-    player(0)->initMap(mMap.get());
+    // A player keeps fog bits it already holds: clear them first.
+    player(0)->initMap(nullptr);
+    player(0)->initMap(mMap.get(), true);
     t->moveTo(QPoint(9 * 48, 5 * 48), false);
     EXPECT_EQ(t->work(), UnitBase::WorkMove);
 }
@@ -745,7 +747,9 @@ TEST_F(Units, UpgradesOfUnitsOnTheMap)
 
     // Shields lowered below the missing points: none left; sight grows and
     // uncovers fog.
-    player(0)->initMap(mMap.get());
+    player(0)->initMap(nullptr);
+    player(0)->initMap(mMap.get(), true);
+    EXPECT_TRUE(player(0)->isFogged(5 + 4, 5));
     player(0)->technologyResearched(nullptr, 2);
     EXPECT_EQ(t->shields(), 0u);
     EXPECT_EQ(t->sightRange(), 6u);

@@ -27,7 +27,10 @@ protected:
         for (int y = 0; y < 40; y++)
             for (int x = 0; x < 40; x++)
                 mMap->cell(x, y)->makeCell(255, 0);
-        player(0)->initMap(mMap.get());
+        // A player keeps the fog bits it already holds, so each map starts
+        // from a cleared record to be fogged all over again.
+        player(0)->initMap(nullptr);
+        player(0)->initMap(mMap.get(), true);
         mUnit = nullptr;
         for (int y = 0; y < rows.count(); y++) {
             for (int x = 0; x < rows[y].length(); x++) {

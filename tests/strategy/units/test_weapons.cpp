@@ -123,7 +123,9 @@ TEST_F(Weapons, MinesAndBombsComeOnlyFromTheirOwnReadyWeapons)
     // Reloading: nothing more.
     EXPECT_FALSE(mines->layMine());
     EXPECT_EQ(shots().count(), 1);
-    layer->moveBy(0, 0, 2);
+    // Lifted as a flyer would be: a land unit's own move keeps it on the
+    // ground.
+    layer->VornaItem::moveBy(0, 0, 2);
     ASSERT_TRUE(bombs->dropBomb());
     ASSERT_EQ(shots().count(), 2);
     EXPECT_EQ(shots().at(1)->type(), VornaShot::ShotBomb);

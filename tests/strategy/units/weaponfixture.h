@@ -1,9 +1,9 @@
 #pragma once
-// A world of the weapon species (weaponspecies.h) whose units get their
-// weapons and plugins by hand, as the unit code gives them.
+// A world of the weapon species (weaponspecies.h). Its unit types have an
+// empty model each, so their units carry the plugins and weapons of their
+// type as in a game.
 #include "worldfixture.h"
 
-#include "unitseam.h"
 #include "unitproperties.h"
 #include "vornashot.h"
 #include "vornaweapon.h"
@@ -23,34 +23,27 @@ protected:
     {
         if (mGame)
             TearDown();
-        writeWeaponSpecies(mXdg.dataDir(1) + "/vorna/themes/species/testers/");
+        const std::string dir = mXdg.dataDir(1) + "/vorna/themes/species/testers/";
+        writeWeaponSpecies(dir);
+        for (const char* unit : {"factory", "tank", "flyer", "cart", "gunner", "layer", "plant", "quick", "slow",
+                                 "depot", "harvester", "refinery", "oiler"})
+            writeTestFile(dir + "units/" + unit + "/unit.3ds", std::string());
         makeWorld(width, height, -1);
-        for (Player* p : mGame->players())
+        for (Player* p : mGame->players()) {
             p->speciesTheme()->loadTechnologies();
+            for (const UnitProperties* prop : p->speciesTheme()->allUnits())
+                p->speciesTheme()->loadUnitModel(prop);
+        }
     }
 
     void TearDown() override
     {
-        mWeapons.clear();
         WorldFixture::TearDown();
         mCanvas = nullptr;
-        unitseam::reset();
     }
 
     // The unit's weapons in the order of its type's weapon groups.
-    QList<VornaWeapon*> arm(Unit* unit)
-    {
-        QList<VornaWeapon*> list;
-        int n = 0;
-        for (PluginProperties* p : *unit->unitProperties()->plugins()) {
-            if (p->pluginType() != PluginProperties::Weapon)
-                continue;
-            mWeapons.push_back(std::make_unique<VornaWeapon>(n++, static_cast<VornaWeaponProperties*>(p), unit));
-            list.append(mWeapons.back().get());
-        }
-        unitseam::state(unit).weapons = list;
-        return list;
-    }
+    static QList<VornaWeapon*> arm(Unit* unit) { return unit->weapons(); }
 
     QList<VornaShot*> shots() const
     {
@@ -74,6 +67,4 @@ protected:
         if (shot->xVelocity() != 0.0f || shot->yVelocity() != 0.0f || shot->zVelocity() != 0.0f)
             shot->moveBy(shot->xVelocity(), shot->yVelocity(), shot->zVelocity());
     }
-
-    std::vector<std::unique_ptr<VornaWeapon>> mWeapons;
 };
