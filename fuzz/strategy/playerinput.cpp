@@ -69,8 +69,8 @@ struct World {
             for (unsigned long type : {8ul, 9ul})
                 theme->loadUnitModel(theme->unitProperties(type));
             p->initMap(map.get());
-            game->addPlayer(p);
             p->setId(2049 + quint32(i));
+            game->systemAddPlayer(p);
             p->setMinerals(1000);
             p->setOil(1000);
             tank[i] = unit(i, 2, 48 + 480 * i, 48);

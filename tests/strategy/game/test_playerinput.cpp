@@ -652,6 +652,7 @@ TEST_F(Input, ProduceNeedsBothStocksAndTellsOnlyTheLocalOwner)
 
     owner->setMinerals(100);
     owner->setOil(40);
+    mGame->setLocalPlayer(player(1));
     mInput->produceAction(action);
     roundTrip();
     EXPECT_EQ(chat.count(), 0);
@@ -796,8 +797,8 @@ TEST_F(Input, PlaceUnitOwnerIsAnIndexOrAnId)
     theme->readUnitConfigs(false);
     third->setSpeciesTheme(theme);
     third->initMap(mMap.get());
-    mGame->addPlayer(third);
     third->setId(1025);
+    mGame->systemAddPlayer(third);
     mGame->setGameMode(false);
     const auto place = [&](quint32 owner, int x) {
         return message([&](QDataStream& s) {
