@@ -1,7 +1,8 @@
-// Handling of 10,000 move messages of 50 units each, queued first and then
-// handed one by one to the game object's input handler, beside a raw parse
-// of the same bytes with a plain QDataStream into a vector of ids. The
-// handler's cost above the parse is the unit lookups and the orders.
+// Handling of 10,000 move messages of 50 units each, queued in the game
+// object's message delayer while it is locked and handled when it unlocks,
+// beside a raw parse of the same bytes with a plain QDataStream into a
+// vector of ids. The cost above the parse is the queue, the framework's
+// routing to the player, the unit lookups and the orders.
 #include "cell.h"
 #include "player.h"
 #include "playerinputid.h"
@@ -14,6 +15,8 @@
 #include "vorna.h"
 #include "vornacanvas.h"
 #include "vornamap.h"
+
+#include <libkdegamesprivate/kgame/kgamemessage.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -33,14 +36,6 @@ double usSince(Clock::time_point start)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-// The handler is the game object's protected KGame hook.
-struct InputAccess : Vorna {
-    static bool handle(Vorna* game, const QByteArray& bytes, Player* player)
-    {
-        QDataStream stream(bytes);
-        return (game->*&InputAccess::playerInput)(stream, player);
-    }
-};
 
 } // namespace
 
@@ -68,7 +63,12 @@ int main(int argc, char** argv)
     theme->readUnitConfigs(false);
     player->setSpeciesTheme(theme);
     player->initMap(map.get());
-    game->addPlayer(player);
+    player->setId(1025);
+    game->systemAddPlayer(player);
+    // Input reaches players only while the game runs.
+    game->setGameStatus(KGame::Run);
+    while (game->gameStatus() != KGame::Run)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     std::vector<quint32> ids;
     for (int i = 0; i < kUnitsPerMessage; i++) {
@@ -77,8 +77,6 @@ int main(int argc, char** argv)
         ids.push_back(quint32(u->id()));
     }
 
-    // The queue holds every message before any is handled, as the delayer
-    // holds input that arrives during an advance call.
     QList<QByteArray> queue;
     for (int m = 0; m < kMessages; m++) {
         QByteArray bytes;
@@ -89,10 +87,28 @@ int main(int argc, char** argv)
         queue.append(bytes);
     }
 
+    // The delayer holds every message before any is handled, as it holds
+    // input that arrives during an advance call.
     const auto handleStart = Clock::now();
-    for (const QByteArray& bytes : queue)
-        InputAccess::handle(game.get(), bytes, player);
+    game->lock();
+    for (const QByteArray& bytes : queue) {
+        QDataStream stream(bytes);
+        game->networkTransmission(stream, KGameMessage::IdPlayerInput, player->id(), player->id(), game->gameId());
+    }
+    const unsigned int queued = game->delayedMessageCount();
+    game->unlock();
     const double handleUs = usSince(handleStart) / kMessages;
+    if (queued != unsigned(kMessages) || game->delayedMessageCount() != 0) {
+        fprintf(stderr, "the delayer held %u of %d messages and kept %u\n", queued, kMessages,
+                game->delayedMessageCount());
+        return 1;
+    }
+    // Every unit took the last message's order.
+    Unit* first = player->findUnit(ids.front());
+    if (!first || first->moveDestX() != (480 + (kMessages - 1) % 100) / 48 * 48 + 24) {
+        fprintf(stderr, "the orders did not reach the units\n");
+        return 1;
+    }
 
     long sum = 0;
     const auto parseStart = Clock::now();
