@@ -14,8 +14,7 @@
 namespace {
 
 // The installed cursor theme directories, and the one used when none is
-// listed. They come from the game view's cursor code; until that is wired
-// in, there are none.
+// listed.
 QStringList availableCursorThemes()
 {
     return VornaCursor::availableThemes();

@@ -14,7 +14,7 @@
 namespace {
 
 // The tooltip creators (id and name) in the order the game view's tooltip
-// factory lists them. Until that factory is wired in, there are none.
+// factory lists them; each call asks a factory of its own.
 QList<QPair<int, QString>> toolTipCreators()
 {
     const VnToolTipCreatorFactory factory;
