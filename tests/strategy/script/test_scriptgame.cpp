@@ -6,6 +6,7 @@
 #include "mobileunit.h"
 #include "productionplugin.h"
 #include "unitplugin.h"
+#include "vornaconfig.h"
 #include "vornascript.h"
 
 #include "harness/debugcapture.h"
@@ -60,6 +61,14 @@ bool waitFor(const std::function<bool()>& condition)
         QThread::usleep(200);
     }
     return true;
+}
+
+// The seed as the next two draws of a generator seeded with it.
+bool seeded(KRandomSequence* random, int seed)
+{
+    KRandomSequence expected(seed);
+    KRandomSequence probe(*random);
+    return probe.getLong(1000000) == expected.getLong(1000000) && probe.getLong(1000000) == expected.getLong(1000000);
 }
 
 // The error lines without the program name and level in front.
@@ -342,14 +351,30 @@ TEST_F(ScriptGame, RandomSeedReachesTheGame)
 {
     ASSERT_EQ(Vorna::vorna(), mGame.get());
     VornaScript::mGame = nullptr;  // the seed goes through the one game object
+    EXPECT_FALSE(seeded(mGame->random(), 4711));
     VornaScript::setRandomSeed(4711);
-    KRandomSequence expected(4711);
-    const long first = expected.getLong(1000000);
-    const long second = expected.getLong(1000000);
-    ASSERT_TRUE(waitFor([&] {
-        KRandomSequence probe(*mGame->random());
-        return probe.getLong(1000000) == first && probe.getLong(1000000) == second;
-    }));
+    EXPECT_TRUE(waitFor([&] { return seeded(mGame->random(), 4711); }));
+}
+
+TEST(ScriptNetwork, RandomSeedReachesBothClientsOfALoopbackGame)
+{
+    static VnGlobalConfigObject config;
+    if (!vnConfig())
+        VnGlobal::mVnGlobal->initGlobalObjects();
+    auto host = std::make_unique<Vorna>();
+    ASSERT_EQ(Vorna::vorna(), host.get());
+    auto client = std::make_unique<Vorna>();
+    ASSERT_TRUE(host->offerConnections(0));
+    ASSERT_TRUE(client->connectToServer(QStringLiteral("127.0.0.1"), host->port()));
+    ASSERT_TRUE(waitFor([&] { return client->isNetwork() && host->isNetwork(); }));
+    // The client has taken the host's game once a later change reaches it.
+    host->slotSetGameSpeed(5);
+    ASSERT_TRUE(waitFor([&] { return client->gameSpeed() == 5; }));
+
+    VornaScript::setRandomSeed(31337);
+    EXPECT_TRUE(waitFor([&] { return seeded(host->random(), 31337) && seeded(client->random(), 31337); }));
+    client.reset();
+    host.reset();
 }
 
 TEST_F(ScriptGame, ScriptCallsReachTheGame)
