@@ -3,26 +3,25 @@
 
 #include "vornascript.h"
 
-#include "vnautogamecamera.h"
-#include "vndebug.h"
-#include "vngamecamera.h"
-#include "vnlight.h"
-#include "vnstream.h"
-#include "vornaconfig.h"
-#include "vornabigdisplaybase.h"
-#include "vornaprofiling.h"
-
 #include "player.h"
 #include "productionplugin.h"
 #include "unit.h"
 #include "unitplugin.h"
 #include "unitproperties.h"
+#include "vnautogamecamera.h"
+#include "vndebug.h"
+#include "vngamecamera.h"
 #include "vnitemlist.h"
+#include "vnlight.h"
+#include "vnstream.h"
 #include "vorna.h"
+#include "vornabigdisplaybase.h"
 #include "vornacanvas.h"
 #include "vornacollisions.h"
+#include "vornaconfig.h"
 #include "vornaitem.h"
 #include "vornapath.h"
+#include "vornaprofiling.h"
 
 #include <libkdegamesprivate/kgame/kgamemessage.h>
 
@@ -309,7 +308,7 @@ QList<int> VornaScript::unitsInRect(int x1, int y1, int x2, int y2)
         return ids;
     }
     const QRect map(0, 0, int(mCanvas->mapWidth()), int(mCanvas->mapHeight()));
-    const QRect cells = QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized() & map;
+    const QRect cells = QRect(QPoint(x1, y1), QPoint(x2, y2)) & map;
     if (cells.isEmpty())
         return ids;
     VnItemList* items = mCanvas->collisions()->collisionsAtCells(cells, nullptr, false);
