@@ -3,23 +3,38 @@
 
 #include "vornascript.h"
 
+#include "player.h"
+#include "productionplugin.h"
+#include "unit.h"
+#include "unitplugin.h"
+#include "unitproperties.h"
 #include "vnautogamecamera.h"
 #include "vndebug.h"
 #include "vngamecamera.h"
+#include "vnitemlist.h"
 #include "vnlight.h"
 #include "vnstream.h"
+#include "vorna.h"
+#include "vornabigdisplaybase.h"
+#include "vornacanvas.h"
+#include "vornacollisions.h"
 #include "vornaconfig.h"
+#include "vornaitem.h"
+#include "vornapath.h"
 #include "vornaprofiling.h"
 
+#include <libkdegamesprivate/kgame/kgamemessage.h>
+
 #include <QByteArray>
+#include <QRect>
+#include <QSet>
 
 Vorna* VornaScript::mGame = nullptr;
 VornaCanvas* VornaScript::mCanvas = nullptr;
 
-// The game object, the canvas, the players and the 3-D view are built by
-// later parts of the game. Until then the statics below stay null, and
-// every function takes the path it defines for a missing game, canvas or
-// view: the error line and the failure value.
+// Whoever runs a game assigns the game object, the canvas and the 3-D view;
+// while one is missing every function that needs it writes its error line
+// and gives its failure value.
 
 namespace {
 
@@ -31,6 +46,14 @@ struct Order {
     QByteArray bytes;
     VnDataStream out{&bytes, QIODevice::WriteOnly};
 };
+
+void sendResources(int msgid, int playerId, int amount)
+{
+    QByteArray bytes;
+    VnDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(playerId) << qint32(amount);
+    VornaScript::mGame->sendMessage(bytes, msgid, 0, 0);
+}
 
 void send(int playerId, Order& order)
 {
@@ -73,91 +96,107 @@ int VornaScript::playerId() const
         SCRIPT_ERROR << "NULL player" << endl;
         return -1;
     }
-    return -1;
+    return int(mPlayer->id());
 }
 
 // ---------------------------------------------------------------- world
 
 void VornaScript::sendInput(int playerId, QDataStream& message)
 {
-    Q_UNUSED(playerId);
-    Q_UNUSED(message);
     if (!mGame) {
         SCRIPT_ERROR << "NULL game" << endl;
         return;
     }
+    Player* p = mGame->findPlayer(quint32(playerId));
+    if (!p) {
+        SCRIPT_ERROR << "No player with id " << playerId << endl;
+        return;
+    }
+    p->forwardInput(message, true, 0);
 }
 
 bool VornaScript::areEnemies(int playerId1, int playerId2)
 {
-    Q_UNUSED(playerId1);
-    Q_UNUSED(playerId2);
-    if (!mGame)
+    if (!mGame) {
         SCRIPT_ERROR << "NULL game" << endl;
-    return false;
+        return false;
+    }
+    Player* p1 = mGame->findPlayer(quint32(playerId1));
+    if (!p1) {
+        SCRIPT_ERROR << "No player with id " << playerId1 << endl;
+        return false;
+    }
+    Player* p2 = mGame->findPlayer(quint32(playerId2));
+    if (!p2) {
+        SCRIPT_ERROR << "No player with id " << playerId2 << endl;
+        return false;
+    }
+    return p1->isEnemy(p2);
 }
 
 QList<int> VornaScript::allPlayers()
 {
-    if (!mGame)
+    QList<int> ids;
+    if (!mGame) {
         SCRIPT_ERROR << "NULL game" << endl;
-    return QList<int>();
+        return ids;
+    }
+    for (Player* p : mGame->players())
+        ids.append(int(p->id()));
+    return ids;
 }
+
+#define PLAYER_OR_RETURN(id, ...)                                  \
+    if (!mGame) {                                                  \
+        SCRIPT_ERROR << "NULL game" << endl;                       \
+        return __VA_ARGS__;                                        \
+    }                                                              \
+    Player* p = mGame->findPlayer(quint32(id));                    \
+    if (!p) {                                                      \
+        SCRIPT_ERROR << "No player with id " << (id) << endl;      \
+        return __VA_ARGS__;                                        \
+    }
 
 unsigned long VornaScript::minerals(int playerId)
 {
-    Q_UNUSED(playerId);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return 0;
+    PLAYER_OR_RETURN(playerId, 0);
+    return p->minerals();
 }
 
 void VornaScript::addMinerals(int playerId, int amount)
 {
-    Q_UNUSED(playerId);
-    Q_UNUSED(amount);
-    if (!mGame)
+    if (!mGame) {
         SCRIPT_ERROR << "NULL game" << endl;
+        return;
+    }
+    sendResources(Vorna::IdModifyMinerals, playerId, amount);
 }
 
 unsigned long VornaScript::oil(int playerId)
 {
-    Q_UNUSED(playerId);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return 0;
+    PLAYER_OR_RETURN(playerId, 0);
+    return p->oil();
 }
 
 void VornaScript::addOil(int playerId, int amount)
 {
-    Q_UNUSED(playerId);
-    Q_UNUSED(amount);
-    if (!mGame)
+    if (!mGame) {
         SCRIPT_ERROR << "NULL game" << endl;
+        return;
+    }
+    sendResources(Vorna::IdModifyOil, playerId, amount);
 }
 
 QList<QPoint> VornaScript::nearestMineralLocations(int playerId, int x, int y, unsigned int n, unsigned int radius)
 {
-    Q_UNUSED(playerId);
-    Q_UNUSED(x);
-    Q_UNUSED(y);
-    Q_UNUSED(n);
-    Q_UNUSED(radius);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return QList<QPoint>();
+    PLAYER_OR_RETURN(playerId, QList<QPoint>());
+    return VornaPath::findLocations(p, x, y, int(n), int(radius), VornaPath::Minerals);
 }
 
 QList<QPoint> VornaScript::nearestOilLocations(int playerId, int x, int y, unsigned int n, unsigned int radius)
 {
-    Q_UNUSED(playerId);
-    Q_UNUSED(x);
-    Q_UNUSED(y);
-    Q_UNUSED(n);
-    Q_UNUSED(radius);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return QList<QPoint>();
+    PLAYER_OR_RETURN(playerId, QList<QPoint>());
+    return VornaPath::findLocations(p, x, y, int(n), int(radius), VornaPath::Oil);
 }
 
 void VornaScript::moveUnit(int playerId, int unitId, int x, int y)
@@ -238,129 +277,180 @@ void VornaScript::teleportUnit(int playerId, int unitId, int x, int y)
     send(playerId, order);
 }
 
+// A unit among a cell's items: shots and other items are left out.
+static bool isUnitItem(const VornaItem* item)
+{
+    return item && item->rtti() > 199;
+}
+
 QList<int> VornaScript::unitsOnCell(int x, int y)
 {
-    Q_UNUSED(x);
-    Q_UNUSED(y);
-    if (!mCanvas)
+    QList<int> ids;
+    if (!mCanvas) {
         SCRIPT_ERROR << "NULL canvas" << endl;
-    return QList<int>();
+        return ids;
+    }
+    VnItemList* items = mCanvas->collisions()->collisionsAtCell(x, y);
+    if (!items)
+        return ids;
+    for (VornaItem* item : *items) {
+        if (isUnitItem(item))
+            ids.append(int(item->id()));
+    }
+    return ids;
 }
 
 QList<int> VornaScript::unitsInRect(int x1, int y1, int x2, int y2)
 {
-    Q_UNUSED(x1);
-    Q_UNUSED(y1);
-    Q_UNUSED(x2);
-    Q_UNUSED(y2);
-    if (!mCanvas)
+    QList<int> ids;
+    if (!mCanvas) {
         SCRIPT_ERROR << "NULL canvas" << endl;
-    return QList<int>();
+        return ids;
+    }
+    const QRect map(0, 0, int(mCanvas->mapWidth()), int(mCanvas->mapHeight()));
+    const QRect cells = QRect(QPoint(x1, y1), QPoint(x2, y2)) & map;
+    if (cells.isEmpty())
+        return ids;
+    VnItemList* items = mCanvas->collisions()->collisionsAtCells(cells, nullptr, false);
+    if (!items)
+        return ids;
+    QSet<int> seen;
+    for (VornaItem* item : *items) {
+        if (!isUnitItem(item))
+            continue;
+        const int id = int(item->id());
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        ids.append(id);
+    }
+    return ids;
 }
 
 bool VornaScript::cellOccupied(int x, int y)
 {
-    Q_UNUSED(x);
-    Q_UNUSED(y);
-    if (!mCanvas)
+    if (!mCanvas) {
         SCRIPT_ERROR << "NULL canvas" << endl;
-    return false;
+        return false;
+    }
+    return mCanvas->collisions()->cellOccupied(x, y);
 }
+
+#define UNIT_OR_RETURN(id, ...)                                    \
+    if (!mGame) {                                                  \
+        SCRIPT_ERROR << "NULL game" << endl;                       \
+        return __VA_ARGS__;                                        \
+    }                                                              \
+    Unit* u = mGame->findUnit((unsigned long)(id), nullptr);       \
+    if (!u) {                                                      \
+        SCRIPT_ERROR << "No unit with id" << (id) << endl;         \
+        return __VA_ARGS__;                                        \
+    }
 
 QPoint VornaScript::unitPosition(int unitId)
 {
-    Q_UNUSED(unitId);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return QPoint(-1, -1);
+    UNIT_OR_RETURN(unitId, QPoint(-1, -1));
+    // Truncation toward zero, as a plain conversion does.
+    return QPoint(int(u->x()), int(u->y()));
 }
 
 int VornaScript::unitOwner(int unitId)
 {
-    Q_UNUSED(unitId);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return -1;
+    UNIT_OR_RETURN(unitId, -1);
+    return u->owner() ? int(u->owner()->id()) : -1;
 }
 
 int VornaScript::unitType(int unitId)
 {
-    Q_UNUSED(unitId);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return -1;
+    UNIT_OR_RETURN(unitId, -1);
+    return u->unitProperties() ? int(u->unitProperties()->typeId()) : -1;
 }
 
 bool VornaScript::isUnitMobile(int unitId)
 {
-    Q_UNUSED(unitId);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return false;
+    UNIT_OR_RETURN(unitId, false);
+    return u->isMobile();
 }
 
 bool VornaScript::canUnitShoot(int unitId)
 {
-    Q_UNUSED(unitId);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return false;
+    UNIT_OR_RETURN(unitId, false);
+    const UnitProperties* prop = u->unitProperties();
+    return prop && (prop->canShootAtAirUnits() || prop->canShootAtLandUnits());
 }
 
 bool VornaScript::canUnitProduce(int unitId)
 {
-    Q_UNUSED(unitId);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return false;
+    UNIT_OR_RETURN(unitId, false);
+    return u->plugin(UnitPlugin::Production) != nullptr;
 }
 
 QList<int> VornaScript::productionTypes(int unitId)
 {
-    Q_UNUSED(unitId);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return QList<int>();
+    QList<int> ids;
+    UNIT_OR_RETURN(unitId, ids);
+    auto* production = static_cast<ProductionPlugin*>(u->plugin(UnitPlugin::Production));
+    if (!production) {
+        SCRIPT_ERROR << "Unit with id " << unitId << " cannot produce" << endl;
+        return ids;
+    }
+    for (const ProductionPlugin::Entry& entry : production->productionList()) {
+        if (entry.first == ProductionPlugin::ProduceUnit)
+            ids.append(int(entry.second));
+    }
+    return ids;
 }
 
 bool VornaScript::isUnitAlive(int unitId)
 {
-    Q_UNUSED(unitId);
-    if (!mGame)
+    if (!mGame) {
         SCRIPT_ERROR << "NULL game" << endl;
-    return false;
+        return false;
+    }
+    Unit* u = mGame->findUnit((unsigned long)(unitId), nullptr);
+    return u && u->health() != 0;
 }
 
 QList<int> VornaScript::allPlayerUnits(int playerId)
 {
-    Q_UNUSED(playerId);
-    if (!mGame)
-        SCRIPT_ERROR << "NULL game" << endl;
-    return QList<int>();
+    QList<int> ids;
+    PLAYER_OR_RETURN(playerId, ids);
+    for (Unit* u : *p->allUnits()) {
+        if (u->health() != 0)
+            ids.append(int(u->id()));
+    }
+    return ids;
 }
 
 // ---------------------------------------------------------------- view
 
 VnGameCamera* VornaScript::camera()
 {
-    if (!mDisplay)
+    if (!mDisplay) {
         SCRIPT_ERROR << "NULL display" << endl;
-    return nullptr;
+        return nullptr;
+    }
+    return mDisplay->camera();
 }
 
 VnAutoGameCamera* VornaScript::autoCamera()
 {
-    if (!mDisplay)
+    if (!mDisplay) {
         SCRIPT_ERROR << "NULL display" << endl;
-    return nullptr;
+        return nullptr;
+    }
+    VnGameCamera* c = mDisplay->camera();
+    // The game camera always makes its mover a game-camera mover.
+    return c ? static_cast<VnAutoGameCamera*>(c->autoCamera()) : nullptr;
 }
 
 VnLight* VornaScript::light(int id)
 {
-    Q_UNUSED(id);
-    if (!mDisplay)
+    if (!mDisplay) {
         SCRIPT_ERROR << "NULL display" << endl;
-    return nullptr;
+        return nullptr;
+    }
+    return mDisplay->light(id);
 }
 
 // Without a view the camera functions change nothing and read zeros.
@@ -512,16 +602,21 @@ void VornaScript::setLightEnabled(int id, bool enabled)
 
 int VornaScript::addLight()
 {
-    if (!mDisplay)
+    if (!mDisplay) {
         SCRIPT_ERROR << "NULL display" << endl;
-    return -1;
+        return -1;
+    }
+    VnLight* l = mDisplay->newLight();
+    return l ? l->id() : -1;
 }
 
 void VornaScript::removeLight(int id)
 {
-    Q_UNUSED(id);
-    if (!mDisplay)
+    if (!mDisplay) {
         SCRIPT_ERROR << "NULL display" << endl;
+        return;
+    }
+    mDisplay->removeLight(id);
 }
 
 // ---------------------------------------------------------------- services
@@ -546,7 +641,12 @@ void VornaScript::endBenchmark(const QString& name)
 
 void VornaScript::setRandomSeed(int seed)
 {
-    Q_UNUSED(seed);
-    // The seed goes to every client through the one game object.
-    SCRIPT_ERROR << "NULL game" << endl;
+    // The seed goes to every client through the one game object, whichever
+    // game the script functions look at.
+    Vorna* game = Vorna::vorna();
+    if (!game) {
+        SCRIPT_ERROR << "NULL game" << endl;
+        return;
+    }
+    game->sendSystemMessage(seed, KGameMessage::IdSyncRandom, 0, 0);
 }
