@@ -1,5 +1,6 @@
 #include "startupfixture.h"
 #include "saveloaderror.h"
+#include "vornacanvas.h"
 #include "vornasaveload.h"
 
 #include <QDir>
@@ -264,6 +265,58 @@ TEST_F(SaveGame, SaveLoadSaveRoundTrip)
         EXPECT_EQ(canonical(root(first.value(member))), canonical(root(second.value(member))))
             << member.toStdString();
     }
+}
+
+TEST_F(SaveGame, SamplePlayFieldRunsAndRoundTrips)
+{
+    // The sample playfield: two players, each with one unit of the sample
+    // species, started as a game program starts it.
+    VornaPlayField sample(nullptr);
+    ASSERT_TRUE(sample.preLoadPlayField(qEnvironmentVariable("VN_DATA_DIR") + "/vorna/maps/basic2.vpf"));
+    QMap<QString, QByteArray> members;
+    ASSERT_TRUE(sample.loadFromDiskToFiles(members));
+    const QString human = qEnvironmentVariable("VN_DATA_DIR") + "/vorna/themes/species/human/";
+    mGame->createCanvas();
+    mFirst = addPlayer(1025);
+    mSecond = addPlayer(1026);
+    mFirst->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(0)));
+    mSecond->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(1)));
+    mStarting.setLocalPlayer(mFirst);
+    mStarting.setNewGameData(VornaPlayField::streamFiles(members));
+    // The game program gives the canvas its map when the start-up assigns it.
+    QObject::connect(&mStarting, &VornaStarting::signalAssignMap,
+                     [&] { mGame->canvasNonConst()->setMap(mPlayField.map()); });
+    ASSERT_TRUE(mStarting.start());
+    ASSERT_TRUE(waitFor([&] { return mGame->isRunning(); }));
+    EXPECT_EQ(mFirst->minerals(), 1000u);
+    EXPECT_EQ(mSecond->minerals(), 1500u);
+
+    // A few advance calls through the administrator's own messages.
+    ASSERT_TRUE(setSpeed(5));
+    const unsigned int before = mGame->advanceCallsCount();
+    ASSERT_TRUE(waitFor([&] { return mGame->advanceCallsCount() >= before + 10; }, 20000));
+    mGame->slotTogglePause();
+    ASSERT_TRUE(waitFor([&] { return mGame->gamePaused(); }));
+
+    const QMap<QString, QByteArray> first = save(mFirst);
+    EXPECT_EQ(ids(first.value("canvas.xml"), QStringLiteral("Items")), QStringList({"0", "1"}));
+    const QDomNodeList items = root(first.value("canvas.xml")).elementsByTagName(QStringLiteral("Item"));
+    ASSERT_EQ(items.count(), 2);
+    EXPECT_EQ(items.item(1).toElement().attribute(QStringLiteral("x")), QStringLiteral("384"));
+
+    // The package on disk reads back to the same players and items.
+    const QString package = QString::fromStdString(mDir.path()) + "/running.vsg";
+    ASSERT_TRUE(mGame->saveToFile(package));
+    VornaPlayField saved(nullptr);
+    ASSERT_TRUE(saved.preLoadPlayField(package));
+    QMap<QString, QByteArray> reread;
+    ASSERT_TRUE(saved.loadFromDiskToFiles(reread));
+    for (const QString& member : {"players.xml", "canvas.xml", "map/map.xml"})
+        EXPECT_EQ(canonical(root(first.value(member))), canonical(root(reread.value(member))))
+            << member.toStdString();
+    EXPECT_EQ(reread.value("map/texmap"), first.value("map/texmap"));
+    // The units leave the canvas while its map still exists.
+    mGame->quitGame();
 }
 
 } // namespace
