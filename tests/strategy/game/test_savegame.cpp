@@ -315,6 +315,29 @@ TEST_F(SaveGame, SamplePlayFieldRunsAndRoundTrips)
         EXPECT_EQ(canonical(root(first.value(member))), canonical(root(reread.value(member))))
             << member.toStdString();
     EXPECT_EQ(reread.value("map/texmap"), first.value("map/texmap"));
+
+    // A new game started from that package saves what the first one saved.
+    mGame->quitGame();
+    mGame->setGameStatus(KGame::Init);
+    ASSERT_TRUE(waitFor([&] { return mGame->gameStatus() == KGame::Init; }));
+    mGame->setStartingObject(&mStarting);
+    mFirst = addPlayer(1027);
+    mSecond = addPlayer(1028);
+    mFirst->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(0)));
+    mSecond->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(1)));
+    mStarting.setLocalPlayer(mFirst);
+    mStarting.setNewGameData(VornaPlayField::streamFiles(reread));
+    ASSERT_TRUE(mStarting.start());
+    ASSERT_TRUE(waitFor([&] { return mGame->isRunning(); }));
+    const QMap<QString, QByteArray> second = save(mFirst);
+    EXPECT_EQ(canonical(root(first.value("canvas.xml"))), canonical(root(second.value("canvas.xml"))));
+    const QDomNodeList firstPlayers = root(first.value("players.xml")).elementsByTagName("Player");
+    const QDomNodeList secondPlayers = root(second.value("players.xml")).elementsByTagName("Player");
+    ASSERT_EQ(secondPlayers.count(), 2);
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(canonical(firstPlayers.item(i).namedItem("DataHandler").toElement()),
+                  canonical(secondPlayers.item(i).namedItem("DataHandler").toElement()));
+    EXPECT_EQ(root(second.value("players.xml")).attribute(QStringLiteral("LocalPlayerId")), QStringLiteral("1027"));
     // The units leave the canvas while its map still exists.
     mGame->quitGame();
 }
