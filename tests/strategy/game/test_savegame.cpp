@@ -267,6 +267,46 @@ TEST_F(SaveGame, SaveLoadSaveRoundTrip)
     }
 }
 
+class ExternalProbe : public VornaSaveLoad
+{
+public:
+    using VornaSaveLoad::VornaSaveLoad;
+    using VornaSaveLoad::loadExternalFromXML;
+};
+
+TEST_F(SaveGame, BelongsToItsGame)
+{
+    startTwoPlayers();
+    QString loaded;
+    QObject::connect(mGame.get(), &Vorna::signalLoadExternalStuffFromXML,
+                     [&](const QDomElement& r) { loaded = r.firstChildElement().tagName(); });
+    {
+        ExternalProbe probe(mGame.get());
+        EXPECT_EQ(probe.parent(), mGame.get());
+        EXPECT_EQ(probe.objectName(), QStringLiteral("vornasaveload"));
+        EXPECT_TRUE(probe.loadExternalFromXML(QStringLiteral("<External><Listener/></External>")));
+        // Joining needs a player; nothing happens without one.
+        probe.systemAddPlayer(nullptr);
+    }
+    EXPECT_EQ(loaded, QStringLiteral("Listener"));
+    EXPECT_EQ(mGame->playerCount(), 2u);
+
+    // Without a game there is nothing to join.
+    VornaSaveLoad alone;
+    auto* stray = new Player();
+    stray->setId(1030);
+    alone.systemAddPlayer(stray);
+    EXPECT_EQ(mGame->playerCount(), 2u);
+    delete stray;
+
+    VornaSaveLoad joining(mGame.get());
+    auto* late = new Player();
+    late->setId(1031);
+    joining.systemAddPlayer(late);
+    EXPECT_EQ(mGame->playerCount(), 3u);
+    EXPECT_EQ(mGame->findPlayer(1031), late);
+}
+
 TEST_F(SaveGame, SamplePlayFieldRunsAndRoundTrips)
 {
     // The sample playfield: two players, each with one unit of the sample
