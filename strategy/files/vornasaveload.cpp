@@ -2,7 +2,11 @@
 
 #include "saveloaderror.h"
 #include "vndebug.h"
+#include "player.h"
 #include "vnxmlmember.h"
+#include "vorna.h"
+#include "vornacanvas.h"
+#include "vornacustompropertyxml.h"
 #include "vornaplayfield.h"
 #include "vnprofilingscope.h"
 #include "vornapropertyxml.h"
@@ -46,9 +50,24 @@ public:
     QList<SaveLoadError*> mErrors;
 };
 
-VornaSaveLoad::VornaSaveLoad(QObject* parent) : QObject(parent), d(new VornaSaveLoadPrivate)
+VornaSaveLoad::VornaSaveLoad(Vorna* game) : QObject(game), d(new VornaSaveLoadPrivate)
 {
     setObjectName(QStringLiteral("vornasaveload"));
+    d->mVorna = game;
+    if (!game)
+        return;
+    connect(this, &VornaSaveLoad::signalLoadExternalStuff, game, &Vorna::signalLoadExternalStuff);
+    connect(this, &VornaSaveLoad::signalSaveExternalStuff, game, &Vorna::signalSaveExternalStuff);
+    connect(this, &VornaSaveLoad::signalLoadExternalStuffFromXML, game, &Vorna::signalLoadExternalStuffFromXML);
+    connect(this, &VornaSaveLoad::signalSaveExternalStuffAsXML, game, &Vorna::signalSaveExternalStuffAsXML);
+    game->initSaveLoad(this);
+}
+
+void VornaSaveLoad::systemAddPlayer(Player* player)
+{
+    if (!player || !d->mVorna)
+        return;
+    d->mVorna->systemAddPlayer(player);
 }
 
 VornaSaveLoad::~VornaSaveLoad()
@@ -161,9 +180,22 @@ bool VornaSaveLoad::saveToFile(Player* localPlayer, const QString& fileName)
 
 QByteArray VornaSaveLoad::saveKGameAsXML()
 {
-    // The game's properties come from the game object's property handler.
+    QDomDocument doc(QStringLiteral("Vorna"));
+    QDomElement root = doc.createElement(QStringLiteral("Vorna"));
+    doc.appendChild(root);
+    root.setAttribute(QStringLiteral("Version"), latestSavegameVersion());
     VN_CHECK_POINTER(d->mVorna, QByteArray());
-    return QByteArray();
+    VornaCustomPropertyXML propertyXML;
+    QDomElement handler = doc.createElement(QStringLiteral("DataHandler"));
+    if (!propertyXML.saveAsXML(handler, d->mVorna->dataHandler())) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to save KGame data handler" << endl;
+        return QByteArray();
+    }
+    // Property 6 is the game status: a loaded game must not come up as
+    // already running before its players are in place.
+    VornaPropertyXML::removeProperty(handler, 6);
+    root.appendChild(handler);
+    return VnXmlMember::bytes(doc);
 }
 
 QByteArray VornaSaveLoad::savePlayersAsXML(Player* localPlayer)
@@ -172,6 +204,17 @@ QByteArray VornaSaveLoad::savePlayersAsXML(Player* localPlayer)
     QDomElement root = doc.createElement(QStringLiteral("Players"));
     doc.appendChild(root);
     VN_CHECK_POINTER(d->mVorna, VnXmlMember::bytes(doc));
+    for (Player* p : d->mVorna->players()) {
+        QDomElement e = doc.createElement(QStringLiteral("Player"));
+        if (p->saveAsXML(e))
+            root.appendChild(e);
+        else
+            vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to save player " << p->id() << endl;
+    }
+    if (localPlayer)
+        root.setAttribute(QStringLiteral("LocalPlayerId"), (unsigned int)localPlayer->id());
+    else
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL local player" << endl;
     return VnXmlMember::bytes(doc);
 }
 
@@ -180,7 +223,9 @@ QByteArray VornaSaveLoad::saveCanvasAsXML()
     QDomDocument doc(QStringLiteral("Canvas"));
     QDomElement root = doc.createElement(QStringLiteral("Canvas"));
     doc.appendChild(root);
-    if (!d->mCanvas)
+    if (d->mCanvas)
+        d->mCanvas->saveAsXML(root);
+    else
         root.appendChild(doc.createElement(QStringLiteral("DataHandler")));
     return VnXmlMember::bytes(doc);
 }
@@ -323,6 +368,14 @@ bool VornaSaveLoad::loadNewGame(const QByteArray& playersXML, const QByteArray& 
     if (!loadPlayersFromXML(VnXmlMember::text(playersXML)))
         return false;
     emit signalLoadingType(2);
+    if (d->mVorna) {
+        int i = 0;
+        for (Player* p : d->mVorna->players()) {
+            emit signalLoadingPlayer(i++);
+            emit signalLoadPlayerData(p);
+            emit signalLoadingType(14);
+        }
+    }
     if (!loadCanvasFromXML(VnXmlMember::text(canvasXML))) {
         addLoadError(SaveLoadError::General, i18n("error while loading canvas"));
         return false;
@@ -363,7 +416,36 @@ bool VornaSaveLoad::loadPlayersFromXML(const QString& xml)
     }
     // Each player of the game takes the element whose "Id" is its network id.
     VN_CHECK_POINTER(d->mVorna, false);
-    return false;
+    const unsigned int localId = root.attribute(QStringLiteral("LocalPlayerId")).toUInt();
+    Player* local = nullptr;
+    for (Player* p : d->mVorna->players()) {
+        QDomElement match;
+        for (int j = 0; j < elements.count(); j++) {
+            const QDomElement e = elements.item(j).toElement();
+            const unsigned int id = e.attribute(QStringLiteral("Id")).toUInt(&ok);
+            if (!ok) {
+                vnError() << "[" << Q_FUNC_INFO << "] " << "missing or invalid Id attribute for Player tag " << j
+                          << endl;
+                continue;
+            }
+            if (id == p->id()) {
+                match = e;
+                break;
+            }
+        }
+        if (match.isNull()) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "no Player tag found for player with id " << p->id() << endl;
+            return false;
+        }
+        if (p->id() == localId)
+            local = p;
+        p->loadFromXML(match);
+    }
+    if (!local) {
+        vnWarning(260) << "[" << Q_FUNC_INFO << "] " << "local player NOT found" << endl;
+        addLoadError(4, i18n("No local player found"));
+    }
+    return true;
 }
 
 bool VornaSaveLoad::loadCanvasFromXML(const QString& xml)
@@ -375,7 +457,12 @@ bool VornaSaveLoad::loadCanvasFromXML(const QString& xml)
         return false;
     }
     VN_CHECK_POINTER(d->mCanvas, false);
-    return false;
+    if (!d->mCanvas->loadFromXML(doc.documentElement())) {
+        addLoadError(SaveLoadError::InvalidXML, i18n("error while loading canvas.xml"));
+        d->mLoadingStatus = 5;
+        return false;
+    }
+    return true;
 }
 
 bool VornaSaveLoad::loadExternalFromXML(const QString& xml)

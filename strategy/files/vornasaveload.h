@@ -21,8 +21,14 @@ class VornaSaveLoad : public QObject
 {
     Q_OBJECT
 public:
-    explicit VornaSaveLoad(QObject* parent = nullptr);
+    // The game is also the parent. Without a game only the members that
+    // stand alone work: the static package writer, the version reader, the
+    // conversion to a playfield and the loading checks.
+    explicit VornaSaveLoad(Vorna* game = nullptr);
     ~VornaSaveLoad() override;
+
+    // Joins the player to the game at once, without the message server.
+    void systemAddPlayer(Player* player);
 
     void setCanvas(VornaCanvas* canvas);
     void setPlayField(VornaPlayField* playField);

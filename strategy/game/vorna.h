@@ -20,6 +20,7 @@ class VnMessageDelayer;
 class VornaCanvas;
 class VornaMap;
 class VornaPlayField;
+class VornaSaveLoad;
 class VornaStarting;
 
 class Vorna : public KGame
@@ -103,6 +104,13 @@ public:
     void quitGame();
 
     bool loadXMLDoc(QDomDocument* doc, const QString& xml);
+
+    // Saving goes through VornaSaveLoad, which sits in the files target above
+    // this one; these three are defined there (vornasavetofile.cpp), so only
+    // programs that link the files target can call them.
+    void initSaveLoad(VornaSaveLoad* saveLoad);
+    bool saveToFile(const QString& fileName);
+    bool savePlayFieldToFile(const QString& fileName);
 
     // The advance loop.
     bool advanceFlag() const;

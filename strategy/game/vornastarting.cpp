@@ -270,6 +270,7 @@ bool VornaStarting::addLoadGamePlayers(const QString& playersXML)
         vnError(260) << "[" << Q_FUNC_INFO << "] " << "no LocalPlayerId" << endl;
         return false;
     }
+    VornaSaveLoad saveLoad(game);
     for (int i = 0; i < list.count(); i++) {
         const QDomElement e = list.item(i).toElement();
         const unsigned int id = e.attribute(QStringLiteral("Id")).toUInt(&ok);
@@ -296,7 +297,7 @@ bool VornaStarting::addLoadGamePlayers(const QString& playersXML)
         auto* p = static_cast<Player*>(game->createPlayer(0, 0, false));
         p->setId(id);
         p->setSpeciesTheme(new SpeciesTheme(SpeciesTheme::speciesDirectory(species), color));
-        game->systemAddPlayer(p);
+        saveLoad.systemAddPlayer(p);
     }
     return true;
 }
