@@ -37,6 +37,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <QPointer>
 #include <cmath>
 
 class VornaCanvas::VornaCanvasPrivate
@@ -46,7 +47,10 @@ public:
 
     VornaCanvasStatistics* mStatistics = nullptr;
     QList<Unit*> mDestroyedUnits;
-    VornaMap* mMap = nullptr;
+    // The map is not ours: whoever set it may delete it first, and then no
+    // item may touch its cells again.
+    QPointer<VornaMap> mMap;
+    QMetaObject::Connection mMapGone;
     QList<VornaItem*> mAnimations;
     VnItemList mAllItems;
     QList<VornaParticleSystem*> mParticles;
@@ -309,8 +313,16 @@ void VornaCanvas::slotAdvance(unsigned int advanceCount, bool advanceFlag)
 
 void VornaCanvas::setMap(VornaMap* map)
 {
+    QObject::disconnect(d->mMapGone);
     d->mMap = map;
     mCollisions->setMap(map);
+    if (map) {
+        d->mMapGone = connect(map, &QObject::destroyed, this, [this]() {
+            mCollisions->setMap(nullptr);
+            for (VornaItem* item : d->mAllItems)
+                item->cells()->clear();
+        });
+    }
 }
 
 VornaMap* VornaCanvas::map() const

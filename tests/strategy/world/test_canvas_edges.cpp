@@ -115,3 +115,22 @@ TEST_F(World, ItemsOfAPlayerNotInTheGameAreSkippedQuietly)
 }
 
 } // namespace
+
+namespace {
+
+// Whoever set the map may delete it before the game: the items let go of
+// its cells and nothing touches them again.
+TEST_F(World, TheMapMayGoBeforeTheGame)
+{
+    Unit* u = unitAt(0, 2, 96, 96);
+    ASSERT_NE(u, nullptr);
+    ASSERT_FALSE(u->cells()->isEmpty());
+    mMap.reset();
+    EXPECT_EQ(mCanvas->map(), nullptr);
+    EXPECT_TRUE(u->cells()->isEmpty());
+    u->moveBy(48.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(u->cells()->isEmpty());
+    mCanvas->slotAdvance(0, true);
+}
+
+} // namespace
