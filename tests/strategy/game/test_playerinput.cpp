@@ -156,6 +156,43 @@ protected:
         return static_cast<ProductionPlugin*>(f->plugin(UnitPlugin::Production));
     }
 
+    // One order: what the local input writes, and how the world shows it
+    // was handled.
+    struct RoundTripRow {
+        int id;
+        bool editor;
+        std::function<void()> write;
+        std::function<bool()> effect;
+    };
+    template <size_t N>
+    void runRoundTrips(const RoundTripRow (&rows)[N])
+    {
+        for (const RoundTripRow& row : rows) {
+            mGame->setGameMode(!row.editor);
+            row.write();
+            ASSERT_FALSE(mRecorder.sent.isEmpty()) << row.id;
+            QByteArray bytes = mRecorder.sent.last();
+            VnDataStream peek(bytes);
+            qint32 first = 0;
+            peek >> first;
+            if (row.editor) {
+                EXPECT_EQ(first, 200) << row.id;
+                peek >> first;
+            }
+            EXPECT_EQ(first, row.id);
+            roundTrip();
+            EXPECT_TRUE(row.effect()) << row.id;
+        }
+    }
+    static VnSpecificAction action(int type, Unit* unit, unsigned long id)
+    {
+        VnSpecificAction a;
+        a.setType(type);
+        a.setUnit(unit);
+        a.setProductionId(id);
+        return a;
+    }
+
     RecordingPlayer mRecorder;
     VornaLocalPlayerInput* mInput = nullptr;
 };
@@ -234,20 +271,7 @@ TEST_F(Input, RoundTripPerId)
     auto* harvester = static_cast<HarvesterPlugin*>(worker->plugin(UnitPlugin::Harvester));
     player(0)->setMinerals(500);
     player(0)->setOil(500);
-    const auto action = [&](int type, Unit* unit, unsigned long id) {
-        VnSpecificAction a;
-        a.setType(type);
-        a.setUnit(unit);
-        a.setProductionId(id);
-        return a;
-    };
-    struct Row {
-        int id;
-        bool editor;
-        std::function<void()> write;
-        std::function<bool()> effect;
-    };
-    const Row rows[] = {
+    const RoundTripRow rows[] = {
         {100, false, [&] { mInput->moveWithoutAttack({tank}, 300, 100); },
          [&] {
              // The destination is the centre of the cell (6, 2).
@@ -295,22 +319,132 @@ TEST_F(Input, RoundTripPerId)
          [&] { return player(1)->allUnits()->count() == 2; }},
         {203, true, [&] { mInput->changeHeight(4, 4, 7.0f); }, [&] { return mCanvas->heightAtCorner(4, 4) == 7.0f; }},
     };
-    for (const Row& row : rows) {
-        mGame->setGameMode(!row.editor);
-        row.write();
-        ASSERT_FALSE(mRecorder.sent.isEmpty()) << row.id;
-        QByteArray bytes = mRecorder.sent.last();
-        VnDataStream peek(bytes);
-        qint32 first = 0;
-        peek >> first;
-        if (row.editor) {
-            EXPECT_EQ(first, 200) << row.id;
-            peek >> first;
+    runRoundTrips(rows);
+}
+
+// The same orders on the sample species of the data folder, whose factory
+// produces and refines, whose harvester mines, whose tank lays mines with
+// its second weapon and whose bomber drops bombs with its first.
+class SampleInput : public Input
+{
+protected:
+    enum SampleType : unsigned long { Factory = 1, Tank = 2, Bomber = 3, Harvester = 4 };
+
+    void SetUp() override
+    {
+        // The sandbox hides the build's data folder.
+        setenv("XDG_DATA_DIRS", qgetenv("VN_DATA_DIR").constData(), 1);
+        VnStandardDirs::resetGlobal();
+        SpeciesData::resetStatic();
+        VornaParticleSystemProperties::resetStatic();
+        const QString dir = SpeciesTheme::speciesDirectory(QStringLiteral("Human"));
+        ASSERT_FALSE(dir.isEmpty());
+        mGame.reset(newGame());
+        mGame->createCanvas();
+        mCanvas = mGame->canvasNonConst();
+        mMap = std::make_unique<VornaMap>();
+        ASSERT_TRUE(mMap->loadMapGeo(12, 10));
+        mMap->createCells();
+        mMap->loadHeightMapImage(QByteArray());
+        for (int x = 0; x < 12; x++)
+            for (int y = 0; y < 10; y++)
+                mMap->cell(x, y)->makeCell(255, 0);
+        mCanvas->setMap(mMap.get());
+        // Network players join with ids from 1024 on.
+        for (int i = 0; i < 2; i++) {
+            auto* p = new Player();
+            auto* theme = new SpeciesTheme(dir, i == 0 ? QColor(Qt::red) : QColor(Qt::blue));
+            theme->loadActions();
+            theme->readUnitConfigs(false);
+            theme->loadTechnologies();
+            // Without a GL context the models keep no geometry, but the
+            // units they give get their plugins and weapons all the same.
+            for (unsigned long type : {Factory, Tank, Bomber, Harvester})
+                theme->loadUnitModel(theme->unitProperties(type));
+            p->setSpeciesTheme(theme);
+            p->initMap(mMap.get());
+            p->setId(quint32(1025 + i));
+            mGame->systemAddPlayer(p);
         }
-        EXPECT_EQ(first, row.id);
-        roundTrip();
-        EXPECT_TRUE(row.effect()) << row.id;
+        mInput = new VornaLocalPlayerInput;
+        mRecorder.addGameIO(mInput);
     }
+
+    Unit* sampleFactory(int owner, float x, float y)
+    {
+        auto* f = static_cast<Facility*>(unitAt(owner, Factory, x, y));
+        f->setConstructionStep(f->constructionSteps());
+        return f;
+    }
+};
+
+TEST_F(SampleInput, RoundTripPerId)
+{
+    Unit* tank = unitAt(0, Tank, 48, 48);
+    Unit* gunner = unitAt(0, Tank, 96, 48);
+    Unit* enemy = unitAt(1, Tank, 400, 400);
+    Unit* bomber = unitAt(0, Bomber, 48, 96);
+    Unit* worker = unitAt(0, Harvester, 48, 144);
+    Unit* f = sampleFactory(0, 192, 192);
+    auto* harvester = static_cast<HarvesterPlugin*>(worker->plugin(UnitPlugin::Harvester));
+    ASSERT_NE(harvester, nullptr);
+    player(0)->setMinerals(1000);
+    player(0)->setOil(1000);
+    // 106 stays out here as in the table above: a repair order is handled
+    // without any effect on the world yet.
+    const RoundTripRow rows[] = {
+        {100, false, [&] { mInput->moveWithoutAttack({tank}, 300, 100); },
+         [&] {
+             return tank->work() == UnitBase::WorkMove && tank->moveDestX() == 6 * 48 + 24
+                    && tank->moveDestY() == 2 * 48 + 24;
+         }},
+        {101, false, [&] { mInput->attack({gunner}, enemy); }, [&] { return gunner->target() == enemy; }},
+        // A tank costs 150 minerals and 20 oil.
+        {103, false, [&] { mInput->produceAction(action(ActionStartUnitProduction, f, Tank)); },
+         [&] {
+             return production(f)->contains(ProductionPlugin::ProduceUnit, Tank) && player(0)->minerals() == 850
+                    && player(0)->oil() == 980;
+         }},
+        {104, false, [&] { mInput->produceAction(action(ActionCancelUnitProduction, f, Tank)); },
+         [&] { return f->currentPluginType() == 0 && production(f)->contains(ProductionPlugin::ProduceUnit, Tank); }},
+        {102, false,
+         [&] {
+             finish(production(f));
+             mInput->build(1, f, 8, 2);
+         },
+         [&] { return !production(f)->hasProduction() && player(0)->mobilesCount() == 5; }},
+        {105, false, [&] { mInput->harvest(worker, 240, 48); },
+         [&] {
+             return harvester->harvestingType() == HarvesterPlugin::HarvestMining && harvester->resourcesX() == 240
+                    && harvester->resourcesY() == 48;
+         }},
+        {107, false, [&] { mInput->refine({worker}, f); }, [&] { return harvester->refinery() == f; }},
+        {108, false, [&] { mInput->stopUnits({tank, gunner}); },
+         [&] { return tank->work() == UnitBase::WorkIdle && gunner->target() == nullptr; }},
+        {109, false, [&] { mInput->follow({tank}, enemy); },
+         [&] { return tank->target() == enemy && tank->work() == UnitBase::WorkFollow; }},
+        {120, false,
+         [&] {
+             VnSpecificAction a = action(ActionLayMine, gunner, 0);
+             a.setWeapon(gunner->unitProperties()->weaponProperties(2));
+             mInput->slotAction(a);
+         },
+         [&] {
+             auto* mining = static_cast<MiningPlugin*>(gunner->plugin(UnitPlugin::Mining));
+             return mining && mining->weapon() == gunner->weapon(2)
+                    && gunner->currentPluginType() == UnitPlugin::Mining;
+         }},
+        {121, false, [&] { mInput->dropBomb(bomber, 1, 144, 96); },
+         [&] {
+             auto* bombing = static_cast<BombingPlugin*>(bomber->plugin(UnitPlugin::Bombing));
+             return bombing && bombing->weapon() == bomber->weapon(1) && bombing->bombingPosX() == 144
+                    && bombing->bombingPosY() == 96;
+         }},
+        {201, true, [&] { mInput->placeUnit(player(1), Tank, 9, 9); },
+         [&] { return player(1)->allUnits()->count() == 2; }},
+        {203, true, [&] { mInput->changeHeight(4, 4, 7.0f); }, [&] { return mCanvas->heightAtCorner(4, 4) == 7.0f; }},
+    };
+    runRoundTrips(rows);
 }
 
 // Entry checks
