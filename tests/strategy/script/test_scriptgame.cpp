@@ -3,6 +3,7 @@
 // loop, and the same calls made from a script.
 #include "scriptfixture.h"
 
+#include "facility.h"
 #include "mobileunit.h"
 #include "productionplugin.h"
 #include "unitplugin.h"
@@ -137,9 +138,10 @@ struct OrderCase {
     const char* hex;  // with "PPPPPPPP" for the recording player's id
 };
 
-TEST_F(ScriptGame, OrderMessagesAreTheInputOfTheNamedPlayer)
+// The orders only carry the ids they are given, so one table holds for any
+// species: each call must send exactly these bytes as the player's input.
+void expectOrderBytes(RecordingPlayer* recorder, int playerId)
 {
-    RecordingPlayer* recorder = addRecorder(0x406);
     const OrderCase cases[] = {
         {"moveUnit", [](int p) { VornaScript::moveUnit(p, 7, 100, 200); },
          "00000064 00 00000064 000000c8 00000001 00000007"},
@@ -159,15 +161,21 @@ TEST_F(ScriptGame, OrderMessagesAreTheInputOfTheNamedPlayer)
         {"spawnUnit", [](int p) { VornaScript::spawnUnit(p, 2, 3, 4); },
          "000000c9 PPPPPPPP 00000002 00000003 00000004"},
     };
+    const QByteArray id = QByteArray::number(playerId, 16).rightJustified(8, '0');
     for (const OrderCase& c : cases) {
         recorder->sent.clear();
         DebugCapture capture;
-        c.call(0x406);
+        c.call(playerId);
         EXPECT_TRUE(errors(capture).isEmpty()) << c.name;
         ASSERT_EQ(recorder->sent.count(), 1) << c.name;
-        const QByteArray expected = QByteArray(c.hex).replace("PPPPPPPP", "00000406").replace(' ', "");
+        const QByteArray expected = QByteArray(c.hex).replace("PPPPPPPP", id).replace(' ', "");
         EXPECT_EQ(recorder->sent.first().toHex(), expected) << c.name;
     }
+}
+
+TEST_F(ScriptGame, OrderMessagesAreTheInputOfTheNamedPlayer)
+{
+    expectOrderBytes(addRecorder(0x406), 0x406);
 }
 
 TEST_F(ScriptGame, MoveUnitIsTwentyOneBytes)
@@ -396,6 +404,129 @@ TEST_F(ScriptGame, ScriptCallsReachTheGame)
                   QByteArray::number(qulonglong(tank->id()), 16).rightJustified(8, '0'));
     EXPECT_EQ(evaluate(engine.get(), dir, "VnScript.moveUnit(1030, 1)"), "raise TypeError");
     EXPECT_EQ(recorder->sent.count(), 1);
+}
+
+
+// The same calls on the sample species of the data folder: a factory that
+// produces land (0) and air (2) units, a tank with a cannon, a harvester and
+// a bomber.
+class ScriptSample : public ScriptGame
+{
+protected:
+    enum SampleType : unsigned long { Factory = 1, Tank = 2, Bomber = 3, Harvester = 4 };
+
+    void SetUp() override
+    {
+        // The sandbox hides the build's data folder; debug areas above 100
+        // need their names from its config.
+        setenv("XDG_DATA_DIRS", qgetenv("VN_DATA_DIR").constData(), 1);
+        QFile::copy(qEnvironmentVariable("VN_DATA_DIR") + QStringLiteral("/config/vndebug.areas"),
+                    QString::fromStdString(mXdg.configDir() + "/vndebug.areas"));
+        VnStandardDirs::resetGlobal();
+        SpeciesData::resetStatic();
+        VornaParticleSystemProperties::resetStatic();
+        const QString dir = SpeciesTheme::speciesDirectory(QStringLiteral("Human"));
+        ASSERT_FALSE(dir.isEmpty());
+        mGame.reset(newGame());
+        mGame->createCanvas();
+        mCanvas = mGame->canvasNonConst();
+        mMap = std::make_unique<VornaMap>();
+        ASSERT_TRUE(mMap->loadMapGeo(12, 10));
+        mMap->createCells();
+        mMap->loadHeightMapImage(QByteArray());
+        for (int x = 0; x < 12; x++)
+            for (int y = 0; y < 10; y++)
+                mMap->cell(x, y)->makeCell(255, 0);
+        mCanvas->setMap(mMap.get());
+        for (quint32 id : {kFirstId, kSecondId}) {
+            auto* p = new Player();
+            auto* theme = new SpeciesTheme(dir, id == kFirstId ? QColor(Qt::red) : QColor(Qt::blue));
+            theme->loadActions();
+            theme->readUnitConfigs(false);
+            theme->loadTechnologies();
+            // Without a GL context the models keep no geometry, but the
+            // units they give get their plugins and weapons all the same.
+            for (unsigned long type : {Factory, Tank, Bomber, Harvester})
+                theme->loadUnitModel(theme->unitProperties(type));
+            p->setSpeciesTheme(theme);
+            p->initMap(mMap.get());
+            p->setId(id);
+            ASSERT_TRUE(mGame->systemAddPlayer(p));
+        }
+        VornaScript::mGame = mGame.get();
+        VornaScript::mCanvas = mCanvas;
+    }
+
+    Unit* sampleFactory(int owner, float x, float y)
+    {
+        auto* f = static_cast<Facility*>(unitAt(owner, Factory, x, y));
+        f->setConstructionStep(f->constructionSteps());
+        return f;
+    }
+};
+
+TEST_F(ScriptSample, OrderMessagesAreTheInputOfTheNamedPlayer)
+{
+    expectOrderBytes(addRecorder(0x406), 0x406);
+}
+
+TEST_F(ScriptSample, UnitQueries)
+{
+    Unit* factory = sampleFactory(0, 192, 192);
+    Unit* tank = unitAt(0, Tank, 48, 48);
+    Unit* bomber = unitAt(1, Bomber, 48, 96);
+    Unit* harvester = unitAt(1, Harvester, 48, 144);
+    const int f = int(factory->id());
+    const int t = int(tank->id());
+    const int b = int(bomber->id());
+    const int h = int(harvester->id());
+
+    DebugCapture capture;
+    struct Row {
+        const char* name;
+        int id;
+        int owner;
+        int type;
+        bool mobile;
+        bool shoots;
+        bool produces;
+    };
+    const Row rows[] = {
+        {"factory", f, int(kFirstId), int(Factory), false, false, true},
+        {"tank", t, int(kFirstId), int(Tank), true, true, false},
+        {"bomber", b, int(kSecondId), int(Bomber), true, true, false},
+        {"harvester", h, int(kSecondId), int(Harvester), true, false, false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(VornaScript::unitOwner(r.id), r.owner) << r.name;
+        EXPECT_EQ(VornaScript::unitType(r.id), r.type) << r.name;
+        EXPECT_EQ(VornaScript::isUnitMobile(r.id), r.mobile) << r.name;
+        EXPECT_EQ(VornaScript::canUnitShoot(r.id), r.shoots) << r.name;
+        EXPECT_EQ(VornaScript::canUnitProduce(r.id), r.produces) << r.name;
+        EXPECT_TRUE(VornaScript::isUnitAlive(r.id)) << r.name;
+    }
+    EXPECT_EQ(VornaScript::unitPosition(t), QPoint(48, 48));
+    EXPECT_EQ(VornaScript::allPlayerUnits(kFirstId), QList<int>({f, t}));
+    EXPECT_EQ(VornaScript::allPlayerUnits(kSecondId), QList<int>({b, h}));
+    EXPECT_TRUE(errors(capture).isEmpty());
+}
+
+TEST_F(ScriptSample, ProductionTypesFollowTheFactorysQueue)
+{
+    Unit* factory = sampleFactory(0, 192, 192);
+    const int f = int(factory->id());
+    auto* production = static_cast<ProductionPlugin*>(factory->plugin(UnitPlugin::Production));
+    ASSERT_NE(production, nullptr);
+
+    DebugCapture capture;
+    EXPECT_TRUE(VornaScript::productionTypes(f).isEmpty());
+    // The bomber is an air unit and the tank a land unit: the factory makes
+    // both; technology 1 sits between them and is not a unit type.
+    ASSERT_TRUE(production->addProduction(ProductionPlugin::ProduceUnit, Bomber));
+    ASSERT_TRUE(production->addProduction(ProductionPlugin::ProduceTech, 1));
+    ASSERT_TRUE(production->addProduction(ProductionPlugin::ProduceUnit, Tank));
+    EXPECT_EQ(VornaScript::productionTypes(f), QList<int>({int(Bomber), int(Tank)}));
+    EXPECT_TRUE(errors(capture).isEmpty());
 }
 
 } // namespace
