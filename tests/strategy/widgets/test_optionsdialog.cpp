@@ -16,6 +16,7 @@
 #include "harness/qtharness.h"
 
 #include <KPageWidget>
+#include <libkdegamesprivate/kgame/kgamepropertyhandler.h>
 #include <KPageWidgetModel>
 
 #include <QCheckBox>
@@ -315,4 +316,38 @@ TEST_F(OptionsTest, SoundAndScrollingPages)
     scrolling.apply();
     EXPECT_EQ(mConfig->mouseWheelAction(), 0);
     EXPECT_EQ(mConfig->mouseWheelShiftAction(), 2);
+}
+
+TEST_F(OptionsTest, GeneralPageAppliesOnlyAChangedSpeed)
+{
+    Vorna game;
+    game.slotSetGameSpeed(7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.gameSpeed() == 7; }));
+    GeneralOptions page;
+    page.setGame(&game);
+    page.load();
+
+    // Every speed message that comes back through the game, in order.
+    QList<int> speeds;
+    QObject::connect(game.dataHandler(), &KGamePropertyHandler::signalPropertyChanged, &page,
+                     [&](KGamePropertyBase* property) {
+                         // The handler names it "GameSpeed (<id>)".
+                         if (game.dataHandler()->propertyName(property->id()).startsWith(QLatin1String("GameSpeed ")))
+                             speeds << game.gameSpeed();
+                     });
+
+    // Messages come back in the order they were sent: once the changed
+    // speed is back, a message from the unchanged Apply would be too.
+    struct Step {
+        int speed;
+        QList<int> seen;
+    } steps[] = {{7, {}}, {9, {9}}, {9, {9}}, {5, {9, 5}}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.speed);
+        child<VnIntNumInput>(page, "gameSpeed")->setValue(s.speed);
+        page.apply();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return game.gameSpeed() == s.speed; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(speeds, s.seen);
+    }
 }

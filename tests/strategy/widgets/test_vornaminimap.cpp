@@ -1,4 +1,5 @@
 #include "mapfixture.h"
+#include "worldfixture.h"
 
 #include "player.h"
 #include "vnstandarddirs.h"
@@ -57,7 +58,100 @@ protected:
     VornaGroundTheme* mTheme = nullptr;
 };
 
+// The minimap over the world fixture's map, with its units.
+class MiniMapWorldTest : public WorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        mOldConfig = VnGlobal::mVnGlobal->pointer(GlobalConfig);
+        mConfig = new VornaConfig();
+        VnGlobal::mVnGlobal->setPointer(mConfig, GlobalConfig);
+    }
+    void TearDown() override
+    {
+        VnGlobal::mVnGlobal->setPointer(mOldConfig, GlobalConfig);
+        delete mConfig;
+        WorldFixture::TearDown();
+    }
+
+    void* mOldConfig = nullptr;
+    VornaConfig* mConfig = nullptr;
+};
+
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            mPaints++;
+        return false;
+    }
+    int mPaints = 0;
+};
+
 } // namespace
+
+TEST_F(MiniMapWorldTest, MovingWithinTheSameCellsRepaintsNothing)
+{
+    VornaMiniMap minimap;
+    minimap.setMap(mMap.get());
+    minimap.initMap();
+    minimap.initFogOfWar(nullptr);
+    minimap.setLocalPlayer(player(0));
+    for (int x = 0; x < 6; x++) {
+        for (int y = 0; y < 6; y++)
+            player(0)->unfog(x, y);
+    }
+    minimap.slotShowMap(true);
+    minimap.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&minimap));
+    PaintCounter counter;
+    minimap.mapArea()->installEventFilter(&counter);
+
+    // A 48-unit tank at (100, 100) covers cells 2 and 3 across and down.
+    Unit* unit = unitAt(0, 2, 100.0f, 100.0f);
+    ASSERT_TRUE(unit);
+    ASSERT_EQ(unit->width(), 48);
+    ASSERT_FLOAT_EQ(unit->x(), 100.0f);
+    ASSERT_FLOAT_EQ(unit->y(), 100.0f);
+    struct Case {
+        float dx, dy;
+        int paints;
+    } cases[] = {
+        {0.0f, 0.0f, 0},   // not moved
+        {10.0f, 20.0f, 0}, // still cells 2 and 3
+        {43.0f, 43.0f, 0}, // the last position inside them
+        {-4.0f, -4.0f, 1}, // now only cell 2
+        {-5.0f, 0.0f, 1},  // cell 1 joins
+        {44.0f, 0.0f, 1},  // cells 3 and 4 across
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        QCoreApplication::processEvents();
+        counter.mPaints = 0;
+        const float oldX = unit->x();
+        const float oldY = unit->y();
+        unit->moveBy(c.dx, c.dy, 0.0f);
+        minimap.slotMoveUnit(unit, oldX, oldY);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.mPaints, c.paints);
+        unit->moveBy(-c.dx, -c.dy, 0.0f);
+        minimap.slotMoveUnit(unit, oldX + c.dx, oldY + c.dy);
+    }
+
+    // Moved into another cell, the map shows the owner's colour there.
+    QCoreApplication::processEvents();
+    EXPECT_NE(minimap.unZoomedGround()->toImage().pixel(5, 2), QColor(Qt::red).rgb());
+    const float oldX = unit->x();
+    const float oldY = unit->y();
+    unit->moveBy(96.0f, 0.0f, 0.0f);
+    minimap.slotMoveUnit(unit, oldX, oldY);
+    const QImage image = minimap.unZoomedGround()->toImage();
+    EXPECT_EQ(image.pixel(5, 2), QColor(Qt::red).rgb());
+}
 
 TEST_F(MiniMapTest, GroundColourBlendsTheCorners)
 {
