@@ -94,6 +94,8 @@ private:
     // The owner of a production, teleport or rotation order must be the
     // sending player.
     Player* checkedOwner(quint32 ownerId) const;
+    // The owner's unit of that id, or null after "Cannot find unit".
+    Unit* ownersUnit(quint32 unitId, Player* owner) const;
 
     void move();
     void attack();
@@ -126,6 +128,14 @@ Player* InputHandler::checkedOwner(quint32 ownerId) const
         return nullptr;
     }
     return owner;
+}
+
+Unit* InputHandler::ownersUnit(quint32 unitId, Player* owner) const
+{
+    Unit* unit = mGame->findUnit(unitId, owner);
+    if (!unit)
+        vnError() << "Cannot find unit " << unitId << endl;
+    return unit;
 }
 
 void InputHandler::dispatch(int msgid)
@@ -422,11 +432,9 @@ void InputHandler::teleport(bool rotate)
     Player* owner = checkedOwner(ownerId);
     if (!owner)
         return;
-    Unit* u = mGame->findUnit(unitId, owner);
-    if (!u) {
-        vnError() << "Cannot find unit " << unitId << endl;
+    Unit* u = ownersUnit(unitId, owner);
+    if (!u)
         return;
-    }
     // Any peer may send these: a unit taken off the canvas or a rotation
     // that is not a number would spoil every later step on every client.
     if (rotate) {
@@ -490,11 +498,9 @@ void InputHandler::build()
     Player* owner = checkedOwner(ownerId);
     if (!owner)
         return;
-    Unit* factory = mGame->findUnit(factoryId, owner);
-    if (!factory) {
-        vnError() << "Cannot find unit " << factoryId << endl;
+    Unit* factory = ownersUnit(factoryId, owner);
+    if (!factory)
         return;
-    }
     auto* production = static_cast<ProductionPlugin*>(factory->plugin(UnitPlugin::Production));
     if (!production) {
         vnError() << INPUT_LOC << factory->id() << "cannot produce?!" << endl;
@@ -524,11 +530,9 @@ void InputHandler::produce()
     Player* owner = checkedOwner(ownerId);
     if (!owner)
         return;
-    Unit* factory = mGame->findUnit(factoryId, owner);
-    if (!factory) {
-        vnError() << "Cannot find unit " << factoryId << endl;
+    Unit* factory = ownersUnit(factoryId, owner);
+    if (!factory)
         return;
-    }
     auto* production = static_cast<ProductionPlugin*>(factory->plugin(UnitPlugin::Production));
     if (!production) {
         vnWarning() << INPUT_LOC << factory->id() << " cannot produce" << endl;
@@ -581,11 +585,9 @@ void InputHandler::stopProduce()
     Player* owner = checkedOwner(ownerId);
     if (!owner)
         return;
-    Unit* factory = mGame->findUnit(factoryId, owner);
-    if (!factory) {
-        vnError() << "Cannot find unit " << factoryId << endl;
+    Unit* factory = ownersUnit(factoryId, owner);
+    if (!factory)
         return;
-    }
     auto* production = static_cast<ProductionPlugin*>(factory->plugin(UnitPlugin::Production));
     if (!production) {
         vnError() << INPUT_LOC << factory->id() << "cannot produce?!" << endl;
