@@ -123,6 +123,15 @@ public:
     TestView() : VornaBigDisplayBase(nullptr) {}
     using VornaBigDisplayBase::addMouseIO;
     using VornaBigDisplayBase::slotCursorEdgeTimeout;
+    // The last drawn frame, read before the buffers are swapped.
+    QImage frame;
+
+protected:
+    void paintGL() override
+    {
+        VornaBigDisplayBase::paintGL();
+        frame = screenShot();
+    }
 };
 
 class ViewInputTest : public RegistryTest
@@ -842,6 +851,94 @@ TEST_F(ViewInputTest, QuitGameResetsTheView)
     EXPECT_EQ(mPlayer->findRttiIO(KGameIO::MouseIO), nullptr) << "the mouse input is gone";
     EXPECT_TRUE(mView->groundRenderer()) << "kept for the next game";
     EXPECT_EQ(mView->lightCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewInputTest, LockedActionsAndTheMiddleButton)
+{
+    const QPoint p = windowOf(mUnits[1]);
+    const QPoint q = p + QPoint(10, 5);
+    // A locked action: a left drag shows no rectangle; the release gives the
+    // click. In the editor, dragging repeats the placement (not the height
+    // change, type 100).
+    const struct {
+        bool gameMode;
+        int type;
+        int clicks;
+    } cases[] = {{true, 101, 1}, {false, 101, 3}, {false, 100, 1}};
+    for (const auto& c : cases) {
+        mGame->setGameMode(c.gameMode);
+        mInput->setActionLocked(true);
+        mInput->setActionType(c.type);
+        mInput->calls.clear();
+        QTest::mousePress(mView, Qt::LeftButton, Qt::NoModifier, p);
+        move(q, Qt::LeftButton);
+        move(p, Qt::LeftButton);
+        QTest::mouseRelease(mView, Qt::LeftButton, Qt::NoModifier, p);
+        EXPECT_FALSE(mView->selectionRectVisible());
+        EXPECT_EQ(mInput->orders().count(QStringLiteral("actionClicked")), c.clicks) << c.gameMode << " " << c.type;
+        EXPECT_EQ(mInput->orders().count(), c.clicks) << mInput->calls.join(", ").toStdString();
+    }
+    mGame->setGameMode(true);
+    mInput->setActionLocked(false);
+
+    // The middle button centres the view on the cell under the cursor.
+    QPoint cell;
+    ASSERT_TRUE(mView->mapCoordinatesToCell(q, &cell));
+    vnConfig()->setMMBMove(false);
+    const VnVector3 before = mView->camera()->lookAt();
+    QTest::mouseClick(mView, Qt::MiddleButton, Qt::NoModifier, q);
+    EXPECT_TRUE(same(mView->camera()->lookAt(), before));
+    vnConfig()->setMMBMove(true);
+    mInput->calls.clear();
+    QTest::mouseClick(mView, Qt::MiddleButton, Qt::NoModifier, q);
+    EXPECT_TRUE(same(mView->camera()->lookAt(), VnVector3(float(cell.x()), -float(cell.y()), 0.0f)));
+    EXPECT_EQ(mInput->calls, QStringList({"updateCursor"}));
+}
+
+TEST_F(ViewInputTest, MovesTrackTheCursorOnTheGround)
+{
+    const QPoint p = windowOf(mUnits[2]) + QPoint(0, 30);
+    QCursor::setPos(mView->mapToGlobal(p));
+    QTRY_COMPARE(mView->mapFromGlobal(QCursor::pos()), p);
+    redraw();
+    move(p, Qt::NoButton);
+    float x = 0, y = 0, z = 0;
+    ASSERT_TRUE(mView->mapCoordinates(p, &x, &y, &z));
+    EXPECT_FLOAT_EQ(mView->cursorWorldPos()[0], x);
+    EXPECT_FLOAT_EQ(mView->cursorWorldPos()[1], y);
+    EXPECT_EQ(mView->cursorCanvasPos(), QPoint(int(x * 48), int(-y * 48)));
+    EXPECT_FLOAT_EQ(mView->cursorCanvasVector().z(), z);
+}
+
+TEST_F(ViewInputTest, CameraDebugBlock)
+{
+    vnConfig()->setShowResources(false);
+    redraw();
+    const QImage bare = mView->frame;
+    vnConfig()->setDebugCamera(true);
+    DebugCapture capture;
+    redraw();
+    const QImage text = mView->frame;
+    vnConfig()->setDebugCamera(false);
+    vnConfig()->setShowResources(true);
+    EXPECT_TRUE(capture.linesWith("OpenGL").isEmpty()) << capture.lines().join('\n').toStdString();
+    ASSERT_EQ(text.size(), bare.size());
+    QRect changed;
+    for (int y = 0; y < text.height(); y++)
+        for (int x = 0; x < text.width(); x++)
+            if (text.pixel(x, y) != bare.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    // Seven lines in the top left corner, 5 pixels from its edges.
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_GE(changed.left(), 5);
+    EXPECT_LT(changed.left(), 10);
+    EXPECT_GE(changed.top(), 5);
+    EXPECT_LT(changed.bottom(), text.height() / 2);
+    EXPECT_GT(changed.height(), 5 * 8);
 }
 
 } // namespace
