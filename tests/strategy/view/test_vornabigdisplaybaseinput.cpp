@@ -236,6 +236,14 @@ protected:
         mView->slotUpdateGL();
         mView->makeCurrent();
     }
+    // For a look at the frames: VN_VIEW_FRAME_DIR names a folder.
+    void saveFrame(const char* name)
+    {
+        if (qgetenv("VN_VIEW_FRAME_DIR").isEmpty())
+            return;
+        redraw();
+        mView->frame.save(QString::fromLocal8Bit(qgetenv("VN_VIEW_FRAME_DIR")) + "/" + name + ".png");
+    }
     // The window point of a unit's centre.
     QPoint windowOf(Unit* unit)
     {
@@ -362,6 +370,7 @@ TEST_F(ViewInputTest, LeftDragSelectsTheUnitsUnderTheRectangle)
         move(to, Qt::LeftButton, c.modifiers);
         EXPECT_TRUE(mView->selectionRectVisible()) << "shown on the first move";
         EXPECT_EQ(mView->selectionRect(), QRect(from, to));
+        saveFrame("drag");
         QTest::mouseRelease(mView, Qt::LeftButton, c.modifiers, to);
         EXPECT_FALSE(mView->selectionRectVisible());
         const QList<Unit*> now = mView->selection()->units();
@@ -928,6 +937,7 @@ TEST_F(ViewInputTest, CameraDebugBlock)
     DebugCapture capture;
     redraw();
     const QImage text = mView->frame;
+    saveFrame("camera");
     vnConfig()->setDebugCamera(false);
     vnConfig()->setShowResources(true);
     EXPECT_TRUE(capture.linesWith("OpenGL").isEmpty()) << capture.lines().join('\n').toStdString();
