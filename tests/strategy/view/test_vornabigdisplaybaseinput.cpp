@@ -311,10 +311,22 @@ TEST_F(ViewInputTest, ThePlayerGetsOneMouseInputPerView)
         ASSERT_EQ(lines.count(), 1) << c.message;
         EXPECT_TRUE(lines[0].contains("[void VornaBigDisplayBase::addMouseIO(Player*)]"));
     }
-    TestView second;
-    DebugCapture capture;
-    second.setLocalPlayer(mPlayer);
-    EXPECT_EQ(capture.linesWith("player already has a mouse IO").count(), 1);
+    {
+        TestView second;
+        DebugCapture capture;
+        second.setLocalPlayer(mPlayer);
+        EXPECT_EQ(capture.linesWith("player already has a mouse IO").count(), 1);
+    }
+
+    // The player deletes the input object: the view forgets it, and a new
+    // player gets a new one.
+    ASSERT_TRUE(mPlayer->removeGameIO(mPlayer->findRttiIO(KGameIO::MouseIO), true));
+    mView->setLocalPlayer(nullptr);
+    mView->setLocalPlayer(mPlayer);
+    EXPECT_TRUE(mPlayer->findRttiIO(KGameIO::MouseIO));
+    mInput->clear();
+    QTest::mouseClick(mView, Qt::RightButton, Qt::NoModifier, QPoint(160, 120));
+    EXPECT_EQ(mInput->orders(), QStringList({"actionClicked"}));
 }
 
 TEST_F(ViewInputTest, DoubleClickSelectsByClickThenAllOfTheType)
