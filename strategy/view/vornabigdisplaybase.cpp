@@ -17,6 +17,7 @@
 #include "vnautogamecamera.h"
 #include "vngamecamera.h"
 #include "vngltooltip.h"
+#include "vninfo.h"
 #include "vnitemlist.h"
 #include "vnlight.h"
 #include "vnmatrix.h"
@@ -732,6 +733,10 @@ void VornaBigDisplayBase::initializeGL()
                                              "ensure that direct rendering is enabled!"));
         }
         QTimer::singleShot(int(d->mUpdateInterval), this, &VornaBigDisplayBase::slotUpdateGL);
+        // The system information is taken from the first context a view
+        // makes, where the GL strings can be read.
+        if (VnInfo* info = vnInfo())
+            info->update(this);
     }
     gInitializingGL = false;
 }

@@ -14,6 +14,7 @@
 #include "vnautogamecamera.h"
 #include "vngamecamera.h"
 #include "vngroundrenderer.h"
+#include "vninfo.h"
 #include "vnitemlist.h"
 #include "vnlight.h"
 #include "vnmouseevent.h"
@@ -966,6 +967,24 @@ TEST_F(ViewInputTest, CameraDebugBlock)
     EXPECT_GE(changed.top(), 5);
     EXPECT_LT(changed.bottom(), text.height() / 2);
     EXPECT_GT(changed.height(), 5 * 8);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewInputTest, TheFirstContextFillsTheSystemInformation)
+{
+    VnInfo info;
+    VnGlobal::mVnGlobal->setPointer(&info, GlobalInfo);
+    {
+        TestView view;
+        ASSERT_TRUE(view.isValid());
+    }
+    VnGlobal::mVnGlobal->setPointer(nullptr, GlobalInfo);
+    EXPECT_TRUE(info.getBool(VnInfo::HaveOpenGLInformation));
+    EXPECT_FALSE(info.getString(VnInfo::OpenGLRendererString).isEmpty());
+    EXPECT_EQ(info.getString(VnInfo::QtVersionString), QString::fromLatin1(qVersion()));
 }
 
 } // namespace
