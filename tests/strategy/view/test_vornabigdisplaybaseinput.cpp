@@ -25,6 +25,7 @@
 #include "vornabigdisplaybase.h"
 #include "vornabigdisplayinputbase.h"
 #include "vornacanvas.h"
+#include "vornaaudiointerface.h"
 #include "vornaconfig.h"
 #include "vornagroundtheme.h"
 #include "vornamap.h"
@@ -32,6 +33,7 @@
 #include "vornaprofiling.h"
 
 #include "harness/debugcapture.h"
+#include "harness/tempdir.h"
 
 #include <QApplication>
 #include <libkdegamesprivate/kgame/kgameio.h>
@@ -985,6 +987,70 @@ TEST_F(ViewInputTest, TheFirstContextFillsTheSystemInformation)
     EXPECT_TRUE(info.getBool(VnInfo::HaveOpenGLInformation));
     EXPECT_FALSE(info.getString(VnInfo::OpenGLRendererString).isEmpty());
     EXPECT_EQ(info.getString(VnInfo::QtVersionString), QString::fromLatin1(qVersion()));
+}
+
+} // namespace
+
+namespace {
+
+// The audio process's stand-in copies its input into a log file, so the
+// sounds the view plays can be read back.
+class ViewSoundTest : public ViewInputTest
+{
+protected:
+    void SetUp() override
+    {
+        mBin.write("vornaaudioprocess", "#!/bin/sh\nexec cat > \"$VN_FAKE_AUDIO_LOG\"\n");
+        QFile::setPermissions(QString::fromStdString(mBin.file("vornaaudioprocess")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        mOldPath = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(mBin.path()) + ':' + mOldPath);
+        qputenv("VN_FAKE_AUDIO_LOG", QByteArray::fromStdString(mBin.file("audio.log")));
+        mWasDisabled = vnConfig()->disableSound();
+        vnConfig()->setDisableSound(false);
+        mAudio = std::make_unique<VornaAudioInterface>();
+        VnGlobal::mVnGlobal->setPointer(mAudio.get(), GlobalAudioInterface);
+        ViewInputTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ViewInputTest::TearDown();
+        VnGlobal::mVnGlobal->setPointer(nullptr, GlobalAudioInterface);
+        mAudio.reset();
+        qputenv("PATH", mOldPath);
+        vnConfig()->setDisableSound(mWasDisabled);
+    }
+    // The lines that play a sound of that name.
+    QStringList played(const QString& name)
+    {
+        const QStringList lines = QString::fromLatin1(QByteArray::fromStdString(vntest::readFile(mBin.file("audio.log"))))
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList result;
+        for (const QString& l : lines)
+            if (l.startsWith(QLatin1String("50 ")) && l.contains(QLatin1Char(' ') + name + QLatin1Char(' ')))
+                result << l;
+        return result;
+    }
+
+    vntest::TempDir mBin;
+    QByteArray mOldPath;
+    bool mWasDisabled = false;
+    std::unique_ptr<VornaAudioInterface> mAudio;
+};
+
+TEST_F(ViewSoundTest, AClickOnAnOwnUnitPlaysItsSelectSound)
+{
+    ASSERT_GT(mAudio->processId(), 0);
+    // A unit on a fogged cell is not selected and says nothing; one in
+    // sight answers once.
+    mPlayer->fog(7, 7);
+    QTest::mouseClick(mView, Qt::LeftButton, Qt::NoModifier, windowOf(mUnits[1]));
+    QTest::mouseClick(mView, Qt::LeftButton, Qt::NoModifier, windowOf(mUnits[2]));
+    EXPECT_EQ(mView->selection()->units(), QList<Unit*>({mUnits[2]}));
+    QStringList lines;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(lines = played("order_select")).isEmpty(); }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(played("order_select").count(), 1) << lines.join('\n').toStdString();
 }
 
 } // namespace
