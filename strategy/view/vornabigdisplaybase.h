@@ -16,21 +16,21 @@
 
 class KGameChat;
 class KGameIO;
+class Player;
+class PlayerIO;
 class QDataStream;
 class QDomElement;
 class QMouseEvent;
 class Unit;
-class VnAutoGameCamera;
-class VnItemList;
-class VnMouseEvent;
-class Player;
-class PlayerIO;
 class UnitProperties;
-class VnGameCamera;
+class VnAutoGameCamera;
 class VnGLToolTip;
+class VnGameCamera;
 class VnGroundRenderer;
+class VnItemList;
 class VnLight;
 class VnMatrix;
+class VnMouseEvent;
 class VnParticleList;
 class VnSelection;
 class VnVector3;
