@@ -7,6 +7,10 @@
 #include "vnvector3.h"
 #include "vnvector4.h"
 
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
+
 typedef unsigned int GLenum;
 
 class VnMatrix
@@ -105,6 +109,22 @@ public:
         // The four column sums side by side: lane c adds column c's squares
         // in the order 0, 1, 2, 3, as one column at a time would.
         float lengths[4];
+#ifdef __SSE__
+        {
+            // Squared columns transposed: register r holds row r of every
+            // column, so the adds run lane by lane in row order.
+            __m128 t0 = _mm_loadu_ps(m);
+            __m128 t1 = _mm_loadu_ps(m + 4);
+            __m128 t2 = _mm_loadu_ps(m + 8);
+            __m128 t3 = _mm_loadu_ps(m + 12);
+            t0 = _mm_mul_ps(t0, t0);
+            t1 = _mm_mul_ps(t1, t1);
+            t2 = _mm_mul_ps(t2, t2);
+            t3 = _mm_mul_ps(t3, t3);
+            _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+            _mm_storeu_ps(lengths, _mm_add_ps(_mm_add_ps(_mm_add_ps(t0, t1), t2), t3));
+        }
+#else
         for (int c = 0; c < 4; c++) {
             lengths[c] = m[4 * c] * m[4 * c];
         }
@@ -113,6 +133,7 @@ public:
                 lengths[c] += m[4 * c + r] * m[4 * c + r];
             }
         }
+#endif
         const float bound = lengths[0] * lengths[1] * lengths[2] * lengths[3];
         // |det| > 1e-3 * sqrt(bound), squared. False for NaN, and for a bound
         // out of float range: elimination takes those.
