@@ -430,8 +430,9 @@ void VnLODBuilder::takeLevels(unsigned int n, bool last, float cost)
         faces.resize(mFaceList.size());
         for (size_t i = 0; i < mFaceList.size(); i++) {
             const VnLODFace* f = mFaceList[i];
+            // A vertex's id is its place in the store: no visit needed.
             for (int k = 0; k < 3; k++)
-                faces[i].id[k] = f->mVertex[k]->mId;
+                faces[i].id[k] = (int)(f->mVertex[k] - mVertexStore);
             faces[i].smoothGroup = (int)f->mSmoothGroup;
             faces[i].normal = f->mNormal;
         }
@@ -624,8 +625,19 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
             const float ax = nx[k];
             const float ay = ny[k];
             const float az = nz[k];
+#ifdef __SSE2__
+            // The same products and sums in the same order, four at a time.
+            const __m128 ax4 = _mm_set1_ps(ax);
+            const __m128 ay4 = _mm_set1_ps(ay);
+            const __m128 az4 = _mm_set1_ps(az);
+            for (unsigned int j = 0; j < stride; j += 4) {
+                const __m128 xy = _mm_add_ps(_mm_mul_ps(ax4, _mm_loadu_ps(nx + j)), _mm_mul_ps(ay4, _mm_loadu_ps(ny + j)));
+                _mm_storeu_ps(row + j, _mm_add_ps(xy, _mm_mul_ps(az4, _mm_loadu_ps(nz + j))));
+            }
+#else
             for (unsigned int j = 0; j < stride; j++)
                 row[j] = ax * nx[j] + ay * ny[j] + az * nz[j];
+#endif
             for (unsigned int j = faces; j < stride; j++)
                 row[j] = std::numeric_limits<float>::infinity();
         }
