@@ -765,6 +765,12 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
     }
     removeVertex(u);
     if (updateCosts && mHeap) {
+        // The faces of the neighbours lie all over the store: asking for
+        // them all at once lets their loads overlap.
+        for (VnLODVertex* w : mNeighbourCopy) {
+            for (VnLODFace* f : w->mFaces)
+                __builtin_prefetch(f);
+        }
         for (VnLODVertex* w : mNeighbourCopy) {
             updateCollapseCost(w);
             if (w->mHeapPos < 0)
