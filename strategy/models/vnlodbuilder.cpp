@@ -407,30 +407,51 @@ void VnLODBuilder::buildLOD()
     // very sequence of collapses and stops at the first one that would
     // leave the level's target, drop below seven faces or cost more than
     // the level allows: each level's faces are taken there on the way.
-    unsigned int targets[5];
-    bool taken[5] = { true, false, false, false, false };
-    for (unsigned int l = 1; l < 5; l++)
-        targets[l] = (unsigned int)((double)points * (double)lodFractions[l]);
-    auto takeLevels = [&](unsigned int n, bool last, float cost) {
-        for (unsigned int l = 1; l < 5; l++) {
-            if (taken[l])
-                continue;
-            if (!last && n > targets[l] && mFaceList.size() > 6 && !(cost > lodMaxCosts[l]))
-                continue;
-            taken[l] = true;
-            std::vector<LevelFace>& faces = mLevelFaces[l];
-            faces.resize(mFaceList.size());
-            for (size_t i = 0; i < mFaceList.size(); i++) {
-                const VnLODFace* f = mFaceList[i];
-                for (int k = 0; k < 3; k++)
-                    faces[i].id[k] = f->mVertex[k]->mId;
-                faces[i].smoothGroup = (int)f->mSmoothGroup;
-                faces[i].normal = f->mNormal;
-            }
+    mLevelTaken[0] = true;
+    for (unsigned int l = 1; l < 5; l++) {
+        mLevelTaken[l] = false;
+        mLevelTarget[l] = (unsigned int)((double)points * (double)lodFractions[l]);
+    }
+    mCollapseLive = true;
+    // The coarsest level is the last one taken: the collapse of the rest
+    // of the mesh only records, and runs when its record is asked for.
+    runCollapse(false);
+}
+
+void VnLODBuilder::takeLevels(unsigned int n, bool last, float cost)
+{
+    for (unsigned int l = 1; l < 5; l++) {
+        if (mLevelTaken[l])
+            continue;
+        if (!last && n > mLevelTarget[l] && mFaceList.size() > 6 && !(cost > lodMaxCosts[l]))
+            continue;
+        mLevelTaken[l] = true;
+        std::vector<LevelFace>& faces = mLevelFaces[l];
+        faces.resize(mFaceList.size());
+        for (size_t i = 0; i < mFaceList.size(); i++) {
+            const VnLODFace* f = mFaceList[i];
+            // A vertex's id is its place in the store: no visit needed.
+            for (int k = 0; k < 3; k++)
+                faces[i].id[k] = (int)(f->mVertex[k] - mVertexStore);
+            faces[i].smoothGroup = (int)f->mSmoothGroup;
+            faces[i].normal = f->mNormal;
         }
-    };
+    }
+}
+
+void VnLODBuilder::runCollapse(bool toEnd)
+{
+    if (!mCollapseLive)
+        return;
     bool complete = true;
     while (!mVertexList.empty()) {
+        if (!toEnd && mLevelTaken[4]) {
+            // Every level is taken and so far nothing failed: the levels
+            // stand whatever the rest of the collapse meets, as a replay
+            // up to them would give the same faces.
+            mLevelsTaken = true;
+            return;
+        }
         VnLODVertex* v = mHeap->heapPop();
         if (!v) {
             complete = false;
@@ -443,6 +464,7 @@ void VnLODBuilder::buildLOD()
         takeLevels(n, false, v->mCost);
         collapseEdge(v, v->mCollapse, true);
     }
+    mCollapseLive = false;
     takeLevels(0, true, 0.0f);
     // An interrupted run recorded too little: the levels replay then.
     mLevelsTaken = complete;
@@ -463,6 +485,24 @@ void VnLODBuilder::buildLOD()
     mHeap = nullptr;
 }
 
+const std::vector<int>& VnLODBuilder::order() const
+{
+    const_cast<VnLODBuilder*>(this)->runCollapse(true);
+    return mOrder;
+}
+
+const std::vector<int>& VnLODBuilder::map() const
+{
+    const_cast<VnLODBuilder*>(this)->runCollapse(true);
+    return mMap;
+}
+
+const std::vector<float>& VnLODBuilder::costs() const
+{
+    const_cast<VnLODBuilder*>(this)->runCollapse(true);
+    return mCosts;
+}
+
 void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
 {
     if (v->mNeighbours.isEmpty()) {
@@ -474,18 +514,62 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
     v->mCollapse = nullptr;
     // One pass over v's faces gives each neighbour its shared faces, in
     // face order: the sides of the edge to it, and the count that tells a
-    // border edge (one face) or a neighbour sharing none.
+    // border edge (one face) or a neighbour sharing none. The scratch only
+    // ever grows, so a scan mostly allocates and clears nothing.
     const unsigned int count = v->mNeighbours.count();
-    const unsigned int stamp = ++mScanStamp;
-    for (unsigned int i = 0; i < count; i++) {
-        v->mNeighbours[i]->mScanStamp = stamp;
-        v->mNeighbours[i]->mScanIndex = i;
+    const unsigned int faces = v->mFaces.count();
+    VnLODVertex* const* neighbours = v->mNeighbours.begin();
+    VnLODFace* const* faceList = v->mFaces.begin();
+    if (mSideStart.size() < count + 1)
+        mSideStart.resize(count + 1);
+    if (mSideFill.size() < count + 1)
+        mSideFill.resize(count + 1);
+    if (mPairSide.size() < 3 * (size_t)faces) {
+        mPairSide.resize(3 * (size_t)faces);
+        mPairFace.resize(3 * (size_t)faces);
     }
-    mSideStart.assign(count + 1, 0);
-    for (unsigned int j = 0; j < v->mFaces.count(); j++) {
-        for (const VnLODVertex* w : v->mFaces[j]->mVertex) {
-            if (w->mScanStamp == stamp)
-                mSideStart[w->mScanIndex + 1]++;
+    unsigned int* sideStart = mSideStart.data();
+    unsigned int* pairSide = mPairSide.data();
+    unsigned int* pairFace = mPairFace.data();
+    std::fill(sideStart, sideStart + count + 1, 0u);
+    unsigned int pairs = 0;
+    auto record = [&](unsigned int i, unsigned int j) {
+        pairSide[pairs] = i;
+        pairFace[pairs] = j;
+        pairs++;
+        sideStart[i + 1]++;
+    };
+    if (count <= SmallValence) {
+        // Few neighbours: a face's corners are found in v's own short list,
+        // which spares a visit to each neighbour. v itself is found there
+        // only if it is its own neighbour.
+        const int self = v->mNeighbours.findRef(v);
+        for (unsigned int j = 0; j < faces; j++) {
+            for (const VnLODVertex* w : faceList[j]->mVertex) {
+                if (w == v) {
+                    if (self >= 0)
+                        record((unsigned int)self, j);
+                    continue;
+                }
+                for (unsigned int i = 0; i < count; i++) {
+                    if (neighbours[i] == w) {
+                        record(i, j);
+                        break;
+                    }
+                }
+            }
+        }
+    } else {
+        const unsigned int stamp = ++mScanStamp;
+        for (unsigned int i = 0; i < count; i++) {
+            neighbours[i]->mScanStamp = stamp;
+            neighbours[i]->mScanIndex = i;
+        }
+        for (unsigned int j = 0; j < faces; j++) {
+            for (const VnLODVertex* w : faceList[j]->mVertex) {
+                if (w->mScanStamp == stamp)
+                    record(w->mScanIndex, j);
+            }
         }
     }
     // Whether v lies on a border, which of its edges do and their
@@ -494,21 +578,21 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
     unsigned int unshared = 0;
     bool border = false;
     for (unsigned int i = 0; i < count && !border; i++) {
-        if (mSideStart[i + 1] == 1)
+        if (sideStart[i + 1] == 1)
             border = true;
-        else if (mSideStart[i + 1] == 0)
+        else if (sideStart[i + 1] == 0)
             unshared++;
     }
     for (unsigned int i = 0; i < count; i++)
-        mSideStart[i + 1] += mSideStart[i];
-    mSideFaces.resize(mSideStart[count]);
-    mSideFill.assign(mSideStart.begin(), mSideStart.end() - 1);
-    for (unsigned int j = 0; j < v->mFaces.count(); j++) {
-        const VnLODFace* f = v->mFaces[j];
-        for (const VnLODVertex* w : f->mVertex) {
-            if (w->mScanStamp == stamp)
-                mSideFaces[mSideFill[w->mScanIndex]++] = j;
-        }
+        sideStart[i + 1] += sideStart[i];
+    if (mSideFaces.size() < pairs)
+        mSideFaces.resize(pairs);
+    {
+        unsigned int* fill = mSideFill.data();
+        std::copy(sideStart, sideStart + count, fill);
+        unsigned int* sideFaces = mSideFaces.data();
+        for (unsigned int p = 0; p < pairs; p++)
+            sideFaces[fill[pairSide[p]]++] = pairFace[p];
     }
     if (!border) {
         // The table of the dot products of the normals of v's faces, one
@@ -516,26 +600,44 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
         // same either way round (x, y and z terms added in that order), so
         // row k read along j gives the products of face k with each face j.
         // Padding holds infinity, which no minimum takes.
-        const unsigned int faces = v->mFaces.count();
         const unsigned int stride = (faces + 3) & ~3u;
         mDotStride = stride;
-        mNormalX.assign(stride, 0.0f);
-        mNormalY.assign(stride, 0.0f);
-        mNormalZ.assign(stride, 0.0f);
-        for (unsigned int j = 0; j < faces; j++) {
-            const VnVector3& n = v->mFaces[j]->mNormal;
-            mNormalX[j] = n.x();
-            mNormalY[j] = n.y();
-            mNormalZ[j] = n.z();
+        if (mNormalX.size() < stride) {
+            mNormalX.resize(stride);
+            mNormalY.resize(stride);
+            mNormalZ.resize(stride);
         }
-        mFaceDots.resize((size_t)faces * stride);
+        float* nx = mNormalX.data();
+        float* ny = mNormalY.data();
+        float* nz = mNormalZ.data();
+        for (unsigned int j = 0; j < faces; j++) {
+            const VnVector3& n = faceList[j]->mNormal;
+            nx[j] = n.x();
+            ny[j] = n.y();
+            nz[j] = n.z();
+        }
+        for (unsigned int j = faces; j < stride; j++)
+            nx[j] = ny[j] = nz[j] = 0.0f;
+        if (mFaceDots.size() < (size_t)faces * stride)
+            mFaceDots.resize((size_t)faces * stride);
         for (unsigned int k = 0; k < faces; k++) {
             float* row = mFaceDots.data() + (size_t)k * stride;
-            const float ax = mNormalX[k];
-            const float ay = mNormalY[k];
-            const float az = mNormalZ[k];
+            const float ax = nx[k];
+            const float ay = ny[k];
+            const float az = nz[k];
+#ifdef __SSE2__
+            // The same products and sums in the same order, four at a time.
+            const __m128 ax4 = _mm_set1_ps(ax);
+            const __m128 ay4 = _mm_set1_ps(ay);
+            const __m128 az4 = _mm_set1_ps(az);
+            for (unsigned int j = 0; j < stride; j += 4) {
+                const __m128 xy = _mm_add_ps(_mm_mul_ps(ax4, _mm_loadu_ps(nx + j)), _mm_mul_ps(ay4, _mm_loadu_ps(ny + j)));
+                _mm_storeu_ps(row + j, _mm_add_ps(xy, _mm_mul_ps(az4, _mm_loadu_ps(nz + j))));
+            }
+#else
             for (unsigned int j = 0; j < stride; j++)
-                row[j] = ax * mNormalX[j] + ay * mNormalY[j] + az * mNormalZ[j];
+                row[j] = ax * nx[j] + ay * ny[j] + az * nz[j];
+#endif
             for (unsigned int j = faces; j < stride; j++)
                 row[j] = std::numeric_limits<float>::infinity();
         }
@@ -663,6 +765,12 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
     }
     removeVertex(u);
     if (updateCosts && mHeap) {
+        // The faces of the neighbours lie all over the store: asking for
+        // them all at once lets their loads overlap.
+        for (VnLODVertex* w : mNeighbourCopy) {
+            for (VnLODFace* f : w->mFaces)
+                __builtin_prefetch(f);
+        }
         for (VnLODVertex* w : mNeighbourCopy) {
             updateCollapseCost(w);
             if (w->mHeapPos < 0)
@@ -675,6 +783,7 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
 
 void VnLODBuilder::replay(float fraction, float maxCost)
 {
+    runCollapse(true);
     const unsigned int points = mMesh ? mMesh->pointCount() : 0;
     const unsigned int target = (unsigned int)((double)points * (double)fraction);
     if (mOrder.size() != points) {

@@ -221,15 +221,21 @@ public:
 
     // The recorded first phase, for tests: collapse order (entry k: the point
     // collapsed while k + 1 points were left), targets (-1: none) and costs.
-    const std::vector<int>& order() const { return mOrder; }
-    const std::vector<int>& map() const { return mMap; }
-    const std::vector<float>& costs() const { return mCosts; }
+    const std::vector<int>& order() const;
+    const std::vector<int>& map() const;
+    const std::vector<float>& costs() const;
 
     static float levelFraction(unsigned int lod);
     static float levelMaxCost(unsigned int lod);
 
 private:
     void buildLOD();
+    // Goes on with the collapse of the whole mesh: to its end, or (toEnd
+    // false) until every level is taken.
+    void runCollapse(bool toEnd);
+    // Takes the levels whose limits the collapse leaving n points at that
+    // cost reaches (every one left when last).
+    void takeLevels(unsigned int n, bool last, float cost);
     // Brings the working mesh to the level of that fraction and cost limit.
     void replay(float fraction, float maxCost);
     template <class Store>
@@ -268,6 +274,11 @@ private:
     std::vector<unsigned int> mSideStart;
     std::vector<unsigned int> mSideFill;
     std::vector<unsigned int> mSideFaces;
+    // Each shared face as it is met: the neighbour's number and the face's.
+    std::vector<unsigned int> mPairSide;
+    std::vector<unsigned int> mPairFace;
+    // Up to this many neighbours a scan looks corners up in the list itself.
+    static const unsigned int SmallValence = 16;
     // The dot products of the normals of the scanned vertex's faces, row by
     // row: every candidate of an inner vertex reads them.
     std::vector<float> mFaceDots;
@@ -291,6 +302,11 @@ private:
     };
     std::vector<LevelFace> mLevelFaces[5];
     bool mLevelsTaken = false;
+    bool mLevelTaken[5] = { true, false, false, false, false };
+    unsigned int mLevelTarget[5] = { 0, 0, 0, 0, 0 };
+    // The collapse of the whole mesh is paused, its working mesh and heap
+    // alive.
+    bool mCollapseLive = false;
 
     // The replay of the recorded collapses stays alive between level
     // requests: a coarser level goes on from where a finer one stopped.

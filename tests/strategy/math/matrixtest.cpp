@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 static VnVector3 apply(const VnMatrix& m, const VnVector3& p)
 {
@@ -163,4 +165,37 @@ TEST(VnMatrix, IsEqualWithZeroDiff)
     EXPECT_TRUE(a.isEqual(b, 0.0f));
     b.setElement(3, 1e-7f);
     EXPECT_FALSE(a.isEqual(b, 0.0f));
+}
+
+// The inverse's bits on many generated matrices, pinned: a faster inverse
+// must round every element as this one does (and refuse the same ones).
+TEST(VnMatrix, InverseBitsArePinned)
+{
+    std::mt19937 rng(2026);
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        const unsigned char* c = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; i++) {
+            h ^= c[i];
+            h *= 1099511628211ull;
+        }
+    };
+    int inverted = 0;
+    for (int n = 0; n < 20000; n++) {
+        float m[16];
+        for (float& e : m) {
+            e = (float)((int)(rng() % 20001) - 10000) / 997.0f;
+            if (rng() % 9 == 0)
+                e = 0.0f;
+        }
+        VnMatrix inverse;
+        const bool ok = VnMatrix(m).invert(&inverse);
+        mix(&ok, sizeof ok);
+        if (ok) {
+            inverted++;
+            mix(inverse.data(), 16 * sizeof(float));
+        }
+    }
+    EXPECT_EQ(inverted, 19980);
+    EXPECT_EQ(h, 0xcc5c69d8dba9d7dcull) << "0x" << std::hex << h;
 }

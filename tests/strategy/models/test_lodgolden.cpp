@@ -147,6 +147,46 @@ uint64_t levelDigest(VnMesh* mesh)
     return d.h;
 }
 
+// The same digest with the levels asked for before the record: the
+// builder may stop its collapse once the coarsest level is taken and go on
+// only when the record is read. The debug lines of both ways are the same.
+uint64_t levelsFirstDigest(VnMesh* mesh, QStringList* lines)
+{
+    mesh->calculateNormals();
+    DebugCapture capture;
+    VnLODBuilder builder(mesh, mesh->levelOfDetail(0));
+    QVector<VnFace> levels[5];
+    for (unsigned int lod = 1; lod < 5; lod++)
+        levels[lod] = builder.generateLOD(lod);
+    auto addFaces = [](Digest& d, const QVector<VnFace>& faces) {
+        d.value((uint64_t)faces.size());
+        for (const VnFace& f : faces) {
+            d.bytes(f.pointIndex, sizeof f.pointIndex);
+            d.value(f.smoothGroup);
+            for (const VnVector3& n : f.normals)
+                d.bytes(n.data(), 3 * sizeof(float));
+        }
+    };
+    Digest d;
+    d.value((uint64_t)builder.order().size());
+    for (int v : builder.order())
+        d.value(v);
+    for (int v : builder.map())
+        d.value(v);
+    for (float c : builder.costs())
+        d.value(c);
+    for (unsigned int lod = 1; lod < 5; lod++) {
+        // Asked again after the record: still the same faces.
+        Digest before, after;
+        addFaces(before, levels[lod]);
+        addFaces(after, builder.generateLOD(lod));
+        EXPECT_EQ(after.h, before.h) << "level " << lod;
+        addFaces(d, levels[lod]);
+    }
+    *lines = capture.lines();
+    return d.h;
+}
+
 TEST(LODGolden, LevelsMatchThePinnedResults)
 {
     struct Case {
@@ -166,6 +206,36 @@ TEST(LODGolden, LevelsMatchThePinnedResults)
         auto mesh = c.make();
         const uint64_t digest = levelDigest(mesh.get());
         EXPECT_EQ(digest, c.digest) << c.name << ": 0x" << std::hex << digest;
+    }
+}
+
+TEST(LODGolden, LevelsAskedBeforeTheRecordMatchThePinnedResults)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<VnMesh>()> make;
+        uint64_t digest;
+    } cases[] = {
+        { "flat grid 6", [] { return makeGridMesh(6); }, 0xb793130bf2113703ull },
+        { "rough grid 90", [] { return makeRoughGrid(90, 5); }, 0x6a6989fc330075c2ull },
+        { "ball 8", [] { return makeBall(8); }, 0x46ec32fabce5d19eull },
+        { "soup", [] { return makeSoup(40, 150, 3); }, 0x1aa17c0aa1e3f850ull },
+    };
+    for (const Case& c : cases) {
+        QStringList levelsFirst;
+        const uint64_t digest = levelsFirstDigest(c.make().get(), &levelsFirst);
+        EXPECT_EQ(digest, c.digest) << c.name << ": 0x" << std::hex << digest;
+        // The record first, as levelDigest asks: the same reports.
+        auto mesh = c.make();
+        mesh->calculateNormals();
+        DebugCapture capture;
+        {
+            VnLODBuilder builder(mesh.get(), mesh->levelOfDetail(0));
+            builder.order();
+            for (unsigned int lod = 1; lod < 5; lod++)
+                builder.generateLOD(lod);
+        }
+        EXPECT_EQ(capture.lines(), levelsFirst) << c.name;
     }
 }
 
