@@ -19,6 +19,7 @@ class QDataStream;
 class QDockWidget;
 class QDomElement;
 class QImage;
+class QMenu;
 class Unit;
 class VnDisplayManager;
 class VornaBigDisplayBase;
@@ -176,5 +177,8 @@ protected:
     VornaLocalPlayerInput* mLocalPlayerInput;
 
 private:
+    // One item of a player's debug menu; the pop-up menu names the player.
+    void debugPlayer(QMenu* popup, int index);
+
     VornaWidgetBasePrivate* d;
 };
