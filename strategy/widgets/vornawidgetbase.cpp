@@ -83,8 +83,10 @@ public:
         QPointer<KPlayer> player;
     };
 
-    VornaCommandFrameBase* mCommandFrame = nullptr;
-    VnGameChatWidget* mChat = nullptr;
+    // Both live in the window's docks, which may go first.
+    QPointer<VornaCommandFrameBase> mCommandFrame;
+    QPointer<VnGameChatWidget> mChat;
+    QPointer<VornaMiniMap> mMiniMap;
     KActionMenu* mActionDebugPlayers = nullptr;
     KToggleAction* mActionChat = nullptr;
     KToggleAction* mActionCmdFrame = nullptr;
@@ -116,6 +118,10 @@ VornaWidgetBase::~VornaWidgetBase()
     mLocalPlayerInput = nullptr;
     delete mCursor;
     mCursor = nullptr;
+    // The minimap goes with the command frame it sits in; without a frame
+    // it has no parent.
+    if (d->mMiniMap && !d->mMiniMap->parent())
+        delete d->mMiniMap;
     delete d->mCommandFrame;
     d->mCommandFrame = nullptr;
     mMiniMap = nullptr;
@@ -130,6 +136,7 @@ VornaWidgetBase::~VornaWidgetBase()
 void VornaWidgetBase::setDisplayManager(VnDisplayManager* displayManager)
 {
     if (mDisplayManager) {
+        disconnect(mDisplayManager, &QObject::destroyed, this, nullptr);
         mDisplayManager->hide();
         mDisplayManager->setParent(nullptr);
         mDisplayManager->move(0, 0);
@@ -142,6 +149,8 @@ void VornaWidgetBase::setDisplayManager(VnDisplayManager* displayManager)
     mDisplayManager->setParent(this);
     mDisplayManager->move(0, 0);
     mDisplayManager->show();
+    // The owner may delete it while it sits here.
+    connect(mDisplayManager, &QObject::destroyed, this, [this] { mDisplayManager = nullptr; });
 }
 
 void VornaWidgetBase::initDisplays()
@@ -207,6 +216,7 @@ void VornaWidgetBase::init(QDockWidget* chatDock, QDockWidget* cmdFrameDock)
 void VornaWidgetBase::initMiniMap()
 {
     mMiniMap = new VornaMiniMap(nullptr);
+    d->mMiniMap = mMiniMap;
     mMiniMap->hide();
     Vorna* game = Vorna::vorna();
     VN_CHECK_POINTER(Vorna::vorna());
@@ -800,7 +810,7 @@ QImage VornaWidgetBase::grabWindowImage() const
     for (VornaBigDisplayBase* display : displays) {
         if (!display->isVisible())
             continue;
-        const QImage frame = QImage::fromData(display->grabMovieFrame(), "JPEG");
+        const QImage frame = display->screenShot();
         if (frame.isNull())
             continue;
         const QPoint at = display->mapTo(window, QPoint(0, 0));

@@ -164,8 +164,8 @@ protected:
     void initScripts();
 
     // The window as the user sees it: the holding window's grab with every
-    // view's own GL read-back painted over its place (a window grab of a GL
-    // view may come out black).
+    // view's own frame-buffer copy painted over its place (a window grab of
+    // a GL view may come out black).
     QImage grabWindowImage() const;
     // An XML GUI file of the sample data, as an absolute path.
     static QString locateXMLFile(const QString& file);
