@@ -361,7 +361,7 @@ void VornaWidgetBase::initLocalPlayerInput()
     VN_CHECK_POINTER(localPlayer());
     mLocalPlayerInput = new VornaLocalPlayerInput();
     if (d->mCommandFrame)
-        mLocalPlayerInput->setCommandFrame(d->mCommandFrame);
+        mLocalPlayerInput->setCommandFrame(d->mCommandFrame.data());
     mLocalPlayer->addGameIO(mLocalPlayerInput);
     if (mDisplayManager)
         connect(mLocalPlayerInput, &VornaLocalPlayerInput::signalAction, mDisplayManager,
