@@ -27,6 +27,11 @@ public:
 
     bool actionLocked() const { return mActionLocked; }
     void setActionLocked(bool locked) { mActionLocked = locked; }
+    void unlockAction()
+    {
+        mActionLocked = false;
+        Q_EMIT signalLockAction(false);
+    }
     // 100: the editor's height change; 101: placing a unit or ground.
     int actionType() const { return mActionType; }
     void setActionType(int type) { mActionType = type; }
