@@ -45,13 +45,13 @@ bool inGameMode() { return true; }
 class QuietInput : public VornaBigDisplayInputBase
 {
 public:
+    explicit QuietInput(VornaBigDisplayBase* view) : VornaBigDisplayInputBase(view) {}
     void actionClicked(const VnMouseEvent&) override {}
+    void action(const VnSpecificAction&) override {}
     bool selectAll(const UnitProperties*, bool) override { return false; }
     void updatePlacementPreviewData() override {}
     void updateCursor() override {}
-    void selectSingle(Unit*, bool) override {}
-    void selectArea(VnItemList*, bool) override {}
-    void unselectArea(VnItemList*) override {}
+    CanSelectResult canSelect(Unit*) override { return NotSelectable; }
 };
 
 class BenchView : public VornaBigDisplayBase
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
         const float y = (64.0f - 15.0f + 1.5f * float(i / 25)) * 48.0f;
         canvas->createNewItem(202, player, ItemType(2), VnVector3(x, y, 0));
     }
-    view->setDisplayInput(new QuietInput);
+    view->setDisplayInput(new QuietInput(view));
     view->setLocalPlayer(player);
     view->setCanvas(canvas);
     view->setUpdateInterval(0);

@@ -58,12 +58,14 @@ testing::AssertionResult same(const VnVector3& a, const VnVector3& b)
 }
 bool inGameMode() { return true; }
 
-// Writes down what the view asks of its input.
+// Writes down what the view asks of its input; takes every unit into a
+// group, so the base's selection rules act on the view's selection.
 class RecordingInput : public VornaBigDisplayInputBase
 {
 public:
+    explicit RecordingInput(VornaBigDisplayBase* view) : VornaBigDisplayInputBase(view) {}
     QStringList calls;
-    QList<Unit*> units;
+    QList<Unit*> asked;
     bool selectAllResult = false;
     VnMouseEvent lastEvent;
 
@@ -72,6 +74,7 @@ public:
         calls << QStringLiteral("actionClicked");
         lastEvent = event;
     }
+    void action(const VnSpecificAction&) override { calls << QStringLiteral("action"); }
     bool selectAll(const UnitProperties*, bool replace) override
     {
         calls << QStringLiteral("selectAll %1").arg(replace);
@@ -79,20 +82,11 @@ public:
     }
     void updatePlacementPreviewData() override {}
     void updateCursor() override { calls << QStringLiteral("updateCursor"); }
-    void selectSingle(Unit* unit, bool replace) override
+    CanSelectResult canSelect(Unit* unit) override
     {
-        calls << QStringLiteral("selectSingle %1").arg(replace);
-        units = {unit};
-    }
-    void selectArea(VnItemList* list, bool replace) override
-    {
-        calls << QStringLiteral("selectArea %1").arg(replace);
-        units = unitsOf(list);
-    }
-    void unselectArea(VnItemList* list) override
-    {
-        calls << QStringLiteral("unselectArea");
-        units = unitsOf(list);
+        calls << QStringLiteral("canSelect");
+        asked << unit;
+        return SelectableInGroup;
     }
     // The calls other than the cursor updates that every move makes.
     QStringList orders() const
@@ -103,15 +97,10 @@ public:
                 result << c;
         return result;
     }
-
-private:
-    static QList<Unit*> unitsOf(VnItemList* list)
+    void clear()
     {
-        QList<Unit*> result;
-        for (VornaItem* item : *list)
-            if (item->rtti() > 199)
-                result << static_cast<Unit*>(item);
-        return result;
+        calls.clear();
+        asked.clear();
     }
 };
 
@@ -204,7 +193,7 @@ protected:
         mGame->setGameStatus(KGame::Run);
         ASSERT_TRUE(QTest::qWaitFor([&] { return mGame->gameStatus() == KGame::Run; }));
 
-        mInput = new RecordingInput;
+        mInput = new RecordingInput(mView);
         mView->setDisplayInput(mInput);
         mView->setLocalPlayer(mPlayer);
         mView->setCanvas(mCanvas);
@@ -324,20 +313,26 @@ TEST_F(ViewInputTest, DoubleClickSelectsByClickThenAllOfTheType)
 {
     const QPoint p = windowOf(mUnits[1]);
     for (bool selectAllTakes : {true, false}) {
-        mInput->calls.clear();
+        mInput->clear();
+        mView->selection()->clear();
         mInput->selectAllResult = selectAllTakes;
         doubleClick(p, Qt::NoModifier);
-        QStringList expected = {"selectSingle 1", "selectAll 1"};
+        // The first release selects by click, the second asks for all of
+        // the type and, refused, for the single unit.
+        QStringList expected = {"canSelect", "selectAll 1"};
         if (!selectAllTakes)
-            expected << "selectSingle 1";
+            expected << "canSelect";
         EXPECT_EQ(mInput->orders(), expected) << mInput->calls.join(", ").toStdString();
-        ASSERT_EQ(mInput->units.count(), 1);
-        EXPECT_EQ(mInput->units[0], mUnits[1]);
+        EXPECT_EQ(QSet<Unit*>(mInput->asked.begin(), mInput->asked.end()), QSet<Unit*>({mUnits[1]}));
+        EXPECT_EQ(mView->selection()->units(), QList<Unit*>({mUnits[1]}));
     }
     // Control adds instead of replacing.
-    mInput->calls.clear();
+    mInput->clear();
+    mView->selection()->selectUnit(mUnits[3]);
     doubleClick(p, Qt::ControlModifier);
-    EXPECT_EQ(mInput->orders(), QStringList({"selectSingle 0", "selectAll 0", "selectSingle 0"}));
+    EXPECT_EQ(mInput->orders(), QStringList({"canSelect", "selectAll 0", "canSelect"}));
+    EXPECT_EQ(mView->selection()->count(), 2);
+    EXPECT_TRUE(mView->selection()->contains(mUnits[3]));
 }
 
 TEST_F(ViewInputTest, LeftDragSelectsTheUnitsUnderTheRectangle)
@@ -348,11 +343,20 @@ TEST_F(ViewInputTest, LeftDragSelectsTheUnitsUnderTheRectangle)
     const QPoint to = around.bottomRight();
     const struct {
         Qt::KeyboardModifiers modifiers;
-        const char* call;
-    } cases[] = {{Qt::NoModifier, "selectArea 1"}, {Qt::ControlModifier, "selectArea 0"},
-                 {Qt::ShiftModifier, "unselectArea"}};
+        QList<int> before;
+        QList<int> after;
+    } cases[] = {{Qt::NoModifier, {0}, {1, 2}}, {Qt::ControlModifier, {0}, {0, 1, 2}},
+                 {Qt::ShiftModifier, {0, 1, 2, 3}, {0, 3}}};
+    auto unitsOf = [this](const QList<int>& indices) {
+        QSet<Unit*> units;
+        for (int i : indices)
+            units.insert(mUnits[i]);
+        return units;
+    };
     for (const auto& c : cases) {
-        mInput->calls.clear();
+        const QSet<Unit*> before = unitsOf(c.before);
+        mView->selection()->selectUnits(QList<Unit*>(before.begin(), before.end()));
+        mInput->clear();
         QTest::mousePress(mView, Qt::LeftButton, c.modifiers, from);
         EXPECT_FALSE(mView->selectionRectVisible());
         move(to, Qt::LeftButton, c.modifiers);
@@ -360,17 +364,19 @@ TEST_F(ViewInputTest, LeftDragSelectsTheUnitsUnderTheRectangle)
         EXPECT_EQ(mView->selectionRect(), QRect(from, to));
         QTest::mouseRelease(mView, Qt::LeftButton, c.modifiers, to);
         EXPECT_FALSE(mView->selectionRectVisible());
-        EXPECT_EQ(mInput->orders(), QStringList({c.call})) << c.call;
-        EXPECT_TRUE(mInput->units.contains(mUnits[1])) << c.call;
-        EXPECT_TRUE(mInput->units.contains(mUnits[2])) << c.call;
-        EXPECT_FALSE(mInput->units.contains(mUnits[0])) << c.call;
+        const QList<Unit*> now = mView->selection()->units();
+        EXPECT_EQ(QSet<Unit*>(now.begin(), now.end()), unitsOf(c.after)) << int(c.modifiers);
+        if (c.modifiers != Qt::ShiftModifier)
+            EXPECT_EQ(QSet<Unit*>(mInput->asked.begin(), mInput->asked.end()), unitsOf({1, 2}));
+        else
+            EXPECT_TRUE(mInput->asked.isEmpty());
     }
     // Without a move the release selects by click at the press point.
-    mInput->calls.clear();
+    mInput->clear();
     QTest::mousePress(mView, Qt::LeftButton, Qt::NoModifier, windowOf(mUnits[3]));
     QTest::mouseRelease(mView, Qt::LeftButton, Qt::NoModifier, to);
-    EXPECT_EQ(mInput->orders(), QStringList({"selectSingle 1"}));
-    EXPECT_EQ(mInput->units, QList<Unit*>({mUnits[3]}));
+    EXPECT_EQ(mInput->orders(), QStringList({"canSelect"}));
+    EXPECT_EQ(mView->selection()->units(), QList<Unit*>({mUnits[3]}));
 }
 
 TEST_F(ViewInputTest, ClicksOnFogAndOffTheMap)
@@ -416,7 +422,7 @@ TEST_F(ViewInputTest, RightButtonDragsTheCameraAndClicksGiveOrders)
     EXPECT_EQ(mInput->lastEvent.widgetPos(), p);
 
     // A locked action is only unlocked.
-    mInput->setActionLocked(true);
+    mInput->lockAction(7);
     QSignalSpy lock(mInput, &VornaBigDisplayInputBase::signalLockAction);
     mInput->calls.clear();
     QTest::mouseClick(mView, Qt::RightButton, Qt::NoModifier, p);
@@ -871,9 +877,8 @@ TEST_F(ViewInputTest, LockedActionsAndTheMiddleButton)
     } cases[] = {{true, 101, 1}, {false, 101, 3}, {false, 100, 1}};
     for (const auto& c : cases) {
         mGame->setGameMode(c.gameMode);
-        mInput->setActionLocked(true);
-        mInput->setActionType(c.type);
-        mInput->calls.clear();
+        mInput->lockAction(c.type);
+        mInput->clear();
         QTest::mousePress(mView, Qt::LeftButton, Qt::NoModifier, p);
         move(q, Qt::LeftButton);
         move(p, Qt::LeftButton);
@@ -883,7 +888,7 @@ TEST_F(ViewInputTest, LockedActionsAndTheMiddleButton)
         EXPECT_EQ(mInput->orders().count(), c.clicks) << mInput->calls.join(", ").toStdString();
     }
     mGame->setGameMode(true);
-    mInput->setActionLocked(false);
+    mInput->unlockAction();
 
     // The middle button centres the view on the cell under the cursor.
     QPoint cell;
