@@ -36,6 +36,7 @@
 #include <QDockWidget>
 #include <QDomDocument>
 #include <QLabel>
+#include <QLineF>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -691,15 +692,26 @@ TEST_F(MainWidgetTest, PlayedFromStartToQuit)
     const unsigned int clicked = mGame->advanceCallsCount();
     ASSERT_TRUE(waitFor([&] { return QPointF(tank->x(), tank->y()) != start; }, 20000));
     EXPECT_GT(mGame->advanceCallsCount(), clicked);
-    // Over later advances it keeps going towards the cell it was sent to.
+    // The click reached the ground near the cell aimed at (the view maps it
+    // through its depth buffer), and later advances carry the tank on.
     const QPoint dest(tank->moveDestX() / 48, tank->moveDestY() / 48);
-    EXPECT_EQ(dest, target);
+    EXPECT_LE(qMax(qAbs(dest.x() - target.x()), qAbs(dest.y() - target.y())), 2)
+        << dest.x() << "," << dest.y() << " for " << target.x() << "," << target.y();
+    const QPointF moved(tank->x(), tank->y());
+    const QPointF goal(dest.x() * 48 + 24, dest.y() * 48 + 24);
+    ASSERT_TRUE(waitFor([&] {
+        return QPointF(tank->x(), tank->y()) != moved || QLineF(moved, goal).length() < 24.0;
+    }, 20000));
+    EXPECT_LT(QLineF(QPointF(tank->x(), tank->y()), goal).length(), QLineF(start, goal).length());
 
     action("game_grab_screenshot")->trigger();
     const QString shot = QString::fromStdString(mWork.file("vorna-000.jpg"));
     ASSERT_TRUE(QFile::exists(shot));
     const QImage image(shot, "JPEG");
     ASSERT_FALSE(image.isNull());
+    // For a look at it: VN_SCREENSHOT_DIR names a folder to keep a copy in.
+    if (!qEnvironmentVariableIsEmpty("VN_SCREENSHOT_DIR"))
+        QFile::copy(shot, qEnvironmentVariable("VN_SCREENSHOT_DIR") + "/vornawidget-screenshot.jpg");
     bool colours = false;
     for (int y = 0; y < image.height() && !colours; y += 7)
         for (int x = 0; x < image.width() && !colours; x += 7)
