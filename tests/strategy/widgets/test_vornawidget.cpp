@@ -6,9 +6,10 @@
 #include "testgamewindow.h"
 #include "../view/glfixture.h"
 
+#include "cell.h"
+#include "editorbigdisplayinput.h"
 #include "gameoverdialog.h"
 #include "optionsdialog.h"
-#include "cell.h"
 #include "unit.h"
 #include "vncamera.h"
 #include "vndisplaymanager.h"
@@ -16,7 +17,6 @@
 #include "vnselection.h"
 #include "vnstream.h"
 #include "vornabigdisplaybase.h"
-#include "editorbigdisplayinput.h"
 #include "vornabigdisplayinput.h"
 #include "vornabigdisplayinputbase.h"
 #include "vornacanvas.h"
@@ -35,9 +35,9 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QDomDocument>
+#include <QFile>
 #include <QLabel>
 #include <QLineF>
-#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
