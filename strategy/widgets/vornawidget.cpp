@@ -126,7 +126,9 @@ void VornaWidget::initKActions()
     });
     KStandardGameAction::end(this, &VornaWidget::signalEndGame, ac);
     KStandardGameAction::quit(this, &VornaWidget::signalQuit, ac);
-    KStandardAction::preferences(this, &VornaWidget::slotGamePreferences, ac);
+    // The string form: the header's pointer-to-member form passes an
+    // out-of-range connection type.
+    KStandardAction::preferences(this, SLOT(slotGamePreferences()), ac);
 }
 
 void VornaWidget::initXMLGUI()
