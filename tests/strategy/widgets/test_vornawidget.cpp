@@ -527,6 +527,27 @@ TEST_F(MainWidgetTest, SwitchesAfterInitKActions)
     }
 }
 
+TEST_F(MainWidgetTest, DockTogglesFollowTheDocks)
+{
+    startSample();
+    auto* chat = qobject_cast<KToggleAction*>(action("options_show_chat"));
+    auto* frame = qobject_cast<KToggleAction*>(action("options_show_cmdframe"));
+    ASSERT_TRUE(chat && frame);
+    // The window set them to the docks' state on signalCheckDockStatus.
+    mWidget->setChatActionChecked(true);
+    mWidget->setCmdFrameActionChecked(true);
+
+    mWindow->chatDock()->hide();
+    EXPECT_FALSE(chat->isChecked());
+    EXPECT_TRUE(frame->isChecked());
+    mWindow->cmdFrameDock()->setFloating(true);
+    EXPECT_FALSE(frame->isChecked());
+
+    // The user's toggle asks the window, which shows the dock again.
+    chat->trigger();
+    EXPECT_TRUE(mWindow->chatDock()->isVisible());
+}
+
 TEST_F(MainWidgetTest, DebugMenuSendsCheatMessages)
 {
     startSample();
