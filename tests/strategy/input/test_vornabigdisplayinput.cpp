@@ -9,6 +9,7 @@
 #include "vnspecificaction.h"
 #include "vornabigdisplayinput.h"
 #include "vornaconfig.h"
+#include "vornaweaponproperties.h"
 
 #include <functional>
 
@@ -387,6 +388,40 @@ TEST_F(GameInput, LockedActions)
         EXPECT_EQ(mGameInput->actionLocked(), round == 0);
         mGameInput->unlockAction();
     }
+}
+
+TEST_F(GameInput, DropBombUsesTheLockedWeaponOnce)
+{
+    Unit* a = unit(0, Gunner, 1, 1);
+    select({a});
+    VornaWeaponProperties bomb(nullptr, 2);
+    VnSpecificAction drop = actionOf(ActionDropBomb);
+    drop.setWeapon(&bomb);
+    mGameInput->action(drop);
+    EXPECT_EQ(mGameInput->bombWeaponId(), 2);
+    mGameInput->actionClicked(click(VnVector3(200.6f, 300.2f, 0.0f)));
+    ASSERT_EQ(mRecorder.sent.count(), 1);
+    VnDataStream s(mRecorder.sent.takeFirst());
+    qint32 id = 0, x = 0, y = 0, weapon = 0;
+    quint32 count = 0, unitId = 0;
+    s >> id >> x >> y >> count >> unitId >> weapon;
+    EXPECT_EQ(id, MoveDropBomb);
+    EXPECT_EQ(QPoint(x, y), QPoint(200, 300));
+    EXPECT_EQ(unitId, quint32(a->id()));
+    EXPECT_EQ(weapon, 2);
+    EXPECT_EQ(mGameInput->bombWeaponId(), -1);
+    EXPECT_FALSE(mGameInput->actionLocked());
+}
+
+TEST_F(GameInput, UnsupportedLockedTypeKeepsTheLock)
+{
+    select({unit(0, Gunner, 1, 1)});
+    mGameInput->lockAction(ActionStop);
+    DebugCapture capture;
+    mGameInput->actionClicked(click(centre(5, 5)));
+    EXPECT_EQ(capture.linesWith(QStringLiteral("Unsupported actiontype for locked action: 3")).count(), 1);
+    EXPECT_TRUE(mRecorder.sent.isEmpty());
+    EXPECT_TRUE(mGameInput->actionLocked());
 }
 
 TEST_F(GameInput, RefusedBuildKeepsTheLock)
