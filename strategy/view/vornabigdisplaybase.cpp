@@ -14,23 +14,30 @@
 #include "vnfastgroundrenderer.h"
 #include "vnframe.h"
 #include "vnfrustum.h"
+#include "vnautogamecamera.h"
 #include "vngamecamera.h"
 #include "vngltooltip.h"
 #include "vnitemlist.h"
 #include "vnlight.h"
 #include "vnmatrix.h"
 #include "vnmesh.h"
+#include "vnmouseevent.h"
+#include "vnmousemovetracker.h"
 #include "vnparticlelist.h"
 #include "vnprompt.h"
+#include "vnselection.h"
+#include "vntexmap.h"
 #include "vnvector4.h"
 #include "vorna.h"
 #include "vornabigdisplayinputbase.h"
 #include "vornacanvas.h"
 #include "vornacanvasstatistics.h"
+#include "vornacollisions.h"
 #include "vornaconfig.h"
 #include "vornacursor.h"
 #include "vornaglchat.h"
 #include "vornaglfont.h"
+#include "vornagroundtheme.h"
 #include "vornaitem.h"
 #include "vornamap.h"
 #include "vornamodel.h"
@@ -40,10 +47,18 @@
 #include "vornascript.h"
 
 #include <KLocalizedString>
+#include <QApplication>
+#include <QBuffer>
 #include <QCursor>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QImageWriter>
 #include <QMap>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
+#include <libkdegamesprivate/kgame/kgameio.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -61,6 +76,10 @@ std::function<unsigned int()>& delayedMessageCounter()
 }
 
 bool gInitializingGL = false;
+
+// The button of the last double click, shared by every view: Qt sends the
+// second release of a double click after the double-click event.
+int gLastDoubleClickedButton = 0;
 
 long long nowMicroseconds()
 {
@@ -89,6 +108,9 @@ class VornaBigDisplayBasePrivate
 {
 public:
     Player* mLocalPlayer = nullptr;
+    // Belongs to the player; deleted here when the player changes.
+    KGameMouseIO* mMouseIO = nullptr;
+    VnMouseMoveTracker mMouseMoveTracker;
     // The local player's read-only view, made for the player this view shows.
     PlayerIO* mLocalPlayerIO = nullptr;
     VornaBigDisplayInputBase* mDisplayInput = nullptr;
@@ -142,12 +164,15 @@ void VornaBigDisplayBase::init()
     mCanvas = nullptr;
     VornaScript::mDisplay = this;
     d->mRenderItemList = new VnItemList(false);
+    mSelection = new VnSelection(this);
+    connect(mSelection, &VnSelection::signalSelectionChanged, this, &VornaBigDisplayBase::signalSelectionChanged);
     d->mChat = new VornaGLChat(this);
     d->mToolTips = new VnGLToolTip(this);
     changeGroundRenderer(config() ? int(config()->uintValue(QStringLiteral("GroundRenderer"), 0)) : 0);
     setUpdatesEnabled(false);
     if (isValid()) {
         connect(&d->mUpdateTimer, &QTimer::timeout, this, &VornaBigDisplayBase::slotUpdateGL);
+        connect(&d->mCursorEdgeTimer, &QTimer::timeout, this, &VornaBigDisplayBase::slotCursorEdgeTimeout);
         setUpdateInterval(config() ? config()->glUpdateInterval() : 20);
     } else {
         vnError() << "[" << Q_FUNC_INFO << "] " << "No OpenGL support present on this system??" << endl;
@@ -159,6 +184,8 @@ VornaBigDisplayBase::~VornaBigDisplayBase()
     quitGame();
     delete d->mGroundRenderer;
     delete d->mRenderItemList;
+    delete mSelection;
+    mSelection = nullptr;
     delete d->mChat;
     delete d->mDefaultFont;
     delete d->mToolTips;
@@ -186,6 +213,9 @@ void VornaBigDisplayBase::setCanvas(VornaCanvas* canvas)
     if (!mCanvas)
         return;
     connect(mCanvas, &VornaCanvas::signalRemovedItem, this, &VornaBigDisplayBase::slotRemovedItemFromCanvas);
+    // The selection keeps its connection when the canvas changes; a canvas
+    // set again must not remove an item twice.
+    connect(mCanvas, &VornaCanvas::signalRemovedItem, mSelection, &VnSelection::slotRemoveItem, Qt::UniqueConnection);
     slotResetViewProperties();
 }
 
@@ -210,6 +240,16 @@ VnGLToolTip* VornaBigDisplayBase::toolTip() const
     return d->mToolTips;
 }
 
+const QPoint& VornaBigDisplayBase::cursorCanvasPos() const
+{
+    return d->mCursorCanvasPos;
+}
+
+const float* VornaBigDisplayBase::cursorWorldPos() const
+{
+    return d->mCursorWorldPos;
+}
+
 const VnVector3& VornaBigDisplayBase::cursorCanvasVector() const
 {
     return d->mCursorCanvasVector;
@@ -225,11 +265,18 @@ void VornaBigDisplayBase::setLocalPlayer(Player* player)
 {
     if (player == d->mLocalPlayer)
         return;
+    if (d->mLocalPlayer && d->mMouseIO) {
+        KGameMouseIO* io = d->mMouseIO;
+        d->mMouseIO = nullptr;
+        delete io;
+    }
     d->mLocalPlayer = player;
     delete d->mLocalPlayerIO;
     d->mLocalPlayerIO = player ? new PlayerIO(player) : nullptr;
     if (d->mGroundRenderer)
         d->mGroundRenderer->setLocalPlayerIO(localPlayerIO());
+    if (player)
+        addMouseIO(player);
 }
 
 Player* VornaBigDisplayBase::localPlayer() const
@@ -282,6 +329,11 @@ void VornaBigDisplayBase::setCamera(const VnGameCamera& camera)
     cameraChanged();
 }
 
+VnAutoGameCamera* VornaBigDisplayBase::autoCamera() const
+{
+    return static_cast<VnAutoGameCamera*>(d->mCamera.autoCamera());
+}
+
 void VornaBigDisplayBase::cameraChanged()
 {
     if (context() && !context()->initialized())
@@ -297,12 +349,27 @@ void VornaBigDisplayBase::cameraChanged()
     d->mParticlesDirty = true;
     for (VnLight* light : d->mLights)
         light->refreshPosition();
-    Q_EMIT signalChangeViewport(this, QPoint(), QPoint(), QPoint(), QPoint());
+    const int w = d->mViewport[2];
+    const int h = d->mViewport[3];
+    QPoint topLeft;
+    QPoint topRight;
+    QPoint bottomLeft;
+    QPoint bottomRight;
+    if (mCanvas) {
+        mapCoordinatesToCell(QPoint(0, 0), &topLeft);
+        mapCoordinatesToCell(QPoint(0, h), &bottomLeft);
+        mapCoordinatesToCell(QPoint(w, 0), &topRight);
+        mapCoordinatesToCell(QPoint(w, h), &bottomRight);
+    }
+    Q_EMIT signalChangeViewport(this, topLeft, topRight, bottomLeft, bottomRight);
 }
 
 void VornaBigDisplayBase::mapChanged()
 {
-    VN_CHECK_POINTER(mCanvas);
+    if (!mCanvas) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        return;
+    }
     VornaMap* map = mCanvas->map();
     VN_CHECK_POINTER(map);
     d->mCamera.setMoveRect(0.0f, float(map->width()), -float(map->height()), 0.0f);
@@ -518,8 +585,15 @@ void VornaBigDisplayBase::quitGame()
     if (d->mToolTips)
         d->mToolTips->hideTip();
     mCursor = nullptr;
+    if (mSelection)
+        mSelection->clear(true);
     clearPlacementPreview();
     d->mParticleList.clear();
+    if (d->mMouseIO) {
+        KGameMouseIO* io = d->mMouseIO;
+        d->mMouseIO = nullptr;
+        delete io;
+    }
     delete d->mDisplayInput;
     d->mDisplayInput = nullptr;
     setLocalPlayer(nullptr);
@@ -531,6 +605,7 @@ void VornaBigDisplayBase::quitGame()
     d->mCursorEdgeCounter = 0;
     d->mSelectionVisible = false;
     d->mSelectionEnd = d->mSelectionStart;
+    d->mMouseMoveTracker.stop();
     d->mRenderedItems = 0;
     d->mRenderedCells = 0;
     d->mCamera = VnGameCamera();
@@ -1240,6 +1315,19 @@ void VornaBigDisplayBase::renderText()
         t += i18n("Other:             %1\n", counts.value(5) + counts.value(6) + counts.value(8) + counts.value(9));
         y -= font->renderText(5, y, t, width() - 5, true) + font->height();
     }
+    if (config() && config()->debugCamera()) {
+        const VnVector3& lookAt = d->mCamera.lookAt();
+        const VnAutoCamera* autoCam = d->mCamera.autoCamera();
+        auto g = [](float v) { return QStringLiteral("%1").arg(double(v), 0, 'g', -1); };
+        QString t = i18n("Camera:\n");
+        t += i18n("LookAt: (%1; %2; %3)\n", g(lookAt.x()), g(lookAt.y()), g(lookAt.z()));
+        t += i18n("Radius: %1\n", g(d->mCamera.radius()));
+        t += i18n("Height: %1\n", g(d->mCamera.posZ()));
+        t += i18n("Rotation: %1\n", g(d->mCamera.rotation()));
+        t += i18n("Time: %1/%2\n", autoCam ? autoCam->remainingTime() : 0, autoCam ? autoCam->commitTime() : 0);
+        t += i18n("% moved: %1\n", g(autoCam ? autoCam->movedFactor() * 100.0f : 0.0f));
+        y -= font->renderText(5, y, t, width() - 5, true) + font->height();
+    }
     if (config() && config()->debugRenderCounts()) {
         QString t = i18n("Items rendered: %1\n", d->mRenderedItems);
         t += i18n("  F/V: %1/%2\n", renderedFaces, renderedVertices);
@@ -1261,4 +1349,826 @@ void VornaBigDisplayBase::renderText()
     }
     if (checkGLError())
         vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error" << endl;
+}
+
+// ---------------------------------------------------------------------------
+// Mouse input
+
+void VornaBigDisplayBase::addMouseIO(Player* p)
+{
+    if (!p) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "p" << endl;
+        return;
+    }
+    if (d->mMouseIO) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "mouse IO already present for this display!" << endl;
+        return;
+    }
+    if (p->findRttiIO(KGameIO::MouseIO)) {
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "player already has a mouse IO" << endl;
+        return;
+    }
+    // Tracking on: moves without a pressed button drive the cursor and the
+    // placement preview too.
+    d->mMouseIO = new KGameMouseIO(this, true);
+    connect(d->mMouseIO, &KGameMouseIO::signalMouseEvent, this, &VornaBigDisplayBase::slotMouseEvent);
+    connect(d->mMouseIO, &QObject::destroyed, this, &VornaBigDisplayBase::slotMouseIODestroyed);
+    p->addGameIO(d->mMouseIO);
+}
+
+void VornaBigDisplayBase::slotMouseIODestroyed()
+{
+    d->mMouseIO = nullptr;
+}
+
+void VornaBigDisplayBase::makeActive()
+{
+    Q_EMIT signalMakeActive(this);
+}
+
+void VornaBigDisplayBase::setActive(bool active)
+{
+    if (active) {
+        setMouseTracking(true);
+        qApp->installEventFilter(this);
+    } else {
+        qApp->removeEventFilter(this);
+    }
+    if (mSelection)
+        mSelection->activate(active);
+}
+
+bool VornaBigDisplayBase::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseMove && !d->mCursorEdgeTimer.isActive())
+        slotCursorEdgeTimeout();
+    return QObject::eventFilter(o, e);
+}
+
+void VornaBigDisplayBase::enterEvent(QEvent*)
+{
+}
+
+void VornaBigDisplayBase::leaveEvent(QEvent*)
+{
+}
+
+void VornaBigDisplayBase::showEvent(QShowEvent* e)
+{
+    VornaGLWidget::showEvent(e);
+    if (!displayInput()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "displayInput()" << endl;
+        return;
+    }
+    displayInput()->updateCursor();
+}
+
+void VornaBigDisplayBase::slotMouseEvent(KGameIO*, QDataStream& stream, QMouseEvent* e, bool* eatevent)
+{
+    VornaBigDisplayInputBase* input = displayInput();
+    if (!input) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "displayInput()" << endl;
+        return;
+    }
+    // The mouse input hands wheel events on through the same pointer.
+    QWheelEvent* wheel = nullptr;
+    QPoint pos;
+    Qt::KeyboardModifiers modifiers;
+    switch (e->type()) {
+    case QEvent::Wheel:
+        wheel = static_cast<QWheelEvent*>(static_cast<QEvent*>(e));
+        pos = wheel->position().toPoint();
+        modifiers = wheel->modifiers();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        pos = e->pos();
+        modifiers = e->modifiers();
+        break;
+    default:
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "unexpected mouse event " << int(e->type()) << endl;
+        e->ignore();
+        return;
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    makeCurrent();
+    if (!mapCoordinates(pos, &x, &y, &z, true)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot map coordinates" << endl;
+        return;
+    }
+    VnMouseEvent event;
+    event.setWidgetPos(pos);
+    QPoint canvasPos;
+    VnVector3 canvasVector;
+    worldToCanvas(x, y, z, &canvasPos);
+    worldToCanvas(x, y, z, &canvasVector);
+    event.setCanvasPos(canvasPos);
+    event.setCanvasVector(canvasVector);
+    event.setWorldPos(x, y, z);
+    event.setControlButton(modifiers & Qt::ControlModifier);
+    event.setShiftButton(modifiers & Qt::ShiftModifier);
+    event.setAltButton(modifiers & Qt::AltModifier);
+
+    bool eat = false;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        makeActive();
+        gLastDoubleClickedButton = 0;
+        if (e->button() == Qt::LeftButton) {
+            d->mSelectionStart = pos;
+            d->mSelectionEnd = pos;
+        } else if (e->button() == Qt::RightButton) {
+            if (!config() || config()->rmbMove())
+                d->mMouseMoveTracker.moveTo(pos, -1);
+        }
+        e->accept();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (int(e->button()) == gLastDoubleClickedButton)
+            mouseEventReleaseDouble(e->button(), event, stream, &eat);
+        else
+            mouseEventRelease(e->button(), event, stream, &eat);
+        e->accept();
+        break;
+    case QEvent::MouseButtonDblClick:
+        makeActive();
+        gLastDoubleClickedButton = int(e->button());
+        e->accept();
+        break;
+    case QEvent::MouseMove:
+        gLastDoubleClickedButton = 0;
+        mouseEventMove(int(e->buttons()) | int(e->modifiers()), event, stream, &eat);
+        e->accept();
+        break;
+    case QEvent::Wheel: {
+        const QPoint angle = wheel->angleDelta();
+        const bool horizontal = angle.x() != 0 && angle.y() == 0;
+        const int raw = horizontal ? angle.x() : angle.y();
+        // Integer steps of 120: finer wheels give 0 until a whole notch.
+        const float delta = float((-raw) / 120);
+        mouseEventWheel(delta, horizontal ? Qt::Horizontal : Qt::Vertical, event, stream, &eat);
+        wheel->accept();
+        break;
+    }
+    default:
+        break;
+    }
+    if (eatevent)
+        *eatevent = eat;
+}
+
+void VornaBigDisplayBase::mouseEventRelease(Qt::MouseButton button, const VnMouseEvent& event, QDataStream&, bool*)
+{
+    VornaBigDisplayInputBase* input = displayInput();
+    VN_CHECK_POINTER(input);
+    switch (button) {
+    case Qt::LeftButton:
+        if (input->actionLocked()) {
+            input->actionClicked(event);
+        } else if (event.shiftButton()) {
+            input->unselectArea(selectionRectItems());
+            d->mSelectionVisible = false;
+        } else {
+            removeSelectionRect(!event.controlButton());
+        }
+        break;
+    case Qt::RightButton:
+        if (d->mMouseMoveTracker.isStopped()) {
+            if (input->actionLocked()) {
+                input->unlockAction();
+                input->updateCursor();
+            } else {
+                input->actionClicked(event);
+            }
+        } else {
+            d->mMouseMoveTracker.stop();
+        }
+        break;
+    case Qt::MiddleButton:
+        if (!config() || config()->mmbMove()) {
+            slotReCenterDisplay(QPoint(int(event.worldX()), int(-event.worldY())));
+            input->updateCursor();
+        }
+        break;
+    default:
+        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid mouse button " << int(button) << endl;
+        break;
+    }
+}
+
+void VornaBigDisplayBase::mouseEventReleaseDouble(Qt::MouseButton button, const VnMouseEvent& event, QDataStream&,
+                                                  bool*)
+{
+    VornaBigDisplayInputBase* input = displayInput();
+    VN_CHECK_POINTER(input);
+    switch (button) {
+    case Qt::LeftButton: {
+        const bool replace = !event.controlButton();
+        if (!mCanvas || !mCanvas->collisions())
+            return;
+        Unit* unit = mCanvas->collisions()->findUnitAt(event.canvasVector());
+        if (!unit)
+            return;
+        if (!input->selectAll(unit->unitProperties(), replace))
+            input->selectSingle(unit, replace);
+        break;
+    }
+    case Qt::RightButton:
+    case Qt::MiddleButton:
+        break;
+    default:
+        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid mouse button " << int(button) << endl;
+        break;
+    }
+}
+
+void VornaBigDisplayBase::mouseEventMove(int buttonState, const VnMouseEvent& event, QDataStream&, bool*)
+{
+    VornaBigDisplayInputBase* input = displayInput();
+    VN_CHECK_POINTER(input);
+    VnMouseMoveTracker& tracker = d->mMouseMoveTracker;
+    tracker.moveTo(event.widgetPos(), -1);
+    const int moveX = tracker.x() - tracker.lastX();
+    const int moveY = tracker.y() - tracker.lastY();
+    if (buttonState & Qt::AltModifier) {
+        if (buttonState & Qt::LeftButton) {
+            tracker.start(Qt::LeftButton);
+            d->mCamera.changeZ(float(moveY));
+            clampCameraAboveGround();
+            cameraChanged();
+        } else if (buttonState & Qt::RightButton) {
+            tracker.start(Qt::RightButton);
+            d->mCamera.changeRotation(float(moveX));
+            d->mCamera.changeRadius(float(moveY));
+            cameraChanged();
+        }
+    } else if (buttonState & Qt::LeftButton) {
+        if (!input->actionLocked()) {
+            d->mSelectionVisible = true;
+            d->mSelectionEnd = event.widgetPos();
+        } else if (Vorna::mVorna && !Vorna::mVorna->gameMode() && input->actionType() != 100) {
+            // Dragging repeats the editor's placement.
+            input->actionClicked(event);
+        }
+    } else if (buttonState & Qt::RightButton) {
+        if (!config() || config()->rmbMove()) {
+            tracker.start(Qt::RightButton);
+            float dx = 0.0f;
+            float dy = 0.0f;
+            if (mapDistance(moveX, moveY, &dx, &dy)) {
+                d->mCamera.changeLookAt(VnVector3(dx, dy, 0.0f));
+                clampCameraAboveGround();
+                cameraChanged();
+            }
+        } else {
+            tracker.stop();
+        }
+    }
+    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    makeCurrent();
+    if (!mapCoordinates(cursor, &x, &y, &z, true))
+        x = y = z = 0.0f;
+    setCursorWorldPos(x, y, z);
+    VnVector3 canvasVector;
+    worldToCanvas(x, y, z, &canvasVector);
+    setCursorCanvasVector(canvasVector);
+    input->updatePlacementPreviewData();
+    input->updateCursor();
+}
+
+void VornaBigDisplayBase::mouseEventWheel(float delta, Qt::Orientation orientation, const VnMouseEvent& event,
+                                          QDataStream&, bool*)
+{
+    const int action = event.shiftButton() ? (config() ? config()->mouseWheelShiftAction() : 2)
+                                           : (config() ? config()->mouseWheelAction() : 1);
+    switch (action) {
+    case 0: {
+        int stepX = 20;
+        int stepY = 20;
+        if (event.controlButton()) {
+            stepX = width();
+            stepY = height();
+        } else {
+            delta *= float(QApplication::wheelScrollLines());
+        }
+        int dx = orientation == Qt::Horizontal ? stepX * int(delta) : 0;
+        int dy = orientation == Qt::Horizontal ? 0 : stepY * int(delta);
+        if (event.controlButton()) {
+            // A whole view cannot be mapped; one pixel less can.
+            const int maxX = std::max(0, d->mViewport[2] - 1);
+            const int maxY = std::max(0, d->mViewport[3] - 1);
+            dx = std::max(-maxX, std::min(maxX, dx));
+            dy = std::max(-maxY, std::min(maxY, dy));
+        }
+        scrollBy(dx, dy);
+        break;
+    }
+    case 1:
+        zoom(event.controlButton() ? delta * 3.0f : delta);
+        break;
+    case 2:
+        rotate(event.controlButton() ? delta * 30.0f : delta * 10.0f);
+        break;
+    default:
+        vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid wheel action: " << action << endl;
+        break;
+    }
+}
+
+void VornaBigDisplayBase::slotCursorEdgeTimeout()
+{
+    const int s = config() ? int(config()->cursorEdgeSensity()) : 20;
+    QWidget* main = window();
+    const QPoint p = main->mapFromGlobal(QCursor::pos());
+    const int w = main->width();
+    const int h = main->height();
+    int dx = 0;
+    int dy = 0;
+    if (p.x() >= 0 && p.x() <= s)
+        dx = -20;
+    else if (p.x() >= w - s && p.x() <= w)
+        dx = 20;
+    if (p.y() >= 0 && p.y() <= s)
+        dy = -20;
+    else if (p.y() >= h - s && p.y() <= h)
+        dy = 20;
+    if ((dx == 0 && dy == 0) || s == 0) {
+        d->mCursorEdgeTimer.stop();
+        d->mCursorEdgeCounter = 0;
+        return;
+    }
+    float wx = 0.0f;
+    float wy = 0.0f;
+    const bool mapped = mapDistance(dx, dy, &wx, &wy);
+    if (!d->mCursorEdgeTimer.isActive())
+        d->mCursorEdgeTimer.start(20);
+    d->mCursorEdgeCounter++;
+    // The cursor must rest about 600 ms in the zone before anything moves.
+    if (d->mCursorEdgeCounter <= 30)
+        return;
+    if (!mapped)
+        return;
+    d->mCamera.changeLookAt(VnVector3(wx, wy, 0.0f));
+    cameraChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Camera control and coordinate mapping
+
+void VornaBigDisplayBase::clampCameraAboveGround()
+{
+    if (!mCanvas || !mCanvas->map())
+        return;
+    const VnVector3& lookAt = d->mCamera.lookAt();
+    const float h = mCanvas->map()->cellAverageHeight(int(lookAt.x()), int(-lookAt.y()));
+    const float minZ = VnGameCamera::minCameraZ() + h;
+    if (minZ > d->mCamera.posZ())
+        d->mCamera.changeZ(minZ - d->mCamera.posZ());
+}
+
+void VornaBigDisplayBase::scrollBy(int dx, int dy)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    // A distance that cannot be mapped moves nothing.
+    if (!mapDistance(dx, dy, &x, &y))
+        return;
+    d->mCamera.changeLookAt(VnVector3(x, y, 0.0f));
+    cameraChanged();
+}
+
+void VornaBigDisplayBase::rotateLeft(float angle)
+{
+    rotate(angle);
+}
+
+void VornaBigDisplayBase::rotateRight(float angle)
+{
+    rotate(-angle);
+}
+
+void VornaBigDisplayBase::rotate(float angle)
+{
+    d->mCamera.changeRotation(angle);
+    cameraChanged();
+}
+
+void VornaBigDisplayBase::zoomIn(float delta)
+{
+    zoom(-delta);
+}
+
+void VornaBigDisplayBase::zoomOut(float delta)
+{
+    zoom(delta);
+}
+
+void VornaBigDisplayBase::zoom(float delta)
+{
+    if (!mCanvas) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        return;
+    }
+    if (!mCanvas->map()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()->map()" << endl;
+        return;
+    }
+    d->mCamera.changeZ(delta);
+    clampCameraAboveGround();
+    cameraChanged();
+}
+
+void VornaBigDisplayBase::advanceCamera()
+{
+    VnAutoCamera* a = d->mCamera.autoCamera();
+    if (!a || a->remainingTime() <= 0)
+        return;
+    a->advance();
+    cameraChanged();
+}
+
+void VornaBigDisplayBase::slotCenterHomeBase()
+{
+    PlayerIO* io = localPlayerIO();
+    if (!io) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "localPlayerIO()" << endl;
+        return;
+    }
+    slotReCenterDisplay(io->homeBase());
+}
+
+void VornaBigDisplayBase::slotReCenterDisplay(const QPoint& cell)
+{
+    d->mCamera.setLookAt(VnVector3(float(cell.x()), -float(cell.y()), 0.0f));
+    cameraChanged();
+}
+
+bool VornaBigDisplayBase::mapCoordinates(const QPoint& window, float* x, float* y, float* z, bool useRealDepth) const
+{
+    return Vn3dTools::mapCoordinates(d->mModelviewMatrix, d->mProjectionMatrix, d->mViewport, window, x, y, z,
+                                     useRealDepth);
+}
+
+bool VornaBigDisplayBase::mapDistance(int windowDX, int windowDY, float* dx, float* dy) const
+{
+    return Vn3dTools::mapDistance(d->mModelviewMatrix, d->mProjectionMatrix, d->mViewport, windowDX, windowDY, dx,
+                                  dy);
+}
+
+bool VornaBigDisplayBase::mapCoordinatesToCell(const QPoint& window, QPoint* cell) const
+{
+    if (!mCanvas) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        return false;
+    }
+    VornaMap* map = mCanvas->map();
+    if (!map) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()->map()" << endl;
+        return false;
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    if (!mapCoordinates(window, &x, &y, &z, true))
+        return false;
+    // One past the last cell is allowed: a corner on the far border stays on it.
+    const int column = std::max(0, std::min(int(x), int(map->width())));
+    const int row = std::max(0, std::min(int(-y), int(map->height())));
+    cell->setX(column);
+    cell->setY(row);
+    return true;
+}
+
+void VornaBigDisplayBase::worldToCanvas(float x, float y, float, QPoint* canvas)
+{
+    canvas->setX(int(x * 48.0f));
+    canvas->setY(int(-y * 48.0f));
+}
+
+void VornaBigDisplayBase::worldToCanvas(float x, float y, float z, VnVector3* canvas)
+{
+    canvas->set(float(int(x * 48.0f)), float(int(-y * 48.0f)), z);
+}
+
+void VornaBigDisplayBase::canvasToWorld(int x, int y, float z, float* wx, float* wy, float* wz)
+{
+    *wx = float(x) / 48.0f;
+    *wy = -float(y) / 48.0f;
+    *wz = z;
+}
+
+bool VornaBigDisplayBase::project(float x, float y, float z, QPoint* window) const
+{
+    return Vn3dTools::vnProject(d->mModelviewMatrix, d->mProjectionMatrix, d->mViewport, x, y, z, window);
+}
+
+bool VornaBigDisplayBase::unProject(const QPoint& window, VnVector3* world, float z) const
+{
+    return Vn3dTools::vnUnProject(d->mModelviewMatrix, d->mProjectionMatrix, d->mViewport, window, world, z);
+}
+
+void VornaBigDisplayBase::calculateWorldRect(const QRect& window, float* minX, float* minY, float* maxX,
+                                             float* maxY) const
+{
+    if (!mCanvas) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        return;
+    }
+    VornaMap* map = mCanvas->map();
+    if (!map) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "map" << endl;
+        return;
+    }
+    const QPoint corners[4] = {window.topLeft(), window.topRight(), window.bottomLeft(), window.bottomRight()};
+    float lowX = 0.0f;
+    float highX = 0.0f;
+    float lowRow = 0.0f;
+    float highRow = 0.0f;
+    for (int i = 0; i < 4; i++) {
+        // A corner that cannot be mapped counts as the world origin.
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        if (!mapCoordinates(corners[i], &x, &y, &z, true))
+            x = y = 0.0f;
+        const float row = -y;
+        if (i == 0 || x < lowX)
+            lowX = x;
+        if (i == 0 || x > highX)
+            highX = x;
+        if (i == 0 || row < lowRow)
+            lowRow = row;
+        if (i == 0 || row > highRow)
+            highRow = row;
+    }
+    const float lastX = float(map->width()) - 1.0f;
+    const float lastRow = float(map->height()) - 1.0f;
+    auto clampTo = [](float v, float high) { return v < 0.0f ? 0.0f : (v > high ? high : v); };
+    *minX = clampTo(lowX, lastX);
+    *maxX = clampTo(highX, lastX);
+    *minY = -clampTo(lowRow, lastRow);
+    *maxY = -clampTo(highRow, lastRow);
+}
+
+// ---------------------------------------------------------------------------
+// Selection rectangle
+
+void VornaBigDisplayBase::moveSelectionRect(const QPoint& pos)
+{
+    if (d->mSelectionVisible)
+        d->mSelectionEnd = pos;
+}
+
+bool VornaBigDisplayBase::selectionRectVisible() const
+{
+    return d->mSelectionVisible;
+}
+
+QRect VornaBigDisplayBase::selectionRect() const
+{
+    return QRect(d->mSelectionStart, d->mSelectionEnd).normalized();
+}
+
+void VornaBigDisplayBase::removeSelectionRect(bool replace)
+{
+    VornaBigDisplayInputBase* input = displayInput();
+    if (!input) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "displayInput()" << endl;
+        return;
+    }
+    PlayerIO* io = localPlayerIO();
+    if (!io) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "localPlayerIO()" << endl;
+        return;
+    }
+    Unit* unit = nullptr;
+    if (d->mSelectionVisible) {
+        input->selectArea(selectionRectItems(), replace);
+        d->mSelectionVisible = false;
+        if (mSelection->isEmpty())
+            return;
+        unit = mSelection->leader();
+    } else {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        makeCurrent();
+        if (!mapCoordinates(d->mSelectionStart, &x, &y, &z, true)) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot map coordinates" << endl;
+            return;
+        }
+        VnVector3 p;
+        worldToCanvas(x, y, z, &p);
+        if (!mCanvas || !mCanvas->onCanvas(p)) {
+            vnError() << "[" << Q_FUNC_INFO << "] " << QString::number(double(p.x()), 'g', 6) << ","
+                      << QString::number(double(p.y()), 'g', 6) << " is not on the canvas!" << endl;
+            return;
+        }
+        const int column = int(p.x() / 48.0f);
+        const int row = int(p.y() / 48.0f);
+        if (!io->isFogged(column, row) && mCanvas->collisions())
+            unit = mCanvas->collisions()->findUnitAt(p);
+        if (!unit) {
+            if (replace)
+                mSelection->clear(true);
+            return;
+        }
+        input->selectSingle(unit, replace);
+    }
+    if (unit && io->ownsUnit(unit))
+        unit->playSound(2);
+}
+
+VnItemList* VornaBigDisplayBase::selectionRectItems()
+{
+    if (!mCanvas || !mCanvas->map())
+        return new VnItemList;
+    PlayerIO* io = localPlayerIO();
+    if (!io) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "localPlayerIO()" << endl;
+        return new VnItemList;
+    }
+    VornaMap* map = mCanvas->map();
+    const QRect r = QRect(d->mSelectionStart, d->mSelectionEnd).normalized();
+    float minX = 0.0f;
+    float minY = 0.0f;
+    float maxX = 0.0f;
+    float maxY = 0.0f;
+    calculateWorldRect(r, &minX, &minY, &maxX, &maxY);
+    const int left = std::min(int(minX), int(maxX));
+    const int right = std::max(int(minX), int(maxX));
+    const int top = std::min(int(-minY), int(-maxY));
+    const int bottom = std::max(int(-minY), int(-maxY));
+    QVector<Cell*> cells;
+    for (int x = left; x <= right; x++) {
+        for (int y = top; y <= bottom; y++) {
+            Cell* c = mCanvas->cell(x, y);
+            if (!c)
+                continue;
+            const int corners[4][2] = {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+            for (const auto& corner : corners) {
+                QPoint window;
+                if (!project(float(corner[0]), -float(corner[1]), map->heightAtCorner(corner[0], corner[1]),
+                             &window))
+                    continue;
+                // The border counts as inside.
+                if (window.x() >= r.left() && window.x() <= r.right() && window.y() >= r.top() &&
+                    window.y() <= r.bottom()) {
+                    cells.append(c);
+                    break;
+                }
+            }
+        }
+    }
+    return io->unitsAtCells(&cells);
+}
+
+void VornaBigDisplayBase::slotUnitChanged(Unit* unit)
+{
+    if (!unit) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        return;
+    }
+    if (unit->health() == 0 && mSelection->contains(unit))
+        mSelection->unselectUnit(unit);
+}
+
+// ---------------------------------------------------------------------------
+// State and services
+
+void VornaBigDisplayBase::saveAsXML(QDomElement& root)
+{
+    QDomDocument doc = root.ownerDocument();
+    QDomElement camera = doc.createElement(QStringLiteral("Camera"));
+    d->mCamera.saveAsXML(camera);
+    root.appendChild(camera);
+    QDomElement selection = doc.createElement(QStringLiteral("Selection"));
+    mSelection->saveAsXML(selection);
+    root.appendChild(selection);
+}
+
+void VornaBigDisplayBase::loadFromXML(const QDomElement& root)
+{
+    const QDomElement camera = root.namedItem(QStringLiteral("Camera")).toElement();
+    if (camera.isNull()) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no camera" << endl;
+    } else {
+        d->mCamera.loadFromXML(camera);
+        cameraChanged();
+    }
+    const QDomElement selection = root.namedItem(QStringLiteral("Selection")).toElement();
+    if (selection.isNull()) {
+        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no selection" << endl;
+        mSelection->clear(true);
+    } else {
+        mSelection->loadFromXML(selection, true);
+    }
+}
+
+void VornaBigDisplayBase::setPlacementCellPreviewData(unsigned int textureCount, unsigned char* alpha, bool canPlace)
+{
+    clearPlacementPreview();
+    if (!mCanvas) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        return;
+    }
+    VornaMap* map = mCanvas->map();
+    if (!map) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()->map()" << endl;
+        return;
+    }
+    if (!map->texMap() || !map->texMap()->textureData(0)) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()->map()->texMap()" << endl;
+        return;
+    }
+    if (!map->groundTheme()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()->map()->groundTheme()" << endl;
+        return;
+    }
+    if (textureCount != map->groundTheme()->textureCount()) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "texture count is invalid - doesn't fit to groundTheme" << endl;
+        return;
+    }
+    if (textureCount == 0) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "no textures" << endl;
+        return;
+    }
+    if (!alpha) {
+        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "alpha" << endl;
+        return;
+    }
+    PlacementPreview& p = d->mPlacementPreview;
+    p.textureCount = textureCount;
+    p.textureWeights = new unsigned char[textureCount];
+    for (unsigned int i = 0; i < textureCount; i++)
+        p.textureWeights[i] = alpha[i];
+    p.canPlace = canPlace;
+    p.canvasPos = d->mCursorCanvasPos;
+}
+
+unsigned int VornaBigDisplayBase::placementCellTextureCount() const
+{
+    return d->mPlacementPreview.textureCount;
+}
+
+const unsigned char* VornaBigDisplayBase::placementCellWeights() const
+{
+    return d->mPlacementPreview.textureWeights;
+}
+
+namespace {
+// The frame buffer of a w x h viewport; GL rows run bottom-up.
+QImage readFrameBuffer(int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return QImage();
+    std::vector<unsigned char> buffer(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int i = 0; i < h; i++) {
+        const unsigned char* row = buffer.data() + size_t(h - 1 - i) * size_t(w) * 4;
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(i));
+        for (int x = 0; x < w; x++)
+            line[x] = qRgb(row[x * 4], row[x * 4 + 1], row[x * 4 + 2]);
+    }
+    return image;
+}
+} // namespace
+
+QByteArray VornaBigDisplayBase::grabMovieFrame()
+{
+    // The frame is read back from GL before the swap: a grab of the window
+    // of a GL view may come back black.
+    makeCurrent();
+    if (context() && !context()->initialized())
+        slotUpdateGL();
+    makeCurrent();
+    paintGL();
+    glFinish();
+    d->mParticlesDirty = true;
+    glReadBuffer(GL_BACK);
+    const QImage image = readFrameBuffer(d->mViewport[2], d->mViewport[3]);
+    swapBuffers();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(90);
+    if (image.isNull() || !writer.write(image))
+        vnError() << "[" << Q_FUNC_INFO << "] " << "could not write the frame: " << writer.errorString() << endl;
+    return bytes;
+}
+
+QImage VornaBigDisplayBase::screenShot()
+{
+    glFinish();
+    return readFrameBuffer(d->mViewport[2], d->mViewport[3]);
 }

@@ -6,12 +6,23 @@
 // overlay (cursor, selection rectangle, texts, chat, tooltip).
 #include "vornaglwidget.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 #include <functional>
 
 class KGameChat;
+class KGameIO;
+class QDataStream;
+class QDomElement;
+class QMouseEvent;
+class Unit;
+class VnAutoGameCamera;
+class VnItemList;
+class VnMouseEvent;
 class Player;
 class PlayerIO;
 class UnitProperties;
@@ -40,7 +51,7 @@ public:
 
     void setCanvas(VornaCanvas* canvas);
     VornaCanvas* canvas() const { return mCanvas; }
-    // Not created by this view: the command layer above it owns the type.
+    // The units selected in this view; made and owned by the view.
     VnSelection* selection() const { return mSelection; }
     void setCursor(VornaCursor* cursor) { mCursor = cursor; }
     VornaCursor* cursor() const { return mCursor; }
@@ -58,19 +69,63 @@ public:
     VnGLToolTip* toolTip() const;
     // The cursor position in canvas units with its height, as the mouse
     // input stores it on every move.
+    const QPoint& cursorCanvasPos() const;
     const VnVector3& cursorCanvasVector() const;
     void setCursorCanvasVector(const VnVector3& v);
+    // The world point under the cursor at the last move.
+    const float* cursorWorldPos() const;
+
+    // Asks the display manager to make this view the active one.
+    void makeActive();
+    // Only the active view filters the application's events (edge scrolling).
+    void setActive(bool active);
+    bool eventFilter(QObject* o, QEvent* e) override;
 
     // Camera and the state derived from it.
     VnGameCamera* camera() const;
+    VnAutoGameCamera* autoCamera() const;
     void setCamera(const VnGameCamera& camera);
     void cameraChanged();
     void mapChanged();
+    // One step of a scripted camera movement, if one is committed.
+    void advanceCamera();
+    void scrollBy(int dx, int dy);
+    void rotateLeft(float angle);
+    void rotateRight(float angle);
+    void rotate(float angle);
+    void zoomIn(float delta);
+    void zoomOut(float delta);
+    void zoom(float delta);
     void setViewport(int x, int y, int w, int h);
     const int* viewport() const;
     void extractFrustum();
     const float* viewFrustum() const;
     float sphereInFrustum(const VnVector3& centre, float radius) const;
+
+    // Window (pixels, y down), world (cells, y negative southwards), canvas
+    // (1/48 cell, y down) and cell coordinates.
+    bool mapCoordinates(const QPoint& window, float* x, float* y, float* z, bool useRealDepth = true) const;
+    bool mapDistance(int windowDX, int windowDY, float* dx, float* dy) const;
+    bool mapCoordinatesToCell(const QPoint& window, QPoint* cell) const;
+    static void worldToCanvas(float x, float y, float z, QPoint* canvas);
+    static void worldToCanvas(float x, float y, float z, VnVector3* canvas);
+    static void canvasToWorld(int x, int y, float z, float* wx, float* wy, float* wz);
+    bool project(float x, float y, float z, QPoint* window) const;
+    bool unProject(const QPoint& window, VnVector3* world, float z = -1.0f) const;
+    void calculateWorldRect(const QRect& window, float* minX, float* minY, float* maxX, float* maxY) const;
+
+    // The selection rectangle of a left-button drag.
+    void moveSelectionRect(const QPoint& pos);
+    void removeSelectionRect(bool replace);
+    // The visible units on the ground cells under the rectangle; the list
+    // belongs to the item-list handler.
+    VnItemList* selectionRectItems();
+    bool selectionRectVisible() const;
+    QRect selectionRect() const;
+
+    // The camera and the selection of a saved game.
+    void saveAsXML(QDomElement& root);
+    void loadFromXML(const QDomElement& root);
 
     void changeGroundRenderer(int type);
     VnGroundRenderer* groundRenderer() const;
@@ -85,11 +140,20 @@ public:
     unsigned int frameCount() const;
 
     void setPlacementPreviewData(const UnitProperties* prop, bool canPlace);
+    void setPlacementCellPreviewData(unsigned int textureCount, unsigned char* alpha, bool canPlace);
     bool hasPlacementPreview() const;
+    // The ground preview's texture count and weights (0 and null without one).
+    unsigned int placementCellTextureCount() const;
+    const unsigned char* placementCellWeights() const;
     void setParticlesDirty(bool dirty);
     bool isInitialized() const;
     void setInitialized(bool initialized);
     void quitGame();
+
+    // A drawn frame read back from GL, as JPEG bytes.
+    QByteArray grabMovieFrame();
+    // A copy of the frame buffer of the viewport.
+    QImage screenShot();
 
     // Writes the pending GL error's name; true when there was one.
     static bool checkGLError();
@@ -123,11 +187,28 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void slotResetViewProperties();
+    void slotReCenterDisplay(const QPoint& cell);
+    void slotCenterHomeBase();
+    void slotUnitChanged(Unit* unit);
 
 protected Q_SLOTS:
     void slotRemovedItemFromCanvas(VornaItem* item);
+    void slotMouseEvent(KGameIO* io, QDataStream& stream, QMouseEvent* e, bool* eatevent);
+    void slotCursorEdgeTimeout();
+    void slotMouseIODestroyed();
 
 protected:
+    void addMouseIO(Player* p);
+    void mouseEventWheel(float delta, Qt::Orientation orientation, const VnMouseEvent& event, QDataStream& stream,
+                         bool* eatevent);
+    void mouseEventMove(int buttonState, const VnMouseEvent& event, QDataStream& stream, bool* eatevent);
+    void mouseEventRelease(Qt::MouseButton button, const VnMouseEvent& event, QDataStream& stream, bool* eatevent);
+    void mouseEventReleaseDouble(Qt::MouseButton button, const VnMouseEvent& event, QDataStream& stream,
+                                 bool* eatevent);
+    void enterEvent(QEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
@@ -151,6 +232,9 @@ private:
     void init();
     void calcFPS();
     void clearPlacementPreview();
+    // Keeps the eye at least the minimum height above the ground under
+    // the look-at point.
+    void clampCameraAboveGround();
 
     VornaBigDisplayBasePrivate* d;
     VornaCanvas* mCanvas;

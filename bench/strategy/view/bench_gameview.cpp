@@ -1,7 +1,9 @@
 // Milliseconds per game-view frame on a 128 x 128 map of the sample ground
 // theme with 500 sample units, with the default and the fast ground
 // renderer, beside the ground renderer's renderCells alone on the same map
-// and camera, in the same GL context and run.
+// and camera, in the same GL context and run. Then the selection rectangle:
+// selectionRectItems over a 40 x 30-cell rectangle beside the 4,800
+// gluProject calls its cell corners would need at most.
 #include "player.h"
 #include "speciesdata.h"
 #include "speciestheme.h"
@@ -25,11 +27,13 @@
 
 #include <QTest>
 #include <QApplication>
+#include <QRect>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 namespace {
 
@@ -41,13 +45,13 @@ bool inGameMode() { return true; }
 class QuietInput : public VornaBigDisplayInputBase
 {
 public:
+    explicit QuietInput(VornaBigDisplayBase* view) : VornaBigDisplayInputBase(view) {}
     void actionClicked(const VnMouseEvent&) override {}
+    void action(const VnSpecificAction&) override {}
     bool selectAll(const UnitProperties*, bool) override { return false; }
     void updatePlacementPreviewData() override {}
     void updateCursor() override {}
-    void selectSingle(Unit*, bool) override {}
-    void selectArea(VnItemList*, bool) override {}
-    void unselectArea(VnItemList*) override {}
+    CanSelectResult canSelect(Unit*) override { return NotSelectable; }
 };
 
 class BenchView : public VornaBigDisplayBase
@@ -82,7 +86,46 @@ public:
         glFinish();
         return double(timer.nsecsElapsed()) / 1e6 / frames;
     }
+    // Microseconds per selectionRectItems over the window rectangle r.
+    double selectionUs(int runs, const QRect& r, int* units)
+    {
+        makeCurrent();
+        setSelectionRect(r.topLeft(), r.bottomRight(), true);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < runs; i++)
+            *units = selectionRectItems()->count();
+        const double us = double(timer.nsecsElapsed()) / 1e3 / runs;
+        setSelectionRect(QPoint(), QPoint(), false);
+        return us;
+    }
 };
+
+// Microseconds per 4 x cells gluProject calls on the current GL matrices.
+double gluProjectUs(int runs, int cellsX, int cellsY, int firstX, int firstY, long* inside)
+{
+    GLdouble modelview[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < runs; i++) {
+        *inside = 0;
+        for (int x = firstX; x < firstX + cellsX; x++) {
+            for (int y = firstY; y < firstY + cellsY; y++) {
+                for (int c = 0; c < 4; c++) {
+                    GLdouble wx, wy, wz;
+                    gluProject(x + (c & 1), -(y + (c >> 1)), 0.0, modelview, projection, viewport, &wx, &wy, &wz);
+                    *inside += wx >= 0.0 ? 1 : 0;
+                }
+            }
+        }
+    }
+    return double(timer.nsecsElapsed()) / 1e3 / runs;
+}
 
 } // namespace
 
@@ -163,7 +206,7 @@ int main(int argc, char** argv)
         const float y = (64.0f - 15.0f + 1.5f * float(i / 25)) * 48.0f;
         canvas->createNewItem(202, player, ItemType(2), VnVector3(x, y, 0));
     }
-    view->setDisplayInput(new QuietInput);
+    view->setDisplayInput(new QuietInput(view));
     view->setLocalPlayer(player);
     view->setCanvas(canvas);
     view->setUpdateInterval(0);
@@ -186,6 +229,33 @@ int main(int argc, char** argv)
                qPrintable(name), frame, cells, items, ground);
         printf("ratio paintGL_vs_renderCells_%s %.2f goal <= 5\n", qPrintable(name), frame / ground);
     }
+
+    // A camera high enough that a 40 x 30-cell rectangle round the units
+    // fits the view; the window rectangle bounds its projected corners.
+    view->camera()->setPosZ(40.0f);
+    view->cameraChanged();
+    view->frameMs(1);
+    const int firstX = 44;
+    const int firstY = 49;
+    QRect window;
+    for (int c = 0; c < 4; c++) {
+        QPoint p;
+        view->project(float(firstX + (c & 1) * 40), -float(firstY + (c >> 1) * 30), 0.0f, &p);
+        window |= QRect(p, QSize(1, 1));
+    }
+    window &= QRect(0, 0, view->width(), view->height());
+    int units = 0;
+    long inside = 0;
+    view->selectionUs(5, window, &units);
+    const int runs = 200;
+    const double ours = view->selectionUs(runs, window, &units);
+    view->makeCurrent();
+    view->camera()->applyCameraToScene();
+    const double reference = gluProjectUs(runs, 40, 30, firstX, firstY, &inside);
+    printf("selectionRectItems over %d x %d pixels (40 x 30 cells): %.1f us, %d units; 4800 gluProject calls: %.1f "
+           "us\n",
+           window.width(), window.height(), ours, units, reference);
+    printf("ratio selectionRectItems_vs_4800_gluProject %.2f goal <= 4\n", ours / reference);
     delete view;
     canvas->deleteItems();
     while (!canvas->allItems()->isEmpty())

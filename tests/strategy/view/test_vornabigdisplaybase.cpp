@@ -95,13 +95,13 @@ TEST(VornaBigDisplayBaseRules, PlacementPreviewTranslation)
 class QuietInput : public VornaBigDisplayInputBase
 {
 public:
+    explicit QuietInput(VornaBigDisplayBase* view) : VornaBigDisplayInputBase(view) {}
     void actionClicked(const VnMouseEvent&) override {}
+    void action(const VnSpecificAction&) override {}
     bool selectAll(const UnitProperties*, bool) override { return false; }
     void updatePlacementPreviewData() override {}
     void updateCursor() override {}
-    void selectSingle(Unit*, bool) override {}
-    void selectArea(VnItemList*, bool) override {}
-    void unselectArea(VnItemList*) override {}
+    CanSelectResult canSelect(Unit*) override { return NotSelectable; }
 };
 
 // Keeps a copy of each drawn frame, read before the buffers are swapped.
@@ -253,7 +253,7 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     game->setGameStatus(KGame::Run);
     ASSERT_TRUE(QTest::qWaitFor([&] { return game->gameStatus() == KGame::Run; }));
 
-    view->setDisplayInput(new QuietInput);
+    view->setDisplayInput(new QuietInput(view));
     view->setLocalPlayer(player);
     view->setCanvas(canvas);
     view->setUpdateInterval(0);

@@ -1,0 +1,592 @@
+// The game's main widget in a stand-in window on the sample playfield: the
+// set-up order and its wiring, the actions by key, the debug menus, the
+// run-time slots, the cursor fallback and the end of a game; and one game
+// played from start to quit.
+#include "startupfixture.h"
+#include "testgamewindow.h"
+#include "../view/glfixture.h"
+
+#include "gameoverdialog.h"
+#include "optionsdialog.h"
+#include "unit.h"
+#include "vncamera.h"
+#include "vndisplaymanager.h"
+#include "vngamecamera.h"
+#include "vnselection.h"
+#include "vnstream.h"
+#include "vornabigdisplaybase.h"
+#include "vornabigdisplayinputbase.h"
+#include "vornacanvas.h"
+#include "vornacommandframebase.h"
+#include "vornacursor.h"
+#include "vornaminimap.h"
+#include "vornaplayfield.h"
+#include "vornaprofiling.h"
+#include "vornawidget.h"
+
+#include <KActionCollection>
+#include <KActionMenu>
+#include <KToggleAction>
+
+#include <QDir>
+#include <QDockWidget>
+#include <QDomDocument>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace gametest;
+
+namespace {
+
+// The protected set-up steps and slots, reached the way the window's
+// signals and the game object reach them.
+class OpenWidget : public VornaWidget
+{
+public:
+    using VornaWidget::VornaWidget;
+    using VornaWidgetBase::slotPlayerJoinedGame;
+    using VornaWidgetBase::slotUnfogAll;
+    using VornaWidget::slotChangeCursor;
+    using VornaWidget::slotPlayerKilled;
+};
+
+class MainWidgetTest : public StartUp
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static VnGlobalObject<VornaProfiling> profiling(GlobalProfiling, false);
+        StartUp::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        StartUp::SetUp();
+        // The XML GUI files, scripts, cursors and UI pictures of the sample data.
+        qputenv("XDG_DATA_DIRS", QByteArray(mXdg.dataDir(1).c_str()) + ":" + qgetenv("VN_DATA_DIR"));
+        VnStandardDirs::resetGlobal();
+        mOldDir = QDir::currentPath();
+        // Screenshots and logs land in the current directory.
+        QDir::setCurrent(QString::fromStdString(mWork.path()));
+        vnConfig()->setCursorMode(1);
+        vnConfig()->setCursorDir(QString());
+    }
+
+    void TearDown() override
+    {
+        delete mWindow;
+        mWindow = nullptr;
+        QDir::setCurrent(mOldDir);
+        StartUp::TearDown();
+    }
+
+    // The sample playfield's game with two players of the sample species;
+    // the second, who owns the tank, plays here. The window is set up to
+    // the point where the game starts.
+    void prepareSample()
+    {
+        VornaPlayField sample(nullptr);
+        ASSERT_TRUE(sample.preLoadPlayField(qEnvironmentVariable("VN_DATA_DIR") + "/vorna/maps/basic2.vpf"));
+        QMap<QString, QByteArray> members;
+        ASSERT_TRUE(sample.loadFromDiskToFiles(members));
+        const QString human = qEnvironmentVariable("VN_DATA_DIR") + "/vorna/themes/species/human/";
+        mGame->createCanvas();
+        mFirst = addPlayer(1025);
+        mSecond = addPlayer(1026);
+        mFirst->setName(QStringLiteral("Alice"));
+        mSecond->setName(QStringLiteral("Bob"));
+        mFirst->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(0)));
+        mSecond->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(1)));
+        mStarting.setLocalPlayer(mSecond);
+        mStarting.setNewGameData(VornaPlayField::streamFiles(members));
+
+        mWindow = new TestGameWindow();
+        mWidget = new OpenWidget(mWindow);
+        mWindow->prepare(mWidget, mSecond);
+        QObject::connect(&mStarting, &VornaStarting::signalAssignMap, [this] { mWindow->assignMap(); });
+    }
+
+    // The game started and the window shown with the widget in focus.
+    void startSample()
+    {
+        prepareSample();
+        ASSERT_TRUE(mStarting.start());
+        ASSERT_TRUE(waitFor([&] { return mGame->isRunning(); }));
+        mWindow->startGame();
+        mWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
+        QApplication::setActiveWindow(mWindow);
+        mWidget->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    VornaBigDisplayBase* activeDisplay() const { return mWindow->displayManager()->activeDisplay(); }
+
+    QAction* action(const char* name) const
+    {
+        return mWidget->actionCollection()->action(QString::fromLatin1(name));
+    }
+
+    // Where the first display looks after initGameMode when it looked at a
+    // remembered point before; a loaded game reads its header back first,
+    // which gives loading status 3.
+    void lookAtAfterStart(bool loaded, VnVector3* restored, VnVector3* after)
+    {
+        prepareSample();
+        if (loaded) {
+            QByteArray bytes;
+            {
+                QDataStream out(&bytes, QIODevice::WriteOnly);
+                ASSERT_TRUE(mGame->save(out, false));
+            }
+            QDataStream in(bytes);
+            ASSERT_TRUE(mGame->load(in, false));
+            ASSERT_EQ(mGame->loadingStatus(), int(Vorna::StatusLoaded));
+        }
+        ASSERT_TRUE(mStarting.start());
+        ASSERT_TRUE(waitFor([&] { return mGame->isRunning(); }));
+        VornaBigDisplayBase* display = mWindow->displayManager()->displayList().first();
+        *restored = VnVector3(5.0f, -7.0f, 0.0f);
+        display->camera()->setLookAt(*restored);
+        mWindow->startGame();
+        *after = display->camera()->lookAt();
+    }
+
+    Unit* firstUnit(Player* p) const { return p->allUnits()->isEmpty() ? nullptr : p->allUnits()->first(); }
+
+    vntest::TempDir mWork;
+    QString mOldDir;
+    TestGameWindow* mWindow = nullptr;
+    OpenWidget* mWidget = nullptr;
+    Player* mFirst = nullptr;
+    Player* mSecond = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Set-up and wiring
+
+TEST_F(MainWidgetTest, SecondInitChangesNothing)
+{
+    prepareSample();
+    QWidget* chat = mWidget->chatWidget();
+    VornaCommandFrameBase* frame = mWidget->cmdFrame();
+    VornaMiniMap* miniMap = mWidget->miniMap();
+    ASSERT_TRUE(chat && frame && miniMap);
+    EXPECT_EQ(mWindow->chatDock()->widget(), chat);
+    EXPECT_EQ(mWindow->cmdFrameDock()->widget(), static_cast<QWidget*>(frame));
+    const int actions = mWidget->actionCollection()->count();
+
+    QDockWidget otherChat, otherFrame;
+    mWidget->init(&otherChat, &otherFrame);
+    EXPECT_EQ(mWidget->chatWidget(), chat);
+    EXPECT_EQ(mWidget->cmdFrame(), frame);
+    EXPECT_EQ(mWidget->miniMap(), miniMap);
+    EXPECT_EQ(otherChat.widget(), nullptr);
+    EXPECT_EQ(otherFrame.widget(), nullptr);
+    EXPECT_EQ(mWidget->actionCollection()->count(), actions);
+}
+
+TEST_F(MainWidgetTest, InitGameModeWithoutManagerCreatesNothing)
+{
+    prepareSample();
+    VnDisplayManager* manager = mWindow->displayManager();
+    mWidget->setDisplayManager(nullptr);
+    // The old manager is hidden and out of the widget, alive for its owner.
+    EXPECT_EQ(manager->parentWidget(), nullptr);
+    EXPECT_FALSE(manager->isVisible());
+
+    DebugCapture capture;
+    mWidget->initGameMode();
+    EXPECT_EQ(capture.lines(), QStringList({report("ERROR", "void VornaWidgetBase::initGameMode()",
+                                                   "NULL pointer: displayManager()")}));
+    EXPECT_EQ(mWidget->localPlayerInput(), nullptr);
+    EXPECT_EQ(mWidget->localPlayerScript(), nullptr);
+    EXPECT_EQ(mWidget->layout(), nullptr);
+    mWidget->setDisplayManager(manager);
+}
+
+TEST_F(MainWidgetTest, DisplayPreparedOnce)
+{
+    startSample();
+    VornaBigDisplayBase* display = activeDisplay();
+    ASSERT_NE(display, nullptr);
+    VornaBigDisplayInputBase* input = display->displayInput();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(display->isInitialized());
+    QSignalSpy active(mWindow->displayManager(), &VnDisplayManager::signalActiveDisplay);
+    mWidget->initBigDisplay(display);
+    EXPECT_EQ(display->displayInput(), input);
+    EXPECT_EQ(display->findChildren<VornaBigDisplayInputBase*>().count(), 1);
+    EXPECT_EQ(active.count(), 0);
+
+    DebugCapture capture;
+    mWidget->initBigDisplay(nullptr);
+    EXPECT_EQ(capture.linesWith("NULL display").count(), 1);
+}
+
+TEST_F(MainWidgetTest, GameModeStartsFullyFogged)
+{
+    prepareSample();
+    ASSERT_TRUE(mStarting.start());
+    // Right after the map arrived (before the start unfogs around units)
+    // the start-up's own fog step has run; a fresh initMap fogs everything.
+    mWindow->assignMap();
+    VornaMap* map = mGame->playField()->map();
+    ASSERT_NE(map, nullptr);
+    for (Player* p : {mFirst, mSecond}) {
+        int fogged = 0;
+        for (unsigned int x = 0; x < map->width(); x++)
+            for (unsigned int y = 0; y < map->height(); y++)
+                fogged += p->isFogged(int(x), int(y)) ? 1 : 0;
+        EXPECT_EQ(fogged, int(map->width() * map->height())) << p->name().toStdString();
+    }
+}
+
+TEST_F(MainWidgetTest, NewGameCentresTheHomeBase)
+{
+    VnVector3 restored, after;
+    lookAtAfterStart(false, &restored, &after);
+    EXPECT_FALSE(after.x() == restored.x() && after.y() == restored.y());
+}
+
+TEST_F(MainWidgetTest, LoadedGameKeepsItsCamera)
+{
+    VnVector3 restored, after;
+    lookAtAfterStart(true, &restored, &after);
+    EXPECT_TRUE(after.x() == restored.x() && after.y() == restored.y());
+}
+
+TEST_F(MainWidgetTest, LocalScriptGoesWithTheWidget)
+{
+    startSample();
+    EXPECT_NE(mWidget->localPlayerScript(), nullptr);
+    // Deleting the widget must not leave the script behind; the sanitizer
+    // build sees a leak or a double delete here.
+    delete mWindow;
+    mWindow = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Run-time slots
+
+TEST_F(MainWidgetTest, SaveFileNamesFillGaps)
+{
+    const struct {
+        QStringList present;
+        QString expected;
+    } cases[] = {
+        {{}, "vorna-000.jpg"},
+        {{"vorna-000.jpg", "vorna-001.jpg"}, "vorna-002.jpg"},
+        {{"vorna-000.jpg", "vorna-002.jpg"}, "vorna-001.jpg"},
+        {{"vorna-001.jpg", "other-000.jpg"}, "vorna-000.jpg"},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir dir;
+        QDir::setCurrent(QString::fromStdString(dir.path()));
+        for (const QString& f : c.present)
+            dir.write(f.toStdString(), "x");
+        EXPECT_EQ(VornaWidgetBase::findSaveFileName("vorna", "jpg"),
+                  QString::fromStdString(dir.path()) + "/" + c.expected)
+            << c.present.join(' ').toStdString();
+    }
+    QDir::setCurrent(QString::fromStdString(mWork.path()));
+    EXPECT_EQ(VornaWidgetBase::findSaveFileName("vnprofiling", "vnprof"),
+              QString::fromStdString(mWork.path()) + "/vnprofiling-000.vnprof");
+}
+
+TEST_F(MainWidgetTest, AllScreenshotNamesTakenGivesOnlyTheWarning)
+{
+    startSample();
+    for (int i = 0; i < 1000; i++)
+        mWork.write(QString::asprintf("vorna-%03d.jpg", i).toStdString(), "");
+    QSignalSpy chat(mGame.get(), &Vorna::signalAddChatSystemMessage);
+    DebugCapture capture;
+    action("game_grab_screenshot")->trigger();
+    EXPECT_EQ(capture.lines(), QStringList({report("WARNING", "void VornaWidgetBase::slotGrabScreenshot()",
+                                                   "Can't find free filename???")}));
+    EXPECT_EQ(chat.count(), 0);
+    EXPECT_EQ(QDir(QString::fromStdString(mWork.path())).entryList(QDir::Files).count(), 1000);
+}
+
+TEST_F(MainWidgetTest, UnfogAllGivesOneChatLinePerPlayer)
+{
+    startSample();
+    QSignalSpy chat(mGame.get(), &Vorna::signalAddChatSystemMessage);
+    action("debug_unfog")->trigger();
+    ASSERT_EQ(chat.count(), 2);
+    EXPECT_EQ(chat.at(0).at(0).toString(), QStringLiteral("Debug"));
+    EXPECT_EQ(chat.at(0).at(1).toString(), QStringLiteral("Unfogged player 1025 - Alice"));
+    EXPECT_EQ(chat.at(1).at(1).toString(), QStringLiteral("Unfogged player 1026 - Bob"));
+    VornaMap* map = mGame->playField()->map();
+    for (unsigned int x = 0; x < map->width(); x++)
+        for (unsigned int y = 0; y < map->height(); y++)
+            ASSERT_FALSE(mFirst->isFogged(int(x), int(y)) || mSecond->isFogged(int(x), int(y))) << x << "," << y;
+    EXPECT_TRUE(mWidget->miniMap()->updatesEnabled());
+}
+
+TEST_F(MainWidgetTest, OptionsAppliedToEveryView)
+{
+    startSample();
+    mWidget->slotSplitDisplayHorizontal();
+    mWidget->slotSplitDisplayVertical();
+    const auto displays = mWindow->displayManager()->displayList();
+    ASSERT_EQ(displays.count(), 3);
+    for (VornaBigDisplayBase* display : displays)
+        EXPECT_TRUE(display->isInitialized());
+    vnConfig()->setGLUpdateInterval(37);
+    OptionsDialog* dialog = mWidget->createOptionsDialog(false);
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->signalApply();
+    for (VornaBigDisplayBase* display : displays)
+        EXPECT_EQ(display->updateInterval(), 37u);
+    dialog->close();
+}
+
+// ---------------------------------------------------------------------------
+// Actions, menus and debug switches
+
+TEST_F(MainWidgetTest, KeysScrollTheActiveDisplay)
+{
+    startSample();
+    vnConfig()->setArrowKeyStep(10);
+    const struct {
+        Qt::Key key;
+        int dx, dy; // the sign of the look-at point's change on screen
+    } cases[] = {
+        {Qt::Key_W, 0, -1}, {Qt::Key_Up, 0, -1},   {Qt::Key_S, 0, 1},    {Qt::Key_Down, 0, 1},
+        {Qt::Key_A, -1, 0}, {Qt::Key_Left, -1, 0}, {Qt::Key_D, 1, 0},    {Qt::Key_Right, 1, 0},
+    };
+    VnCamera* camera = activeDisplay()->camera();
+    // Scroll from the middle so no step is clamped at the map's edge.
+    camera->setLookAt(VnVector3(8.0f, -8.0f, 0.0f));
+    for (const auto& c : cases) {
+        const VnVector3 before = camera->lookAt();
+        QTest::keyClick(mWidget, c.key);
+        const VnVector3 after = camera->lookAt();
+        const float dx = after.x() - before.x();
+        // Screen y grows downwards, the world's y upwards.
+        const float dy = before.y() - after.y();
+        EXPECT_EQ((dx > 0) - (dx < 0), c.dx) << QTest::toString(QKeySequence(c.key));
+        EXPECT_EQ((dy > 0) - (dy < 0), c.dy) << QTest::toString(QKeySequence(c.key));
+    }
+}
+
+TEST_F(MainWidgetTest, DigitsSelectAndCtrlDigitsStoreGroups)
+{
+    startSample();
+    Unit* tank = firstUnit(mSecond);
+    ASSERT_NE(tank, nullptr);
+    VnSelection* selection = activeDisplay()->selection();
+    for (int group : {3, 0}) {
+        selection->selectUnit(tank, true);
+        QTest::keyClick(mWidget, Qt::Key(Qt::Key_0 + group), Qt::ControlModifier);
+        selection->clear();
+        ASSERT_TRUE(selection->isEmpty());
+        QTest::keyClick(mWidget, Qt::Key(Qt::Key_0 + group));
+        EXPECT_EQ(selection->units(), QList<Unit*>({tank})) << group;
+    }
+    // An empty group selects nothing.
+    QTest::keyClick(mWidget, Qt::Key_5);
+    EXPECT_TRUE(selection->isEmpty());
+    EXPECT_EQ(action("select_group_0")->text(), QStringLiteral("Select Group 10"));
+    EXPECT_EQ(action("create_group_4")->text(), QStringLiteral("Create Group 4"));
+}
+
+TEST_F(MainWidgetTest, SwitchesAfterInitKActions)
+{
+    vnConfig()->setDebugWireFrames(true);
+    vnConfig()->setShowResources(false);
+    prepareSample();
+    auto* resources = qobject_cast<KToggleAction*>(action("show_resources"));
+    ASSERT_NE(resources, nullptr);
+    EXPECT_TRUE(resources->isChecked());
+    EXPECT_FALSE(vnConfig()->showResources()) << "setting the initial state calls nothing";
+    EXPECT_FALSE(qobject_cast<KToggleAction*>(action("debug_wireframes"))->isChecked());
+    EXPECT_FALSE(vnConfig()->debugWireFrames());
+
+    auto* cheating = qobject_cast<KToggleAction*>(action("debug_enable_cheating"));
+    ASSERT_NE(cheating, nullptr);
+    EXPECT_TRUE(cheating->isChecked());
+    EXPECT_TRUE(action("debug_unfog")->isEnabled());
+    EXPECT_TRUE(action("debug_players")->isEnabled());
+    cheating->setChecked(false);
+    EXPECT_FALSE(action("debug_unfog")->isEnabled());
+    EXPECT_FALSE(action("debug_players")->isEnabled());
+    cheating->setChecked(true);
+    EXPECT_TRUE(action("debug_unfog")->isEnabled());
+
+    resources->setChecked(false);
+    EXPECT_FALSE(vnConfig()->showResources());
+    resources->setChecked(true);
+    EXPECT_TRUE(vnConfig()->showResources());
+
+    // The XML GUI files name only actions the widget has.
+    for (const char* rc : {"vornabaseui.rc", "vornaui.rc"}) {
+        QFile file(qEnvironmentVariable("VN_DATA_DIR") + "/vorna/" + rc);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << rc;
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(&file));
+        const QDomNodeList names = doc.elementsByTagName(QStringLiteral("Action"));
+        for (int i = 0; i < names.count(); i++) {
+            const QString name = names.item(i).toElement().attribute(QStringLiteral("name"));
+            EXPECT_NE(mWidget->actionCollection()->action(name), nullptr) << rc << " " << name.toStdString();
+        }
+    }
+}
+
+TEST_F(MainWidgetTest, DebugMenuSendsCheatMessages)
+{
+    startSample();
+    QList<QPair<int, QByteArray>> sent;
+    QObject::connect(mGame.get(), &KGame::signalNetworkData,
+                     [&](int msgid, const QByteArray& buffer, quint32, quint32) {
+                         if (msgid >= Vorna::IdModifyMinerals && msgid <= Vorna::IdKillPlayer)
+                             sent.append({msgid, buffer});
+                     });
+    const QList<KActionMenu*> menus = mWidget->findChildren<KActionMenu*>(QStringLiteral("debug_players_Alice"));
+    ASSERT_EQ(menus.count(), 1);
+    const QList<QAction*> items = menus.first()->menu()->actions();
+    ASSERT_EQ(items.count(), 7);
+    EXPECT_EQ(items.at(3)->text(), QStringLiteral("Minerals -= 1000"));
+    items.at(3)->trigger();
+    ASSERT_TRUE(waitFor([&] { return !sent.isEmpty(); }));
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent.first().first, 40);
+    VnDataStream stream(sent.first().second);
+    qint32 id = 0, amount = 0;
+    stream >> id >> amount;
+    EXPECT_EQ(id, 1025);
+    EXPECT_EQ(amount, -1000);
+    EXPECT_TRUE(stream.atEnd());
+}
+
+TEST_F(MainWidgetTest, StalePlayerMenuSendsNothing)
+{
+    startSample();
+    int sent = 0;
+    QObject::connect(mGame.get(), &KGame::signalNetworkData, [&](int msgid, const QByteArray&, quint32, quint32) {
+        if (msgid >= Vorna::IdModifyMinerals && msgid <= Vorna::IdKillPlayer)
+            sent++;
+    });
+    auto* gone = new Player();
+    gone->setName(QStringLiteral("Gone"));
+    mWidget->slotPlayerJoinedGame(gone);
+    const QList<KActionMenu*> menus = mWidget->findChildren<KActionMenu*>(QStringLiteral("debug_players_Gone"));
+    ASSERT_EQ(menus.count(), 1);
+    delete gone;
+    DebugCapture capture;
+    menus.first()->menu()->actions().at(0)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(capture.linesWith("player not found").count(), 1);
+    EXPECT_EQ(sent, 0);
+}
+
+TEST_F(MainWidgetTest, PlayerLeavingTakesItsMenu)
+{
+    startSample();
+    ASSERT_EQ(mWidget->findChildren<KActionMenu*>(QStringLiteral("debug_players_Alice")).count(), 1);
+    mGame->removePlayer(mFirst);
+    ASSERT_TRUE(waitFor([&] {
+        return mWidget->findChildren<KActionMenu*>(QStringLiteral("debug_players_Alice")).isEmpty();
+    }));
+    // The other player's menu still finds its player.
+    int sent = 0;
+    QObject::connect(mGame.get(), &KGame::signalNetworkData,
+                     [&](int msgid, const QByteArray&, quint32, quint32) { sent += msgid == 41 ? 1 : 0; });
+    mWidget->findChildren<KActionMenu*>(QStringLiteral("debug_players_Bob")).first()->menu()->actions().at(4)->trigger();
+    EXPECT_TRUE(waitFor([&] { return sent == 1; }));
+}
+
+// ---------------------------------------------------------------------------
+// Game widget
+
+TEST_F(MainWidgetTest, CursorThemeLackingAModeFallsBackToWindowSystem)
+{
+    // The sample theme without its "move" folder.
+    const QString source = qEnvironmentVariable("VN_DATA_DIR") + "/vorna/themes/cursors/default";
+    const QString theme = QString::fromStdString(mWork.file("broken"));
+    for (const QString& mode : {"attack", "default"}) {
+        QDir().mkpath(theme + "/" + mode);
+        for (const QString& f : QDir(source + "/" + mode).entryList(QDir::Files))
+            QFile::copy(source + "/" + mode + "/" + f, theme + "/" + mode + "/" + f);
+    }
+    GLTarget target;
+    ASSERT_TRUE(target.create(64, 64));
+    vnConfig()->setCursorMode(0);
+    vnConfig()->setCursorDir(theme);
+    DebugCapture capture;
+    prepareSample();
+    EXPECT_EQ(capture.linesWith("Could not load cursor mode 0 from " + theme).count(), 1);
+    EXPECT_NE(dynamic_cast<VornaKDECursor*>(mWidget->cursor()), nullptr);
+    EXPECT_EQ(vnConfig()->cursorMode(), 1);
+    EXPECT_EQ(vnConfig()->cursorDir(), VornaCursor::defaultTheme());
+}
+
+TEST_F(MainWidgetTest, SecondToLastKillEndsTheGame)
+{
+    startSample();
+    QSignalSpy over(mWidget, &VornaWidget::signalGameOver);
+    mGame->killPlayer(mFirst);
+    ASSERT_TRUE(mFirst->checkOutOfGame() || mFirst->isOutOfGame());
+    QPointer<GameOverDialog> dialog = mWidget->gameOverDialog();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(mGame->gameStatus(), 3);
+    EXPECT_EQ(over.count(), 0);
+
+    dialog->reject();
+    EXPECT_EQ(over.count(), 1);
+    EXPECT_EQ(mWindow->gameOverCount, 1);
+    EXPECT_EQ(mWidget->gameOverDialog(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return dialog.isNull(); }));
+    EXPECT_EQ(over.count(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// One game from start to quit
+
+TEST_F(MainWidgetTest, PlayedFromStartToQuit)
+{
+    startSample();
+    Unit* tank = firstUnit(mSecond);
+    ASSERT_NE(tank, nullptr);
+    ASSERT_TRUE(setSpeed(10));
+    const unsigned int before = mGame->advanceCallsCount();
+    ASSERT_TRUE(waitFor([&] { return mGame->advanceCallsCount() >= before + 5; }, 20000));
+
+    // Select the tank and right-click some cells away on the map.
+    VornaBigDisplayBase* display = activeDisplay();
+    display->selection()->selectUnit(tank, true);
+    const QPointF start(tank->x(), tank->y());
+    vnConfig()->setRMBMove(true);
+    display->slotReCenterDisplay(QPoint(int(tank->x() / 48) - 4, int(tank->y() / 48) + 4));
+    QCoreApplication::processEvents();
+    const QPoint centre(display->width() / 2, display->height() / 2);
+    QTest::mouseMove(display, centre);
+    QTest::mouseClick(display, Qt::RightButton, Qt::NoModifier, centre);
+    const unsigned int clicked = mGame->advanceCallsCount();
+    ASSERT_TRUE(waitFor([&] { return QPointF(tank->x(), tank->y()) != start; }, 20000));
+    EXPECT_GT(mGame->advanceCallsCount(), clicked);
+
+    action("game_grab_screenshot")->trigger();
+    const QString shot = QString::fromStdString(mWork.file("vorna-000.jpg"));
+    ASSERT_TRUE(QFile::exists(shot));
+    const QImage image(shot, "JPEG");
+    ASSERT_FALSE(image.isNull());
+    bool colours = false;
+    for (int y = 0; y < image.height() && !colours; y += 7)
+        for (int x = 0; x < image.width() && !colours; x += 7)
+            colours = image.pixel(x, y) != image.pixel(0, 0);
+    EXPECT_TRUE(colours);
+
+    action("game_quit")->trigger();
+    EXPECT_EQ(mWindow->quitCount, 1);
+    EXPECT_FALSE(mWindow->isVisible());
+    delete mWindow;
+    mWindow = nullptr;
+}
+
+} // namespace

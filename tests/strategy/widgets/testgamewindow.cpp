@@ -1,0 +1,110 @@
+#include "testgamewindow.h"
+
+#include "player.h"
+#include "vndisplaymanager.h"
+#include "vorna.h"
+#include "vornawidget.h"
+#include "vornawidgetbase.h"
+
+#include <KXMLGUIFactory>
+#include <QDockWidget>
+
+TestGameWindow::TestGameWindow()
+{
+    mChatDock = new QDockWidget(QStringLiteral("Chat"), this);
+    mChatDock->setObjectName(QStringLiteral("chatdock"));
+    addDockWidget(Qt::BottomDockWidgetArea, mChatDock);
+    mCmdFrameDock = new QDockWidget(QStringLiteral("Commands"), this);
+    mCmdFrameDock->setObjectName(QStringLiteral("cmdframedock"));
+    addDockWidget(Qt::LeftDockWidgetArea, mCmdFrameDock);
+    resize(800, 600);
+}
+
+TestGameWindow::~TestGameWindow()
+{
+    if (mWidget)
+        guiFactory()->removeClient(mWidget);
+    // The widget gives the display manager back before it goes.
+    delete mWidget;
+    mWidget = nullptr;
+    delete mDisplayManager;
+}
+
+void TestGameWindow::prepare(VornaWidgetBase* widget, Player* localPlayer)
+{
+    mWidget = widget;
+    setCentralWidget(widget);
+    connect(widget, &VornaWidgetBase::signalChangeLocalPlayer, this, &TestGameWindow::slotChangeLocalPlayer);
+    connect(widget, &VornaWidgetBase::signalQuit, this, &TestGameWindow::slotQuit);
+    connect(widget, &VornaWidgetBase::signalEndGame, this, &TestGameWindow::slotEndGame);
+    connect(widget, &VornaWidgetBase::signalToggleChatVisible, this,
+            [this] { mChatDock->setVisible(!mChatDock->isVisible()); });
+    connect(widget, &VornaWidgetBase::signalToggleCmdFrameVisible, this,
+            [this] { mCmdFrameDock->setVisible(!mCmdFrameDock->isVisible()); });
+    connect(widget, &VornaWidgetBase::signalCheckDockStatus, this, [this] {
+        mWidget->setChatActionChecked(mChatDock->isVisible());
+        mWidget->setCmdFrameActionChecked(mCmdFrameDock->isVisible());
+    });
+    if (auto* game = qobject_cast<VornaWidget*>(widget)) {
+        connect(game, &VornaWidget::signalSaveGame, this, &TestGameWindow::slotSaveGame);
+        connect(game, &VornaWidget::signalGameOver, this, &TestGameWindow::slotGameOver);
+    }
+    mDisplayManager = new VnDisplayManager(nullptr);
+    widget->setDisplayManager(mDisplayManager);
+    widget->initDisplays();
+    widget->setLocalPlayer(localPlayer, false);
+    widget->init(mChatDock, mCmdFrameDock);
+}
+
+void TestGameWindow::assignMap()
+{
+    mWidget->initMap();
+}
+
+void TestGameWindow::startGame()
+{
+    mWidget->initPlayer();
+    mWidget->initGameMode();
+    guiFactory()->addClient(mWidget);
+}
+
+void TestGameWindow::slotChangeLocalPlayer(Player* player)
+{
+    changedLocalPlayers.append(player);
+    mWidget->setLocalPlayer(player, true);
+}
+
+void TestGameWindow::endGame()
+{
+    if (mGameEnded)
+        return;
+    mGameEnded = true;
+    mDisplayManager->quitGame();
+    mWidget->quitGame();
+}
+
+void TestGameWindow::slotQuit()
+{
+    quitCount++;
+    endGame();
+    close();
+}
+
+void TestGameWindow::slotEndGame()
+{
+    endGameCount++;
+    endGame();
+}
+
+void TestGameWindow::slotSaveGame()
+{
+    // Saving a game belongs to the program's start-up and save dialogs;
+    // the window only has to answer the request.
+    saveGameCount++;
+}
+
+void TestGameWindow::slotGameOver()
+{
+    gameOverCount++;
+    endGame();
+}
