@@ -917,7 +917,7 @@ void VornaWidgetBase::slotUnfogAll(Player* player)
             for (unsigned int y = 0; y < map->height(); y++)
                 p->unfog(int(x), int(y));
         }
-        game->slotAddChatSystemMessage(i18n("Debug"), i18n("Unfogged player %1 - %2", p->id(), p->name()));
+        game->slotAddChatSystemMessage(i18n("Debug"), i18n("Unfogged player %1 - %2", QString::number(p->id()), p->name()));
     }
     if (mMiniMap) {
         mMiniMap->setUpdatesEnabled(updates);

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QDomDocument>
+#include <QLabel>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -51,6 +52,8 @@ public:
     using VornaWidgetBase::slotUnfogAll;
     using VornaWidget::slotChangeCursor;
     using VornaWidget::slotPlayerKilled;
+    using VornaWidgetBase::slotCmdBackgroundChanged;
+    using VornaWidget::startScenarioAndGame;
 };
 
 class MainWidgetTest : public StartUp
@@ -58,6 +61,7 @@ class MainWidgetTest : public StartUp
 protected:
     static void SetUpTestSuite()
     {
+        qRegisterMetaType<VornaBigDisplayBase*>();
         static VnGlobalObject<VornaProfiling> profiling(GlobalProfiling, false);
         StartUp::SetUpTestSuite();
     }
@@ -79,6 +83,9 @@ protected:
     {
         delete mWindow;
         mWindow = nullptr;
+        // The playfield's map goes before the game object: end the game first,
+        // as the window would.
+        mGame->quitGame();
         QDir::setCurrent(mOldDir);
         StartUp::TearDown();
     }
@@ -98,6 +105,8 @@ protected:
         mSecond = addPlayer(1026);
         mFirst->setName(QStringLiteral("Alice"));
         mSecond->setName(QStringLiteral("Bob"));
+        // Names travel as network properties: the debug menus are named after them.
+        ASSERT_TRUE(waitFor([&] { return mFirst->name() == "Alice" && mSecond->name() == "Bob"; }));
         mFirst->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(0)));
         mSecond->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(1)));
         mStarting.setLocalPlayer(mSecond);
@@ -148,10 +157,11 @@ protected:
         }
         ASSERT_TRUE(mStarting.start());
         ASSERT_TRUE(waitFor([&] { return mGame->isRunning(); }));
-        VornaBigDisplayBase* display = mWindow->displayManager()->displayList().first();
+        mWindow->startGame();
+        VornaBigDisplayBase* display = mWindow->displayManager()->activeDisplay();
         *restored = VnVector3(5.0f, -7.0f, 0.0f);
         display->camera()->setLookAt(*restored);
-        mWindow->startGame();
+        mWidget->startScenarioAndGame();
         *after = display->camera()->lookAt();
     }
 
@@ -200,8 +210,11 @@ TEST_F(MainWidgetTest, InitGameModeWithoutManagerCreatesNothing)
 
     DebugCapture capture;
     mWidget->initGameMode();
-    EXPECT_EQ(capture.lines(), QStringList({report("ERROR", "void VornaWidgetBase::initGameMode()",
-                                                   "NULL pointer: displayManager()")}));
+    const QStringList lines = capture.lines();
+    ASSERT_EQ(lines.count(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.first().endsWith(
+        report("ERROR", "void VornaWidgetBase::initGameMode()", "NULL pointer: displayManager()")))
+        << lines.first().toStdString();
     EXPECT_EQ(mWidget->localPlayerInput(), nullptr);
     EXPECT_EQ(mWidget->localPlayerScript(), nullptr);
     EXPECT_EQ(mWidget->layout(), nullptr);
@@ -230,19 +243,21 @@ TEST_F(MainWidgetTest, DisplayPreparedOnce)
 TEST_F(MainWidgetTest, GameModeStartsFullyFogged)
 {
     prepareSample();
+    // Counted as soon as the widget has given the players the map, before
+    // the start-up places the units that see around them.
+    QList<int> fogged;
+    QObject::connect(&mStarting, &VornaStarting::signalAssignMap, [&] {
+        VornaMap* map = mGame->playField()->map();
+        for (Player* p : {mFirst, mSecond}) {
+            int n = 0;
+            for (unsigned int x = 0; x < map->width(); x++)
+                for (unsigned int y = 0; y < map->height(); y++)
+                    n += p->isFogged(int(x), int(y)) ? 1 : 0;
+            fogged.append(n - int(map->width() * map->height()));
+        }
+    });
     ASSERT_TRUE(mStarting.start());
-    // Right after the map arrived (before the start unfogs around units)
-    // the start-up's own fog step has run; a fresh initMap fogs everything.
-    mWindow->assignMap();
-    VornaMap* map = mGame->playField()->map();
-    ASSERT_NE(map, nullptr);
-    for (Player* p : {mFirst, mSecond}) {
-        int fogged = 0;
-        for (unsigned int x = 0; x < map->width(); x++)
-            for (unsigned int y = 0; y < map->height(); y++)
-                fogged += p->isFogged(int(x), int(y)) ? 1 : 0;
-        EXPECT_EQ(fogged, int(map->width() * map->height())) << p->name().toStdString();
-    }
+    EXPECT_EQ(fogged, QList<int>({0, 0}));
 }
 
 TEST_F(MainWidgetTest, NewGameCentresTheHomeBase)
@@ -305,8 +320,11 @@ TEST_F(MainWidgetTest, AllScreenshotNamesTakenGivesOnlyTheWarning)
     QSignalSpy chat(mGame.get(), &Vorna::signalAddChatSystemMessage);
     DebugCapture capture;
     action("game_grab_screenshot")->trigger();
-    EXPECT_EQ(capture.lines(), QStringList({report("WARNING", "void VornaWidgetBase::slotGrabScreenshot()",
-                                                   "Can't find free filename???")}));
+    const QStringList lines = capture.lines();
+    ASSERT_EQ(lines.count(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.first().endsWith(
+        report("WARNING", "void VornaWidgetBase::slotGrabScreenshot()", "Can't find free filename???")))
+        << lines.first().toStdString();
     EXPECT_EQ(chat.count(), 0);
     EXPECT_EQ(QDir(QString::fromStdString(mWork.path())).entryList(QDir::Files).count(), 1000);
 }
@@ -342,6 +360,33 @@ TEST_F(MainWidgetTest, OptionsAppliedToEveryView)
     emit dialog->signalApply();
     for (VornaBigDisplayBase* display : displays)
         EXPECT_EQ(display->updateInterval(), 37u);
+    dialog->close();
+}
+
+TEST_F(MainWidgetTest, CommandFrameBackgroundIsRememberedForTheOptions)
+{
+    startSample();
+    const QString panel = qEnvironmentVariable("VN_DATA_DIR") + "/vorna/themes/ui/standard/cmdpanel-slate.png";
+    ASSERT_TRUE(QFile::exists(panel));
+    const QString missing = QString::fromStdString(mWork.file("missing.png"));
+    const struct {
+        QString file;
+        QString applied;
+        int errors;
+    } cases[] = {{panel, panel, 0}, {QString(), QString(), 0}, {panel, panel, 0}, {missing, QString(), 1}};
+    for (const auto& c : cases) {
+        DebugCapture capture;
+        mWidget->slotCmdBackgroundChanged(c.file);
+        EXPECT_EQ(capture.linesWith("Could not load " + missing).count(), c.errors) << c.file.toStdString();
+        EXPECT_EQ(mWidget->cmdBackground(), c.applied) << c.file.toStdString();
+        EXPECT_EQ(mWidget->cmdFrame()->palette().brush(QPalette::Window).texture().isNull(), c.applied.isEmpty());
+    }
+    // An Apply of the options for anything else keeps the background shown.
+    mWidget->slotCmdBackgroundChanged(panel);
+    OptionsDialog* dialog = mWidget->createOptionsDialog(false);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "slotApply"));
+    EXPECT_EQ(mWidget->cmdBackground(), panel);
     dialog->close();
 }
 
@@ -534,14 +579,21 @@ TEST_F(MainWidgetTest, SecondToLastKillEndsTheGame)
     QPointer<GameOverDialog> dialog = mWidget->gameOverDialog();
     ASSERT_FALSE(dialog.isNull());
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(mGame->gameStatus(), 3);
+    EXPECT_EQ(dialog->findChildren<QFrame*>(QStringLiteral("playerbox")).count(), 2);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("winnerLabel"))->text(),
+              QStringLiteral("And the winner is: Bob"));
+    // The status is a network property of the game: it arrives as a message.
+    EXPECT_TRUE(waitFor([&] { return mGame->gameStatus() == 3; }));
     EXPECT_EQ(over.count(), 0);
 
     dialog->reject();
     EXPECT_EQ(over.count(), 1);
     EXPECT_EQ(mWindow->gameOverCount, 1);
     EXPECT_EQ(mWidget->gameOverDialog(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return dialog.isNull(); }));
+    ASSERT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dialog.isNull();
+    }));
     EXPECT_EQ(over.count(), 1);
 }
 

@@ -52,6 +52,8 @@ void TestGameWindow::prepare(VornaWidgetBase* widget, Player* localPlayer)
     mDisplayManager = new VnDisplayManager(nullptr);
     widget->setDisplayManager(mDisplayManager);
     widget->initDisplays();
+    if (Vorna::vorna())
+        mDisplayManager->setCanvas(Vorna::vorna()->canvasNonConst());
     widget->setLocalPlayer(localPlayer, false);
     widget->init(mChatDock, mCmdFrameDock);
 }
@@ -59,11 +61,13 @@ void TestGameWindow::prepare(VornaWidgetBase* widget, Player* localPlayer)
 void TestGameWindow::assignMap()
 {
     mWidget->initMap();
+    // The local player gets its map and fog before the start-up places the
+    // units, which the minimap follows.
+    mWidget->initPlayer();
 }
 
 void TestGameWindow::startGame()
 {
-    mWidget->initPlayer();
     mWidget->initGameMode();
     guiFactory()->addClient(mWidget);
 }

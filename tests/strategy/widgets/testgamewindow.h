@@ -21,9 +21,10 @@ public:
     // Takes the widget as central widget and runs the set-up up to init:
     // display manager, first display, local player, docks.
     void prepare(VornaWidgetBase* widget, Player* localPlayer);
-    // The playfield's map is loaded (the start-up's signalAssignMap).
+    // The playfield's map is loaded (the start-up's signalAssignMap):
+    // initMap and initPlayer.
     void assignMap();
-    // initPlayer and initGameMode; the window then shows the widget's actions.
+    // initGameMode; the window then shows the widget's actions.
     void startGame();
 
     VornaWidgetBase* widget() const { return mWidget; }
