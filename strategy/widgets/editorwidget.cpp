@@ -79,12 +79,10 @@ void EditorWidget::slotChangeCursor(int, const QString&)
 void EditorWidget::initConnections()
 {
     VornaWidgetBase::initConnections();
+    VN_CHECK_POINTER(cmdFrame());
+    VN_CHECK_POINTER(displayManager());
     VornaCommandFrameBase* frame = cmdFrame();
     VnDisplayManager* manager = displayManager();
-    if (!frame || !manager) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cmd frame or display manager" << endl;
-        return;
-    }
     connect(frame, &VornaCommandFrameBase::signalPlaceGround, manager, &VnDisplayManager::slotPlaceGround);
     connect(frame, &VornaCommandFrameBase::signalPlaceUnit, manager, &VnDisplayManager::slotPlaceUnit);
     connect(manager, &VnDisplayManager::signalLockAction, this, &EditorWidget::slotLockAction);
@@ -93,11 +91,8 @@ void EditorWidget::initConnections()
 void EditorWidget::initGameConnections()
 {
     VornaWidgetBase::initGameConnections();
+    VN_CHECK_POINTER(Vorna::vorna());
     Vorna* game = Vorna::vorna();
-    if (!game) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL game" << endl;
-        return;
-    }
     connect(game, &KGame::signalPlayerJoinedGame, this, &EditorWidget::slotPlayerJoinedGame);
     connect(game, &KGame::signalPlayerLeftGame, this, &EditorWidget::slotPlayerLeftGame);
     connect(game, &Vorna::signalGameStarted, this, &EditorWidget::slotGameStarted);

@@ -6,6 +6,8 @@
 
 #include "editorcommandframe.h"
 #include "editorwidget.h"
+#include "optionsdialog.h"
+#include "vornaminimap.h"
 #include "vndisplaymanager.h"
 #include "vnlineeditdialog.h"
 #include "vnprompt.h"
@@ -16,6 +18,7 @@
 #include "harness/qtharness.h"
 
 #include <KActionCollection>
+#include <KPageWidget>
 #include <KSelectAction>
 #include <KToggleAction>
 
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 using namespace gametest;
@@ -352,6 +356,41 @@ TEST_F(EditorWidgetTest, SaveAsActionWritesThePlayfield)
     VnPrompt::queueFileAnswers({QStringLiteral("mymap")});
     action("file_save_playfield_as")->trigger();
     EXPECT_EQ(QDir(QString::fromStdString(mDir.path())).entryList(QDir::Files), QStringList({"mymap.vpf"}));
+}
+
+TEST_F(EditorWidgetTest, PreferencesMapAndMinimap)
+{
+    Player* p = join(1025, QStringLiteral("anna"));
+    createWidget(p);
+
+    // The editor's options: a non-modal dialog with the editor's four pages.
+    action("options_configure")->trigger();
+    OptionsDialog* options = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* o = qobject_cast<OptionsDialog*>(w))
+            options = o;
+    }
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_FALSE(options->isModal());
+    EXPECT_EQ(options->findChild<KPageWidget*>()->model()->rowCount(), 4);
+    delete options;
+
+    // The minimap shows the map whatever units the player has.
+    auto* zoomIn = mWidget->miniMap()->findChild<QPushButton*>(QStringLiteral("zoomin"));
+    ASSERT_NE(zoomIn, nullptr);
+    EXPECT_FALSE(zoomIn->isEnabled());
+    mWidget->initPlayer();
+    EXPECT_TRUE(zoomIn->isEnabled());
+
+    // No playfield yet: the base names it, the editor adds its bare line.
+    DebugCapture capture;
+    mWidget->initMap();
+    const QStringList lines = capture.lines();
+    ASSERT_EQ(lines.count(), 2) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("] NULL playfield")));
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("[virtual void EditorWidget::initMap()] ")))
+        << lines.at(1).toStdString();
 }
 
 } // namespace
