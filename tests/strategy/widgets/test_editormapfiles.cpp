@@ -6,11 +6,13 @@
 
 #include "editormapfiles.h"
 #include "vnprompt.h"
+#include "vntexmapimportdialog.h"
 #include "vpfdescription.h"
 #include "vpfdescriptiondialog.h"
 
 #include "harness/qtharness.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -396,6 +398,33 @@ TEST_F(EditorMapFilesTest, CommandsWithoutAPlayfieldNameWhatIsMissing)
         VnPrompt::clearFileAnswers();
     }
     EXPECT_TRUE(folder().isEmpty());
+}
+
+TEST_F(EditorMapFilesTest, TextureMapImportDialogsAskAtOnceAndDeleteThemselves)
+{
+    start();
+    const auto open = [] {
+        QList<VnTexMapImportDialog*> list;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<VnTexMapImportDialog*>(w))
+                list.append(d);
+        }
+        return list;
+    };
+    // Each import asks for its picture at once; both may stay open.
+    VnPrompt::queueFileAnswers({QString(), QString()});
+    EditorMapFiles::importTexMap(nullptr);
+    EditorMapFiles::importTexMap(nullptr);
+    EXPECT_EQ(VnPrompt::pendingFileAnswers(), 0);
+    QList<VnTexMapImportDialog*> dialogs = open();
+    ASSERT_EQ(dialogs.count(), 2);
+    for (VnTexMapImportDialog* d : dialogs) {
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(d->isModal());
+        d->reject();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open().isEmpty());
 }
 
 } // namespace
