@@ -29,11 +29,11 @@ public:
         // The weight of one texture; 0 without weights.
         unsigned char textureAlpha(unsigned int texture) const;
 
-        int mType;
-        unsigned long mUnitType;
-        Player* mOwner;
-        unsigned int mTextureCount;
-        unsigned char* mTextureAlpha;
+        int mType = PlacementNone;
+        unsigned long mUnitType = 0;
+        Player* mOwner = nullptr;
+        unsigned int mTextureCount = 0;
+        unsigned char* mTextureAlpha = nullptr;
     };
 
     explicit EditorBigDisplayInput(VornaBigDisplayBase* parent);

@@ -98,10 +98,7 @@ PlayerIO* VornaBigDisplayInputBase::localPlayerIO() const
 
 QPoint VornaBigDisplayInputBase::cursorCanvasPos() const
 {
-    if (!mView)
-        return QPoint();
-    const VnVector3& v = mView->cursorCanvasVector();
-    return QPoint(int(v.x()), int(v.y()));
+    return mView ? mView->cursorCanvasPos() : QPoint();
 }
 
 const VnVector3& VornaBigDisplayInputBase::cursorCanvasVector() const
