@@ -8,6 +8,7 @@
 
 #include "gameoverdialog.h"
 #include "optionsdialog.h"
+#include "cell.h"
 #include "unit.h"
 #include "vncamera.h"
 #include "vndisplaymanager.h"
@@ -15,10 +16,13 @@
 #include "vnselection.h"
 #include "vnstream.h"
 #include "vornabigdisplaybase.h"
+#include "editorbigdisplayinput.h"
+#include "vornabigdisplayinput.h"
 #include "vornabigdisplayinputbase.h"
 #include "vornacanvas.h"
 #include "vornacommandframebase.h"
 #include "vornacursor.h"
+#include "vornamap.h"
 #include "vornaminimap.h"
 #include "vornaplayfield.h"
 #include "vornaprofiling.h"
@@ -54,6 +58,7 @@ public:
     using VornaWidget::slotPlayerKilled;
     using VornaWidgetBase::slotCmdBackgroundChanged;
     using VornaWidget::startScenarioAndGame;
+    using VornaWidgetBase::slotItemAdded;
 };
 
 class MainWidgetTest : public StartUp
@@ -284,8 +289,47 @@ TEST_F(MainWidgetTest, LocalScriptGoesWithTheWidget)
     mWindow = nullptr;
 }
 
+TEST_F(MainWidgetTest, EachDisplayGetsTheInputOfTheModeItIsPreparedIn)
+{
+    startSample();
+    VornaBigDisplayBase* first = activeDisplay();
+    EXPECT_NE(dynamic_cast<VornaBigDisplayInput*>(first->displayInput()), nullptr);
+    mGame->setGameMode(false);
+    mWidget->slotSplitDisplayHorizontal();
+    VornaBigDisplayBase* second = activeDisplay();
+    ASSERT_NE(second, first);
+    EXPECT_NE(dynamic_cast<EditorBigDisplayInput*>(second->displayInput()), nullptr);
+    EXPECT_NE(dynamic_cast<VornaBigDisplayInput*>(first->displayInput()), nullptr);
+    mGame->setGameMode(true);
+}
+
 // ---------------------------------------------------------------------------
 // Run-time slots
+
+TEST_F(MainWidgetTest, ResourceAndUnitCountSignalsFollowTheLocalPlayer)
+{
+    startSample();
+    QSignalSpy mobiles(mWidget, &VornaWidgetBase::signalMobilesCount);
+    QSignalSpy minerals(mWidget, &VornaWidgetBase::signalMineralsUpdated);
+    // Units of other players and items that are no units count nothing.
+    mWidget->slotItemAdded(firstUnit(mFirst));
+    EXPECT_EQ(mobiles.count(), 0);
+    mWidget->slotItemAdded(firstUnit(mSecond));
+    ASSERT_EQ(mobiles.count(), 1);
+    EXPECT_EQ(mobiles.at(0).at(0).toInt(), mSecond->mobilesCount());
+    DebugCapture capture;
+    mWidget->slotItemAdded(nullptr);
+    EXPECT_EQ(capture.linesWith("NULL item").count(), 1);
+
+    // The stock is a property of the player; its change arrives as a message.
+    mSecond->setMinerals(4321);
+    ASSERT_TRUE(waitFor([&] { return minerals.count() > 0; }));
+    EXPECT_EQ(minerals.last().at(0).toInt(), 4321);
+    const int before = minerals.count();
+    mFirst->setMinerals(99);
+    waitFor([&] { return mFirst->minerals() == 99; });
+    EXPECT_EQ(minerals.count(), before);
+}
 
 TEST_F(MainWidgetTest, SaveFileNamesFillGaps)
 {
@@ -568,6 +612,15 @@ TEST_F(MainWidgetTest, CursorThemeLackingAModeFallsBackToWindowSystem)
     EXPECT_NE(dynamic_cast<VornaKDECursor*>(mWidget->cursor()), nullptr);
     EXPECT_EQ(vnConfig()->cursorMode(), 1);
     EXPECT_EQ(vnConfig()->cursorDir(), VornaCursor::defaultTheme());
+
+    // Outside game mode every request gives the window-system cursor.
+    mGame->setGameMode(false);
+    VornaCursor* before = mWidget->cursor();
+    mWidget->slotChangeCursor(0, QString());
+    EXPECT_NE(mWidget->cursor(), before);
+    EXPECT_NE(dynamic_cast<VornaKDECursor*>(mWidget->cursor()), nullptr);
+    EXPECT_EQ(vnConfig()->cursorMode(), 1);
+    mGame->setGameMode(true);
 }
 
 TEST_F(MainWidgetTest, SecondToLastKillEndsTheGame)
@@ -609,19 +662,38 @@ TEST_F(MainWidgetTest, PlayedFromStartToQuit)
     const unsigned int before = mGame->advanceCallsCount();
     ASSERT_TRUE(waitFor([&] { return mGame->advanceCallsCount() >= before + 5; }, 20000));
 
-    // Select the tank and right-click some cells away on the map.
+    // Select the tank and right-click a free cell two to three cells away.
     VornaBigDisplayBase* display = activeDisplay();
+    VornaCanvas* canvas = display->canvas();
+    ASSERT_TRUE(canvas && canvas->map());
     display->selection()->selectUnit(tank, true);
     const QPointF start(tank->x(), tank->y());
+    const QPoint from(int(tank->x() / 48), int(tank->y() / 48));
+    QPoint target(-1, -1);
+    // Away from the map's edge, so a click a little off the middle stays on it.
+    for (int y = 1; y + 1 < int(canvas->mapHeight()) && target.x() < 0; y++) {
+        for (int x = 1; x + 1 < int(canvas->mapWidth()) && target.x() < 0; x++) {
+            const int distance = qMax(qAbs(x - from.x()), qAbs(y - from.y()));
+            if (distance >= 2 && distance <= 3 && canvas->cell(x, y)->canGo(tank->unitProperties()))
+                target = QPoint(x, y);
+        }
+    }
+    ASSERT_GE(target.x(), 0) << "no free cell near the tank";
     vnConfig()->setRMBMove(true);
-    display->slotReCenterDisplay(QPoint(int(tank->x() / 48) - 4, int(tank->y() / 48) + 4));
-    QCoreApplication::processEvents();
-    const QPoint centre(display->width() / 2, display->height() / 2);
-    QTest::mouseMove(display, centre);
-    QTest::mouseClick(display, Qt::RightButton, Qt::NoModifier, centre);
+    display->slotReCenterDisplay(target);
+    // A drawn frame gives the view the matrices that map the click.
+    display->slotUpdateGL();
+    QPoint click;
+    const float z = canvas->map()->cellAverageHeight(target.x(), target.y());
+    ASSERT_TRUE(display->project(float(target.x()) + 0.5f, -(float(target.y()) + 0.5f), z, &click));
+    QTest::mouseMove(display, click);
+    QTest::mouseClick(display, Qt::RightButton, Qt::NoModifier, click);
     const unsigned int clicked = mGame->advanceCallsCount();
     ASSERT_TRUE(waitFor([&] { return QPointF(tank->x(), tank->y()) != start; }, 20000));
     EXPECT_GT(mGame->advanceCallsCount(), clicked);
+    // Over later advances it keeps going towards the cell it was sent to.
+    const QPoint dest(tank->moveDestX() / 48, tank->moveDestY() / 48);
+    EXPECT_EQ(dest, target);
 
     action("game_grab_screenshot")->trigger();
     const QString shot = QString::fromStdString(mWork.file("vorna-000.jpg"));
