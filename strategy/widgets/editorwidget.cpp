@@ -103,10 +103,14 @@ void EditorWidget::initKActions()
     VornaWidgetBase::initKActions();
     KActionCollection* actions = actionCollection();
 
-    QAction* saveAs = KStandardAction::saveAs(this, &EditorWidget::slotSavePlayFieldAs, this);
+    // The connection type is given: the standard actions' own default for it
+    // is not a valid value of the enumeration.
+    QAction* saveAs = KStandardAction::create(KStandardAction::SaveAs, this, &EditorWidget::slotSavePlayFieldAs, this,
+                                              Qt::AutoConnection);
     actions->addAction(QStringLiteral("file_save_playfield_as"), saveAs);
-    KStandardAction::quit(this, &VornaWidgetBase::signalQuit, actions);
-    KStandardAction::preferences(this, &EditorWidget::slotEditorPreferences, actions);
+    KStandardAction::create(KStandardAction::Quit, this, &VornaWidgetBase::signalQuit, actions, Qt::AutoConnection);
+    KStandardAction::create(KStandardAction::Preferences, this, &EditorWidget::slotEditorPreferences, actions,
+                            Qt::AutoConnection);
 
     d->mPlayerAction = new KSelectAction(i18n("&Player"), this);
     actions->addAction(QStringLiteral("editor_player"), d->mPlayerAction);
