@@ -117,17 +117,17 @@ void VornaWidget::initKActions()
         if (displayManager())
             displayManager()->slotCenterHomeBase();
     });
-    KStandardGameAction::save(this, &VornaWidget::signalSaveGame, ac);
+    // The string forms: the header's pointer-to-member forms pass an
+    // out-of-range connection type.
+    KStandardGameAction::save(this, SIGNAL(signalSaveGame()), ac);
     QAction* pause = KStandardGameAction::pause(nullptr, static_cast<const char*>(nullptr), ac);
     // The game object is looked up at each toggle: it may be replaced.
     connect(pause, &QAction::triggered, this, [] {
         if (Vorna::vorna())
             Vorna::vorna()->slotTogglePause();
     });
-    KStandardGameAction::end(this, &VornaWidget::signalEndGame, ac);
-    KStandardGameAction::quit(this, &VornaWidget::signalQuit, ac);
-    // The string form: the header's pointer-to-member form passes an
-    // out-of-range connection type.
+    KStandardGameAction::end(this, SIGNAL(signalEndGame()), ac);
+    KStandardGameAction::quit(this, SIGNAL(signalQuit()), ac);
     KStandardAction::preferences(this, SLOT(slotGamePreferences()), ac);
 }
 

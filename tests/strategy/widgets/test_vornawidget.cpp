@@ -702,6 +702,9 @@ TEST_F(MainWidgetTest, PlayedFromStartToQuit)
     }
     ASSERT_GE(target.x(), 0) << "no free cell near the tank";
     vnConfig()->setRMBMove(true);
+    // The pointer may rest near the window's edge: no edge scrolling may move
+    // the camera between the drawn frame and the click.
+    vnConfig()->setCursorEdgeSensity(0);
     display->slotReCenterDisplay(target);
     // A drawn frame gives the view the matrices that map the click.
     display->slotUpdateGL();
