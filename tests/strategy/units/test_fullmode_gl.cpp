@@ -11,6 +11,7 @@
 #include "speciestheme.h"
 #include "unit.h"
 #include "unitproperties.h"
+#include "unitsoundevent.h"
 #include "vnglobal.h"
 #include "vnitemlist.h"
 #include "vnstandarddirs.h"
@@ -130,22 +131,22 @@ protected:
                                                           VnVector3(cellX * 48.0f, cellY * 48.0f, 0.0f)));
     }
 
-    // The lines the audio process got up to now: a last general sound marks
-    // the end, the commands arriving in order.
-    QStringList audioLog()
+    // The lines the audio process got up to now. A unit of the local
+    // player says a name of its own last: the commands arrive in order.
+    QStringList audioLog(Unit* speaker)
     {
-        mGame->players().at(0)->speciesTheme()->playSound(SpeciesTheme::SoundReportMinimapDeactivated);
-        const QString last = QStringLiteral("50 1 %1 %2  ").arg(mDir).arg(int(SpeciesTheme::SoundReportMinimapDeactivated));
+        const QString mark = QStringLiteral("mark_%1").arg(++mMarks);
+        mGame->players().at(0)->speciesTheme()->nonConstUnitProperties(speaker->type())->setSound(OrderSelect, mark);
+        speaker->playSound(OrderSelect);
         QStringList lines;
         (void)QTest::qWaitFor(
             [&] {
                 lines = QString::fromLatin1(QByteArray::fromStdString(vntest::readFile(mBin.file("audio.log"))))
                             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                return !lines.isEmpty() && lines.last() == last;
+                return lines.contains(played(mark));
             },
             10000);
-        if (!lines.isEmpty())
-            lines.removeLast();
+        EXPECT_TRUE(lines.contains(played(mark)));
         return lines;
     }
 
@@ -169,6 +170,7 @@ protected:
     std::unique_ptr<VornaMap> mMap;
     VornaCanvas* mCanvas = nullptr;
     QString mDir;
+    int mMarks = 0;
     static VnGlobalConfigObject* config;
 };
 
@@ -225,7 +227,7 @@ TEST_F(FullMode, ShotsAndWrecksStartTheirParticlesAndSounds)
 
     // Two shots fired and two hits heard; the missile's names are the
     // defaults.
-    const QStringList lines = audioLog();
+    const QStringList lines = audioLog(gunner);
     EXPECT_EQ(lines.count(played(QStringLiteral("shoot"))), 2) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.count(played(QStringLiteral("hit"))), 2) << lines.join('\n').toStdString();
 
@@ -260,6 +262,11 @@ TEST_F(FullMode, ShotsAndWrecksStartTheirParticlesAndSounds)
         if (item->particleSystems())
             EXPECT_TRUE(item->particleSystems()->isEmpty()) << item->id();
     }
+
+    // Each wreck reported its loss; no more shots were heard.
+    const QStringList after = audioLog(gunner);
+    EXPECT_EQ(after.count(played(QStringLiteral("report_destroyed"))), 2) << after.join('\n').toStdString();
+    EXPECT_EQ(after.count(played(QStringLiteral("shoot"))), 2);
 }
 
 TEST_F(FullMode, ALoadedCompleteFacilityGetsItsParticlesButNoSecondReport)
@@ -302,7 +309,7 @@ TEST_F(FullMode, ALoadedCompleteFacilityGetsItsParticlesButNoSecondReport)
 
     // The minimap's report was heard once.
     const QString report = QStringLiteral("50 1 %1 0  ").arg(mDir);
-    const QStringList lines = audioLog();
+    const QStringList lines = audioLog(built);
     EXPECT_EQ(lines.count(report), 1) << lines.join('\n').toStdString();
 }
 
