@@ -336,10 +336,26 @@ protected:
         QSet<VornaItem*> spent;   // inactive shots waiting for the cleanup
         while (!player(1)->allUnits()->isEmpty() && result.calls < 3000) {
             const unsigned int count = mGame->advanceCount();
+            // Health and shields of the living before the call.
+            QHash<Unit*, QPair<unsigned long, unsigned long>> before;
+            for (Player* p : mGame->players()) {
+                for (Unit* u : *p->allUnits())
+                    before.insert(u, qMakePair(u->health(), u->shields()));
+            }
             counting19 = count == 19;
             mGame->advance();
             counting19 = false;
             result.calls++;
+            // Damage takes the shields first and nothing heals in a battle:
+            // health falls only once the shields are gone (they reload one
+            // point at a time).
+            for (auto it = before.begin(); it != before.end(); ++it) {
+                Unit* u = it.key();   // a wreck stays for ten cleanup passes
+                EXPECT_LE(u->health(), it.value().first) << u->id();
+                EXPECT_LE(u->shields(), u->unitProperties()->shields()) << u->id();
+                if (u->health() < it.value().first)
+                    EXPECT_LE(u->shields(), 1u) << u->id() << " lost health behind its shields";
+            }
             for (auto it = counters.begin(); it != counters.end(); ++it) {
                 if (it.key()->reloadCounter() > it.value())
                     fired[ownerOf.value(it.key())]++;
