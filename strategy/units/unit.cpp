@@ -150,6 +150,11 @@ void Unit::runWork(int work, unsigned int advanceCount)
 {
     mAdvanceCalls++;
     mLastAdvanceCount = int(advanceCount);
+    // A unit destroyed earlier in this call keeps the function of its old
+    // work until the next call. Were it run, an attack would set the wreck
+    // idle again (through stopAttacking), and the wreck would go on firing.
+    if (health() == 0 && this->work() == WorkDestroyed && work != WorkDestroyed)
+        return;
     switch (work) {
     case WorkIdle:
         advanceIdle(advanceCount);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cstdlib>
@@ -161,6 +162,121 @@ TEST(WorldSimulation, SavingAndLoadingContinuesTheGame)
     // The units were still on their way at the save.
     EXPECT_NE(first.out.find("work 2 advancework 2"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("work 8 advancework"), std::string::npos) << first.out;
+}
+
+} // namespace
+
+namespace {
+
+// The sample species' factory, tanks, bomber and harvester take the orders
+// that act through weapons and plugins.
+std::string sampleSpecies()
+{
+    return std::string(std::getenv("VN_DATA_DIR")) + "/vorna/themes/species/human/";
+}
+
+const char* sampleUnits = "map 16 16\n"
+                          "players 2\n"
+                          "unit 0 1 2 2\n"      // 1 factory
+                          "unit 0 2 6 6\n"      // 2 tank
+                          "unit 1 2 14 1\n"     // 3 the enemy's tank, out of everyone's reach
+                          "unit 0 3 3 10\n"     // 4 bomber
+                          "unit 0 4 10 10\n";   // 5 harvester
+
+QMap<int, QStringList> parseDump(const QString& text)
+{
+    QMap<int, QStringList> items;
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1String("items ")))
+            items.insert(line.section(' ', 0, 0).toInt(), line.split(' '));
+    }
+    return items;
+}
+
+TEST(WorldSimulation, OrdersThroughWeaponsAndPlugins)
+{
+    vntest::TempDir dir;
+    const std::string orders = "species " + sampleSpecies() + "\n" + sampleUnits +
+                               "fire 2 3\n"
+                               "dump\n"
+                               // The factory is built meanwhile.
+                               "harvest 5 12 12\n"
+                               "bomb 4 1 5 12\n"
+                               "attack 2 3\n"
+                               "stop 2\n"
+                               "advance 100\n"
+                               "dump\n"
+                               "produce 1 2\n"
+                               "mine 2 2\n"
+                               "advance 11\n"
+                               "dump\n"
+                               "advance 200\n"
+                               "dump\n";
+    dir.write("orders.txt", orders);
+    const vntest::ChildResult a = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("orders.txt")});
+    ASSERT_TRUE(a.exited && a.exitCode == 0) << a.err;
+    const vntest::ChildResult b = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("orders.txt")});
+    EXPECT_EQ(a.out, b.out);
+    QStringList parts = QString::fromStdString(a.out).split(QRegularExpression(QStringLiteral("items [^\n]*\n")),
+                                                            Qt::SkipEmptyParts);
+    ASSERT_EQ(parts.count(), 4) << a.out;
+    QList<QMap<int, QStringList>> dumps;
+    for (const QString& part : parts)
+        dumps.append(parseDump(part));
+
+    // The tank's cannon hit at once, whatever the distance: shields and
+    // armour took some of it.
+    EXPECT_EQ(dumps[0][3][6], QStringLiteral("health"));
+    const int hurt = dumps[0][3][7].toInt();
+    EXPECT_LT(hurt, 200);
+    EXPECT_GT(hurt, 170);
+    // Stopped at once: the tank did not go after its target.
+    EXPECT_EQ(dumps[1][2].mid(2, 2), QStringList({"288.000", "288.000"}));
+    EXPECT_EQ(dumps[1][2][9], QStringLiteral("0"));
+    EXPECT_EQ(dumps[1][3][7].toInt(), hurt);
+    // The harvester reached its field (where nothing can be mined) and
+    // went idle; the bomber flew to its cell and dropped its bomb.
+    EXPECT_EQ(dumps[1][5].mid(2, 2), QStringList({"576.000", "576.000"}));
+    EXPECT_EQ(dumps[1][5][9], QStringLiteral("0"));
+    EXPECT_NE(dumps[1][4].mid(2, 2), QStringList({"144.000", "480.000"}));
+
+    // The tank lays its mine on the eleventh call, a shot beneath it.
+    bool mine = false;
+    for (const QString& line : parts[2].split('\n', Qt::SkipEmptyParts))
+        mine = mine || (line.section(' ', 1, 1) == QLatin1String("150") && line.endsWith(QLatin1String(" active 1")));
+    EXPECT_TRUE(mine) << parts[2].toStdString();
+
+    // The factory made a tank: a third one now stands on the map.
+    int tanks = 0;
+    for (const QStringList& item : dumps[3])
+        tanks += item[1] == QLatin1String("202") ? 1 : 0;
+    EXPECT_EQ(tanks, 3) << parts[3].toStdString();
+}
+
+TEST(WorldSimulation, OrdersAUnitCannotCarryOutAreRefused)
+{
+    struct Case {
+        const char* order;
+        const char* message;
+    } cases[] = {
+        {"produce 2 2", "line 9: unit 2 cannot produce"},
+        {"produce 1 3", "line 9: unit 1 cannot produce"},   // still under construction
+        {"harvest 2 1 1", "line 9: unit 2 cannot harvest"},
+        {"fire 5 3", "line 9: unit 5 cannot fire"},
+        {"bomb 2 1 4 4", "line 9: unit 2 cannot bomb"},
+        {"mine 4 1", "line 9: unit 4 cannot mine"},
+        {"fire 2 99", "line 9: bad fire"},
+        {"bomb 4 1 x 4", "line 9: bad bomb"},
+        {"mine 99 1", "line 9: bad mine"},
+    };
+    vntest::TempDir dir;
+    for (const Case& c : cases) {
+        dir.write("bad.txt", "species " + sampleSpecies() + "\n" + sampleUnits + c.order + "\n");
+        const vntest::ChildResult r = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("bad.txt")});
+        ASSERT_TRUE(r.exited) << c.order;
+        EXPECT_EQ(r.exitCode, 1) << c.order;
+        EXPECT_NE(r.err.find(std::string("vnworldsim: ") + c.message), std::string::npos) << c.order << "\n" << r.err;
+    }
 }
 
 } // namespace

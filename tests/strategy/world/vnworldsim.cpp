@@ -9,15 +9,28 @@
 //   attack <unit id> <target id>
 //   follow <unit id> <target id>
 //   stop <unit id>
+//   fire <unit id> <target id>    every ready weapon that can hit it fires
+//   produce <factory id> <type>   a unit type queued (costs are not charged)
+//   harvest <unit id> <cellx> <celly>  a harvester sent to mine that cell
+//   bomb <unit id> <weapon id> <cellx> <celly>
+//   mine <unit id> <weapon id>
 //   advance <calls>
 //   explosion <x> <y> <damage> <range> <attacker player or -1>
 //   save <file> | load <file>     the canvas document
 //   dump                          the items, by id, with the units' waypoints
+// Unit types with a model file get their weapons and plugins, as in a game;
+// the species' objects give debris its model.
+#include "bombingplugin.h"
 #include "cell.h"
+#include "harvesterplugin.h"
+#include "miningplugin.h"
 #include "mobileunit.h"
 #include "player.h"
+#include "productionplugin.h"
+#include "speciesdata.h"
 #include "speciestheme.h"
 #include "unit.h"
+#include "unitproperties.h"
 #include "vnglobal.h"
 #include "vnitemlist.h"
 #include "vorna.h"
@@ -25,10 +38,12 @@
 #include "vornacanvasstatistics.h"
 #include "vornamap.h"
 #include "vornashot.h"
+#include "vornaweapon.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -146,7 +161,12 @@ int main(int argc, char** argv)
             for (int i = 0; i < n; i++) {
                 auto* p = new Player();
                 auto* theme = new SpeciesTheme(sim.species, SpeciesTheme::defaultColors().value(i));
+                theme->loadObjects();
                 theme->readUnitConfigs(false);
+                for (const UnitProperties* prop : theme->allUnits()) {
+                    if (QFileInfo::exists(prop->unitPath() + SpeciesData::unitModelFile()))
+                        theme->loadUnitModel(prop);
+                }
                 p->setSpeciesTheme(theme);
                 p->initMap(sim.map.get());
                 p->setId(quint32(i + 1));
@@ -181,6 +201,55 @@ int main(int argc, char** argv)
                     return fail(bad);
                 unit->setTarget(target);
                 unit->setWork(w[0] == "attack" ? UnitBase::WorkAttack : UnitBase::WorkFollow);
+            }
+        } else if ((w[0] == "fire" || w[0] == "produce" || w[0] == "harvest" || w[0] == "bomb" || w[0] == "mine") &&
+                   sim.canvas) {
+            Unit* unit = sim.game->findUnit((unsigned long)number(1, &ok), nullptr);
+            if (!ok || !unit)
+                return fail(bad);
+            const QString refused = QStringLiteral("line %1: unit %2 cannot %3").arg(lineNumber).arg(unit->id()).arg(w[0]);
+            if (w[0] == "fire") {
+                Unit* target = sim.game->findUnit((unsigned long)number(2, &ok), nullptr);
+                if (!ok || !target)
+                    return fail(bad);
+                if (!unit->hasWeapons())
+                    return fail(refused);
+                for (VornaWeapon* weapon : unit->weapons())
+                    unit->shootAt(weapon, target);
+            } else if (w[0] == "produce") {
+                const unsigned long type = (unsigned long)number(2, &ok);
+                if (!ok)
+                    return fail(bad);
+                auto* production = static_cast<ProductionPlugin*>(unit->plugin(UnitPlugin::Production));
+                if (!production || !production->addProduction(ProductionPlugin::ProduceUnit, type))
+                    return fail(refused);
+            } else if (w[0] == "harvest") {
+                const float cx = number(2, &ok);
+                const float cy = ok ? number(3, &ok) : 0;
+                if (!ok)
+                    return fail(bad);
+                auto* harvester = static_cast<HarvesterPlugin*>(unit->plugin(UnitPlugin::Harvester));
+                if (!harvester)
+                    return fail(refused);
+                harvester->mineAt(QPoint(int(cx * 48), int(cy * 48)));
+            } else if (w[0] == "bomb") {
+                const int weapon = int(number(2, &ok));
+                const float cx = ok ? number(3, &ok) : 0;
+                const float cy = ok ? number(4, &ok) : 0;
+                if (!ok)
+                    return fail(bad);
+                auto* bombing = static_cast<BombingPlugin*>(unit->plugin(UnitPlugin::Bombing));
+                if (!bombing)
+                    return fail(refused);
+                bombing->bomb(weapon, cx * 48 + 24, cy * 48 + 24);
+            } else {
+                const int weapon = int(number(2, &ok));
+                if (!ok)
+                    return fail(bad);
+                auto* mining = static_cast<MiningPlugin*>(unit->plugin(UnitPlugin::Mining));
+                if (!mining)
+                    return fail(refused);
+                mining->mine(weapon);
             }
         } else if (w[0] == "advance" && sim.canvas) {
             const int n = int(number(1, &ok));
