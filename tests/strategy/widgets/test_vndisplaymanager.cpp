@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSignalSpy>
 #include <QPointer>
@@ -632,6 +633,22 @@ TEST_F(MovieFrames, NumberingContinuesAfterEarlierFramesAndOverwritesNone)
     manager->slotSetGrabMovie(false);
     manager->slotAdvance(4, false);
     EXPECT_FALSE(QFile::exists(frame(9)));
+}
+
+TEST_F(MovieFrames, AllFourDigitNamesTaken)
+{
+    for (int i = 0; i <= 9999; i++)
+        touch(frame(i), QByteArray());
+    VornaBigDisplayBase* a = manager->addInitialDisplay();
+    manager->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
+    a->makeActive();
+    manager->slotSetGrabMovie(true);
+    DebugCapture capture;
+    manager->slotAdvance(1, false);
+    EXPECT_EQ(capture.lines().filter(QStringLiteral("] Can't find free filename???")).count(), 1);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("vorna-movie-50000.jpg")));
+    EXPECT_EQ(QFileInfo(frame(9999)).size(), 0);
 }
 
 } // namespace
