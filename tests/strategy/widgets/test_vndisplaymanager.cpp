@@ -127,6 +127,35 @@ TEST_F(DisplayManagerTest, SplitPositionsWithThreeViews)
     EXPECT_EQ(other.boxList().count(), 4);
 }
 
+TEST_F(DisplayManagerTest, RowsMoveAndRefuse)
+{
+    VornaBigDisplayBase* a = manager->addInitialDisplay();
+    a->makeActive();
+    VornaBigDisplayBase* b = manager->splitActiveDisplayHorizontal();
+    VnBox* row = manager->boxList().first();
+    {
+        DebugCapture capture;
+        row->insert(0, b);
+        EXPECT_EQ(capture.lines(), QStringList({line("ERROR", "void VnBox::insert(unsigned int, VornaBigDisplayBase*)",
+                                                     "already have that display")}));
+    }
+    EXPECT_EQ(row->displays(), Displays({b, a}));
+    VnBox other(manager);
+    {
+        DebugCapture capture;
+        other.remove(a);
+        EXPECT_EQ(capture.lines(), QStringList({line("ERROR", "void VnBox::remove(VornaBigDisplayBase*)",
+                                                     "don't have that display")}));
+    }
+    EXPECT_EQ(row->displays(), Displays({b, a}));
+    {
+        DebugCapture capture;
+        manager->markActive(nullptr, true);
+        EXPECT_EQ(capture.lines(), QStringList({line("WARNING", "void VnDisplayManager::markActive(VornaBigDisplayBase*, bool)",
+                                                     "NULL display")}));
+    }
+}
+
 TEST_F(DisplayManagerTest, RemovingViews)
 {
     VornaBigDisplayBase* a = manager->addInitialDisplay();
