@@ -403,16 +403,16 @@ TEST_F(DisplayManagerTest, GroupNumbersOutsideTheTenAreRefused)
     a->makeActive();
     a->selection()->selectUnits({u}, true);
     const struct {
-        void (VnDisplayManager::*slot)(int);
+        std::function<void(int)> slot;
         const char* function;
-    } groupSlots[] = {{&VnDisplayManager::slotSelectGroup, "void VnDisplayManager::slotSelectGroup(int)"},
-                 {&VnDisplayManager::slotCreateGroup, "void VnDisplayManager::slotCreateGroup(int)"},
-                 {&VnDisplayManager::slotClearGroup, "void VnDisplayManager::slotClearGroup(int)"}};
+    } groupSlots[] = {{[&](int n) { manager->slotSelectGroup(n); }, "void VnDisplayManager::slotSelectGroup(int)"},
+                      {[&](int n) { manager->slotCreateGroup(n); }, "void VnDisplayManager::slotCreateGroup(int)"},
+                      {[&](int n) { manager->slotClearGroup(n); }, "void VnDisplayManager::slotClearGroup(int)"}};
     for (const auto& s : groupSlots) {
         for (int number : {-1, 10}) {
             QSignalSpy spy(manager, &VnDisplayManager::signalSelectionChanged);
             DebugCapture capture;
-            (manager->*s.slot)(number);
+            s.slot(number);
             EXPECT_EQ(capture.lines(),
                       QStringList({line("ERROR", "VnSelection* VnDisplayManager::checkedGroup(int) const",
                                         QStringLiteral("Invalid group %1").arg(number))}))
