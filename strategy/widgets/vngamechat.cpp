@@ -22,6 +22,10 @@ VnGameChat::~VnGameChat() = default;
 
 void VnGameChat::addScriptEntry()
 {
+    // The chat base's input line reports Return only while some completion
+    // mode is set, and it starts with none: without this no typed line would
+    // ever be sent. Manual completion adds no pop-ups.
+    setCompletionMode(KCompletion::CompletionMan);
     mScriptEntryId = nextId();
     addSendingEntry(i18n("Send to script engine"), mScriptEntryId);
 }

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSignalSpy>
 #include <QPointer>
@@ -124,6 +125,35 @@ TEST_F(DisplayManagerTest, SplitPositionsWithThreeViews)
     VornaBigDisplayBase* third = other.splitActiveDisplayVertical();
     EXPECT_EQ(otherRows(), QList<Displays>({{top}, {middle}, {third}, {bottom}}));
     EXPECT_EQ(other.boxList().count(), 4);
+}
+
+TEST_F(DisplayManagerTest, RowsMoveAndRefuse)
+{
+    VornaBigDisplayBase* a = manager->addInitialDisplay();
+    a->makeActive();
+    VornaBigDisplayBase* b = manager->splitActiveDisplayHorizontal();
+    VnBox* row = manager->boxList().first();
+    {
+        DebugCapture capture;
+        row->insert(0, b);
+        EXPECT_EQ(capture.lines(), QStringList({line("ERROR", "void VnBox::insert(unsigned int, VornaBigDisplayBase*)",
+                                                     "already have that display")}));
+    }
+    EXPECT_EQ(row->displays(), Displays({b, a}));
+    VnBox other(manager);
+    {
+        DebugCapture capture;
+        other.remove(a);
+        EXPECT_EQ(capture.lines(), QStringList({line("ERROR", "void VnBox::remove(VornaBigDisplayBase*)",
+                                                     "don't have that display")}));
+    }
+    EXPECT_EQ(row->displays(), Displays({b, a}));
+    {
+        DebugCapture capture;
+        manager->markActive(nullptr, true);
+        EXPECT_EQ(capture.lines(), QStringList({line("WARNING", "void VnDisplayManager::markActive(VornaBigDisplayBase*, bool)",
+                                                     "NULL display")}));
+    }
 }
 
 TEST_F(DisplayManagerTest, RemovingViews)
@@ -373,16 +403,16 @@ TEST_F(DisplayManagerTest, GroupNumbersOutsideTheTenAreRefused)
     a->makeActive();
     a->selection()->selectUnits({u}, true);
     const struct {
-        void (VnDisplayManager::*slot)(int);
+        std::function<void(int)> slot;
         const char* function;
-    } groupSlots[] = {{&VnDisplayManager::slotSelectGroup, "void VnDisplayManager::slotSelectGroup(int)"},
-                 {&VnDisplayManager::slotCreateGroup, "void VnDisplayManager::slotCreateGroup(int)"},
-                 {&VnDisplayManager::slotClearGroup, "void VnDisplayManager::slotClearGroup(int)"}};
+    } groupSlots[] = {{[&](int n) { manager->slotSelectGroup(n); }, "void VnDisplayManager::slotSelectGroup(int)"},
+                      {[&](int n) { manager->slotCreateGroup(n); }, "void VnDisplayManager::slotCreateGroup(int)"},
+                      {[&](int n) { manager->slotClearGroup(n); }, "void VnDisplayManager::slotClearGroup(int)"}};
     for (const auto& s : groupSlots) {
         for (int number : {-1, 10}) {
             QSignalSpy spy(manager, &VnDisplayManager::signalSelectionChanged);
             DebugCapture capture;
-            (manager->*s.slot)(number);
+            s.slot(number);
             EXPECT_EQ(capture.lines(),
                       QStringList({line("ERROR", "VnSelection* VnDisplayManager::checkedGroup(int) const",
                                         QStringLiteral("Invalid group %1").arg(number))}))
@@ -632,6 +662,22 @@ TEST_F(MovieFrames, NumberingContinuesAfterEarlierFramesAndOverwritesNone)
     manager->slotSetGrabMovie(false);
     manager->slotAdvance(4, false);
     EXPECT_FALSE(QFile::exists(frame(9)));
+}
+
+TEST_F(MovieFrames, AllFourDigitNamesTaken)
+{
+    for (int i = 0; i <= 9999; i++)
+        touch(frame(i), QByteArray());
+    VornaBigDisplayBase* a = manager->addInitialDisplay();
+    manager->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
+    a->makeActive();
+    manager->slotSetGrabMovie(true);
+    DebugCapture capture;
+    manager->slotAdvance(1, false);
+    EXPECT_EQ(capture.lines().filter(QStringLiteral("] Can't find free filename???")).count(), 1);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("vorna-movie-50000.jpg")));
+    EXPECT_EQ(QFileInfo(frame(9999)).size(), 0);
 }
 
 } // namespace

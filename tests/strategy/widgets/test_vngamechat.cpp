@@ -7,6 +7,7 @@
 #include <libkdegamesprivate/kgame/kgame.h>
 #include <libkdegamesprivate/kgame/kplayer.h>
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,12 +35,16 @@ protected:
     }
     void TearDown() override { delete game; }
 
-    // The line edit's Return reaches the chat base through this slot; the
-    // line edit of this platform build does not pass synthetic key events on.
+    // Typed into the input line and ended with Return, as a player does.
     static void type(VnGameChat* chat, const QString& text)
     {
-        ASSERT_TRUE(QMetaObject::invokeMethod(chat, "slotReturnPressed", Q_ARG(QString, text)));
+        QLineEdit* edit = chat->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
         QTest::qWait(10);
+        EXPECT_TRUE(edit->text().isEmpty());
     }
 
     KGame* game = nullptr;
