@@ -644,6 +644,11 @@ void Vorna::slotNetworkData(int msgid, const QByteArray& buffer, quint32 receive
             break;
         }
         d->mGameMode = !editor;
+        // Hold what follows until the start-up has run: the administrator's
+        // own start-up sends the Run status, which would otherwise reach a
+        // slower client before its start-up checks for the Init status. The
+        // start-up takes the same lock and every way out of it unlocks.
+        lock();
         // Through the meta-object: the start-up lives in a target above this one.
         QObject* starting = d->mStartingObject;
         QMetaObject::invokeMethod(starting, "setNewGameData", Qt::DirectConnection, Q_ARG(QByteArray, buffer));
@@ -730,12 +735,17 @@ bool Vorna::savegame(QDataStream& stream, bool network, bool saveplayers)
 {
     stream << qint8(0x80) << qint8('V') << qint8('S') << qint8('G');
     stream << qint32(cookie()) << kSavegameVersion;
-    if (!KGame::savegame(stream, network, saveplayers)) {
+    if (!saveFrameworkGame(stream, network, saveplayers)) {
         vnError() << "[" << Q_FUNC_INFO << "] " << "Can't save KGame!" << endl;
         return false;
     }
     stream << kSavegameEndMarker;
     return true;
+}
+
+bool Vorna::saveFrameworkGame(QDataStream& stream, bool network, bool saveplayers)
+{
+    return KGame::savegame(stream, network, saveplayers);
 }
 
 bool Vorna::loadgame(QDataStream& stream, bool network, bool reset)

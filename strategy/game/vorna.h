@@ -196,6 +196,10 @@ protected:
     bool playerInput(QDataStream& msg, KPlayer* player) override;
     bool loadgame(QDataStream& stream, bool network, bool reset) override;
     bool savegame(QDataStream& stream, bool network, bool saveplayers) override;
+    // The framework's part of savegame. Today's framework never reports a
+    // failure; a game whose framework data cannot be written must still
+    // leave the end marker out, so tests stand in for such a framework here.
+    virtual bool saveFrameworkGame(QDataStream& stream, bool network, bool saveplayers);
 
 private:
     void removeAllPlayers();

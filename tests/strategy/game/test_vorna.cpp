@@ -372,6 +372,31 @@ TEST_F(SavegameHeader, BadHeaders)
     }
 }
 
+// A game whose framework fails after writing part of its data.
+class FailingFrameworkSave : public Vorna
+{
+protected:
+    bool saveFrameworkGame(QDataStream& stream, bool, bool) override
+    {
+        stream << qint32(992);
+        return false;
+    }
+};
+
+TEST_F(SavegameHeader, FailingFrameworkSaveWritesNoEndMarker)
+{
+    FailingFrameworkSave game;
+    QByteArray bytes;
+    DebugCapture capture;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        EXPECT_FALSE(game.save(out, true));
+    }
+    // The header and what the framework wrote, and nothing after them.
+    EXPECT_EQ(bytes, header(0x80, 'V', 'S', 'G', 992, 513) + ints({992}));
+    EXPECT_EQ(capture.linesWith(QStringLiteral("Can't save KGame!")).count(), 1);
+}
+
 TEST_F(SavegameHeader, TruncatedGameDataIsRefused)
 {
     addPlayer(1);

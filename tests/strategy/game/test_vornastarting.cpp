@@ -1,10 +1,14 @@
 #include "startupfixture.h"
 #include "harness/debugcapture.h"
+#include "unit.h"
+#include "vornacanvas.h"
 #include "vornacomputerio.h"
+#include "vornascript.h"
 #include "vornastarting.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <libkdegamesprivate/kgame/kgamemessage.h>
 
 using namespace gametest;
 
@@ -152,6 +156,26 @@ TEST_F(StartUp, LoadingSteps)
     EXPECT_FALSE(mGame->isDelayerLocked());
 }
 
+TEST_F(StartUp, MessagesAfterANewGameWaitForTheStartUp)
+{
+    Player* p = addPlayer(1025, 300);
+    // The new-game message holds what follows it, such as the
+    // administrator's Run status, until this client's start-up has run.
+    deliver(mGame.get(), int(KGameMessage::IdUser) + Vorna::IdNewGame, QByteArray("not a playfield"), adminClient());
+    EXPECT_TRUE(mGame->isDelayerLocked());
+    deliver(mGame.get(), int(KGameMessage::IdUser) + Vorna::IdModifyMinerals, ints({1025, 500}), adminClient());
+    EXPECT_EQ(mGame->delayedMessageCount(), 1u);
+    EXPECT_EQ(p->minerals(), 300u);
+    // The game program answers the start request; a failed start-up
+    // releases what waited.
+    QSignalSpy failed(&mStarting, &VornaStarting::signalStartingFailed);
+    QObject::connect(mGame.get(), &Vorna::signalStartNewGame, &mStarting, &VornaStarting::startNewGame);
+    ASSERT_TRUE(failed.wait());
+    EXPECT_FALSE(mGame->isDelayerLocked());
+    EXPECT_EQ(mGame->delayedMessageCount(), 0u);
+    EXPECT_EQ(p->minerals(), 800u);
+}
+
 using ComputerPlayer = StartUp;
 
 TEST_F(ComputerPlayer, ReactionPeriodFollowsTheAiDelay)
@@ -210,6 +234,76 @@ TEST_F(ComputerPlayer, ScriptRunsEveryPeriodUnlessTheDelayIsZero)
     EXPECT_TRUE(calls.startsWith("i")) << calls.constData();
     EXPECT_TRUE(calls.endsWith(" a a a ")) << calls.constData();
     EXPECT_EQ(calls.count('a'), 3);
+}
+
+TEST_F(ComputerPlayer, SamplePlayFieldWithAComputerPlayerRuns)
+{
+    // The sample species and the sample AI script are found through the
+    // data folders, as a game program finds them.
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(mXdg.dataDir(1)) + ':' + qgetenv("VN_DATA_DIR"));
+    VnStandardDirs::resetGlobal();
+    const QString human = SpeciesTheme::speciesDirectory(QStringLiteral("Human"));
+    ASSERT_FALSE(human.isEmpty());
+    VornaPlayField sample(nullptr);
+    ASSERT_TRUE(sample.preLoadPlayField(qEnvironmentVariable("VN_DATA_DIR") + "/vorna/maps/basic2.vpf"));
+    QMap<QString, QByteArray> members;
+    ASSERT_TRUE(sample.loadFromDiskToFiles(members));
+
+    // A person with the factory and a computer player with the tank; the
+    // computer player's input object comes before it joins, as when the
+    // game adds a computer player. It reacts on every advance call.
+    vnConfig()->setAiDelay(0.05f);
+    mGame->createCanvas();
+    Player* person = addPlayer(1025);
+    person->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(0)));
+    auto* computer = new Player();
+    computer->setId(1026);
+    auto* io = new VornaComputerIO();
+    computer->addGameIO(io);
+    computer->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(1)));
+    ASSERT_TRUE(mGame->systemAddPlayer(computer));
+    mStarting.setLocalPlayer(person);
+    mStarting.setNewGameData(VornaPlayField::streamFiles(members));
+    QObject::connect(&mStarting, &VornaStarting::signalAssignMap,
+                     [&] { mGame->canvasNonConst()->setMap(mPlayField.map()); });
+    ASSERT_TRUE(mStarting.start());
+    ASSERT_TRUE(waitFor([&] { return mGame->isRunning(); }));
+    ASSERT_EQ(person->allUnits()->count(), 1);
+    ASSERT_EQ(computer->allUnits()->count(), 1);
+    Unit* factory = person->allUnits()->first();
+    Unit* tank = computer->allUnits()->first();
+    ASSERT_EQ(tank->target(), nullptr);
+
+    // The game program hands the scripts the game, then starts them.
+    struct ScriptGame {
+        ScriptGame(Vorna* game)
+        {
+            VornaScript::mGame = game;
+            VornaScript::mCanvas = game->canvasNonConst();
+        }
+        ~ScriptGame()
+        {
+            VornaScript::mGame = nullptr;
+            VornaScript::mCanvas = nullptr;
+            vnConfig()->setAiDelay(3.0f);
+        }
+    } scriptGame(mGame.get());
+    DebugCapture capture;
+    io->initScript();
+    ASSERT_NE(io->script(), nullptr);
+    ASSERT_TRUE(setSpeed(10));
+    const unsigned int before = mGame->advanceCallsCount();
+    ASSERT_TRUE(waitFor([&] { return mGame->advanceCallsCount() >= before + 40; }, 20000));
+    mGame->slotTogglePause();
+    ASSERT_TRUE(waitFor([&] { return mGame->gamePaused() && !mGame->isDelayerLocked(); }));
+
+    // The script thinks every tenth reaction: its tank was sent against
+    // the only enemy unit, through the same input messages a person sends.
+    EXPECT_EQ(tank->target(), factory);
+    EXPECT_EQ(capture.linesWith(QStringLiteral("ERROR")).count(), 0) << capture.lines().join('\n').toStdString();
+    EXPECT_GT(mGame->netLogCount(), 0);
+
+    mGame->quitGame();
 }
 
 } // namespace
