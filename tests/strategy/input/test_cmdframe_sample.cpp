@@ -21,6 +21,7 @@
 #include "vornalocalplayerinput.h"
 #include "vornaorderbutton.h"
 #include "vornaorderwidget.h"
+#include "vornaunitview.h"
 
 #include "harness/debugcapture.h"
 
@@ -368,12 +369,16 @@ TEST_F(SampleFrame, SeveralUnitsAndTheStopOrder)
     ASSERT_EQ(mLocal->sent.count(), 1);
     const QList<quint32> stop = {MoveStop, 3, quint32(first->id()), quint32(second->id()), quint32(harvester->id())};
     EXPECT_EQ(fields(mLocal->sent.first()), stop);
+    DebugCapture capture;
+    EXPECT_TRUE(InputAccess::handle(mGame.get(), mLocal->sent.takeFirst(), mLocal));
+    EXPECT_TRUE(capture.lines().isEmpty()) << capture.lines().join('\n').toStdString();
 }
 
-TEST_F(SampleFrame, AnotherPlayersFactoryOffersNothing)
+TEST_F(SampleFrame, AnotherPlayersFactoryOnlyInTheUnitView)
 {
     Facility* f = factory(1, true);
     select({f});
+    EXPECT_EQ(frame->unitView()->unit(), static_cast<Unit*>(f));
     EXPECT_TRUE(productionButtons().isEmpty());
     EXPECT_TRUE(frame->actionsWidget()->isHidden());
     EXPECT_FALSE(frame->isUpdateTimerActive());
