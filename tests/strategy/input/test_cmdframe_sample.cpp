@@ -262,11 +262,9 @@ TEST_F(SampleFrame, ProducedTankThroughTheGame)
     tick();
     // The button shows the wipe of the game's own progress.
     VornaOrderButton reference;
-    {
-        reference.setAction(tank->action());
-        reference.setProductionCount(1);
-        reference.advanceProduction(production->productionProgress());
-    }
+    reference.setAction(tank->action());
+    reference.setProductionCount(1);
+    reference.advanceProduction(production->productionProgress());
     EXPECT_EQ(tank->pixmapButton()->shownPixmap().toImage(), reference.pixmapButton()->shownPixmap().toImage());
     const QImage quarter = tank->pixmapButton()->shownPixmap().toImage();
     advance(int(tankTime / 4));
