@@ -382,4 +382,49 @@ TEST_F(SampleFrame, AnotherPlayersFactoryOnlyInTheUnitView)
     EXPECT_FALSE(frame->isUpdateTimerActive());
 }
 
+TEST_F(SampleFrame, TankActionsAsMessagesOrTargetRequests)
+{
+    Unit* tank = unitAt(0, Tank, 2 * 48 + 24, 2 * 48 + 24);
+    select({tank});
+    const quint32 id = quint32(tank->id());
+    QList<int> targeted;
+    QObject::connect(mInput, &VornaLocalPlayerInput::signalAction,
+                     [&](const VnSpecificAction& a) { targeted.append(a.type()); });
+    // Stop and the mine (the sample tank's second weapon, id 2) leave as
+    // messages, which the game carries out without a complaint; the others
+    // wait for a target chosen in the view.
+    struct Case {
+        int action;
+        QList<quint32> message;
+    } cases[] = {
+        {ActionAttack, {}},
+        {ActionMove, {}},
+        {ActionFollow, {}},
+        {ActionStop, {MoveStop, 1, id}},
+        {ActionLayMine, {MoveLayMine, 1, id, 2}},
+    };
+    VnActionsWidget* actions = frame->actionsWidget();
+    for (const Case& c : cases) {
+        VornaOrderButton* button = nullptr;
+        for (int i = 0; i < actions->buttonCount(); i++) {
+            if (!actions->button(i)->isHidden() && actions->button(i)->action().type() == c.action)
+                button = actions->button(i);
+        }
+        ASSERT_NE(button, nullptr) << c.action;
+        targeted.clear();
+        QTest::mouseClick(button->pixmapButton(), Qt::LeftButton);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(mLocal->sent.isEmpty()) << c.action;
+            EXPECT_EQ(targeted, QList<int>({c.action}));
+        } else {
+            ASSERT_EQ(mLocal->sent.count(), 1) << c.action;
+            EXPECT_EQ(fields(mLocal->sent.first()), c.message) << c.action;
+            EXPECT_TRUE(targeted.isEmpty()) << c.action;
+            DebugCapture capture;
+            EXPECT_TRUE(InputAccess::handle(mGame.get(), mLocal->sent.takeFirst(), mLocal)) << c.action;
+            EXPECT_TRUE(capture.lines().isEmpty()) << capture.lines().join('\n').toStdString();
+        }
+    }
+}
+
 } // namespace
