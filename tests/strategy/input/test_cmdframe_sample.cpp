@@ -272,10 +272,16 @@ TEST_F(SampleFrame, ProducedTankThroughTheGame)
     EXPECT_NE(tank->pixmapButton()->shownPixmap().toImage(), quarter);
 
     // Finished: the tank stands on the map and the queue is empty again.
+    // The refreshed buttons report only the armour's missing picture.
     EXPECT_TRUE(unitsOfType(mLocal, Tank).isEmpty());
+    DebugCapture capture;
     for (unsigned int i = 0; i <= tankTime && production->currentProductionId() != 0; i++)
         mGame->advance();
     tick();
+    QStringList other = capture.lines();
+    other.removeAll(QStringLiteral("vorna (view input): ERROR: [void VornaOrderButton::setAction(const "
+                                   "VnSpecificAction&)] NULL pixmap for action "));
+    EXPECT_TRUE(other.isEmpty()) << other.join('\n').toStdString();
     ASSERT_EQ(unitsOfType(mLocal, Tank).count(), 1);
     EXPECT_GT(unitsOfType(mLocal, Tank).first()->health(), 0u);
     EXPECT_EQ(tank->pixmapButton()->productionCount(), 0);
