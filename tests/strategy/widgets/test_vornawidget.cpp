@@ -26,6 +26,7 @@
 #include "vornaminimap.h"
 #include "vornaplayfield.h"
 #include "vornaprofiling.h"
+#include "vornaunitview.h"
 #include "vornawidget.h"
 
 #include <KActionCollection>
@@ -727,6 +728,28 @@ TEST_F(MainWidgetTest, PlayedFromStartToQuit)
         return QPointF(tank->x(), tank->y()) != moved || QLineF(moved, goal).length() < 24.0;
     }, 20000));
     EXPECT_LT(QLineF(QPointF(tank->x(), tank->y()), goal).length(), QLineF(start, goal).length());
+
+    // Every line of the selected tank's view is readable in the window at
+    // its first size: full height and no line over another.
+    EXPECT_EQ(mWindow->size(), QSize(800, 600));
+    VornaUnitView* view = mWidget->cmdFrame()->unitView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->unit(), tank);
+    const QList<QLabel*> lines = view->lines();
+    ASSERT_EQ(lines.count(), 7);
+    for (int i = 0; i < lines.count(); i++) {
+        QLabel* line = lines.at(i);
+        EXPECT_TRUE(line->isVisible()) << i;
+        EXPECT_FALSE(line->text().isEmpty()) << i;
+        EXPECT_GE(line->height(), line->fontMetrics().height()) << i << ": " << line->text().toStdString();
+        const QRect rect(line->mapTo(view, QPoint(0, 0)), line->size());
+        EXPECT_TRUE(view->rect().contains(rect)) << i;
+        for (int j = 0; j < i; j++) {
+            const QRect other(lines.at(j)->mapTo(view, QPoint(0, 0)), lines.at(j)->size());
+            EXPECT_FALSE(rect.intersects(other)) << j << " and " << i;
+        }
+    }
 
     action("game_grab_screenshot")->trigger();
     const QString shot = QString::fromStdString(mWork.file("vorna-000.jpg"));

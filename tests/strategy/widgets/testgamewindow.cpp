@@ -17,6 +17,11 @@ TestGameWindow::TestGameWindow()
     mCmdFrameDock = new QDockWidget(QStringLiteral("Commands"), this);
     mCmdFrameDock->setObjectName(QStringLiteral("cmdframedock"));
     addDockWidget(Qt::LeftDockWidgetArea, mCmdFrameDock);
+    // The command frame runs down the whole left side and the chat sits under
+    // the views only: below the chat the frame would get too little height
+    // for the minimap, the selected unit's lines and the action buttons.
+    setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     resize(800, 600);
 }
 
