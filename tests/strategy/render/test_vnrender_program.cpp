@@ -104,8 +104,22 @@ std::string xdotool(const std::vector<std::string>& args)
 // The window stands at the screen's corner: no window manager places it.
 QImage shot()
 {
-    QTest::qWait(600);
     return QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1000, 720).toImage();
+}
+
+// A loaded machine can take a while to draw what the last input asked for:
+// look again until the picture shows it, then give up and let the checks
+// report what was there.
+template <typename Ready>
+QImage shotWhen(Ready ready)
+{
+    QTest::qWait(600);
+    QImage image = shot();
+    for (int i = 0; i < 50 && !ready(image); i++) {
+        QTest::qWait(300);
+        image = shot();
+    }
+    return image;
 }
 
 bool plain(const QImage& image)
@@ -160,12 +174,12 @@ TEST(VnRenderProgram, SessionDrivenWithTheMouseAndKeyboard)
           {"mouseup", "3"}}},
         {"wheel back", {{"mousemove", "700", "380"}, {"click", "5"}}},
     };
-    QImage before = shot();
+    QImage before = shotWhen([](const QImage& image) { return !plain(image); });
     EXPECT_FALSE(plain(before));
     for (const Step& s : steps) {
         for (const auto& c : s.commands)
             xdotool(c);
-        const QImage after = shot();
+        const QImage after = shotWhen([&](const QImage& image) { return !plain(image) && image != before; });
         EXPECT_FALSE(plain(after)) << s.what;
         EXPECT_NE(after, before) << s.what;
         after.save(QString::fromStdString(home.file(std::string("step-") + s.what + ".png")));
