@@ -7,6 +7,7 @@
 #include "unit.h"
 #include "vndebug.h"
 #include "vndisplaymanager.h"
+#include "vngamecamera.h"
 #include "vngamechat.h"
 #include "vngamechatwidget.h"
 #include "vnstandarddirs.h"
@@ -95,6 +96,9 @@ public:
     VornaScript* mLocalPlayerScript = nullptr;
     // What slotCmdBackgroundChanged applied, so the options dialog can show it.
     QString mCmdBackground;
+    // The display whose camera a save game restored while the game was
+    // being loaded, before the displays are set up.
+    QPointer<VornaBigDisplayBase> mRestoredCameraDisplay;
 };
 
 VornaWidgetBase::VornaWidgetBase(QWidget* parent)
@@ -388,7 +392,24 @@ void VornaWidgetBase::initBigDisplay(VornaBigDisplayBase* display)
     if (mDisplayManager)
         connect(input, &VornaBigDisplayInputBase::signalLockAction, mDisplayManager,
                 &VnDisplayManager::signalLockAction);
+    // Giving the canvas fits a new camera to the map; a camera restored from
+    // a save game must survive that, so it is carried over.
+    QDomDocument restored;
+    QDomElement restoredCamera;
+    if (display == d->mRestoredCameraDisplay) {
+        d->mRestoredCameraDisplay = nullptr;
+        if (game->loadingStatus() == Vorna::StatusLoaded && display->camera()) {
+            restoredCamera = restored.createElement(QStringLiteral("Camera"));
+            restored.appendChild(restoredCamera);
+            if (!display->camera()->saveAsXML(restoredCamera))
+                restoredCamera = QDomElement();
+        }
+    }
     display->setCanvas(game->canvasNonConst());
+    if (!restoredCamera.isNull() && display->camera()) {
+        display->camera()->loadFromXML(restoredCamera);
+        display->cameraChanged();
+    }
     display->setLocalPlayer(mLocalPlayer);
     display->setCursor(mCursor);
     display->setKGameChat(d->mChat ? d->mChat->chat() : nullptr);
@@ -1011,6 +1032,13 @@ void VornaWidgetBase::slotLoadExternalStuffFromXML(const QDomElement& root)
 {
     VN_CHECK_POINTER(displayManager());
     mDisplayManager->loadFromXML(root);
+    const QDomElement camera = root.namedItem(QStringLiteral("Displays"))
+                                   .namedItem(QStringLiteral("Display"))
+                                   .namedItem(QStringLiteral("Camera"))
+                                   .toElement();
+    const QList<VornaBigDisplayBase*> displays = mDisplayManager->displayList();
+    if (!camera.isNull() && !displays.isEmpty() && !displays.first()->isInitialized())
+        d->mRestoredCameraDisplay = displays.first();
 }
 
 void VornaWidgetBase::slotSaveExternalStuffAsXML(QDomElement& root)

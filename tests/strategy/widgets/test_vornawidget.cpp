@@ -26,6 +26,7 @@
 #include "vornaminimap.h"
 #include "vornaplayfield.h"
 #include "vornaprofiling.h"
+#include "vornasaveload.h"
 #include "vornaunitview.h"
 #include "vornawidget.h"
 
@@ -61,6 +62,15 @@ public:
     using VornaWidgetBase::slotCmdBackgroundChanged;
     using VornaWidget::startScenarioAndGame;
     using VornaWidgetBase::slotItemAdded;
+};
+
+// The save and load of a game's members; loading the external data is
+// reached the way a loading start-up would reach it.
+class SaveLoadProbe : public VornaSaveLoad
+{
+public:
+    using VornaSaveLoad::VornaSaveLoad;
+    using VornaSaveLoad::loadExternalFromXML;
 };
 
 class MainWidgetTest : public StartUp
@@ -279,6 +289,53 @@ TEST_F(MainWidgetTest, LoadedGameKeepsItsCamera)
     VnVector3 restored, after;
     lookAtAfterStart(true, &restored, &after);
     EXPECT_TRUE(after.x() == restored.x() && after.y() == restored.y());
+}
+
+// The camera of a save game arrives with its external data while the game
+// is loaded, before initGameMode sets the displays up; giving a display its
+// canvas there fits a new camera to the map, which must not replace the
+// restored one. The save is the game's own, with the camera moved.
+TEST_F(MainWidgetTest, CameraOfASaveGameSurvivesTheSetUp)
+{
+    prepareSample();
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        ASSERT_TRUE(mGame->save(out, false));
+    }
+    QDataStream in(bytes);
+    ASSERT_TRUE(mGame->load(in, false));
+    ASSERT_TRUE(mStarting.start());
+    ASSERT_TRUE(waitFor([&] { return mGame->isRunning(); }));
+    ASSERT_FALSE(mWindow->displayManager()->displayList().isEmpty());
+    VornaBigDisplayBase* display = mWindow->displayManager()->displayList().first();
+    ASSERT_FALSE(display->isInitialized());
+
+    const VnVector3 saved(5.0f, -7.0f, 0.0f);
+    display->camera()->setLookAt(saved);
+    display->camera()->setPosZ(12.5f);
+    QMap<QString, QByteArray> files;
+    {
+        SaveLoadProbe saveLoad(mGame.get());
+        ASSERT_TRUE(saveLoad.saveToFiles(files, mSecond));
+    }
+    ASSERT_TRUE(files.value(QStringLiteral("external.xml")).contains("<Camera"));
+
+    // A new client's view looks elsewhere until the save game's data comes.
+    display->camera()->setLookAt(VnVector3(9.0f, -3.0f, 0.0f));
+    display->camera()->setPosZ(20.0f);
+    {
+        SaveLoadProbe load(mGame.get());
+        ASSERT_TRUE(load.loadExternalFromXML(VnXmlMember::text(files.value(QStringLiteral("external.xml")))));
+    }
+    ASSERT_EQ(display->camera()->lookAt().x(), saved.x());
+
+    mWindow->startGame();
+    ASSERT_TRUE(display->isInitialized());
+    EXPECT_EQ(activeDisplay(), display);
+    EXPECT_EQ(display->camera()->lookAt().x(), saved.x());
+    EXPECT_EQ(display->camera()->lookAt().y(), saved.y());
+    EXPECT_EQ(display->camera()->posZ(), 12.5f);
 }
 
 TEST_F(MainWidgetTest, LocalScriptGoesWithTheWidget)
