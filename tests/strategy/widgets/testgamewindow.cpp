@@ -6,6 +6,7 @@
 #include "vornawidget.h"
 #include "vornawidgetbase.h"
 
+#include <KAcceleratorManager>
 #include <KXMLGUIFactory>
 #include <QDockWidget>
 
@@ -20,6 +21,9 @@ TestGameWindow::TestGameWindow()
     // The command frame runs down the whole left side and the chat sits under
     // the views only: below the chat the frame would get too little height
     // for the minimap, the selected unit's lines and the action buttons.
+    // Dock titles draw no mnemonics: a marker added to them shows as "&".
+    KAcceleratorManager::setNoAccel(mChatDock);
+    KAcceleratorManager::setNoAccel(mCmdFrameDock);
     setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     resize(800, 600);
