@@ -677,7 +677,7 @@ TEST_F(MainWidgetTest, CursorThemeLackingAModeFallsBackToWindowSystem)
     // The sample theme without its "move" folder.
     const QString source = qEnvironmentVariable("VN_DATA_DIR") + "/vorna/themes/cursors/default";
     const QString theme = QString::fromStdString(mWork.file("broken"));
-    for (const QString& mode : {"attack", "default"}) {
+    for (const char* mode : {"attack", "default"}) {
         QDir().mkpath(theme + "/" + mode);
         for (const QString& f : QDir(source + "/" + mode).entryList(QDir::Files))
             QFile::copy(source + "/" + mode + "/" + f, theme + "/" + mode + "/" + f);
