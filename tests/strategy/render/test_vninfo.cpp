@@ -483,6 +483,78 @@ TEST(VnInfo, LddOutputBoundAndFailures)
     EXPECT_EQ(lines.filter(lib + QStringLiteral("-missing does not exists")).count(), 1);
 }
 
+TEST(VnInfo, GeneratedLibraryWithOverTwoHundredDependenciesHitsTheBound)
+{
+    const int dependencies = 205;
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/ldd")))
+        GTEST_SKIP() << "no ldd on this machine";
+    vntest::TempDir root;
+    root.write("usr/lib/deps/empty.c", "");
+    root.write("usr/bin/placeholder", "");
+    const std::string deps = root.file("usr/lib/deps");
+    const vntest::ChildResult compiled =
+        vntest::runProgram({"cc", "-c", "-fPIC", "-o", deps + "/empty.o", deps + "/empty.c"});
+    if (!compiled.exited || compiled.exitCode != 0)
+        GTEST_SKIP() << "no working C compiler: " << compiled.err;
+
+    // One linker run, copied: a library without a soname is needed by the
+    // name it was linked as, so each copy becomes an entry of its own, and
+    // 205 copies cost far less than 205 linker runs.
+    const vntest::ChildResult base =
+        vntest::runProgram({"cc", "-shared", "-o", deps + "/base.so", deps + "/empty.o"});
+    ASSERT_TRUE(base.exited && base.exitCode == 0) << base.err;
+    std::vector<std::string> link{"cc", "-shared", "-o", root.file("usr/lib/libvnmany.so"), deps + "/empty.o",
+                                  "-Wl,--no-as-needed", "-L" + deps, "-Wl,-rpath,$ORIGIN/deps"};
+    for (int i = 0; i < dependencies; ++i) {
+        const std::string name = "libvndep" + std::to_string(i) + ".so";
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(deps + "/base.so"), QString::fromStdString(deps + "/" + name)));
+        link.push_back("-lvndep" + std::to_string(i));
+    }
+    const vntest::ChildResult linked = vntest::runProgram(link);
+    ASSERT_TRUE(linked.exited && linked.exitCode == 0) << linked.err;
+    const std::string lib = root.file("usr/lib/libvnmany.so");
+
+    // Where each entry sits in the real listing (it may begin with the
+    // kernel's own virtual library), so the bound is checked to the line.
+    const vntest::ChildResult listed = vntest::runProgram({"/usr/bin/ldd", lib});
+    ASSERT_TRUE(listed.exited && listed.exitCode == 0) << listed.err;
+    const QStringList listing = QString::fromStdString(listed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(listing.size(), dependencies);
+    auto entryOnLine = [&](int line) {
+        return listing.at(line - 1).trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), 0, 0);
+    };
+    int firstLine = 1;
+    while (firstLine <= listing.size() && entryOnLine(firstLine) != QLatin1String("libvndep0"))
+        ++firstLine;
+    ASSERT_LE(firstLine, listing.size()) << listed.out;
+    const QString first = entryOnLine(firstLine);
+    const QString last = entryOnLine(200);
+    const QString beyond = entryOnLine(201);
+    ASSERT_EQ(first, QStringLiteral("libvndep0"));
+    ASSERT_TRUE(last.startsWith(QLatin1String("libvndep"))) << last.toStdString();
+    ASSERT_TRUE(beyond.startsWith(QLatin1String("libvndep"))) << beyond.toStdString();
+
+    ASSERT_EQ(symlink("/usr/bin/ldd", root.file("usr/bin/ldd").c_str()), 0);
+    RootPrefix prefix(root.path());
+    const QString path = QString::fromStdString(lib);
+    struct Case {
+        QString library;
+        bool found;
+        bool warned;
+    } cases[] = {{first, true, false},
+                 {last, true, false},
+                 {beyond, false, true},
+                 {QStringLiteral("libvndep") + QString::number(dependencies - 1), false, true},
+                 {QStringLiteral("libc"), false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library.toStdString());
+        DebugCapture capture;
+        EXPECT_EQ(VnInfo().libraryDependsOn(path, c.library + QStringLiteral("\\.so")), c.found);
+        EXPECT_EQ(capture.lines().filter(QStringLiteral("WARNING: problem with process - fallback reached")).count(),
+                  c.warned ? 1 : 0);
+    }
+}
+
 TEST(VnInfo, UpdateWithoutWidgetStoresNoXOrGlxKeys)
 {
     VnInfo info;
