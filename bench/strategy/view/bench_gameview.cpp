@@ -23,6 +23,7 @@
 #include "vornagroundtheme.h"
 #include "vornamap.h"
 
+#include "../benchscene.h"
 #include "harness/xvfb.h"
 
 #include <QTest>
@@ -39,20 +40,7 @@ namespace {
 
 const int kFrames = 60;
 
-unsigned int noAdvanceCalls() { return 0; }
-bool inGameMode() { return true; }
 
-class QuietInput : public VornaBigDisplayInputBase
-{
-public:
-    explicit QuietInput(VornaBigDisplayBase* view) : VornaBigDisplayInputBase(view) {}
-    void actionClicked(const VnMouseEvent&) override {}
-    void action(const VnSpecificAction&) override {}
-    bool selectAll(const UnitProperties*, bool) override { return false; }
-    void updatePlacementPreviewData() override {}
-    void updateCursor() override {}
-    CanSelectResult canSelect(Unit*) override { return NotSelectable; }
-};
 
 class BenchView : public VornaBigDisplayBase
 {
@@ -139,15 +127,7 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_DIRS", VN_BENCH_DATA_DIR, 1);
     setenv("XDG_CONFIG_DIRS", VN_BENCH_DATA_DIR "/config", 1);
     QApplication app(argc, argv);
-    VnStandardDirs::resetGlobal();
-    static VnGlobalConfigObject config;
-    static VnGlobalObject<VnItemListHandler> handler(GlobalItemListHandler, true);
-    VnGlobal::mVnGlobal->initGlobalObjects();
-    VornaData* data = new VornaData();
-    VnGlobal::mVnGlobal->setPointer(data, GlobalData);
-    VornaMap::GameHooks hooks;
-    hooks.gameMode = inGameMode;
-    hooks.advanceCallsCount = noAdvanceCalls;
+    VornaData* data = benchscene::initGlobals();
 
     auto* view = new BenchView;
     view->resize(640, 480);
@@ -158,61 +138,13 @@ int main(int argc, char** argv)
         return 1;
     }
     view->makeCurrent();
-    if (!VornaGroundTheme::createGroundThemeList() || !data->loadGroundTheme(QStringLiteral("earth"))) {
-        fprintf(stderr, "bench_gameview: the sample ground theme did not load\n");
-        return 1;
-    }
-    auto* earth = static_cast<VornaGroundTheme*>(data->groundTheme(QStringLiteral("earth")));
-    Vorna* game = new Vorna;
-    Vorna::mVorna = game;
-    game->createCanvas();
-    VornaCanvas* canvas = game->canvasNonConst();
-    VornaMap map;
-    map.setGameHooks(hooks);
-    if (!earth || !map.createNewMap(128, 128, earth)) {
-        fprintf(stderr, "bench_gameview: no map\n");
-        return 1;
-    }
-    // Some of every texture, so the default renderer blends.
-    for (int y = 0; y <= 128; y++)
-        for (int x = 0; x <= 128; x++)
-            for (unsigned int t = 1; t < earth->textureCount(); t++)
-                map.texMap()->setTexValue(t, x, y, ((x / 3 + y / 5 + int(t)) % 4 == 0) ? 200 : 0);
-    canvas->setMap(&map);
-    auto* theme = new SpeciesTheme(SpeciesTheme::speciesDirectory(QStringLiteral("Human")), QColor(0, 0, 255));
-    theme->loadActions();
-    theme->loadObjects();
-    theme->loadParticleSystems();
-    theme->readUnitConfigs(true);
-    if (!theme->loadUnit(2)) {
-        fprintf(stderr, "bench_gameview: no sample unit\n");
-        return 1;
-    }
-    auto* player = new Player();
-    player->setSpeciesTheme(theme);
-    player->initMap(&map);
-    for (int y = 0; y < 128; y++)
-        for (int x = 0; x < 128; x++)
-            player->unfog(x, y);
-    player->setId(1025);
-    game->systemAddPlayer(player);
-    // A game runs only with players; the status is a clean-policy property
-    // that changes when its message comes back.
-    game->setGameStatus(KGame::Run);
-    QTest::qWaitFor([&] { return game->gameStatus() == KGame::Run; });
+    benchscene::Scene scene;
     // 500 units on a 25 x 20 grid round the map's centre, 1.5 cells apart.
-    for (int i = 0; i < 500; i++) {
-        const float x = (64.0f - 18.0f + 1.5f * float(i % 25)) * 48.0f;
-        const float y = (64.0f - 15.0f + 1.5f * float(i / 25)) * 48.0f;
-        canvas->createNewItem(202, player, ItemType(2), VnVector3(x, y, 0));
-    }
-    view->setDisplayInput(new QuietInput(view));
-    view->setLocalPlayer(player);
-    view->setCanvas(canvas);
-    view->setUpdateInterval(0);
-    VnGameCamera camera(0, 128, -128, 0);
-    camera.setLookAt(VnVector3(64, -64, 0));
-    view->setCamera(camera);
+    if (!benchscene::build(scene, "bench_gameview", data, view, 128, {500, 25, 1.5f, 18.0f, 15.0f}))
+        return 1;
+    VornaMap& map = scene.map;
+    Vorna* game = scene.game;
+    VornaCanvas* canvas = scene.canvas;
 
     printf("GL_RENDERER %s, %d x %d pixels, 128 x 128 cells, 500 units, %d frames each\n",
            (const char*)glGetString(GL_RENDERER), view->width(), view->height(), kFrames);

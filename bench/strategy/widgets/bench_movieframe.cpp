@@ -25,6 +25,7 @@
 #include "vornagroundtheme.h"
 #include "vornamap.h"
 
+#include "../benchscene.h"
 #include "harness/xvfb.h"
 
 #include <QApplication>
@@ -48,20 +49,7 @@ namespace {
 
 const int kRuns = 20;
 
-unsigned int noAdvanceCalls() { return 0; }
-bool inGameMode() { return true; }
 
-class QuietInput : public VornaBigDisplayInputBase
-{
-public:
-    explicit QuietInput(VornaBigDisplayBase* view) : VornaBigDisplayInputBase(view) {}
-    void actionClicked(const VnMouseEvent&) override {}
-    void action(const VnSpecificAction&) override {}
-    bool selectAll(const UnitProperties*, bool) override { return false; }
-    void updatePlacementPreviewData() override {}
-    void updateCursor() override {}
-    CanSelectResult canSelect(Unit*) override { return NotSelectable; }
-};
 
 class BenchView : public VornaBigDisplayBase
 {
@@ -147,15 +135,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "bench_movieframe: no temporary directory\n");
         return 1;
     }
-    VnStandardDirs::resetGlobal();
-    static VnGlobalConfigObject config;
-    static VnGlobalObject<VnItemListHandler> handler(GlobalItemListHandler, true);
-    VnGlobal::mVnGlobal->initGlobalObjects();
-    VornaData* data = new VornaData();
-    VnGlobal::mVnGlobal->setPointer(data, GlobalData);
-    VornaMap::GameHooks hooks;
-    hooks.gameMode = inGameMode;
-    hooks.advanceCallsCount = noAdvanceCalls;
+    VornaData* data = benchscene::initGlobals();
 
     auto* view = new BenchView;
     view->resize(1024, 768);
@@ -166,59 +146,12 @@ int main(int argc, char** argv)
         return 1;
     }
     view->makeCurrent();
-    if (!VornaGroundTheme::createGroundThemeList() || !data->loadGroundTheme(QStringLiteral("earth"))) {
-        fprintf(stderr, "bench_movieframe: the sample ground theme did not load\n");
-        return 1;
-    }
-    auto* earth = static_cast<VornaGroundTheme*>(data->groundTheme(QStringLiteral("earth")));
-    Vorna* game = new Vorna;
-    Vorna::mVorna = game;
-    game->createCanvas();
-    VornaCanvas* canvas = game->canvasNonConst();
-    VornaMap map;
-    map.setGameHooks(hooks);
-    if (!earth || !map.createNewMap(64, 64, earth)) {
-        fprintf(stderr, "bench_movieframe: no map\n");
-        return 1;
-    }
-    // Mixed textures, so the frame has the detail of a real one.
-    for (int y = 0; y <= 64; y++)
-        for (int x = 0; x <= 64; x++)
-            for (unsigned int t = 1; t < earth->textureCount(); t++)
-                map.texMap()->setTexValue(t, x, y, ((x / 3 + y / 5 + int(t)) % 4 == 0) ? 200 : 0);
-    canvas->setMap(&map);
-    auto* theme = new SpeciesTheme(SpeciesTheme::speciesDirectory(QStringLiteral("Human")), QColor(0, 0, 255));
-    theme->loadActions();
-    theme->loadObjects();
-    theme->loadParticleSystems();
-    theme->readUnitConfigs(true);
-    if (!theme->loadUnit(2)) {
-        fprintf(stderr, "bench_movieframe: no sample unit\n");
-        return 1;
-    }
-    auto* player = new Player();
-    player->setSpeciesTheme(theme);
-    player->initMap(&map);
-    for (int y = 0; y < 64; y++)
-        for (int x = 0; x < 64; x++)
-            player->unfog(x, y);
-    player->setId(1025);
-    game->systemAddPlayer(player);
-    game->setGameStatus(KGame::Run);
-    QTest::qWaitFor([&] { return game->gameStatus() == KGame::Run; });
+    benchscene::Scene scene;
     // 100 units on a 10 x 10 grid round the map's centre, 2 cells apart.
-    for (int i = 0; i < 100; i++) {
-        const float x = (32.0f - 10.0f + 2.0f * float(i % 10)) * 48.0f;
-        const float y = (32.0f - 10.0f + 2.0f * float(i / 10)) * 48.0f;
-        canvas->createNewItem(202, player, ItemType(2), VnVector3(x, y, 0));
-    }
-    view->setDisplayInput(new QuietInput(view));
-    view->setLocalPlayer(player);
-    view->setCanvas(canvas);
-    view->setUpdateInterval(0);
-    VnGameCamera camera(0, 64, -64, 0);
-    camera.setLookAt(VnVector3(32, -32, 0));
-    view->setCamera(camera);
+    if (!benchscene::build(scene, "bench_movieframe", data, view, 64, {100, 10, 2.0f, 10.0f, 10.0f}))
+        return 1;
+    Vorna* game = scene.game;
+    VornaCanvas* canvas = scene.canvas;
     view->cameraChanged();
     view->draw();
 
