@@ -77,26 +77,9 @@ protected:
 
     void SetUp() override
     {
-        // The sandbox hides the build's data folder.
-        setenv("XDG_DATA_DIRS", qgetenv("VN_DATA_DIR").constData(), 1);
-        QFile::copy(qEnvironmentVariable("VN_DATA_DIR") + QStringLiteral("/config/vndebug.areas"),
-                    QString::fromStdString(mXdg.configDir() + "/vndebug.areas"));
-        VnStandardDirs::resetGlobal();
-        SpeciesData::resetStatic();
-        VornaParticleSystemProperties::resetStatic();
-        const QString dir = SpeciesTheme::speciesDirectory(QStringLiteral("Human"));
+        const QString dir = sampleSpeciesDir();
         ASSERT_FALSE(dir.isEmpty());
-        mGame.reset(newGame());
-        mGame->createCanvas();
-        mCanvas = mGame->canvasNonConst();
-        mMap = std::make_unique<VornaMap>();
-        ASSERT_TRUE(mMap->loadMapGeo(16, 16));
-        mMap->createCells();
-        mMap->loadHeightMapImage(QByteArray());
-        for (int x = 0; x < 16; x++)
-            for (int y = 0; y < 16; y++)
-                mMap->cell(x, y)->makeCell(255, 0);
-        mCanvas->setMap(mMap.get());
+        makeGameOnMap(16, 16);
         for (quint32 id : {kLocalId, kOtherId}) {
             Player* p = id == kLocalId ? mLocal = new RecordingPlayer : new Player;
             auto* theme = new SpeciesTheme(dir, id == kLocalId ? QColor(Qt::red) : QColor(Qt::blue));

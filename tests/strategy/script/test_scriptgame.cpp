@@ -417,27 +417,9 @@ protected:
 
     void SetUp() override
     {
-        // The sandbox hides the build's data folder; debug areas above 100
-        // need their names from its config.
-        setenv("XDG_DATA_DIRS", qgetenv("VN_DATA_DIR").constData(), 1);
-        QFile::copy(qEnvironmentVariable("VN_DATA_DIR") + QStringLiteral("/config/vndebug.areas"),
-                    QString::fromStdString(mXdg.configDir() + "/vndebug.areas"));
-        VnStandardDirs::resetGlobal();
-        SpeciesData::resetStatic();
-        VornaParticleSystemProperties::resetStatic();
-        const QString dir = SpeciesTheme::speciesDirectory(QStringLiteral("Human"));
+        const QString dir = sampleSpeciesDir();
         ASSERT_FALSE(dir.isEmpty());
-        mGame.reset(newGame());
-        mGame->createCanvas();
-        mCanvas = mGame->canvasNonConst();
-        mMap = std::make_unique<VornaMap>();
-        ASSERT_TRUE(mMap->loadMapGeo(12, 10));
-        mMap->createCells();
-        mMap->loadHeightMapImage(QByteArray());
-        for (int x = 0; x < 12; x++)
-            for (int y = 0; y < 10; y++)
-                mMap->cell(x, y)->makeCell(255, 0);
-        mCanvas->setMap(mMap.get());
+        makeGameOnMap(12, 10);
         for (quint32 id : {kFirstId, kSecondId}) {
             auto* p = new Player();
             auto* theme = new SpeciesTheme(dir, id == kFirstId ? QColor(Qt::red) : QColor(Qt::blue));

@@ -180,27 +180,9 @@ protected:
     {
         if (mGame)
             TearDown();
-        // Debug areas above 100 need their names from the sandbox's config;
-        // the sandbox hides the build's data folder.
-        QFile::copy(qEnvironmentVariable("VN_DATA_DIR") + QStringLiteral("/config/vndebug.areas"),
-                    QString::fromStdString(mXdg.configDir() + "/vndebug.areas"));
-        setenv("XDG_DATA_DIRS", qgetenv("VN_DATA_DIR").constData(), 1);
-        VnStandardDirs::resetGlobal();
-        SpeciesData::resetStatic();
-        VornaParticleSystemProperties::resetStatic();
-        const QString dir = SpeciesTheme::speciesDirectory(QStringLiteral("Human"));
+        const QString dir = sampleSpeciesDir();
         ASSERT_FALSE(dir.isEmpty());
-        mGame.reset(new Vorna());
-        mGame->createCanvas();
-        mCanvas = mGame->canvasNonConst();
-        mMap = std::make_unique<VornaMap>();
-        ASSERT_TRUE(mMap->loadMapGeo(16, 16));
-        mMap->createCells();
-        mMap->loadHeightMapImage(QByteArray());
-        for (int x = 0; x < 16; x++)
-            for (int y = 0; y < 16; y++)
-                mMap->cell(x, y)->makeCell(255, 0);
-        mCanvas->setMap(mMap.get());
+        makeGameOnMap(16, 16);
         for (int i = 0; i < 2; i++) {
             auto* p = new Player();
             auto* theme = new SpeciesTheme(dir, i == 0 ? QColor(Qt::red) : QColor(Qt::blue));

@@ -38,16 +38,46 @@ protected:
 
     void makeWorld(int width, int height, int waterColumn)
     {
-        // Debug areas above 100 need their names from the sandbox's config.
+        resetData();
+        const std::string dir = mXdg.dataDir(1) + "/vorna/themes/species/testers/";
+        writeTestSpecies(dir);
+        mSpeciesDir = QString::fromStdString(dir);
+        makeGameOnMap(width, height, waterColumn);
+        for (int i = 0; i < 2; i++) {
+            Player* p = new Player();
+            auto* theme = new SpeciesTheme(mSpeciesDir, i == 0 ? QColor(Qt::red) : QColor(Qt::blue));
+            theme->readUnitConfigs(false);
+            p->setSpeciesTheme(theme);
+            p->initMap(mMap.get());
+            p->setId(quint32(i + 1));
+            mGame->systemAddPlayer(p);
+        }
+    }
+
+    // Debug areas above 100 need their names from the sandbox's config; the
+    // species data starts afresh.
+    void resetData()
+    {
         QFile::copy(qEnvironmentVariable("VN_DATA_DIR") + QStringLiteral("/config/vndebug.areas"),
                     QString::fromStdString(mXdg.configDir() + "/vndebug.areas"));
         VnStandardDirs::resetGlobal();
         SpeciesData::resetStatic();
         VornaParticleSystemProperties::resetStatic();
-        const std::string dir = mXdg.dataDir(1) + "/vorna/themes/species/testers/";
-        writeTestSpecies(dir);
-        mSpeciesDir = QString::fromStdString(dir);
+    }
 
+    // The sample species of the build's data folder, which the sandbox hides;
+    // empty when it is missing.
+    QString sampleSpeciesDir()
+    {
+        setenv("XDG_DATA_DIRS", qgetenv("VN_DATA_DIR").constData(), 1);
+        resetData();
+        return SpeciesTheme::speciesDirectory(QStringLiteral("Human"));
+    }
+
+    // The game object with its canvas over a width x height map of land
+    // cells (water in waterColumn); no players yet.
+    void makeGameOnMap(int width, int height, int waterColumn = -1)
+    {
         mGame.reset(newGame());
         mGame->createCanvas();
         mCanvas = mGame->canvasNonConst();
@@ -64,15 +94,6 @@ protected:
             }
         }
         mCanvas->setMap(mMap.get());
-        for (int i = 0; i < 2; i++) {
-            Player* p = new Player();
-            auto* theme = new SpeciesTheme(mSpeciesDir, i == 0 ? QColor(Qt::red) : QColor(Qt::blue));
-            theme->readUnitConfigs(false);
-            p->setSpeciesTheme(theme);
-            p->initMap(mMap.get());
-            p->setId(quint32(i + 1));
-            mGame->systemAddPlayer(p);
-        }
     }
 
     // The game object of the world; tests may give one that records more.
