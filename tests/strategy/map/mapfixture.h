@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -44,6 +45,27 @@ inline QString writeGroundTheme(const std::string& root, const QString& folder, 
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(text.toUtf8());
     return full;
+}
+
+// A ground theme "rgb" of three one-colour textures (green and brown land,
+// blue water) under <themes>/rgb, loaded into the registry; needs a current
+// GL context for its textures. Null when it does not load.
+inline VornaGroundTheme* loadRgbGroundTheme(const vntest::TempDir& themes, VornaData* registry)
+{
+    const QString file = writeGroundTheme(themes.path(), "rgb", "rgb",
+                                          {{"r", 255, 0, ""}, {"g", 255, 0, ""}, {"b", 0, 255, ""}});
+    const QRgb colours[3] = {qRgb(40, 160, 40), qRgb(140, 110, 60), qRgb(40, 60, 200)};
+    const char* names[3] = {"/r-a.png", "/g-a.png", "/b-a.png"};
+    for (int i = 0; i < 3; i++) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        if (!image.save(QString::fromStdString(themes.file("rgb") + names[i])))
+            return nullptr;
+    }
+    auto* data = new VornaGroundData(file, new VornaGroundTheme());
+    if (!registry->insertGroundTheme(data) || !data->load())
+        return nullptr;
+    return data->groundTheme();
 }
 
 // A registry of the test's own, installed as the process's data registry.

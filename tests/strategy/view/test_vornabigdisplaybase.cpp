@@ -188,15 +188,6 @@ TEST_F(DisplayTest, GroundRendererChoiceAndGLErrors)
 TEST_F(DisplayTest, DrawsAMapWithUnits)
 {
     // The species and models of the sample data, the ground theme of the test.
-    VornaGroundTheme* groundTheme = nullptr;
-    {
-        GLTarget target;
-        ASSERT_TRUE(target.create(8, 8));
-        const std::string dir = mThemes.file("rgb");
-        const QString file = writeGroundTheme(mThemes.path(), "rgb", "rgb",
-                                              {{"r", 255, 0, ""}, {"g", 255, 0, ""}, {"b", 0, 255, ""}});
-        Q_UNUSED(file);
-    }
     setenv("XDG_DATA_DIRS", qgetenv("VN_DATA_DIR").constData(), 1);
     VnStandardDirs::resetGlobal();
 
@@ -205,20 +196,8 @@ TEST_F(DisplayTest, DrawsAMapWithUnits)
     view->show();
     ASSERT_TRUE(view->isValid());
     view->makeCurrent();
-    {
-        const QString file = QString::fromStdString(mThemes.path()) + "/rgb/index.ground";
-        const QRgb colours[3] = {qRgb(40, 160, 40), qRgb(140, 110, 60), qRgb(40, 60, 200)};
-        const char* names[3] = {"/r-a.png", "/g-a.png", "/b-a.png"};
-        for (int i = 0; i < 3; i++) {
-            QImage image(8, 8, QImage::Format_RGB32);
-            image.fill(colours[i]);
-            ASSERT_TRUE(image.save(QString::fromStdString(mThemes.file("rgb") + names[i])));
-        }
-        VornaGroundData* data = new VornaGroundData(file, new VornaGroundTheme());
-        ASSERT_TRUE(mData->insertGroundTheme(data));
-        ASSERT_TRUE(data->load());
-        groundTheme = data->groundTheme();
-    }
+    VornaGroundTheme* groundTheme = loadRgbGroundTheme(mThemes, mData);
+    ASSERT_NE(groundTheme, nullptr);
 
     VornaMap::GameHooks hooks;
     hooks.gameMode = inGameMode;

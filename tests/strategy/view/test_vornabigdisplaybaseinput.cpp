@@ -153,21 +153,8 @@ protected:
         mView->show();
         ASSERT_TRUE(mView->isValid());
         mView->makeCurrent();
-        {
-            const QString file = writeGroundTheme(mThemes.path(), "rgb", "rgb",
-                                                  {{"r", 255, 0, ""}, {"g", 255, 0, ""}, {"b", 0, 255, ""}});
-            const QRgb colours[3] = {qRgb(40, 160, 40), qRgb(140, 110, 60), qRgb(40, 60, 200)};
-            const char* names[3] = {"/r-a.png", "/g-a.png", "/b-a.png"};
-            for (int i = 0; i < 3; i++) {
-                QImage image(8, 8, QImage::Format_RGB32);
-                image.fill(colours[i]);
-                ASSERT_TRUE(image.save(QString::fromStdString(mThemes.file("rgb") + names[i])));
-            }
-            VornaGroundData* data = new VornaGroundData(file, new VornaGroundTheme());
-            ASSERT_TRUE(mData->insertGroundTheme(data));
-            ASSERT_TRUE(data->load());
-            mGroundTheme = data->groundTheme();
-        }
+        mGroundTheme = loadRgbGroundTheme(mThemes, mData);
+        ASSERT_NE(mGroundTheme, nullptr);
         VornaMap::GameHooks hooks;
         hooks.gameMode = inGameMode;
         hooks.advanceCallsCount = noAdvanceCalls;

@@ -3,8 +3,7 @@
 // view's input and the command frame, the height toggle switched off by a
 // right click, and the playfield saved as .vpf and read back by the
 // playfield code.
-#include "startupfixture.h"
-#include "testgamewindow.h"
+#include "samplewindowfixture.h"
 
 #include "editorbigdisplayinput.h"
 #include "editorcommandframe.h"
@@ -40,56 +39,15 @@ VnMouseEvent click(float x, float y)
     return e;
 }
 
-class EditorWindowTest : public StartUp
+class EditorWindowTest : public SampleWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qRegisterMetaType<VornaBigDisplayBase*>();
-        static VnGlobalObject<VornaProfiling> profiling(GlobalProfiling, false);
-        StartUp::SetUpTestSuite();
-    }
-
-    void SetUp() override
-    {
-        StartUp::SetUp();
-        // The XML GUI files and UI pictures of the sample data.
-        qputenv("XDG_DATA_DIRS", QByteArray(mXdg.dataDir(1).c_str()) + ":" + qgetenv("VN_DATA_DIR"));
-        VnStandardDirs::resetGlobal();
-        mOldDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(mWork.path())));
-        VnPrompt::clearFileAnswers();
-        vnConfig()->setCursorMode(1);
-        vnConfig()->setCursorDir(QString());
-    }
-
-    void TearDown() override
-    {
-        delete mWindow;
-        mWindow = nullptr;
-        mGame->quitGame();
-        VnPrompt::clearFileAnswers();
-        QDir::setCurrent(mOldDir);
-        StartUp::TearDown();
-    }
-
     // The sample playfield opened in the editor: two players of the sample
     // species, the first one edits.
     void openSample()
     {
-        VornaPlayField sample(nullptr);
-        ASSERT_TRUE(sample.preLoadPlayField(qEnvironmentVariable("VN_DATA_DIR") + "/vorna/maps/basic2.vpf"));
-        QMap<QString, QByteArray> members;
-        ASSERT_TRUE(sample.loadFromDiskToFiles(members));
-        const QString human = qEnvironmentVariable("VN_DATA_DIR") + "/vorna/themes/species/human/";
         mGame->setGameMode(false);
-        mGame->createCanvas();
-        mFirst = addPlayer(1025);
-        mSecond = addPlayer(1026);
-        mFirst->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(0)));
-        mSecond->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(1)));
-        mStarting.setLocalPlayer(mFirst);
-        mStarting.setNewGameData(VornaPlayField::streamFiles(members));
+        addSamplePlayers(0);
 
         mWindow = new TestGameWindow();
         mWidget = new EditorWidget(mWindow);
@@ -118,12 +76,7 @@ protected:
         Q_EMIT w->button(index)->pixmapButton()->clicked();
     }
 
-    vntest::TempDir mWork;
-    QString mOldDir;
-    TestGameWindow* mWindow = nullptr;
     EditorWidget* mWidget = nullptr;
-    Player* mFirst = nullptr;
-    Player* mSecond = nullptr;
 };
 
 TEST_F(EditorWindowTest, PlaceUnitPaintGroundRaiseCornerAndSave)

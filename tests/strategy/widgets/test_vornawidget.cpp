@@ -2,8 +2,7 @@
 // set-up order and its wiring, the actions by key, the debug menus, the
 // run-time slots, the cursor fallback and the end of a game; and one game
 // played from start to quit.
-#include "startupfixture.h"
-#include "testgamewindow.h"
+#include "samplewindowfixture.h"
 #include "../view/glfixture.h"
 
 #include "cell.h"
@@ -73,61 +72,19 @@ public:
     using VornaSaveLoad::loadExternalFromXML;
 };
 
-class MainWidgetTest : public StartUp
+class MainWidgetTest : public SampleWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qRegisterMetaType<VornaBigDisplayBase*>();
-        static VnGlobalObject<VornaProfiling> profiling(GlobalProfiling, false);
-        StartUp::SetUpTestSuite();
-    }
-
-    void SetUp() override
-    {
-        StartUp::SetUp();
-        // The XML GUI files, scripts, cursors and UI pictures of the sample data.
-        qputenv("XDG_DATA_DIRS", QByteArray(mXdg.dataDir(1).c_str()) + ":" + qgetenv("VN_DATA_DIR"));
-        VnStandardDirs::resetGlobal();
-        mOldDir = QDir::currentPath();
-        // Screenshots and logs land in the current directory.
-        QDir::setCurrent(QString::fromStdString(mWork.path()));
-        vnConfig()->setCursorMode(1);
-        vnConfig()->setCursorDir(QString());
-    }
-
-    void TearDown() override
-    {
-        delete mWindow;
-        mWindow = nullptr;
-        // The playfield's map goes before the game object: end the game first,
-        // as the window would.
-        mGame->quitGame();
-        QDir::setCurrent(mOldDir);
-        StartUp::TearDown();
-    }
-
     // The sample playfield's game with two players of the sample species;
     // the second, who owns the tank, plays here. The window is set up to
     // the point where the game starts.
     void prepareSample()
     {
-        VornaPlayField sample(nullptr);
-        ASSERT_TRUE(sample.preLoadPlayField(qEnvironmentVariable("VN_DATA_DIR") + "/vorna/maps/basic2.vpf"));
-        QMap<QString, QByteArray> members;
-        ASSERT_TRUE(sample.loadFromDiskToFiles(members));
-        const QString human = qEnvironmentVariable("VN_DATA_DIR") + "/vorna/themes/species/human/";
-        mGame->createCanvas();
-        mFirst = addPlayer(1025);
-        mSecond = addPlayer(1026);
+        addSamplePlayers(1);
         mFirst->setName(QStringLiteral("Alice"));
         mSecond->setName(QStringLiteral("Bob"));
         // Names travel as network properties: the debug menus are named after them.
         ASSERT_TRUE(waitFor([&] { return mFirst->name() == "Alice" && mSecond->name() == "Bob"; }));
-        mFirst->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(0)));
-        mSecond->setSpeciesTheme(new SpeciesTheme(human, SpeciesTheme::defaultColors().value(1)));
-        mStarting.setLocalPlayer(mSecond);
-        mStarting.setNewGameData(VornaPlayField::streamFiles(members));
 
         mWindow = new TestGameWindow();
         mWidget = new OpenWidget(mWindow);
@@ -184,12 +141,7 @@ protected:
 
     Unit* firstUnit(Player* p) const { return p->allUnits()->isEmpty() ? nullptr : p->allUnits()->first(); }
 
-    vntest::TempDir mWork;
-    QString mOldDir;
-    TestGameWindow* mWindow = nullptr;
     OpenWidget* mWidget = nullptr;
-    Player* mFirst = nullptr;
-    Player* mSecond = nullptr;
 };
 
 // ---------------------------------------------------------------------------
