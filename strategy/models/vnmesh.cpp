@@ -412,10 +412,39 @@ void VnMesh::calculateNormals(unsigned int lod)
         }
     }
     size_t range = highest >= lowest ? (size_t)((long long)highest - lowest) + 1 : 0;
+    // Mostly every face is in the same smoothing group: then each point's
+    // sum takes all its faces, and one pass adding each face's normal to
+    // its points (each point once per face) adds them in face order too.
+    const int firstGroup = count ? faces[0].smoothGroup : 0;
+    bool oneGroup = firstGroup != 0 && range <= std::max(3 * (size_t)count + 1024, (size_t)pointTotal);
+    for (unsigned int i = 1; oneGroup && i < count; i++)
+        oneGroup = faces[i].smoothGroup == firstGroup;
+    if (oneGroup) {
+        std::vector<VnVector3> sums(range);
+        for (unsigned int i = 0; i < count; i++) {
+            const int* p = faces[i].pointIndex;
+            sums[(size_t)((long long)p[0] - lowest)].add(normals[i]);
+            if (p[1] != p[0])
+                sums[(size_t)((long long)p[1] - lowest)].add(normals[i]);
+            if (p[2] != p[0] && p[2] != p[1])
+                sums[(size_t)((long long)p[2] - lowest)].add(normals[i]);
+        }
+        // Points no face uses stay zero, which normalising leaves alone.
+        for (VnVector3& sum : sums)
+            sum.normalize();
+        for (unsigned int i = 0; i < count; i++) {
+            VnFace* f = faces + i;
+            for (int j = 0; j < 3; j++)
+                f->normals[j] = sums[(size_t)((long long)f->pointIndex[j] - lowest)];
+        }
+        return;
+    }
     // Indices spread far apart (broken files) are first ranked, so that the
-    // lists never need more room than the faces have corners.
+    // lists never need more room than the faces have corners or the mesh has
+    // points. A coarse level uses few faces over all of the mesh's points:
+    // that range is direct.
     std::vector<int> ranked;
-    if (range > 3 * (size_t)count + 1024) {
+    if (range > 3 * (size_t)count + 1024 && range > (size_t)pointTotal) {
         for (unsigned int i = 0; i < count; i++) {
             const VnFace* f = faces + i;
             if (f->smoothGroup != 0)
