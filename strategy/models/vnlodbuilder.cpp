@@ -27,215 +27,56 @@ float dot(const VnVector3& a, const VnVector3& b)
 
 // Swap-removal from a list whose items remember their position.
 template <class T>
-void removeFromList(std::vector<T*>& list, T* item)
+void removeFromList(std::vector<unsigned int>& list, T* items, unsigned int item)
 {
-    const int i = item->mListPos;
+    const int i = items[item].mListPos;
     if (i < 0 || (unsigned int)i >= list.size() || list[i] != item)
         return;
     list[i] = list.back();
-    list[i]->mListPos = i;
+    items[list[i]].mListPos = i;
     list.pop_back();
-    item->mListPos = -1;
+    items[item].mListPos = -1;
 }
 
 } // namespace
 
-VnLODVertex::VnLODVertex(const VnVector3& position, int id) : mPosition(position), mId(id) {}
-
-VnLODVertex::~VnLODVertex()
-{
-    if (!mFaces.isEmpty()) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << mId << " still has " << mFaces.count()
-                         << " faces!" << endl;
-    }
-    while (!mNeighbours.isEmpty()) {
-        VnLODVertex* n = mNeighbours[0];
-        n->mNeighbours.removeRef(this);
-        mNeighbours.removeAt(0);
-    }
-}
-
-bool VnLODVertex::borderState(unsigned int* unshared) const
-{
-    *unshared = 0;
-    for (unsigned int i = 0; i < mNeighbours.count(); i++) {
-        unsigned int count = 0;
-        for (unsigned int j = 0; j < mFaces.count(); j++) {
-            if (mFaces[j]->containsVertex(mNeighbours[i]))
-                count++;
-        }
-        if (count == 1)
-            return true;
-        if (count == 0)
-            ++*unshared;
-    }
-    return false;
-}
-
-bool VnLODVertex::isBorder() const
-{
-    unsigned int unshared = 0;
-    const bool border = borderState(&unshared);
-    for (unsigned int i = 0; i < unshared; i++)
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "count <= 0" << endl;
-    return border;
-}
-
-bool VnLODVertex::isBorderEdge(const VnLODVertex* other) const
-{
-    unsigned int count = 0;
-    for (unsigned int j = 0; j < mFaces.count(); j++) {
-        if (mFaces[j]->containsVertex(other))
-            count++;
-    }
-    return count == 1;
-}
-
-void VnLODVertex::dropIfUnshared(VnLODVertex* other)
-{
-    // A vertex being collapsed loses its whole list when it goes; each
-    // former neighbour forgets it then, whatever this list held.
-    if (mCollapsing || mNeighbours.isEmpty())
-        return;
-    // Mostly the edge is still shared: the faces answer before the search.
-    // A face is in a vertex's list exactly when it has the vertex, so
-    // either end's list answers; the shorter one is read, and a collapsing
-    // vertex's faces are the ones just touched.
-    const bool ownList = !other->mCollapsing && mFaces.count() <= other->mFaces.count();
-    const VnLODVector<VnLODFace>& faces = ownList ? mFaces : other->mFaces;
-    const VnLODVertex* end = ownList ? other : this;
-    for (VnLODFace* f : faces) {
-        if (f->containsVertex(end))
-            return;
-    }
-    const int i = mNeighbours.findRef(other);
-    if (i >= 0)
-        mNeighbours.removeAt((unsigned int)i);
-}
-
-VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup, bool links)
-    : mSmoothGroup(smoothGroup), mLinks(links)
-{
-    mVertex[0] = v0;
-    mVertex[1] = v1;
-    mVertex[2] = v2;
-    updateNormal();
-    for (int i = 0; i < 3; i++) {
-        mVertex[i]->mFaces.append(this);
-        for (int j = 0; links && j < 3; j++) {
-            if (i != j && !mVertex[i]->mNeighbours.containsRef(mVertex[j]))
-                mVertex[i]->mNeighbours.append(mVertex[j]);
-        }
-    }
-}
-
-VnLODFace::~VnLODFace()
-{
-    for (VnLODVertex* v : mVertex) {
-        if (v)
-            v->mFaces.removeRef(this);
-    }
-    for (int i = 0; i < 3; i++) {
-        VnLODVertex* a = mVertex[i];
-        VnLODVertex* b = mVertex[(i + 1) % 3];
-        if (!a || !b)
-            continue;
-        a->dropIfUnshared(b);
-        b->dropIfUnshared(a);
-    }
-}
-
-void VnLODFace::updateNormal()
-{
-    const VnVector3& a = mVertex[0]->mPosition;
-    const VnVector3& b = mVertex[1]->mPosition;
-    const VnVector3& c = mVertex[2]->mPosition;
-    mNormal = VnVector3::crossProduct(b - a, c - b);
-    mNormal.normalize();
-}
-
-void VnLODFace::replaceVertex(VnLODVertex* vold, VnLODVertex* vnew)
-{
-    if (!vold || !vnew) {
-        vnError(lodArea).form("[%s] vold (%p) or vnew (%p) is NULL!", Q_FUNC_INFO, (void*)vold, (void*)vnew)
-            << endl;
-        return;
-    }
-    if (!containsVertex(vold)) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vold must be one of current vertices!" << endl;
-        return;
-    }
-    if (containsVertex(vnew)) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not be one of current vertices!" << endl;
-        return;
-    }
-    for (VnLODVertex*& v : mVertex) {
-        if (v == vold) {
-            v = vnew;
-            break;
-        }
-    }
-    vold->mFaces.removeRef(this);
-    if (vnew->mFaces.containsRef(this)) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not have this face!" << endl;
-        return;
-    }
-    vnew->mFaces.append(this);
-    for (VnLODVertex* v : mVertex) {
-        vold->dropIfUnshared(v);
-        v->dropIfUnshared(vold);
-    }
-    for (int i = 0; i < 3; i++) {
-        if (mVertex[i]->mFaces.countRef(this) != 1) {
-            vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << i << " doesn't have this face!" << endl;
-            return;
-        }
-        for (int j = 0; mLinks && j < 3; j++) {
-            if (j != i && !mVertex[i]->mNeighbours.containsRef(mVertex[j]))
-                mVertex[i]->mNeighbours.append(mVertex[j]);
-        }
-    }
-    updateNormal();
-}
-
-void VnLODHeap::heapPush(VnLODVertex* v)
+void VnLODHeap::heapPush(unsigned int v)
 {
     const int p = (int)mItems.size();
-    mItems.push_back(Slot{ v->mCost, v });
-    v->mHeapPos = p;
+    mItems.push_back(Slot{ mVertices[v].mCost, v });
+    mPosition[v] = p;
     heapUp(p);
 }
 
-VnLODVertex* VnLODHeap::heapPop()
+int VnLODHeap::heapPop()
 {
-    if (mItems.empty() || !mItems[0].vertex) {
+    if (mItems.empty()) {
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "First element of heap is NULL!" << endl;
-        return nullptr;
+        return -1;
     }
-    VnLODVertex* v = mItems[0].vertex;
+    const unsigned int v = mItems[0].vertex;
     const Slot last = mItems.back();
     mItems.pop_back();
     if (!mItems.empty()) {
         mItems[0] = last;
-        last.vertex->mHeapPos = 0;
+        mPosition[last.vertex] = 0;
         heapDown(0);
     }
-    v->mHeapPos = -1;
-    return v;
+    mPosition[v] = -1;
+    return (int)v;
 }
 
 void VnLODHeap::heapUp(int i)
 {
     refresh(i);
-    // Out-of-range slots cost 1e13, as heapCost answers.
-    const Slot* items = mItems.data();
+    Slot* items = mItems.data();
     while (i > 0) {
         const int parent = (i - 1) / 2;
         if (!(items[parent].cost > items[i].cost))
             break;
-        heapSwap(i, parent);
-        mItems[i].vertex->mHeapPos = i;
-        mItems[parent].vertex->mHeapPos = parent;
+        std::swap(items[i], items[parent]);
+        mPosition[items[i].vertex] = i;
+        mPosition[items[parent].vertex] = parent;
         i = parent;
     }
 }
@@ -246,6 +87,7 @@ void VnLODHeap::heapDown(int i)
     const int size = (int)mItems.size();
     Slot* items = mItems.data();
     for (;;) {
+        // Out-of-range slots cost 1e13, as heapCost answers.
         const int c1 = 2 * i + 1;
         const int c2 = 2 * i + 2;
         const float cost = i < size ? items[i].cost : 1e13f;
@@ -254,17 +96,12 @@ void VnLODHeap::heapDown(int i)
         if (cost <= cost2 && cost <= cost1)
             return;
         const int child = cost2 < cost1 ? c2 : c1;
-        heapSwap(i, child);
-        items[i].vertex->mHeapPos = i;
+        std::swap(items[i], items[child]);
+        mPosition[items[i].vertex] = i;
         if (child < size)
-            items[child].vertex->mHeapPos = child;
+            mPosition[items[child].vertex] = child;
         i = child;
     }
-}
-
-void VnLODHeap::heapSwap(int a, int b)
-{
-    std::swap(mItems[a], mItems[b]);
 }
 
 VnLODBuilder::VnLODBuilder(const VnMesh* mesh, const VnMeshLOD* fullDetail) : mMesh(mesh), mLOD(fullDetail)
@@ -276,7 +113,6 @@ VnLODBuilder::VnLODBuilder(const VnMesh* mesh, const VnMeshLOD* fullDetail) : mM
 VnLODBuilder::~VnLODBuilder()
 {
     deleteWorkingMesh();
-    releaseStore();
     delete mHeap;
 }
 
@@ -295,16 +131,21 @@ void VnLODBuilder::buildWorkingMesh(bool report)
     mReplayLive = false;
     const unsigned int points = mMesh ? mMesh->pointCount() : 0;
     const unsigned int faces = mLOD ? mLOD->facesCount() : 0;
-    reserveStore(points, faces);
+    // Only the first build, which reports, collapses by cost and needs the
+    // neighbours.
+    mLinks = report;
+    mVertices.reset(new VnLODVertex[std::max(points, 1u)]);
     mVertexList.clear();
-    mVertexById.assign(points, nullptr);
+    mVertexList.reserve(points);
     for (unsigned int i = 0; i < points; i++) {
-        VnLODVertex* v = new (mVertexStore + i) VnLODVertex(mMesh->vertex(i), (int)i);
-        v->mListPos = (int)i;
-        mVertexList.push_back(v);
-        mVertexById[i] = v;
+        mVertices[i].mPosition = mMesh->vertex(i);
+        mVertices[i].mListPos = (int)i;
+        mVertexList.push_back(i);
     }
+    mFaces.clear();
+    mFaces.reserve(faces);
     mFaceList.clear();
+    mFaceList.reserve(faces);
     // Indices are relative to the mesh's first point.
     const int first = mMesh ? mMesh->pointIndex() : 0;
     for (unsigned int i = 0; i < faces; i++) {
@@ -332,62 +173,171 @@ void VnLODBuilder::buildWorkingMesh(bool report)
             }
             continue;
         }
-        // Only the first build, which reports, collapses by cost and needs
-        // the neighbours.
-        VnLODFace* face = new (mFaceStore + mFaceList.size()) VnLODFace(
-            mVertexById[ids[0]], mVertexById[ids[1]], mVertexById[ids[2]], (unsigned long)(unsigned int)f->smoothGroup,
-            report);
-        face->mListPos = (int)mFaceList.size();
-        mFaceList.push_back(face);
+        const unsigned int corners[3] = { (unsigned int)ids[0], (unsigned int)ids[1], (unsigned int)ids[2] };
+        addFace(corners, (unsigned int)f->smoothGroup);
     }
+}
+
+void VnLODBuilder::addFace(const unsigned int ids[3], unsigned int smoothGroup)
+{
+    // Without links the vertices learn of the face but not of each other.
+    const unsigned int f = (unsigned int)mFaces.size();
+    mFaces.emplace_back();
+    VnLODFace& face = mFaces.back();
+    for (int k = 0; k < 3; k++)
+        face.mVertex[k] = ids[k];
+    face.mSmoothGroup = smoothGroup;
+    face.mListPos = (int)mFaceList.size();
+    updateNormal(face);
+    mFaceList.push_back(f);
+    for (int i = 0; i < 3; i++) {
+        VnLODVertex& v = mVertices[ids[i]];
+        v.mFaces.append(f);
+        for (int j = 0; mLinks && j < 3; j++) {
+            if (i != j && !v.mNeighbours.containsRef(ids[j]))
+                v.mNeighbours.append(ids[j]);
+        }
+    }
+}
+
+void VnLODBuilder::updateNormal(VnLODFace& f)
+{
+    const VnVector3& a = mVertices[f.mVertex[0]].mPosition;
+    const VnVector3& b = mVertices[f.mVertex[1]].mPosition;
+    const VnVector3& c = mVertices[f.mVertex[2]].mPosition;
+    f.mNormal = VnVector3::crossProduct(b - a, c - b);
+    f.mNormal.normalize();
 }
 
 void VnLODBuilder::deleteWorkingMesh()
 {
     mReplayLive = false;
-    std::vector<VnLODFace*> faces;
-    faces.swap(mFaceList);
-    for (VnLODFace* f : faces)
-        f->~VnLODFace();
-    std::vector<VnLODVertex*> vertices;
-    vertices.swap(mVertexList);
-    for (VnLODVertex* v : vertices)
-        v->~VnLODVertex();
-    mVertexById.clear();
+    mFaceList.clear();
+    mVertexList.clear();
+    mFaces.clear();
+    mVertices.reset();
 }
 
-void VnLODBuilder::reserveStore(unsigned int points, unsigned int faces)
+bool VnLODBuilder::borderState(unsigned int v, unsigned int* unshared) const
 {
-    // The working mesh lives in two arrays, made anew for every build: its
-    // vertices and faces die one by one in place.
-    releaseStore();
-    mVertexStore = std::allocator<VnLODVertex>().allocate(std::max(points, 1u));
-    mVertexStoreSize = std::max(points, 1u);
-    mFaceStore = std::allocator<VnLODFace>().allocate(std::max(faces, 1u));
-    mFaceStoreSize = std::max(faces, 1u);
+    const VnLODVertex& vertex = mVertices[v];
+    *unshared = 0;
+    for (unsigned int n : vertex.mNeighbours) {
+        unsigned int count = 0;
+        for (unsigned int f : vertex.mFaces) {
+            if (mFaces[f].containsVertex(n))
+                count++;
+        }
+        if (count == 1)
+            return true;
+        if (count == 0)
+            ++*unshared;
+    }
+    return false;
 }
 
-void VnLODBuilder::releaseStore()
+bool VnLODBuilder::isBorder(unsigned int v) const
 {
-    if (mVertexStore)
-        std::allocator<VnLODVertex>().deallocate(mVertexStore, mVertexStoreSize);
-    if (mFaceStore)
-        std::allocator<VnLODFace>().deallocate(mFaceStore, mFaceStoreSize);
-    mVertexStore = nullptr;
-    mFaceStore = nullptr;
-    mVertexStoreSize = mFaceStoreSize = 0;
+    unsigned int unshared = 0;
+    const bool border = borderState(v, &unshared);
+    for (unsigned int i = 0; i < unshared; i++)
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "count <= 0" << endl;
+    return border;
 }
 
-void VnLODBuilder::removeFace(VnLODFace* f)
+void VnLODBuilder::dropIfUnshared(unsigned int v, unsigned int other)
 {
-    removeFromList(mFaceList, f);
-    f->~VnLODFace();
+    // A vertex being collapsed loses its whole list when it goes; each
+    // former neighbour forgets it then, whatever this list held.
+    VnLODVertex& vertex = mVertices[v];
+    if (vertex.mCollapsing || vertex.mNeighbours.isEmpty())
+        return;
+    // Mostly the edge is still shared: the faces answer before the search.
+    // A face is in a vertex's list exactly when it has the vertex, so
+    // either end's list answers; the shorter one is read, and a collapsing
+    // vertex's faces are the ones just touched.
+    const VnLODVertex& end = mVertices[other];
+    const bool ownList = !end.mCollapsing && vertex.mFaces.count() <= end.mFaces.count();
+    const VnLODVector<unsigned int>& faces = ownList ? vertex.mFaces : end.mFaces;
+    const unsigned int seek = ownList ? other : v;
+    for (unsigned int f : faces) {
+        if (mFaces[f].containsVertex(seek))
+            return;
+    }
+    const int i = vertex.mNeighbours.findRef(other);
+    if (i >= 0)
+        vertex.mNeighbours.removeAt((unsigned int)i);
 }
 
-void VnLODBuilder::removeVertex(VnLODVertex* v)
+void VnLODBuilder::removeFace(unsigned int f)
 {
-    removeFromList(mVertexList, v);
-    v->~VnLODVertex();
+    removeFromList(mFaceList, mFaces.data(), f);
+    const VnLODFace& face = mFaces[f];
+    for (unsigned int v : face.mVertex)
+        mVertices[v].mFaces.removeRef(f);
+    for (int i = 0; i < 3; i++) {
+        const unsigned int a = face.mVertex[i];
+        const unsigned int b = face.mVertex[(i + 1) % 3];
+        dropIfUnshared(a, b);
+        dropIfUnshared(b, a);
+    }
+}
+
+void VnLODBuilder::removeVertex(unsigned int v)
+{
+    removeFromList(mVertexList, mVertices.get(), v);
+    VnLODVertex& vertex = mVertices[v];
+    if (!vertex.mFaces.isEmpty()) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << v << " still has " << vertex.mFaces.count()
+                         << " faces!" << endl;
+    }
+    // A vertex is never its own neighbour: each neighbour's list loses it
+    // whatever the order.
+    for (unsigned int n : vertex.mNeighbours)
+        mVertices[n].mNeighbours.removeRef(v);
+    vertex.mNeighbours.release();
+    vertex.mFaces.release();
+}
+
+void VnLODBuilder::replaceVertex(unsigned int f, unsigned int vold, unsigned int vnew)
+{
+    VnLODFace& face = mFaces[f];
+    if (!face.containsVertex(vold)) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vold must be one of current vertices!" << endl;
+        return;
+    }
+    if (face.containsVertex(vnew)) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not be one of current vertices!" << endl;
+        return;
+    }
+    for (unsigned int& v : face.mVertex) {
+        if (v == vold) {
+            v = vnew;
+            break;
+        }
+    }
+    mVertices[vold].mFaces.removeRef(f);
+    if (mVertices[vnew].mFaces.containsRef(f)) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not have this face!" << endl;
+        return;
+    }
+    mVertices[vnew].mFaces.append(f);
+    for (unsigned int v : face.mVertex) {
+        dropIfUnshared(vold, v);
+        dropIfUnshared(v, vold);
+    }
+    for (int i = 0; i < 3; i++) {
+        VnLODVertex& v = mVertices[face.mVertex[i]];
+        if (v.mFaces.countRef(f) != 1) {
+            vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << i << " doesn't have this face!" << endl;
+            return;
+        }
+        for (int j = 0; mLinks && j < 3; j++) {
+            if (j != i && !v.mNeighbours.containsRef(face.mVertex[j]))
+                v.mNeighbours.append(face.mVertex[j]);
+        }
+    }
+    updateNormal(face);
 }
 
 void VnLODBuilder::buildLOD()
@@ -398,8 +348,8 @@ void VnLODBuilder::buildLOD()
     mCosts.assign(points, 0.0f);
     buildWorkingMesh(true);
     delete mHeap;
-    mHeap = new VnLODHeap;
-    for (VnLODVertex* v : mVertexList) {
+    mHeap = new VnLODHeap(mVertices.get(), points);
+    for (unsigned int v : mVertexList) {
         updateCollapseCost(v);
         mHeap->heapPush(v);
     }
@@ -429,12 +379,11 @@ void VnLODBuilder::takeLevels(unsigned int n, bool last, float cost)
         std::vector<LevelFace>& faces = mLevelFaces[l];
         faces.resize(mFaceList.size());
         for (size_t i = 0; i < mFaceList.size(); i++) {
-            const VnLODFace* f = mFaceList[i];
-            // A vertex's id is its place in the store: no visit needed.
+            const VnLODFace& f = mFaces[mFaceList[i]];
             for (int k = 0; k < 3; k++)
-                faces[i].id[k] = (int)(f->mVertex[k] - mVertexStore);
-            faces[i].smoothGroup = (int)f->mSmoothGroup;
-            faces[i].normal = f->mNormal;
+                faces[i].id[k] = (int)f.mVertex[k];
+            faces[i].smoothGroup = (int)f.mSmoothGroup;
+            faces[i].normal = f.mNormal;
         }
     }
 }
@@ -452,17 +401,18 @@ void VnLODBuilder::runCollapse(bool toEnd)
             mLevelsTaken = true;
             return;
         }
-        VnLODVertex* v = mHeap->heapPop();
-        if (!v) {
+        const int v = mHeap->heapPop();
+        if (v < 0) {
             complete = false;
             break;
         }
+        const VnLODVertex& vertex = mVertices[v];
         const unsigned int n = (unsigned int)mVertexList.size();
-        mOrder[n - 1] = v->mId;
-        mMap[v->mId] = v->mCollapse ? v->mCollapse->mId : -1;
-        mCosts[v->mId] = v->mCost;
-        takeLevels(n, false, v->mCost);
-        collapseEdge(v, v->mCollapse, true);
+        mOrder[n - 1] = v;
+        mMap[v] = vertex.mCollapse;
+        mCosts[v] = vertex.mCost;
+        takeLevels(n, false, vertex.mCost);
+        collapseEdge((unsigned int)v, vertex.mCollapse, true);
     }
     mCollapseLive = false;
     takeLevels(0, true, 0.0f);
@@ -503,176 +453,10 @@ const std::vector<float>& VnLODBuilder::costs() const
     return mCosts;
 }
 
-void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
+inline float VnLODBuilder::collapseCost(unsigned int ui, unsigned int i, bool border)
 {
-    if (v->mNeighbours.isEmpty()) {
-        v->mCollapse = nullptr;
-        v->mCost = -0.01f;
-        return;
-    }
-    v->mCost = 1000000.0f;
-    v->mCollapse = nullptr;
-    // One pass over v's faces gives each neighbour its shared faces, in
-    // face order: the sides of the edge to it, and the count that tells a
-    // border edge (one face) or a neighbour sharing none. The scratch only
-    // ever grows, so a scan mostly allocates and clears nothing.
-    const unsigned int count = v->mNeighbours.count();
-    const unsigned int faces = v->mFaces.count();
-    VnLODVertex* const* neighbours = v->mNeighbours.begin();
-    VnLODFace* const* faceList = v->mFaces.begin();
-    if (mSideStart.size() < count + 1)
-        mSideStart.resize(count + 1);
-    if (mSideFill.size() < count + 1)
-        mSideFill.resize(count + 1);
-    if (mPairSide.size() < 3 * (size_t)faces) {
-        mPairSide.resize(3 * (size_t)faces);
-        mPairFace.resize(3 * (size_t)faces);
-    }
-    unsigned int* sideStart = mSideStart.data();
-    unsigned int* pairSide = mPairSide.data();
-    unsigned int* pairFace = mPairFace.data();
-    std::fill(sideStart, sideStart + count + 1, 0u);
-    unsigned int pairs = 0;
-    auto record = [&](unsigned int i, unsigned int j) {
-        pairSide[pairs] = i;
-        pairFace[pairs] = j;
-        pairs++;
-        sideStart[i + 1]++;
-    };
-    if (count <= SmallValence) {
-        // Few neighbours: a face's corners are found in v's own short list,
-        // which spares a visit to each neighbour. v itself is found there
-        // only if it is its own neighbour.
-        const int self = v->mNeighbours.findRef(v);
-        for (unsigned int j = 0; j < faces; j++) {
-            for (const VnLODVertex* w : faceList[j]->mVertex) {
-                if (w == v) {
-                    if (self >= 0)
-                        record((unsigned int)self, j);
-                    continue;
-                }
-                for (unsigned int i = 0; i < count; i++) {
-                    if (neighbours[i] == w) {
-                        record(i, j);
-                        break;
-                    }
-                }
-            }
-        }
-    } else {
-        const unsigned int stamp = ++mScanStamp;
-        for (unsigned int i = 0; i < count; i++) {
-            neighbours[i]->mScanStamp = stamp;
-            neighbours[i]->mScanIndex = i;
-        }
-        for (unsigned int j = 0; j < faces; j++) {
-            for (const VnLODVertex* w : faceList[j]->mVertex) {
-                if (w->mScanStamp == stamp)
-                    record(w->mScanIndex, j);
-            }
-        }
-    }
-    // Whether v lies on a border, which of its edges do and their
-    // directions are the same for every candidate: found once here, as
-    // VnLODVertex::borderState finds it.
-    unsigned int unshared = 0;
-    bool border = false;
-    for (unsigned int i = 0; i < count && !border; i++) {
-        if (sideStart[i + 1] == 1)
-            border = true;
-        else if (sideStart[i + 1] == 0)
-            unshared++;
-    }
-    for (unsigned int i = 0; i < count; i++)
-        sideStart[i + 1] += sideStart[i];
-    if (mSideFaces.size() < pairs)
-        mSideFaces.resize(pairs);
-    {
-        unsigned int* fill = mSideFill.data();
-        std::copy(sideStart, sideStart + count, fill);
-        unsigned int* sideFaces = mSideFaces.data();
-        for (unsigned int p = 0; p < pairs; p++)
-            sideFaces[fill[pairSide[p]]++] = pairFace[p];
-    }
-    if (!border) {
-        // The table of the dot products of the normals of v's faces, one
-        // row per face padded to whole groups of four: a product is the
-        // same either way round (x, y and z terms added in that order), so
-        // row k read along j gives the products of face k with each face j.
-        // Padding holds infinity, which no minimum takes.
-        const unsigned int stride = (faces + 3) & ~3u;
-        mDotStride = stride;
-        if (mNormalX.size() < stride) {
-            mNormalX.resize(stride);
-            mNormalY.resize(stride);
-            mNormalZ.resize(stride);
-        }
-        float* nx = mNormalX.data();
-        float* ny = mNormalY.data();
-        float* nz = mNormalZ.data();
-        for (unsigned int j = 0; j < faces; j++) {
-            const VnVector3& n = faceList[j]->mNormal;
-            nx[j] = n.x();
-            ny[j] = n.y();
-            nz[j] = n.z();
-        }
-        for (unsigned int j = faces; j < stride; j++)
-            nx[j] = ny[j] = nz[j] = 0.0f;
-        if (mFaceDots.size() < (size_t)faces * stride)
-            mFaceDots.resize((size_t)faces * stride);
-        for (unsigned int k = 0; k < faces; k++) {
-            float* row = mFaceDots.data() + (size_t)k * stride;
-            const float ax = nx[k];
-            const float ay = ny[k];
-            const float az = nz[k];
-#ifdef __SSE2__
-            // The same products and sums in the same order, four at a time.
-            const __m128 ax4 = _mm_set1_ps(ax);
-            const __m128 ay4 = _mm_set1_ps(ay);
-            const __m128 az4 = _mm_set1_ps(az);
-            for (unsigned int j = 0; j < stride; j += 4) {
-                const __m128 xy = _mm_add_ps(_mm_mul_ps(ax4, _mm_loadu_ps(nx + j)), _mm_mul_ps(ay4, _mm_loadu_ps(ny + j)));
-                _mm_storeu_ps(row + j, _mm_add_ps(xy, _mm_mul_ps(az4, _mm_loadu_ps(nz + j))));
-            }
-#else
-            for (unsigned int j = 0; j < stride; j++)
-                row[j] = ax * nx[j] + ay * ny[j] + az * nz[j];
-#endif
-            for (unsigned int j = faces; j < stride; j++)
-                row[j] = std::numeric_limits<float>::infinity();
-        }
-    }
-    if (border) {
-        // The faces a neighbour shares with v are the faces v shares with
-        // it: one of them makes a border edge.
-        mBorderEdges.clear();
-        mBorderDir.resize(count);
-        for (unsigned int i = 0; i < count; i++) {
-            if (mSideStart[i + 1] - mSideStart[i] != 1)
-                continue;
-            mBorderEdges.push_back(i);
-            VnVector3 d = v->mPosition - v->mNeighbours[i]->mPosition;
-            d.normalize();
-            mBorderDir[i] = d;
-        }
-    }
-    for (unsigned int i = 0; i < count; i++) {
-        VnLODVertex* n = v->mNeighbours[i];
-        // A neighbour without a shared face is reported by every look at
-        // the border, as each candidate's cost once did.
-        if (unshared)
-            v->isBorder();
-        const float c = collapseCost(v, i, border);
-        if (!v->mCollapse || c < v->mCost) {
-            v->mCollapse = n;
-            v->mCost = c;
-        }
-    }
-}
-
-float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
-{
-    VnLODVertex* v = u->mNeighbours[i];
+    const VnLODVertex* u = &mVertices[ui];
+    const VnLODVertex* v = &mVertices[u->mNeighbours[i]];
     const unsigned int* sides = mSideFaces.data() + mSideStart[i];
     const unsigned int sideCount = mSideStart[i + 1] - mSideStart[i];
     if (border) {
@@ -737,46 +521,239 @@ float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
     return std::max(0.001f, std::min(1.0f, (1.002f - least) * 0.5f));
 }
 
-void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts)
+void VnLODBuilder::updateCollapseCost(unsigned int vi)
 {
-    if (!v) {
+    VnLODVertex* const v = &mVertices[vi];
+    if (v->mNeighbours.isEmpty()) {
+        v->mCollapse = -1;
+        v->mCost = -0.01f;
+        return;
+    }
+    v->mCost = 1000000.0f;
+    v->mCollapse = -1;
+    // One pass over v's faces gives each neighbour its shared faces, in
+    // face order: the sides of the edge to it, and the count that tells a
+    // border edge (one face) or a neighbour sharing none. The scratch only
+    // ever grows, so a scan mostly allocates and clears nothing.
+    const unsigned int count = v->mNeighbours.count();
+    const unsigned int faces = v->mFaces.count();
+    const unsigned int* neighbours = v->mNeighbours.begin();
+    const unsigned int* faceList = v->mFaces.begin();
+    const VnLODFace* faceStore = mFaces.data();
+    VnLODVertex* const vertices = mVertices.get();
+    if (mSideStart.size() < count + 1)
+        mSideStart.resize(count + 1);
+    if (mSideFill.size() < count + 1)
+        mSideFill.resize(count + 1);
+    if (mPairSide.size() < 3 * (size_t)faces) {
+        mPairSide.resize(3 * (size_t)faces);
+        mPairFace.resize(3 * (size_t)faces);
+    }
+    unsigned int* sideStart = mSideStart.data();
+    unsigned int* pairSide = mPairSide.data();
+    unsigned int* pairFace = mPairFace.data();
+    std::fill(sideStart, sideStart + count + 1, 0u);
+    unsigned int pairs = 0;
+    auto record = [&](unsigned int i, unsigned int j) {
+        pairSide[pairs] = i;
+        pairFace[pairs] = j;
+        pairs++;
+        sideStart[i + 1]++;
+    };
+    if (count <= SmallValence) {
+        // Few neighbours: a face's corners are found in v's own short list,
+        // which spares a visit to each neighbour. v itself is found there
+        // only if it is its own neighbour.
+        const int self = v->mNeighbours.findRef(vi);
+#ifdef __SSE2__
+        // Four neighbours are compared at a time; the padding matches no
+        // point, and the lowest matching lane is the first in the list.
+        const unsigned int groups = (count + 3) / 4;
+        alignas(16) unsigned int padded[SmallValence];
+        std::copy(neighbours, neighbours + count, padded);
+        std::fill(padded + count, padded + 4 * groups, ~0u);
+        __m128i lists[SmallValence / 4];
+        for (unsigned int g = 0; g < groups; g++)
+            lists[g] = _mm_load_si128(reinterpret_cast<const __m128i*>(padded + 4 * g));
+#endif
+        for (unsigned int j = 0; j < faces; j++) {
+            for (const unsigned int w : faceStore[faceList[j]].mVertex) {
+                if (w == vi) {
+                    if (self >= 0)
+                        record((unsigned int)self, j);
+                    continue;
+                }
+#ifdef __SSE2__
+                const __m128i key = _mm_set1_epi32((int)w);
+                unsigned int found = 0;
+                for (unsigned int g = 0; g < groups; g++) {
+                    const __m128 same = _mm_castsi128_ps(_mm_cmpeq_epi32(lists[g], key));
+                    found |= (unsigned int)_mm_movemask_ps(same) << (4 * g);
+                }
+                if (found)
+                    record((unsigned int)__builtin_ctz(found), j);
+#else
+                for (unsigned int i = 0; i < count; i++) {
+                    if (neighbours[i] == w) {
+                        record(i, j);
+                        break;
+                    }
+                }
+#endif
+            }
+        }
+    } else {
+        const unsigned int stamp = ++mScanStamp;
+        for (unsigned int i = 0; i < count; i++) {
+            vertices[neighbours[i]].mScanStamp = stamp;
+            vertices[neighbours[i]].mScanIndex = i;
+        }
+        for (unsigned int j = 0; j < faces; j++) {
+            for (const unsigned int w : faceStore[faceList[j]].mVertex) {
+                if (vertices[w].mScanStamp == stamp)
+                    record(vertices[w].mScanIndex, j);
+            }
+        }
+    }
+    // Whether v lies on a border, which of its edges do and their
+    // directions are the same for every candidate: found once here, as
+    // borderState finds it.
+    unsigned int unshared = 0;
+    bool border = false;
+    for (unsigned int i = 0; i < count && !border; i++) {
+        if (sideStart[i + 1] == 1)
+            border = true;
+        else if (sideStart[i + 1] == 0)
+            unshared++;
+    }
+    for (unsigned int i = 0; i < count; i++)
+        sideStart[i + 1] += sideStart[i];
+    if (mSideFaces.size() < pairs)
+        mSideFaces.resize(pairs);
+    {
+        unsigned int* fill = mSideFill.data();
+        std::copy(sideStart, sideStart + count, fill);
+        unsigned int* sideFaces = mSideFaces.data();
+        for (unsigned int p = 0; p < pairs; p++)
+            sideFaces[fill[pairSide[p]]++] = pairFace[p];
+    }
+    if (!border) {
+        // The table of the dot products of the normals of v's faces, one
+        // row per face padded to whole groups of four: a product is the
+        // same either way round (x, y and z terms added in that order), so
+        // row k read along j gives the products of face k with each face j.
+        // Padding holds infinity, which no minimum takes.
+        const unsigned int stride = (faces + 3) & ~3u;
+        mDotStride = stride;
+        if (mNormalX.size() < stride) {
+            mNormalX.resize(stride);
+            mNormalY.resize(stride);
+            mNormalZ.resize(stride);
+        }
+        float* nx = mNormalX.data();
+        float* ny = mNormalY.data();
+        float* nz = mNormalZ.data();
+        for (unsigned int j = 0; j < faces; j++) {
+            const VnVector3& n = faceStore[faceList[j]].mNormal;
+            nx[j] = n.x();
+            ny[j] = n.y();
+            nz[j] = n.z();
+        }
+        for (unsigned int j = faces; j < stride; j++)
+            nx[j] = ny[j] = nz[j] = 0.0f;
+        if (mFaceDots.size() < (size_t)faces * stride)
+            mFaceDots.resize((size_t)faces * stride);
+        for (unsigned int k = 0; k < faces; k++) {
+            float* row = mFaceDots.data() + (size_t)k * stride;
+            const float ax = nx[k];
+            const float ay = ny[k];
+            const float az = nz[k];
+#ifdef __SSE2__
+            // The same products and sums in the same order, four at a time.
+            const __m128 ax4 = _mm_set1_ps(ax);
+            const __m128 ay4 = _mm_set1_ps(ay);
+            const __m128 az4 = _mm_set1_ps(az);
+            for (unsigned int j = 0; j < stride; j += 4) {
+                const __m128 xy = _mm_add_ps(_mm_mul_ps(ax4, _mm_loadu_ps(nx + j)), _mm_mul_ps(ay4, _mm_loadu_ps(ny + j)));
+                _mm_storeu_ps(row + j, _mm_add_ps(xy, _mm_mul_ps(az4, _mm_loadu_ps(nz + j))));
+            }
+#else
+            for (unsigned int j = 0; j < stride; j++)
+                row[j] = ax * nx[j] + ay * ny[j] + az * nz[j];
+#endif
+            for (unsigned int j = faces; j < stride; j++)
+                row[j] = std::numeric_limits<float>::infinity();
+        }
+    }
+    if (border) {
+        // The faces a neighbour shares with v are the faces v shares with
+        // it: one of them makes a border edge.
+        mBorderEdges.clear();
+        mBorderDir.resize(count);
+        for (unsigned int i = 0; i < count; i++) {
+            if (mSideStart[i + 1] - mSideStart[i] != 1)
+                continue;
+            mBorderEdges.push_back(i);
+            VnVector3 d = v->mPosition - vertices[neighbours[i]].mPosition;
+            d.normalize();
+            mBorderDir[i] = d;
+        }
+    }
+    for (unsigned int i = 0; i < count; i++) {
+        const unsigned int n = neighbours[i];
+        // A neighbour without a shared face is reported by every look at
+        // the border, as each candidate's cost once did.
+        if (unshared)
+            isBorder(vi);
+        const float c = collapseCost(vi, i, border);
+        if (v->mCollapse < 0 || c < v->mCost) {
+            v->mCollapse = (int)n;
+            v->mCost = c;
+        }
+    }
+}
+
+void VnLODBuilder::collapseEdge(unsigned int u, int v, bool updateCosts)
+{
+    if (v < 0) {
         removeVertex(u);
         return;
     }
-    u->mCollapsing = true;
+    VnLODVertex& vertex = mVertices[u];
+    vertex.mCollapsing = true;
     // Faces go and come below: the neighbours whose costs change are the
     // ones u had before.
     mNeighbourCopy.clear();
-    if (updateCosts) {
-        for (unsigned int i = 0; i < u->mNeighbours.count(); i++)
-            mNeighbourCopy.push_back(u->mNeighbours[i]);
-    }
-    for (int n = (int)u->mFaces.count() - 1; n >= 0; n--) {
-        if ((unsigned int)n >= u->mFaces.count())
+    if (updateCosts)
+        mNeighbourCopy.assign(vertex.mNeighbours.begin(), vertex.mNeighbours.end());
+    VnLODVector<unsigned int>& faces = vertex.mFaces;
+    for (int n = (int)faces.count() - 1; n >= 0; n--) {
+        if ((unsigned int)n >= faces.count())
             continue;
-        VnLODFace* f = u->mFaces[(unsigned int)n];
-        if (f->containsVertex(v))
+        const unsigned int f = faces[(unsigned int)n];
+        if (mFaces[f].containsVertex((unsigned int)v))
             removeFace(f);
     }
-    for (int n = (int)u->mFaces.count() - 1; n >= 0; n--) {
-        if ((unsigned int)n >= u->mFaces.count())
+    for (int n = (int)faces.count() - 1; n >= 0; n--) {
+        if ((unsigned int)n >= faces.count())
             continue;
-        u->mFaces[(unsigned int)n]->replaceVertex(u, v);
+        replaceVertex(faces[(unsigned int)n], u, (unsigned int)v);
     }
     removeVertex(u);
     if (updateCosts && mHeap) {
         // The faces of the neighbours lie all over the store: asking for
         // them all at once lets their loads overlap.
-        for (VnLODVertex* w : mNeighbourCopy) {
-            for (VnLODFace* f : w->mFaces)
-                __builtin_prefetch(f);
+        for (unsigned int w : mNeighbourCopy) {
+            for (unsigned int f : mVertices[w].mFaces)
+                __builtin_prefetch(&mFaces[f]);
         }
-        for (VnLODVertex* w : mNeighbourCopy) {
+        for (unsigned int w : mNeighbourCopy) {
             updateCollapseCost(w);
-            if (w->mHeapPos < 0)
+            const int pos = mHeap->position(w);
+            if (pos < 0)
                 continue;
-            mHeap->heapUp(w->mHeapPos);
-            mHeap->heapDown(w->mHeapPos);
+            mHeap->heapUp(pos);
+            mHeap->heapDown(mHeap->position(w));
         }
     }
 }
@@ -804,7 +781,7 @@ void VnLODBuilder::replay(float fraction, float maxCost)
         buildWorkingMesh(false);
         for (unsigned int i = 0; i < points; i++) {
             const int to = i < mMap.size() ? mMap[i] : -1;
-            mVertexById[i]->mCollapse = (to >= 0 && (unsigned int)to < points) ? mVertexById[to] : nullptr;
+            mVertices[i].mCollapse = (to >= 0 && (unsigned int)to < points) ? to : -1;
         }
         mReplayLive = true;
         mReplayLeft = total;
@@ -812,11 +789,11 @@ void VnLODBuilder::replay(float fraction, float maxCost)
     }
 
     while (mReplayLeft > target && mFaceList.size() > 6) {
-        VnLODVertex* v = mVertexById[(unsigned int)mOrder[mReplayLeft - 1]];
-        const float cost = mCosts[(unsigned int)v->mId];
+        const unsigned int v = (unsigned int)mOrder[mReplayLeft - 1];
+        const float cost = mCosts[v];
         if (cost > maxCost)
             break;
-        collapseEdge(v, v->mCollapse, false);
+        collapseEdge(v, mVertices[v].mCollapse, false);
         mReplayLeft--;
         mReplayMaxCost = std::max(mReplayMaxCost, cost);
     }
@@ -826,13 +803,14 @@ template <class Store>
 void VnLODBuilder::storeFaces(Store&& store) const
 {
     const int first = mMesh ? mMesh->pointIndex() : 0;
-    for (const VnLODFace* f : mFaceList) {
+    for (unsigned int i : mFaceList) {
+        const VnLODFace& f = mFaces[i];
         VnFace face;
         for (int k = 0; k < 3; k++) {
-            face.pointIndex[k] = f->mVertex[k]->mId + first;
-            face.normals[k] = f->mNormal;
+            face.pointIndex[k] = (int)f.mVertex[k] + first;
+            face.normals[k] = f.mNormal;
         }
-        face.smoothGroup = (int)f->mSmoothGroup;
+        face.smoothGroup = (int)f.mSmoothGroup;
         store(face);
     }
 }

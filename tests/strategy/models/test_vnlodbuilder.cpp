@@ -261,23 +261,25 @@ TEST(LODBuilder, RandomFaceSoupsGiveWellFormedLevels)
 
 TEST(LODBuilder, HeapPopsCheapestFirstAndKeepsPositions)
 {
-    std::vector<std::unique_ptr<VnLODVertex>> vertices;
     const float costs[] = { 0.5f, 0.1f, 0.9f, 0.1f, 0.3f, -0.01f, 0.7f };
-    VnLODHeap heap;
-    for (int i = 0; i < 7; i++) {
-        vertices.push_back(std::make_unique<VnLODVertex>(VnVector3(), i));
-        vertices.back()->mCost = costs[i];
-        heap.heapPush(vertices.back().get());
+    std::unique_ptr<VnLODVertex[]> vertices(new VnLODVertex[7]);
+    VnLODHeap heap(vertices.get(), 7);
+    for (unsigned int i = 0; i < 7; i++) {
+        vertices[i].mCost = costs[i];
+        heap.heapPush(i);
     }
+    for (unsigned int i = 0; i < 7; i++)
+        EXPECT_EQ(heap.heapCost(heap.position(i)), costs[i]) << "vertex " << i;
     std::vector<float> popped;
     while (heap.count() > 0) {
-        VnLODVertex* v = heap.heapPop();
-        EXPECT_EQ(v->mHeapPos, -1);
-        popped.push_back(v->mCost);
+        const int v = heap.heapPop();
+        ASSERT_GE(v, 0);
+        EXPECT_EQ(heap.position((unsigned int)v), -1);
+        popped.push_back(vertices[v].mCost);
     }
     EXPECT_EQ(popped, (std::vector<float>{ -0.01f, 0.1f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f }));
     DebugCapture capture;
-    EXPECT_EQ(heap.heapPop(), nullptr);
+    EXPECT_EQ(heap.heapPop(), -1);
     EXPECT_EQ(capture.linesWith("First element of heap is NULL!").count(), 1);
     EXPECT_EQ(heap.heapCost(3), 1e13f);
 }
@@ -285,7 +287,7 @@ TEST(LODBuilder, HeapPopsCheapestFirstAndKeepsPositions)
 TEST(LODBuilder, PackedVectorMovesTheLastItemIntoTheHole)
 {
     int a = 0, b = 0, c = 0, d = 0;
-    VnLODVector<int> v;
+    VnLODVector<int*> v;
     for (int* p : { &a, &b, &c, &d })
         v.append(p);
     EXPECT_TRUE(v.removeRef(&b));
@@ -297,6 +299,26 @@ TEST(LODBuilder, PackedVectorMovesTheLastItemIntoTheHole)
     v.removeAt(0);
     EXPECT_EQ(v[0], &c);
     EXPECT_EQ(v[1], &d);
+}
+
+// Past its inline room the list moves to a store of its own and keeps order.
+TEST(LODBuilder, PackedVectorKeepsItsOrderWhenItGrows)
+{
+    VnLODVector<unsigned int> v;
+    std::vector<unsigned int> expected;
+    for (unsigned int i = 0; i < 20; i++) {
+        v.append(i);
+        expected.push_back(i);
+    }
+    EXPECT_TRUE(v.removeRef(3));
+    expected[3] = 19;
+    expected.pop_back();
+    EXPECT_EQ(std::vector<unsigned int>(v.begin(), v.end()), expected);
+    EXPECT_EQ(v.countRef(19), 1u);
+    v.release();
+    EXPECT_TRUE(v.isEmpty());
+    v.append(7);
+    EXPECT_EQ(v[0], 7u);
 }
 
 } // namespace
