@@ -727,6 +727,15 @@ void VnLODBuilder::collapseEdge(unsigned int u, int v, bool updateCosts)
     if (updateCosts)
         mNeighbourCopy.assign(vertex.mNeighbours.begin(), vertex.mNeighbours.end());
     VnLODVector<unsigned int>& faces = vertex.mFaces;
+    // Every face of u and every neighbour is read below: their loads are
+    // asked for at once so that they overlap.
+    for (unsigned int f : faces)
+        __builtin_prefetch(&mFaces[f]);
+    for (unsigned int w : vertex.mNeighbours) {
+        const char* record = reinterpret_cast<const char*>(&mVertices[w]);
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
+    }
     for (int n = (int)faces.count() - 1; n >= 0; n--) {
         if ((unsigned int)n >= faces.count())
             continue;

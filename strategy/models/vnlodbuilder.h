@@ -9,7 +9,12 @@
 
 #include <QVector>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 class VnMesh;
 
@@ -44,6 +49,21 @@ public:
     int findRef(T item) const
     {
         const T* d = data();
+#ifdef __SSE2__
+        if constexpr (Indices) {
+            // Four items at a time: the room is a whole number of groups,
+            // and lanes past the end are masked off.
+            const __m128i key = _mm_set1_epi32((int)item);
+            for (unsigned int i = 0; i < mSize; i += 4) {
+                const __m128 same = _mm_castsi128_ps(
+                    _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), key));
+                const unsigned int lanes = (unsigned int)_mm_movemask_ps(same) & tailMask(i);
+                if (lanes)
+                    return (int)(i + (unsigned int)__builtin_ctz(lanes));
+            }
+            return -1;
+        }
+#endif
         for (unsigned int i = 0; i < mSize; i++) {
             if (d[i] == item)
                 return (int)i;
@@ -53,6 +73,20 @@ public:
     unsigned int countRef(T item) const
     {
         const T* d = data();
+#ifdef __SSE2__
+        if constexpr (Indices) {
+            const __m128i key = _mm_set1_epi32((int)item);
+            unsigned int n = 0;
+            for (unsigned int i = 0; i < mSize; i += 4) {
+                const __m128 same = _mm_castsi128_ps(
+                    _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), key));
+                // The number of bits of each four-bit mask, four bits each.
+                const unsigned int lanes = (unsigned int)_mm_movemask_ps(same) & tailMask(i);
+                n += (unsigned int)(0x4332322132212110ull >> (4 * lanes)) & 0xfu;
+            }
+            return n;
+        }
+#endif
         unsigned int n = 0;
         for (unsigned int i = 0; i < mSize; i++) {
             if (d[i] == item)
@@ -86,6 +120,10 @@ public:
 
 private:
     static const unsigned int InlineCount = 8;
+    static constexpr bool Indices = sizeof(T) == 4 && std::is_integral_v<T>;
+    static_assert(InlineCount % 4 == 0, "the room must hold whole groups of four");
+    // The lanes of the group of four from i that hold items.
+    unsigned int tailMask(unsigned int i) const { return mSize - i >= 4 ? 0xfu : (1u << (mSize - i)) - 1u; }
     const T* data() const { return mCapacity > InlineCount ? mExternal : mInline; }
     T* data() { return mCapacity > InlineCount ? mExternal : mInline; }
     void grow(unsigned int capacity)
