@@ -453,15 +453,14 @@ const std::vector<float>& VnLODBuilder::costs() const
     return mCosts;
 }
 
-inline float VnLODBuilder::collapseCost(unsigned int ui, unsigned int i, bool border)
+inline float VnLODBuilder::collapseCost(unsigned int ui, unsigned int i, const unsigned int* sides,
+                                       unsigned int sideCount, bool border)
 {
     const VnLODVertex* u = &mVertices[ui];
-    const VnLODVertex* v = &mVertices[u->mNeighbours[i]];
-    const unsigned int* sides = mSideFaces.data() + mSideStart[i];
-    const unsigned int sideCount = mSideStart[i + 1] - mSideStart[i];
     if (border) {
         if (sideCount >= 2)
             return 2.0f;
+        const VnLODVertex* v = &mVertices[u->mNeighbours[i]];
         VnVector3 dir = v->mPosition - u->mPosition;
         dir.normalize();
         float m = 0.0f;
@@ -492,19 +491,27 @@ inline float VnLODBuilder::collapseCost(unsigned int ui, unsigned int i, bool bo
 #ifdef __SSE2__
     __m128 least4 = _mm_set1_ps(std::numeric_limits<float>::infinity());
     const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-    for (size_t j = 0; j < stride; j += 4) {
-        __m128 most = none;
-        for (unsigned int k = 0; k < sideCount; k++)
-            most = _mm_max_ps(_mm_loadu_ps(dots + sides[k] * stride + j), most);
-        least4 = _mm_min_ps(most, least4);
+    if (sideCount == 2) {
+        // An inner edge: two sides.
+        const float* row0 = dots + sides[0] * stride;
+        const float* row1 = dots + sides[1] * stride;
+        for (size_t j = 0; j < stride; j += 4) {
+            const __m128 most = _mm_max_ps(_mm_loadu_ps(row1 + j), _mm_max_ps(_mm_loadu_ps(row0 + j), none));
+            least4 = _mm_min_ps(most, least4);
+        }
+    } else {
+        for (size_t j = 0; j < stride; j += 4) {
+            __m128 most = none;
+            for (unsigned int k = 0; k < sideCount; k++)
+                most = _mm_max_ps(_mm_loadu_ps(dots + sides[k] * stride + j), most);
+            least4 = _mm_min_ps(most, least4);
+        }
     }
-    float lanes[4];
-    _mm_storeu_ps(lanes, least4);
-    least = lanes[0];
-    for (int l = 1; l < 4; l++) {
-        if (lanes[l] < least)
-            least = lanes[l];
-    }
+    // No lane is a number that is not one, and a zero's sign is lost in
+    // the sum below: the order of the minima does not matter.
+    least4 = _mm_min_ps(least4, _mm_shuffle_ps(least4, least4, _MM_SHUFFLE(1, 0, 3, 2)));
+    least4 = _mm_min_ps(least4, _mm_shuffle_ps(least4, least4, _MM_SHUFFLE(2, 3, 0, 1)));
+    least = _mm_cvtss_f32(least4);
 #else
     least = std::numeric_limits<float>::infinity();
     for (size_t j = 0; j < stride; j++) {
@@ -541,30 +548,33 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
     const unsigned int* faceList = v->mFaces.begin();
     const VnLODFace* faceStore = mFaces.data();
     VnLODVertex* const vertices = mVertices.get();
-    if (mSideStart.size() < count + 1)
+    if (mSideStart.size() < count + 1) {
         mSideStart.resize(count + 1);
-    if (mSideFill.size() < count + 1)
         mSideFill.resize(count + 1);
-    if (mPairSide.size() < 3 * (size_t)faces) {
-        mPairSide.resize(3 * (size_t)faces);
-        mPairFace.resize(3 * (size_t)faces);
+        mSideCount.resize(count + 1);
     }
-    unsigned int* sideStart = mSideStart.data();
-    unsigned int* pairSide = mPairSide.data();
-    unsigned int* pairFace = mPairFace.data();
-    std::fill(sideStart, sideStart + count + 1, 0u);
-    unsigned int pairs = 0;
-    auto record = [&](unsigned int i, unsigned int j) {
-        pairSide[pairs] = i;
-        pairFace[pairs] = j;
-        pairs++;
-        sideStart[i + 1]++;
-    };
+    unsigned int* sideCount = mSideCount.data();
+    // The sides of neighbour i: sideCount[i] faces from sides + sideOffset[i].
+    const unsigned int* sides = nullptr;
+    const unsigned int* sideOffset = nullptr;
+    bool scanned = false;
     if (count <= SmallValence) {
         // Few neighbours: a face's corners are found in v's own short list,
         // which spares a visit to each neighbour. v itself is found there
-        // only if it is its own neighbour.
+        // only if it is its own neighbour. An edge of a closed surface has
+        // two sides: up to two per neighbour go straight into slots of
+        // their own, and a third sends the scan the general way.
         const int self = v->mNeighbours.findRef(vi);
+        unsigned int* pairs = mSidePairs;
+        std::fill(sideCount, sideCount + count, 0u);
+        bool fits = true;
+        auto record = [&](unsigned int i, unsigned int j) {
+            const unsigned int k = sideCount[i]++;
+            if (k < 2)
+                pairs[2 * i + k] = j;
+            else
+                fits = false;
+        };
 #ifdef __SSE2__
         // Four neighbours are compared at a time; the padding matches no
         // point, and the lowest matching lane is the first in the list.
@@ -602,7 +612,31 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
 #endif
             }
         }
-    } else {
+        if (fits) {
+            unsigned int* offset = mSideFill.data();
+            for (unsigned int i = 0; i < count; i++)
+                offset[i] = 2 * i;
+            sides = pairs;
+            sideOffset = offset;
+            scanned = true;
+        }
+    }
+    if (!scanned) {
+        if (mPairSide.size() < 3 * (size_t)faces) {
+            mPairSide.resize(3 * (size_t)faces);
+            mPairFace.resize(3 * (size_t)faces);
+        }
+        unsigned int* sideStart = mSideStart.data();
+        unsigned int* pairSide = mPairSide.data();
+        unsigned int* pairFace = mPairFace.data();
+        std::fill(sideStart, sideStart + count + 1, 0u);
+        unsigned int pairs = 0;
+        auto record = [&](unsigned int i, unsigned int j) {
+            pairSide[pairs] = i;
+            pairFace[pairs] = j;
+            pairs++;
+            sideStart[i + 1]++;
+        };
         const unsigned int stamp = ++mScanStamp;
         for (unsigned int i = 0; i < count; i++) {
             vertices[neighbours[i]].mScanStamp = stamp;
@@ -614,6 +648,19 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
                     record(vertices[w].mScanIndex, j);
             }
         }
+        for (unsigned int i = 0; i < count; i++)
+            sideCount[i] = sideStart[i + 1];
+        for (unsigned int i = 0; i < count; i++)
+            sideStart[i + 1] += sideStart[i];
+        if (mSideFaces.size() < pairs)
+            mSideFaces.resize(pairs);
+        unsigned int* fill = mSideFill.data();
+        std::copy(sideStart, sideStart + count, fill);
+        unsigned int* sideFaces = mSideFaces.data();
+        for (unsigned int p = 0; p < pairs; p++)
+            sideFaces[fill[pairSide[p]]++] = pairFace[p];
+        sides = sideFaces;
+        sideOffset = sideStart;
     }
     // Whether v lies on a border, which of its edges do and their
     // directions are the same for every candidate: found once here, as
@@ -621,21 +668,10 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
     unsigned int unshared = 0;
     bool border = false;
     for (unsigned int i = 0; i < count && !border; i++) {
-        if (sideStart[i + 1] == 1)
+        if (sideCount[i] == 1)
             border = true;
-        else if (sideStart[i + 1] == 0)
+        else if (sideCount[i] == 0)
             unshared++;
-    }
-    for (unsigned int i = 0; i < count; i++)
-        sideStart[i + 1] += sideStart[i];
-    if (mSideFaces.size() < pairs)
-        mSideFaces.resize(pairs);
-    {
-        unsigned int* fill = mSideFill.data();
-        std::copy(sideStart, sideStart + count, fill);
-        unsigned int* sideFaces = mSideFaces.data();
-        for (unsigned int p = 0; p < pairs; p++)
-            sideFaces[fill[pairSide[p]]++] = pairFace[p];
     }
     if (!border) {
         // The table of the dot products of the normals of v's faces, one
@@ -663,6 +699,13 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
             nx[j] = ny[j] = nz[j] = 0.0f;
         if (mFaceDots.size() < (size_t)faces * stride)
             mFaceDots.resize((size_t)faces * stride);
+#ifdef __SSE2__
+        // The lanes of the last group past the faces take infinity.
+        alignas(16) static const float tailLanes[8] = { 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+        const unsigned int used = faces - (stride - 4);
+        const __m128 padding = _mm_cmpneq_ps(_mm_loadu_ps(tailLanes + (4 - used)), _mm_setzero_ps());
+        const __m128 infinity = _mm_and_ps(padding, _mm_set1_ps(std::numeric_limits<float>::infinity()));
+#endif
         for (unsigned int k = 0; k < faces; k++) {
             float* row = mFaceDots.data() + (size_t)k * stride;
             const float ax = nx[k];
@@ -677,12 +720,14 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
                 const __m128 xy = _mm_add_ps(_mm_mul_ps(ax4, _mm_loadu_ps(nx + j)), _mm_mul_ps(ay4, _mm_loadu_ps(ny + j)));
                 _mm_storeu_ps(row + j, _mm_add_ps(xy, _mm_mul_ps(az4, _mm_loadu_ps(nz + j))));
             }
+            float* last = row + stride - 4;
+            _mm_storeu_ps(last, _mm_or_ps(_mm_andnot_ps(padding, _mm_loadu_ps(last)), infinity));
 #else
             for (unsigned int j = 0; j < stride; j++)
                 row[j] = ax * nx[j] + ay * ny[j] + az * nz[j];
-#endif
             for (unsigned int j = faces; j < stride; j++)
                 row[j] = std::numeric_limits<float>::infinity();
+#endif
         }
     }
     if (border) {
@@ -691,7 +736,7 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         mBorderEdges.clear();
         mBorderDir.resize(count);
         for (unsigned int i = 0; i < count; i++) {
-            if (mSideStart[i + 1] - mSideStart[i] != 1)
+            if (sideCount[i] != 1)
                 continue;
             mBorderEdges.push_back(i);
             VnVector3 d = v->mPosition - vertices[neighbours[i]].mPosition;
@@ -705,7 +750,7 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         // the border, as each candidate's cost once did.
         if (unshared)
             isBorder(vi);
-        const float c = collapseCost(vi, i, border);
+        const float c = collapseCost(vi, i, sides + sideOffset[i], sideCount[i], border);
         if (v->mCollapse < 0 || c < v->mCost) {
             v->mCollapse = (int)n;
             v->mCost = c;

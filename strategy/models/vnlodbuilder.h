@@ -272,9 +272,10 @@ private:
     bool isBorder(unsigned int v) const;
     void dropIfUnshared(unsigned int v, unsigned int other);
     void updateCollapseCost(unsigned int v);
-    // The cost of moving u onto its neighbour number i; the border facts of
-    // u come from updateCollapseCost, which finds them once for all i.
-    float collapseCost(unsigned int u, unsigned int i, bool border);
+    // The cost of moving u onto its neighbour number i, whose edge with u
+    // has those sides; the border facts of u come from updateCollapseCost,
+    // which finds them once for all i.
+    float collapseCost(unsigned int u, unsigned int i, const unsigned int* sides, unsigned int sideCount, bool border);
     // v -1: u collapses onto nothing.
     void collapseEdge(unsigned int u, int v, bool updateCosts);
     void removeFace(unsigned int f);
@@ -301,11 +302,14 @@ private:
     std::vector<unsigned int> mSideStart;
     std::vector<unsigned int> mSideFill;
     std::vector<unsigned int> mSideFaces;
+    std::vector<unsigned int> mSideCount;
     // Each shared face as it is met: the neighbour's number and the face's.
     std::vector<unsigned int> mPairSide;
     std::vector<unsigned int> mPairFace;
     // Up to this many neighbours a scan looks corners up in the list itself.
     static const unsigned int SmallValence = 16;
+    // Their sides, two slots per neighbour, while no edge has more.
+    unsigned int mSidePairs[2 * SmallValence];
     // The dot products of the normals of the scanned vertex's faces, row by
     // row: every candidate of an inner vertex reads them.
     std::vector<float> mFaceDots;
