@@ -553,9 +553,11 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         mSideFill.resize(count + 1);
         mSideCount.resize(count + 1);
     }
-    unsigned int* sideCount = mSideCount.data();
-    // The sides of neighbour i: sideCount[i] faces from sides + sideOffset[i].
-    const unsigned int* sides = nullptr;
+    alignas(16) unsigned int smallCount[SmallValence] = {};
+    unsigned int* sideCount = smallCount;
+    // The sides of neighbour i: sideCount[i] faces from sides + sideOffset[i]
+    // (from sides + 2 * i while every edge has two sides at most).
+    const unsigned int* sides = mSidePairs;
     const unsigned int* sideOffset = nullptr;
     bool scanned = false;
     if (count <= SmallValence) {
@@ -566,7 +568,6 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         // their own, and a third sends the scan the general way.
         const int self = v->mNeighbours.findRef(vi);
         unsigned int* pairs = mSidePairs;
-        std::fill(sideCount, sideCount + count, 0u);
         bool fits = true;
         auto record = [&](unsigned int i, unsigned int j) {
             const unsigned int k = sideCount[i]++;
@@ -576,15 +577,14 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
                 fits = false;
         };
 #ifdef __SSE2__
-        // Four neighbours are compared at a time; the padding matches no
-        // point, and the lowest matching lane is the first in the list.
+        // Four neighbours are compared at a time, read straight from the
+        // list's room (whole groups of four); lanes past the end are masked
+        // off, and the lowest matching lane is the first in the list.
         const unsigned int groups = (count + 3) / 4;
-        alignas(16) unsigned int padded[SmallValence];
-        std::copy(neighbours, neighbours + count, padded);
-        std::fill(padded + count, padded + 4 * groups, ~0u);
+        const unsigned int listed = (1u << count) - 1u;
         __m128i lists[SmallValence / 4];
         for (unsigned int g = 0; g < groups; g++)
-            lists[g] = _mm_load_si128(reinterpret_cast<const __m128i*>(padded + 4 * g));
+            lists[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours + 4 * g));
 #endif
         for (unsigned int j = 0; j < faces; j++) {
             for (const unsigned int w : faceStore[faceList[j]].mVertex) {
@@ -600,6 +600,7 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
                     const __m128 same = _mm_castsi128_ps(_mm_cmpeq_epi32(lists[g], key));
                     found |= (unsigned int)_mm_movemask_ps(same) << (4 * g);
                 }
+                found &= listed;
                 if (found)
                     record((unsigned int)__builtin_ctz(found), j);
 #else
@@ -612,14 +613,7 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
 #endif
             }
         }
-        if (fits) {
-            unsigned int* offset = mSideFill.data();
-            for (unsigned int i = 0; i < count; i++)
-                offset[i] = 2 * i;
-            sides = pairs;
-            sideOffset = offset;
-            scanned = true;
-        }
+        scanned = fits;
     }
     if (!scanned) {
         if (mPairSide.size() < 3 * (size_t)faces) {
@@ -630,6 +624,7 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         unsigned int* pairSide = mPairSide.data();
         unsigned int* pairFace = mPairFace.data();
         std::fill(sideStart, sideStart + count + 1, 0u);
+        sideCount = mSideCount.data();
         unsigned int pairs = 0;
         auto record = [&](unsigned int i, unsigned int j) {
             pairSide[pairs] = i;
@@ -750,7 +745,8 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         // the border, as each candidate's cost once did.
         if (unshared)
             isBorder(vi);
-        const float c = collapseCost(vi, i, sides + sideOffset[i], sideCount[i], border);
+        const unsigned int* own = sides + (sideOffset ? sideOffset[i] : 2 * i);
+        const float c = collapseCost(vi, i, own, sideCount[i], border);
         if (v->mCollapse < 0 || c < v->mCost) {
             v->mCollapse = (int)n;
             v->mCost = c;
