@@ -578,13 +578,17 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         };
 #ifdef __SSE2__
         // Four neighbours are compared at a time, read straight from the
-        // list's room (whole groups of four); lanes past the end are masked
-        // off, and the lowest matching lane is the first in the list.
-        const unsigned int groups = (count + 3) / 4;
+        // list's room (which holds eight, or sixteen once the list has
+        // grown past eight); lanes past the end are masked off, and the
+        // lowest matching lane is the first in the list.
+        static_assert(SmallValence == 16 && VnLODVector<unsigned int>::InlineCount == 8,
+                      "the scan reads two or four groups of four");
+        const bool wide = count > 8;
         const unsigned int listed = (1u << count) - 1u;
-        __m128i lists[SmallValence / 4];
-        for (unsigned int g = 0; g < groups; g++)
-            lists[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours + 4 * g));
+        const __m128i list0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours));
+        const __m128i list1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours + 4));
+        const __m128i list2 = wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours + 8)) : list0;
+        const __m128i list3 = wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours + 12)) : list0;
 #endif
         for (unsigned int j = 0; j < faces; j++) {
             for (const unsigned int w : faceStore[faceList[j]].mVertex) {
@@ -595,10 +599,11 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
                 }
 #ifdef __SSE2__
                 const __m128i key = _mm_set1_epi32((int)w);
-                unsigned int found = 0;
-                for (unsigned int g = 0; g < groups; g++) {
-                    const __m128 same = _mm_castsi128_ps(_mm_cmpeq_epi32(lists[g], key));
-                    found |= (unsigned int)_mm_movemask_ps(same) << (4 * g);
+                unsigned int found = (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(list0, key))) |
+                                     (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(list1, key))) << 4;
+                if (wide) {
+                    found |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(list2, key))) << 8 |
+                             (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(list3, key))) << 12;
                 }
                 found &= listed;
                 if (found)

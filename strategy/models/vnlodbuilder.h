@@ -51,15 +51,18 @@ public:
         const T* d = data();
 #ifdef __SSE2__
         if constexpr (Indices) {
-            // Four items at a time: the room is a whole number of groups,
-            // and lanes past the end are masked off.
+            // Four items at a time: the room is a whole number of groups.
+            // The first lane that matches is the answer unless it lies past
+            // the end, and then no item matches.
             const __m128i key = _mm_set1_epi32((int)item);
             for (unsigned int i = 0; i < mSize; i += 4) {
                 const __m128 same = _mm_castsi128_ps(
                     _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), key));
-                const unsigned int lanes = (unsigned int)_mm_movemask_ps(same) & tailMask(i);
-                if (lanes)
-                    return (int)(i + (unsigned int)__builtin_ctz(lanes));
+                const unsigned int lanes = (unsigned int)_mm_movemask_ps(same);
+                if (lanes) {
+                    const unsigned int at = i + (unsigned int)__builtin_ctz(lanes);
+                    return at < mSize ? (int)at : -1;
+                }
             }
             return -1;
         }
@@ -80,8 +83,11 @@ public:
             for (unsigned int i = 0; i < mSize; i += 4) {
                 const __m128 same = _mm_castsi128_ps(
                     _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), key));
-                // The number of bits of each four-bit mask, four bits each.
-                const unsigned int lanes = (unsigned int)_mm_movemask_ps(same) & tailMask(i);
+                // Lanes past the end are masked off; the table holds the
+                // number of bits of each four-bit mask, four bits each.
+                unsigned int lanes = (unsigned int)_mm_movemask_ps(same);
+                if (i + 4 > mSize)
+                    lanes &= (1u << (mSize - i)) - 1u;
                 n += (unsigned int)(0x4332322132212110ull >> (4 * lanes)) & 0xfu;
             }
             return n;
@@ -118,12 +124,13 @@ public:
         mSize = 0;
     }
 
-private:
+    // The room inside the list; an outside store doubles it, and after. The
+    // room is read whole by searches four items at a time.
     static const unsigned int InlineCount = 8;
+
+private:
     static constexpr bool Indices = sizeof(T) == 4 && std::is_integral_v<T>;
     static_assert(InlineCount % 4 == 0, "the room must hold whole groups of four");
-    // The lanes of the group of four from i that hold items.
-    unsigned int tailMask(unsigned int i) const { return mSize - i >= 4 ? 0xfu : (1u << (mSize - i)) - 1u; }
     const T* data() const { return mCapacity > InlineCount ? mExternal : mInline; }
     T* data() { return mCapacity > InlineCount ? mExternal : mInline; }
     void grow(unsigned int capacity)
