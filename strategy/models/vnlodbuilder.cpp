@@ -38,6 +38,62 @@ void removeFromList(std::vector<unsigned int>& list, T* items, unsigned int item
     items[item].mListPos = -1;
 }
 
+// The cost of collapsing an inner point along an edge with those sides
+// (faces of the point by number), from the dot products of the normals of
+// the point's faces, one row per face of stride floats.
+inline float innerCost(const float* dots, size_t stride, const unsigned int* sides, unsigned int sideCount)
+{
+    // The cost is the largest over the point's faces of the smallest
+    // (1.002 - dot) * 0.5 over the edge's sides. That term falls as the dot
+    // rises, and rounding keeps it so: the smallest term belongs to the
+    // largest dot and the largest to the smallest, so the term is worked
+    // out once, for the smallest over the faces of the largest dot over the
+    // sides. A dot that is not a number never wins a comparison, as it
+    // never won the minimum.
+    // The side rows are read four faces at a time; the comparisons are
+    // the scalar ones lane by lane (a greater dot replaces the largest, a
+    // smaller largest replaces the least).
+    float least;
+#ifdef __SSE2__
+    __m128 least4 = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    if (sideCount == 2) {
+        // An inner edge: two sides.
+        const float* row0 = dots + sides[0] * stride;
+        const float* row1 = dots + sides[1] * stride;
+        for (size_t j = 0; j < stride; j += 4) {
+            const __m128 most = _mm_max_ps(_mm_loadu_ps(row1 + j), _mm_max_ps(_mm_loadu_ps(row0 + j), none));
+            least4 = _mm_min_ps(most, least4);
+        }
+    } else {
+        for (size_t j = 0; j < stride; j += 4) {
+            __m128 most = none;
+            for (unsigned int k = 0; k < sideCount; k++)
+                most = _mm_max_ps(_mm_loadu_ps(dots + sides[k] * stride + j), most);
+            least4 = _mm_min_ps(most, least4);
+        }
+    }
+    // No lane is a number that is not one, and a zero's sign is lost in
+    // the sum below: the order of the minima does not matter.
+    least4 = _mm_min_ps(least4, _mm_shuffle_ps(least4, least4, _MM_SHUFFLE(1, 0, 3, 2)));
+    least4 = _mm_min_ps(least4, _mm_shuffle_ps(least4, least4, _MM_SHUFFLE(2, 3, 0, 1)));
+    least = _mm_cvtss_f32(least4);
+#else
+    least = std::numeric_limits<float>::infinity();
+    for (size_t j = 0; j < stride; j++) {
+        float most = -std::numeric_limits<float>::infinity();
+        for (unsigned int k = 0; k < sideCount; k++) {
+            const float d = dots[sides[k] * stride + j];
+            if (d > most)
+                most = d;
+        }
+        if (most < least)
+            least = most;
+    }
+#endif
+    return std::max(0.001f, std::min(1.0f, (1.002f - least) * 0.5f));
+}
+
 } // namespace
 
 void VnLODHeap::heapPush(unsigned int v)
@@ -472,60 +528,10 @@ inline float VnLODBuilder::collapseCost(unsigned int ui, unsigned int i, const u
         }
         return m + 0.75f;
     }
-    // The cost is the largest over u's faces of the smallest
-    // (1.002 - dot) * 0.5 over the edge's sides. That term falls as the dot
-    // rises, and rounding keeps it so: the smallest term belongs to the
-    // largest dot and the largest to the smallest, so the term is worked
-    // out once, for the smallest over the faces of the largest dot over the
-    // sides. A dot that is not a number never wins a comparison, as it
-    // never won the minimum.
-    // The side rows are read four faces at a time; the comparisons are
-    // the scalar ones lane by lane (a greater dot replaces the largest, a
-    // smaller largest replaces the least).
     const unsigned int faces = u->mFaces.count();
     if (faces == 0)
         return 0.001f;
-    const float* dots = mFaceDots.data();
-    const size_t stride = mDotStride;
-    float least;
-#ifdef __SSE2__
-    __m128 least4 = _mm_set1_ps(std::numeric_limits<float>::infinity());
-    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-    if (sideCount == 2) {
-        // An inner edge: two sides.
-        const float* row0 = dots + sides[0] * stride;
-        const float* row1 = dots + sides[1] * stride;
-        for (size_t j = 0; j < stride; j += 4) {
-            const __m128 most = _mm_max_ps(_mm_loadu_ps(row1 + j), _mm_max_ps(_mm_loadu_ps(row0 + j), none));
-            least4 = _mm_min_ps(most, least4);
-        }
-    } else {
-        for (size_t j = 0; j < stride; j += 4) {
-            __m128 most = none;
-            for (unsigned int k = 0; k < sideCount; k++)
-                most = _mm_max_ps(_mm_loadu_ps(dots + sides[k] * stride + j), most);
-            least4 = _mm_min_ps(most, least4);
-        }
-    }
-    // No lane is a number that is not one, and a zero's sign is lost in
-    // the sum below: the order of the minima does not matter.
-    least4 = _mm_min_ps(least4, _mm_shuffle_ps(least4, least4, _MM_SHUFFLE(1, 0, 3, 2)));
-    least4 = _mm_min_ps(least4, _mm_shuffle_ps(least4, least4, _MM_SHUFFLE(2, 3, 0, 1)));
-    least = _mm_cvtss_f32(least4);
-#else
-    least = std::numeric_limits<float>::infinity();
-    for (size_t j = 0; j < stride; j++) {
-        float most = -std::numeric_limits<float>::infinity();
-        for (unsigned int k = 0; k < sideCount; k++) {
-            const float d = dots[sides[k] * stride + j];
-            if (d > most)
-                most = d;
-        }
-        if (most < least)
-            least = most;
-    }
-#endif
-    return std::max(0.001f, std::min(1.0f, (1.002f - least) * 0.5f));
+    return innerCost(mFaceDots.data(), mDotStride, sides, sideCount);
 }
 
 void VnLODBuilder::updateCollapseCost(unsigned int vi)
@@ -744,19 +750,36 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
             mBorderDir[i] = d;
         }
     }
-    for (unsigned int i = 0; i < count; i++) {
-        const unsigned int n = neighbours[i];
-        // A neighbour without a shared face is reported by every look at
-        // the border, as each candidate's cost once did.
-        if (unshared)
-            isBorder(vi);
-        const unsigned int* own = sides + (sideOffset ? sideOffset[i] : 2 * i);
-        const float c = collapseCost(vi, i, own, sideCount[i], border);
-        if (v->mCollapse < 0 || c < v->mCost) {
-            v->mCollapse = (int)n;
-            v->mCost = c;
+    // The first cheapest candidate wins.
+    int best = -1;
+    float bestCost = 1000000.0f;
+    if (border || unshared || faces == 0) {
+        for (unsigned int i = 0; i < count; i++) {
+            // A neighbour without a shared face is reported by every look
+            // at the border, as each candidate's cost once did.
+            if (unshared)
+                isBorder(vi);
+            const unsigned int* own = sides + (sideOffset ? sideOffset[i] : 2 * i);
+            const float c = collapseCost(vi, i, own, sideCount[i], border);
+            if (best < 0 || c < bestCost) {
+                best = (int)neighbours[i];
+                bestCost = c;
+            }
+        }
+    } else {
+        const float* dots = mFaceDots.data();
+        const size_t stride = mDotStride;
+        for (unsigned int i = 0; i < count; i++) {
+            const unsigned int* own = sides + (sideOffset ? sideOffset[i] : 2 * i);
+            const float c = innerCost(dots, stride, own, sideCount[i]);
+            if (best < 0 || c < bestCost) {
+                best = (int)neighbours[i];
+                bestCost = c;
+            }
         }
     }
+    v->mCollapse = best;
+    v->mCost = bestCost;
 }
 
 void VnLODBuilder::collapseEdge(unsigned int u, int v, bool updateCosts)
@@ -781,6 +804,8 @@ void VnLODBuilder::collapseEdge(unsigned int u, int v, bool updateCosts)
         const char* record = reinterpret_cast<const char*>(&mVertices[w]);
         __builtin_prefetch(record);
         __builtin_prefetch(record + 64);
+        if (updateCosts && mHeap)
+            mHeap->prefetch(w);
     }
     for (int n = (int)faces.count() - 1; n >= 0; n--) {
         if ((unsigned int)n >= faces.count())
@@ -789,6 +814,14 @@ void VnLODBuilder::collapseEdge(unsigned int u, int v, bool updateCosts)
         if (mFaces[f].containsVertex((unsigned int)v))
             removeFace(f);
     }
+    if (updateCosts) {
+        // The neighbours' costs read their faces, which lie all over the
+        // store: asked for now, their loads overlap with the work below.
+        for (unsigned int w : mNeighbourCopy) {
+            for (unsigned int f : mVertices[w].mFaces)
+                __builtin_prefetch(&mFaces[f]);
+        }
+    }
     for (int n = (int)faces.count() - 1; n >= 0; n--) {
         if ((unsigned int)n >= faces.count())
             continue;
@@ -796,12 +829,6 @@ void VnLODBuilder::collapseEdge(unsigned int u, int v, bool updateCosts)
     }
     removeVertex(u);
     if (updateCosts && mHeap) {
-        // The faces of the neighbours lie all over the store: asking for
-        // them all at once lets their loads overlap.
-        for (unsigned int w : mNeighbourCopy) {
-            for (unsigned int f : mVertices[w].mFaces)
-                __builtin_prefetch(&mFaces[f]);
-        }
         for (unsigned int w : mNeighbourCopy) {
             updateCollapseCost(w);
             const int pos = mHeap->position(w);

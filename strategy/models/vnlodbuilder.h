@@ -212,6 +212,8 @@ public:
     unsigned int count() const { return (unsigned int)mItems.size(); }
     // The vertex's slot (-1: not in the heap).
     int position(unsigned int v) const { return mPosition[v]; }
+    // Asks for the vertex's position ahead of a move.
+    void prefetch(unsigned int v) const { __builtin_prefetch(&mPosition[v]); }
 
 private:
     struct Slot
