@@ -559,73 +559,53 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         mSideFill.resize(count + 1);
         mSideCount.resize(count + 1);
     }
-    alignas(16) unsigned int smallCount[SmallValence] = {};
-    unsigned int* sideCount = smallCount;
-    // The sides of neighbour i: sideCount[i] faces from sides + sideOffset[i]
-    // (from sides + 2 * i while every edge has two sides at most).
-    const unsigned int* sides = mSidePairs;
-    const unsigned int* sideOffset = nullptr;
+    if (mSideFaces.size() < 3 * (size_t)faces)
+        mSideFaces.resize(3 * (size_t)faces);
+    // The sides of neighbour i: sideCount[i] faces from sides + sideOffset[i],
+    // in face order.
+    unsigned int* sideCount = mSideCount.data();
+    unsigned int* sideOffset = mSideStart.data();
+    unsigned int* sides = mSideFaces.data();
     bool scanned = false;
-    if (count <= SmallValence) {
-        // Few neighbours: a face's corners are found in v's own short list,
-        // which spares a visit to each neighbour. v itself is found there
-        // only if it is its own neighbour. An edge of a closed surface has
-        // two sides: up to two per neighbour go straight into slots of
-        // their own, and a third sends the scan the general way.
-        const int self = v->mNeighbours.findRef(vi);
-        unsigned int* pairs = mSidePairs;
-        bool fits = true;
-        auto record = [&](unsigned int i, unsigned int j) {
-            const unsigned int k = sideCount[i]++;
-            if (k < 2)
-                pairs[2 * i + k] = j;
-            else
-                fits = false;
-        };
 #ifdef __SSE2__
-        // Four neighbours are compared at a time, read straight from the
-        // list's room (which holds eight, or sixteen once the list has
-        // grown past eight); lanes past the end are masked off, and the
-        // lowest matching lane is the first in the list.
-        static_assert(SmallValence == 16 && VnLODVector<unsigned int>::InlineCount == 8,
-                      "the scan reads two or four groups of four");
-        const bool wide = count > 8;
-        const unsigned int listed = (1u << count) - 1u;
-        const __m128i list0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours));
-        const __m128i list1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours + 4));
-        const __m128i list2 = wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours + 8)) : list0;
-        const __m128i list3 = wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours + 12)) : list0;
-#endif
+    if (count <= SmallValence && faces <= SmallValence) {
+        // Few neighbours and faces: the corners of the faces, column by
+        // column and padded with a number no point has, are compared with
+        // each neighbour four faces at a time, which spares a visit to each
+        // neighbour. A face has three distinct corners, so the faces that
+        // match are the neighbour's sides, each once, in face order.
+        alignas(16) unsigned int corners[3][SmallValence];
+        const unsigned int groups = (faces + 3) / 4;
         for (unsigned int j = 0; j < faces; j++) {
-            for (const unsigned int w : faceStore[faceList[j]].mVertex) {
-                if (w == vi) {
-                    if (self >= 0)
-                        record((unsigned int)self, j);
-                    continue;
-                }
-#ifdef __SSE2__
-                const __m128i key = _mm_set1_epi32((int)w);
-                unsigned int found = (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(list0, key))) |
-                                     (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(list1, key))) << 4;
-                if (wide) {
-                    found |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(list2, key))) << 8 |
-                             (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(list3, key))) << 12;
-                }
-                found &= listed;
-                if (found)
-                    record((unsigned int)__builtin_ctz(found), j);
-#else
-                for (unsigned int i = 0; i < count; i++) {
-                    if (neighbours[i] == w) {
-                        record(i, j);
-                        break;
-                    }
-                }
-#endif
-            }
+            const VnLODFace& f = faceStore[faceList[j]];
+            corners[0][j] = f.mVertex[0];
+            corners[1][j] = f.mVertex[1];
+            corners[2][j] = f.mVertex[2];
         }
-        scanned = fits;
+        for (unsigned int j = faces; j < 4 * groups; j++)
+            corners[0][j] = corners[1][j] = corners[2][j] = ~0u;
+        unsigned int filled = 0;
+        for (unsigned int i = 0; i < count; i++) {
+            const __m128i key = _mm_set1_epi32((int)neighbours[i]);
+            unsigned int shared = 0;
+            for (unsigned int g = 0; g < groups; g++) {
+                const __m128i c0 = _mm_load_si128(reinterpret_cast<const __m128i*>(corners[0] + 4 * g));
+                const __m128i c1 = _mm_load_si128(reinterpret_cast<const __m128i*>(corners[1] + 4 * g));
+                const __m128i c2 = _mm_load_si128(reinterpret_cast<const __m128i*>(corners[2] + 4 * g));
+                const __m128i same =
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(c0, key), _mm_cmpeq_epi32(c1, key)), _mm_cmpeq_epi32(c2, key));
+                shared |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(same)) << (4 * g);
+            }
+            sideOffset[i] = filled;
+            while (shared) {
+                sides[filled++] = (unsigned int)__builtin_ctz(shared);
+                shared &= shared - 1;
+            }
+            sideCount[i] = filled - sideOffset[i];
+        }
+        scanned = true;
     }
+#endif
     if (!scanned) {
         if (mPairSide.size() < 3 * (size_t)faces) {
             mPairSide.resize(3 * (size_t)faces);
@@ -635,7 +615,6 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         unsigned int* pairSide = mPairSide.data();
         unsigned int* pairFace = mPairFace.data();
         std::fill(sideStart, sideStart + count + 1, 0u);
-        sideCount = mSideCount.data();
         unsigned int pairs = 0;
         auto record = [&](unsigned int i, unsigned int j) {
             pairSide[pairs] = i;
@@ -658,15 +637,10 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
             sideCount[i] = sideStart[i + 1];
         for (unsigned int i = 0; i < count; i++)
             sideStart[i + 1] += sideStart[i];
-        if (mSideFaces.size() < pairs)
-            mSideFaces.resize(pairs);
         unsigned int* fill = mSideFill.data();
         std::copy(sideStart, sideStart + count, fill);
-        unsigned int* sideFaces = mSideFaces.data();
         for (unsigned int p = 0; p < pairs; p++)
-            sideFaces[fill[pairSide[p]]++] = pairFace[p];
-        sides = sideFaces;
-        sideOffset = sideStart;
+            sides[fill[pairSide[p]]++] = pairFace[p];
     }
     // Whether v lies on a border, which of its edges do and their
     // directions are the same for every candidate: found once here, as
@@ -759,8 +733,7 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
             // at the border, as each candidate's cost once did.
             if (unshared)
                 isBorder(vi);
-            const unsigned int* own = sides + (sideOffset ? sideOffset[i] : 2 * i);
-            const float c = collapseCost(vi, i, own, sideCount[i], border);
+            const float c = collapseCost(vi, i, sides + sideOffset[i], sideCount[i], border);
             if (best < 0 || c < bestCost) {
                 best = (int)neighbours[i];
                 bestCost = c;
@@ -770,8 +743,7 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         const float* dots = mFaceDots.data();
         const size_t stride = mDotStride;
         for (unsigned int i = 0; i < count; i++) {
-            const unsigned int* own = sides + (sideOffset ? sideOffset[i] : 2 * i);
-            const float c = innerCost(dots, stride, own, sideCount[i]);
+            const float c = innerCost(dots, stride, sides + sideOffset[i], sideCount[i]);
             if (best < 0 || c < bestCost) {
                 best = (int)neighbours[i];
                 bestCost = c;

@@ -315,10 +315,9 @@ private:
     // Each shared face as it is met: the neighbour's number and the face's.
     std::vector<unsigned int> mPairSide;
     std::vector<unsigned int> mPairFace;
-    // Up to this many neighbours a scan looks corners up in the list itself.
+    // Up to this many neighbours and faces a scan compares the corners of
+    // the faces with the neighbour list itself.
     static const unsigned int SmallValence = 16;
-    // Their sides, two slots per neighbour, while no edge has more.
-    unsigned int mSidePairs[2 * SmallValence];
     // The dot products of the normals of the scanned vertex's faces, row by
     // row: every candidate of an inner vertex reads them.
     std::vector<float> mFaceDots;
