@@ -25,17 +25,16 @@ float dot(const VnVector3& a, const VnVector3& b)
     return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
 }
 
-// Swap-removal from a list whose items remember their position.
-template <class T>
-void removeFromList(std::vector<unsigned int>& list, T* items, unsigned int item)
+// Swap-removal from a list whose items' positions are kept beside it.
+void removeFromList(std::vector<unsigned int>& list, std::vector<int>& positions, unsigned int item)
 {
-    const int i = items[item].mListPos;
+    const int i = positions[item];
     if (i < 0 || (unsigned int)i >= list.size() || list[i] != item)
         return;
     list[i] = list.back();
-    items[list[i]].mListPos = i;
+    positions[list[i]] = i;
     list.pop_back();
-    items[item].mListPos = -1;
+    positions[item] = -1;
 }
 
 // The cost of collapsing an inner point along an edge with those sides
@@ -116,7 +115,9 @@ int VnLODHeap::heapPop()
     if (!mItems.empty()) {
         mItems[0] = last;
         mPosition[last.vertex] = 0;
-        heapDown(0);
+        // The slot's cost is its vertex's: every change of a cost in the
+        // heap is followed by a move that copies it.
+        siftDown(0);
     }
     mPosition[v] = -1;
     return (int)v;
@@ -140,6 +141,11 @@ void VnLODHeap::heapUp(int i)
 void VnLODHeap::heapDown(int i)
 {
     refresh(i);
+    siftDown(i);
+}
+
+void VnLODHeap::siftDown(int i)
+{
     const int size = (int)mItems.size();
     Slot* items = mItems.data();
     for (;;) {
@@ -193,15 +199,18 @@ void VnLODBuilder::buildWorkingMesh(bool report)
     mVertices.reset(new VnLODVertex[std::max(points, 1u)]);
     mVertexList.clear();
     mVertexList.reserve(points);
+    mVertexListPos.resize(points);
     for (unsigned int i = 0; i < points; i++) {
         mVertices[i].mPosition = mMesh->vertex(i);
-        mVertices[i].mListPos = (int)i;
+        mVertexListPos[i] = (int)i;
         mVertexList.push_back(i);
     }
     mFaces.clear();
     mFaces.reserve(faces);
     mFaceList.clear();
     mFaceList.reserve(faces);
+    mFaceListPos.clear();
+    mFaceListPos.reserve(faces);
     // Indices are relative to the mesh's first point.
     const int first = mMesh ? mMesh->pointIndex() : 0;
     for (unsigned int i = 0; i < faces; i++) {
@@ -243,7 +252,7 @@ void VnLODBuilder::addFace(const unsigned int ids[3], unsigned int smoothGroup)
     for (int k = 0; k < 3; k++)
         face.mVertex[k] = ids[k];
     face.mSmoothGroup = smoothGroup;
-    face.mListPos = (int)mFaceList.size();
+    mFaceListPos.push_back((int)mFaceList.size());
     updateNormal(face);
     mFaceList.push_back(f);
     for (int i = 0; i < 3; i++) {
@@ -270,6 +279,8 @@ void VnLODBuilder::deleteWorkingMesh()
     mReplayLive = false;
     mFaceList.clear();
     mVertexList.clear();
+    mFaceListPos.clear();
+    mVertexListPos.clear();
     mFaces.clear();
     mVertices.reset();
 }
@@ -327,7 +338,7 @@ void VnLODBuilder::dropIfUnshared(unsigned int v, unsigned int other)
 
 void VnLODBuilder::removeFace(unsigned int f)
 {
-    removeFromList(mFaceList, mFaces.data(), f);
+    removeFromList(mFaceList, mFaceListPos, f);
     const VnLODFace& face = mFaces[f];
     for (unsigned int v : face.mVertex)
         mVertices[v].mFaces.removeRef(f);
@@ -341,7 +352,7 @@ void VnLODBuilder::removeFace(unsigned int f)
 
 void VnLODBuilder::removeVertex(unsigned int v)
 {
-    removeFromList(mVertexList, mVertices.get(), v);
+    removeFromList(mVertexList, mVertexListPos, v);
     VnLODVertex& vertex = mVertices[v];
     if (!vertex.mFaces.isEmpty()) {
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << v << " still has " << vertex.mFaces.count()
@@ -576,14 +587,18 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         // match are the neighbour's sides, each once, in face order.
         alignas(16) unsigned int corners[3][SmallValence];
         const unsigned int groups = (faces + 3) / 4;
+        if (groups > 0) {
+            // The last group is padded first, then filled as far as it goes.
+            const __m128i none = _mm_set1_epi32(-1);
+            for (unsigned int k = 0; k < 3; k++)
+                _mm_store_si128(reinterpret_cast<__m128i*>(corners[k] + 4 * (groups - 1)), none);
+        }
         for (unsigned int j = 0; j < faces; j++) {
             const VnLODFace& f = faceStore[faceList[j]];
             corners[0][j] = f.mVertex[0];
             corners[1][j] = f.mVertex[1];
             corners[2][j] = f.mVertex[2];
         }
-        for (unsigned int j = faces; j < 4 * groups; j++)
-            corners[0][j] = corners[1][j] = corners[2][j] = ~0u;
         unsigned int filled = 0;
         for (unsigned int i = 0; i < count; i++) {
             const __m128i key = _mm_set1_epi32((int)neighbours[i]);
@@ -669,14 +684,19 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
         float* nx = mNormalX.data();
         float* ny = mNormalY.data();
         float* nz = mNormalZ.data();
+        if (stride > 0) {
+            // The last group is cleared first, then filled as far as it goes.
+            for (float* column : { nx, ny, nz }) {
+                for (unsigned int j = stride - 4; j < stride; j++)
+                    column[j] = 0.0f;
+            }
+        }
         for (unsigned int j = 0; j < faces; j++) {
             const VnVector3& n = faceStore[faceList[j]].mNormal;
             nx[j] = n.x();
             ny[j] = n.y();
             nz[j] = n.z();
         }
-        for (unsigned int j = faces; j < stride; j++)
-            nx[j] = ny[j] = nz[j] = 0.0f;
         if (mFaceDots.size() < (size_t)faces * stride)
             mFaceDots.resize((size_t)faces * stride);
 #ifdef __SSE2__

@@ -163,8 +163,6 @@ public:
     float mCost = 0.0f;
     // The neighbour this vertex collapses onto (-1: none).
     int mCollapse = -1;
-    // Position in the builder's vertex list, for removal without a search.
-    int mListPos = -1;
     // Scratch of the builder's cost scan: the scan that marked this vertex
     // and its place in the scanned vertex's neighbour list.
     unsigned int mScanStamp = 0;
@@ -177,7 +175,7 @@ public:
 };
 
 // A face of the working mesh: its vertices by index, two to a cache line.
-class VnLODFace
+class alignas(32) VnLODFace
 {
 public:
     bool containsVertex(unsigned int v) const { return v == mVertex[0] || v == mVertex[1] || v == mVertex[2]; }
@@ -185,8 +183,6 @@ public:
     unsigned int mVertex[3];
     VnVector3 mNormal;
     unsigned int mSmoothGroup;
-    // Position in the builder's face list, for removal without a search.
-    int mListPos;
 };
 
 // Binary min-heap on the collapse cost of the vertices of one array, which
@@ -221,6 +217,7 @@ private:
         float cost;
         unsigned int vertex;
     };
+    void siftDown(int i);
     void refresh(int i)
     {
         if (i >= 0 && (unsigned int)i < mItems.size())
@@ -298,6 +295,10 @@ private:
     std::vector<VnLODFace> mFaces;
     std::vector<unsigned int> mFaceList;
     std::vector<unsigned int> mVertexList;
+    // Each face's and vertex's position in its list (-1: gone), for
+    // removal without a search.
+    std::vector<int> mFaceListPos;
+    std::vector<int> mVertexListPos;
     // Whether the working mesh keeps neighbour lists: replaying recorded
     // collapses never reads them.
     bool mLinks = true;
