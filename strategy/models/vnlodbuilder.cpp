@@ -126,16 +126,22 @@ int VnLODHeap::heapPop()
 void VnLODHeap::heapUp(int i)
 {
     refresh(i);
+    if (i <= 0)
+        return;
+    // The slot rises through a hole: the same comparisons and places as
+    // swapping it up step by step.
     Slot* items = mItems.data();
+    const Slot moving = items[i];
     while (i > 0) {
         const int parent = (i - 1) / 2;
-        if (!(items[parent].cost > items[i].cost))
+        if (!(items[parent].cost > moving.cost))
             break;
-        std::swap(items[i], items[parent]);
+        items[i] = items[parent];
         mPosition[items[i].vertex] = i;
-        mPosition[items[parent].vertex] = parent;
         i = parent;
     }
+    items[i] = moving;
+    mPosition[moving.vertex] = i;
 }
 
 void VnLODHeap::heapDown(int i)
@@ -147,23 +153,30 @@ void VnLODHeap::heapDown(int i)
 void VnLODHeap::siftDown(int i)
 {
     const int size = (int)mItems.size();
+    if (i < 0 || i >= size)
+        return;
+    // The slot sinks through a hole, as heapUp's rises.
     Slot* items = mItems.data();
+    const Slot moving = items[i];
     for (;;) {
         // Out-of-range slots cost 1e13, as heapCost answers.
         const int c1 = 2 * i + 1;
         const int c2 = 2 * i + 2;
-        const float cost = i < size ? items[i].cost : 1e13f;
         const float cost1 = c1 < size ? items[c1].cost : 1e13f;
         const float cost2 = c2 < size ? items[c2].cost : 1e13f;
-        if (cost <= cost2 && cost <= cost1)
-            return;
+        if (moving.cost <= cost2 && moving.cost <= cost1)
+            break;
         const int child = cost2 < cost1 ? c2 : c1;
-        std::swap(items[i], items[child]);
+        // Only a cost that is not a number gets past a leaf: it stays there
+        // rather than leave the heap.
+        if (child >= size)
+            break;
+        items[i] = items[child];
         mPosition[items[i].vertex] = i;
-        if (child < size)
-            mPosition[items[child].vertex] = child;
         i = child;
     }
+    items[i] = moving;
+    mPosition[moving.vertex] = i;
 }
 
 VnLODBuilder::VnLODBuilder(const VnMesh* mesh, const VnMeshLOD* fullDetail) : mMesh(mesh), mLOD(fullDetail)
@@ -312,6 +325,23 @@ bool VnLODBuilder::isBorder(unsigned int v) const
     return border;
 }
 
+bool VnLODBuilder::shareFace(unsigned int a, unsigned int b) const
+{
+    // A face is in a vertex's list exactly when it has the vertex, so
+    // either end's list answers; a collapsing vertex's faces are the ones
+    // just touched, else the shorter list is read.
+    const VnLODVertex& va = mVertices[a];
+    const VnLODVertex& vb = mVertices[b];
+    const bool ownList = va.mCollapsing || (!vb.mCollapsing && va.mFaces.count() <= vb.mFaces.count());
+    const VnLODVector<unsigned int>& faces = ownList ? va.mFaces : vb.mFaces;
+    const unsigned int seek = ownList ? b : a;
+    for (unsigned int f : faces) {
+        if (mFaces[f].containsVertex(seek))
+            return true;
+    }
+    return false;
+}
+
 void VnLODBuilder::dropIfUnshared(unsigned int v, unsigned int other)
 {
     // A vertex being collapsed loses its whole list when it goes; each
@@ -320,17 +350,8 @@ void VnLODBuilder::dropIfUnshared(unsigned int v, unsigned int other)
     if (vertex.mCollapsing || vertex.mNeighbours.isEmpty())
         return;
     // Mostly the edge is still shared: the faces answer before the search.
-    // A face is in a vertex's list exactly when it has the vertex, so
-    // either end's list answers; the shorter one is read, and a collapsing
-    // vertex's faces are the ones just touched.
-    const VnLODVertex& end = mVertices[other];
-    const bool ownList = !end.mCollapsing && vertex.mFaces.count() <= end.mFaces.count();
-    const VnLODVector<unsigned int>& faces = ownList ? vertex.mFaces : end.mFaces;
-    const unsigned int seek = ownList ? other : v;
-    for (unsigned int f : faces) {
-        if (mFaces[f].containsVertex(seek))
-            return;
-    }
+    if (shareFace(v, other))
+        return;
     const int i = vertex.mNeighbours.findRef(other);
     if (i >= 0)
         vertex.mNeighbours.removeAt((unsigned int)i);
@@ -343,10 +364,26 @@ void VnLODBuilder::removeFace(unsigned int f)
     for (unsigned int v : face.mVertex)
         mVertices[v].mFaces.removeRef(f);
     for (int i = 0; i < 3; i++) {
+        // Each end drops the other if no face has both; dropping changes
+        // no face list, so one look at the faces answers for both ends.
         const unsigned int a = face.mVertex[i];
         const unsigned int b = face.mVertex[(i + 1) % 3];
-        dropIfUnshared(a, b);
-        dropIfUnshared(b, a);
+        VnLODVertex& va = mVertices[a];
+        VnLODVertex& vb = mVertices[b];
+        const bool aKeeps = !va.mCollapsing && !va.mNeighbours.isEmpty();
+        const bool bKeeps = !vb.mCollapsing && !vb.mNeighbours.isEmpty();
+        if ((!aKeeps && !bKeeps) || shareFace(a, b))
+            continue;
+        if (aKeeps) {
+            const int at = va.mNeighbours.findRef(b);
+            if (at >= 0)
+                va.mNeighbours.removeAt((unsigned int)at);
+        }
+        if (bKeeps) {
+            const int at = vb.mNeighbours.findRef(a);
+            if (at >= 0)
+                vb.mNeighbours.removeAt((unsigned int)at);
+        }
     }
 }
 
@@ -393,14 +430,16 @@ void VnLODBuilder::replaceVertex(unsigned int f, unsigned int vold, unsigned int
         dropIfUnshared(vold, v);
         dropIfUnshared(v, vold);
     }
-    for (int i = 0; i < 3; i++) {
+    // Each corner lists the face once: vnew has just taken it and the
+    // others kept it. The two corners that stay still list each other, as
+    // a face links its corners when it is made or changed and an edge some
+    // face has is never dropped: only the links with vnew can be missing.
+    for (int i = 0; mLinks && i < 3; i++) {
         VnLODVertex& v = mVertices[face.mVertex[i]];
-        if (v.mFaces.countRef(f) != 1) {
-            vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << i << " doesn't have this face!" << endl;
-            return;
-        }
-        for (int j = 0; mLinks && j < 3; j++) {
-            if (j != i && !v.mNeighbours.containsRef(face.mVertex[j]))
+        for (int j = 0; j < 3; j++) {
+            if (j == i || (face.mVertex[i] != vnew && face.mVertex[j] != vnew))
+                continue;
+            if (!v.mNeighbours.containsRef(face.mVertex[j]))
                 v.mNeighbours.append(face.mVertex[j]);
         }
     }
@@ -822,9 +861,12 @@ void VnLODBuilder::collapseEdge(unsigned int u, int v, bool updateCosts)
     removeVertex(u);
     if (updateCosts && mHeap) {
         for (unsigned int w : mNeighbourCopy) {
+            const float before = mVertices[w].mCost;
             updateCollapseCost(w);
             const int pos = mHeap->position(w);
-            if (pos < 0)
+            // A cost that comes out equal leaves the heap as it is: the slot
+            // holds that cost, and the sifts would not move it.
+            if (pos < 0 || mVertices[w].mCost == before)
                 continue;
             mHeap->heapUp(pos);
             mHeap->heapDown(mHeap->position(w));

@@ -276,6 +276,8 @@ private:
     // no face with v and come before the first border edge.
     bool borderState(unsigned int v, unsigned int* unshared) const;
     bool isBorder(unsigned int v) const;
+    // Whether some face has both a and b.
+    bool shareFace(unsigned int a, unsigned int b) const;
     void dropIfUnshared(unsigned int v, unsigned int other);
     void updateCollapseCost(unsigned int v);
     // The cost of moving u onto its neighbour number i, whose edge with u
