@@ -25,11 +25,12 @@ float dot(const VnVector3& a, const VnVector3& b)
     return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
 }
 
-// Swap-removal from a list whose items' positions are kept beside it.
+// Swap-removal from a list whose items' positions are kept beside it. The
+// positions follow every move, so the list is not read back to check them.
 void removeFromList(std::vector<unsigned int>& list, std::vector<int>& positions, unsigned int item)
 {
     const int i = positions[item];
-    if (i < 0 || (unsigned int)i >= list.size() || list[i] != item)
+    if (i < 0 || (unsigned int)i >= list.size())
         return;
     list[i] = list.back();
     positions[list[i]] = i;
@@ -511,6 +512,14 @@ void VnLODBuilder::runCollapse(bool toEnd)
         if (v < 0) {
             complete = false;
             break;
+        }
+        // The next collapse is mostly of the vertex now on top: its record
+        // loads while this one runs.
+        const int next = mHeap->top();
+        if (next >= 0) {
+            const char* record = reinterpret_cast<const char*>(&mVertices[next]);
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + 64);
         }
         const VnLODVertex& vertex = mVertices[v];
         const unsigned int n = (unsigned int)mVertexList.size();

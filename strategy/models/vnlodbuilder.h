@@ -206,6 +206,8 @@ public:
         return mItems[i].cost;
     }
     unsigned int count() const { return (unsigned int)mItems.size(); }
+    // The cheapest vertex, left in the heap (-1: empty).
+    int top() const { return mItems.empty() ? -1 : (int)mItems[0].vertex; }
     // The vertex's slot (-1: not in the heap).
     int position(unsigned int v) const { return mPosition[v]; }
     // Asks for the vertex's position ahead of a move.
