@@ -943,9 +943,9 @@ void VnLODBuilder::storeFaces(Store&& store) const
 QVector<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
 {
     replay(fraction, maxCost);
-    QVector<VnFace> result;
-    result.reserve((int)mFaceList.size());
-    storeFaces([&](const VnFace& face) { result.append(face); });
+    QVector<VnFace> result((int)mFaceList.size());
+    VnFace* out = result.data();
+    storeFaces([&](const VnFace& face) { *out++ = face; });
     return result;
 }
 
@@ -965,9 +965,9 @@ QVector<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
     }
     if (!mLevelsTaken)
         return getLOD(lodFractions[lod], lodMaxCosts[lod]);
-    QVector<VnFace> result;
-    result.reserve((int)mLevelFaces[lod].size());
-    storeLevel(lod, [&](const VnFace& face) { result.append(face); });
+    QVector<VnFace> result((int)mLevelFaces[lod].size());
+    VnFace* out = result.data();
+    storeLevel(lod, [&](const VnFace& face) { *out++ = face; });
     return result;
 }
 
