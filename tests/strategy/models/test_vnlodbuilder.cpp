@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -256,6 +257,40 @@ TEST(LODBuilder, RandomFaceSoupsGiveWellFormedLevels)
         mesh->addNodes();
         mesh->connectNodes();
         mesh->createPointCache();
+    }
+}
+
+// A broken file may hold points that are not numbers: their costs are not
+// numbers either, and the collapse still runs to its end with every level
+// well formed.
+TEST(LODBuilder, PointsThatAreNotNumbersStillGiveWellFormedLevels)
+{
+    auto grid = makeGridMesh(6, 0.1f);
+    std::vector<VnVector3> points;
+    for (unsigned int i = 0; i < grid->pointCount(); i++)
+        points.push_back(grid->vertex(i));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i : { 0, 8, 24, 48 })
+        points[(size_t)i] = VnVector3(nan, 1.0f, nan);
+    std::vector<FaceSpec> faces;
+    for (unsigned int i = 0; i < grid->facesCount(0); i++) {
+        const VnFace* f = grid->levelOfDetail(0)->face(i);
+        faces.push_back({ f->pointIndex[0], f->pointIndex[1], f->pointIndex[2], 1 });
+    }
+    auto mesh = makeMesh(points, faces);
+    DebugCapture capture;
+    VnLODBuilder builder(mesh.get(), mesh->levelOfDetail(0));
+    const std::set<int> order(builder.order().begin(), builder.order().end());
+    EXPECT_EQ(order.size(), points.size());
+    EXPECT_TRUE(capture.lines().filter("still").isEmpty());
+    for (unsigned int lod = 1; lod < 5; lod++) {
+        for (const VnFace& f : builder.generateLOD(lod)) {
+            for (int k = 0; k < 3; k++) {
+                EXPECT_GE(f.pointIndex[k], 0);
+                EXPECT_LT(f.pointIndex[k], (int)points.size());
+                EXPECT_NE(f.pointIndex[k], f.pointIndex[(k + 1) % 3]);
+            }
+        }
     }
 }
 
