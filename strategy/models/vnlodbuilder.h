@@ -35,7 +35,6 @@ public:
 
     unsigned int count() const { return mSize; }
     bool isEmpty() const { return mSize == 0; }
-    T at(unsigned int i) const { return data()[i]; }
     T operator[](unsigned int i) const { return data()[i]; }
     const T* begin() const { return data(); }
     const T* end() const { return data() + mSize; }
@@ -73,33 +72,6 @@ public:
         }
         return -1;
     }
-    unsigned int countRef(T item) const
-    {
-        const T* d = data();
-#ifdef __SSE2__
-        if constexpr (Indices) {
-            const __m128i key = _mm_set1_epi32((int)item);
-            unsigned int n = 0;
-            for (unsigned int i = 0; i < mSize; i += 4) {
-                const __m128 same = _mm_castsi128_ps(
-                    _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), key));
-                // Lanes past the end are masked off; the table holds the
-                // number of bits of each four-bit mask, four bits each.
-                unsigned int lanes = (unsigned int)_mm_movemask_ps(same);
-                if (i + 4 > mSize)
-                    lanes &= (1u << (mSize - i)) - 1u;
-                n += (unsigned int)(0x4332322132212110ull >> (4 * lanes)) & 0xfu;
-            }
-            return n;
-        }
-#endif
-        unsigned int n = 0;
-        for (unsigned int i = 0; i < mSize; i++) {
-            if (d[i] == item)
-                n++;
-        }
-        return n;
-    }
     bool removeRef(T item)
     {
         const int i = findRef(item);
@@ -114,7 +86,6 @@ public:
         d[i] = d[mSize - 1];
         mSize--;
     }
-    void clear() { mSize = 0; }
     // Empties the list and gives its outside store back.
     void release()
     {
@@ -124,8 +95,8 @@ public:
         mSize = 0;
     }
 
-    // The room inside the list; an outside store doubles it, and after. The
-    // room is read whole by searches four items at a time.
+    // The room inside the list; an outside store starts at twice that and
+    // doubles as it fills. Searches read the room in whole groups of four.
     static const unsigned int InlineCount = 8;
 
 private:
@@ -154,8 +125,8 @@ private:
 };
 
 // A point of the working mesh, found by its index, which is its point's
-// number in the mesh. What every scan and heap move reads comes first; the
-// whole record spans two cache lines.
+// number in the mesh. The whole record spans two cache lines, lists
+// included.
 class alignas(64) VnLODVertex
 {
 public:

@@ -349,14 +349,12 @@ TEST(LODBuilder, PackedVectorKeepsItsOrderWhenItGrows)
     expected[3] = 19;
     expected.pop_back();
     EXPECT_EQ(std::vector<unsigned int>(v.begin(), v.end()), expected);
-    EXPECT_EQ(v.countRef(19), 1u);
     // Searches stop at the last item, whatever lies in the room after it.
     EXPECT_EQ(v.findRef(18), 18);
     EXPECT_EQ(v.findRef(19), 3);
     EXPECT_EQ(v.findRef(3), -1);
     v.removeAt(18);
     EXPECT_EQ(v.findRef(18), -1);
-    EXPECT_EQ(v.countRef(18), 0u);
     v.release();
     EXPECT_TRUE(v.isEmpty());
     v.append(7);
