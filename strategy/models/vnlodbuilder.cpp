@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <new>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -116,8 +115,8 @@ int VnLODHeap::heapPop()
     if (!mItems.empty()) {
         mItems[0] = last;
         mPosition[last.vertex] = 0;
-        // The slot's cost is its vertex's: every change of a cost in the
-        // heap is followed by a move that copies it.
+        // The slot's cost equals its vertex's: a cost in the heap that
+        // changes is always copied by the move that follows.
         siftDown(0);
     }
     mPosition[v] = -1;
