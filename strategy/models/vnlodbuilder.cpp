@@ -512,6 +512,11 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
     }
     v->mCost = 1000000.0f;
     v->mCollapse = nullptr;
+#ifdef __SSE2__
+    if (v->mNeighbours.count() <= SmallScan && v->mFaces.count() <= SmallScan && !v->mFaces.isEmpty()
+        && scanSmall(v))
+        return;
+#endif
     // One pass over v's faces gives each neighbour its shared faces, in
     // face order: the sides of the edge to it, and the count that tells a
     // border edge (one face) or a neighbour sharing none. The scratch only
@@ -669,6 +674,103 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
         }
     }
 }
+
+#ifdef __SSE2__
+bool VnLODBuilder::scanSmall(VnLODVertex* v)
+{
+    // Every candidate's least is the smallest over v's faces of the largest
+    // dot product over the faces it shares with v. Both are plain minima and
+    // maxima (a dot that is not a number never wins either), so each face's
+    // row of products is made once and folded into the running maximum of
+    // each neighbour it holds, in face order, the running maximum always the
+    // second operand as in collapseCost. Rows are one or two groups of four
+    // faces padded with infinity, as the table of the general scan.
+    const unsigned int count = v->mNeighbours.count();
+    const unsigned int faces = v->mFaces.count();
+    VnLODVertex* const* neighbours = v->mNeighbours.begin();
+    VnLODFace* const* faceList = v->mFaces.begin();
+    // The neighbours by their place in the store, padded with a place no
+    // vertex has: a corner is found by one comparison of each group.
+    alignas(16) int ids[SmallScan];
+    for (unsigned int i = 0; i < count; i++)
+        ids[i] = (int)(neighbours[i] - mVertexStore);
+    for (unsigned int i = count; i < SmallScan; i++)
+        ids[i] = -1;
+    const __m128i ids0 = _mm_load_si128(reinterpret_cast<const __m128i*>(ids));
+    const __m128i ids1 = _mm_load_si128(reinterpret_cast<const __m128i*>(ids + 4));
+    alignas(16) float nx[SmallScan];
+    alignas(16) float ny[SmallScan];
+    alignas(16) float nz[SmallScan];
+    for (unsigned int j = 0; j < faces; j++) {
+        const VnVector3& n = faceList[j]->mNormal;
+        nx[j] = n.x();
+        ny[j] = n.y();
+        nz[j] = n.z();
+    }
+    for (unsigned int j = faces; j < SmallScan; j++)
+        nx[j] = ny[j] = nz[j] = 0.0f;
+    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    const __m128 facesN = _mm_set1_ps((float)faces);
+    const __m128 keep0 = _mm_cmplt_ps(_mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), facesN);
+    const __m128 keep1 = _mm_cmplt_ps(_mm_setr_ps(4.0f, 5.0f, 6.0f, 7.0f), facesN);
+    const __m128 pad0 = _mm_andnot_ps(keep0, inf);
+    const __m128 pad1 = _mm_andnot_ps(keep1, inf);
+    const __m128 x0 = _mm_load_ps(nx), x1 = _mm_load_ps(nx + 4);
+    const __m128 y0 = _mm_load_ps(ny), y1 = _mm_load_ps(ny + 4);
+    const __m128 z0 = _mm_load_ps(nz), z1 = _mm_load_ps(nz + 4);
+    __m128 most0[SmallScan];
+    __m128 most1[SmallScan];
+    unsigned int sides[SmallScan];
+    for (unsigned int i = 0; i < count; i++) {
+        most0[i] = most1[i] = none;
+        sides[i] = 0;
+    }
+    const bool wide = faces > 4;
+    for (unsigned int j = 0; j < faces; j++) {
+        const __m128 ax = _mm_set1_ps(nx[j]);
+        const __m128 ay = _mm_set1_ps(ny[j]);
+        const __m128 az = _mm_set1_ps(nz[j]);
+        __m128 row0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, x0), _mm_mul_ps(ay, y0)), _mm_mul_ps(az, z0));
+        row0 = _mm_or_ps(_mm_and_ps(row0, keep0), pad0);
+        __m128 row1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, x1), _mm_mul_ps(ay, y1)), _mm_mul_ps(az, z1));
+        row1 = _mm_or_ps(_mm_and_ps(row1, keep1), pad1);
+        for (const VnLODVertex* w : faceList[j]->mVertex) {
+            const __m128i id = _mm_set1_epi32((int)(w - mVertexStore));
+            const int hit = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(ids0, id)))
+                | (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(ids1, id))) << 4);
+            if (!hit)
+                continue;
+            const unsigned int i = (unsigned int)__builtin_ctz((unsigned int)hit);
+            most0[i] = _mm_max_ps(row0, most0[i]);
+            if (wide)
+                most1[i] = _mm_max_ps(row1, most1[i]);
+            sides[i]++;
+        }
+    }
+    unsigned int unshared = 0;
+    for (unsigned int i = 0; i < count; i++) {
+        if (sides[i] == 1)
+            return false;
+        if (sides[i] == 0)
+            unshared++;
+    }
+    for (unsigned int i = 0; i < count; i++) {
+        if (unshared)
+            v->isBorder();
+        __m128 m = wide ? _mm_min_ps(most1[i], most0[i]) : most0[i];
+        m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+        const float least = _mm_cvtss_f32(m);
+        const float c = std::max(0.001f, std::min(1.0f, (1.002f - least) * 0.5f));
+        if (!v->mCollapse || c < v->mCost) {
+            v->mCollapse = neighbours[i];
+            v->mCost = c;
+        }
+    }
+    return true;
+}
+#endif
 
 float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
 {
