@@ -113,6 +113,35 @@ void VnLODVertex::dropIfUnshared(VnLODVertex* other)
         mNeighbours.removeAt((unsigned int)i);
 }
 
+void VnLODVertex::dropPairIfUnshared(VnLODVertex* a, VnLODVertex* b)
+{
+    // Removing b from a's list changes neither b's list nor any face, so
+    // b's answer is the one a had.
+    const bool dropA = !a->mCollapsing && !a->mNeighbours.isEmpty();
+    const bool dropB = !b->mCollapsing && !b->mNeighbours.isEmpty();
+    if (!dropA && !dropB)
+        return;
+    // Either end's face list answers; a collapsing vertex's faces are the
+    // ones just touched, otherwise the shorter list is read.
+    const bool readA = a->mCollapsing || (!b->mCollapsing && a->mFaces.count() <= b->mFaces.count());
+    const VnLODVector<VnLODFace>& faces = readA ? a->mFaces : b->mFaces;
+    const VnLODVertex* end = readA ? b : a;
+    for (VnLODFace* f : faces) {
+        if (f->containsVertex(end))
+            return;
+    }
+    if (dropA) {
+        const int i = a->mNeighbours.findRef(b);
+        if (i >= 0)
+            a->mNeighbours.removeAt((unsigned int)i);
+    }
+    if (dropB) {
+        const int i = b->mNeighbours.findRef(a);
+        if (i >= 0)
+            b->mNeighbours.removeAt((unsigned int)i);
+    }
+}
+
 VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup, bool links)
     : mSmoothGroup(smoothGroup), mLinks(links)
 {
@@ -131,17 +160,17 @@ VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned
 
 VnLODFace::~VnLODFace()
 {
+    // A vertex lists a face once at most.
     for (VnLODVertex* v : mVertex) {
         if (v)
-            v->mFaces.removeRef(this);
+            v->mFaces.removeOnly(this);
     }
     for (int i = 0; i < 3; i++) {
         VnLODVertex* a = mVertex[i];
         VnLODVertex* b = mVertex[(i + 1) % 3];
         if (!a || !b)
             continue;
-        a->dropIfUnshared(b);
-        b->dropIfUnshared(a);
+        VnLODVertex::dropPairIfUnshared(a, b);
     }
 }
 
@@ -169,30 +198,26 @@ void VnLODFace::replaceVertex(VnLODVertex* vold, VnLODVertex* vnew)
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not be one of current vertices!" << endl;
         return;
     }
-    for (VnLODVertex*& v : mVertex) {
-        if (v == vold) {
-            v = vnew;
-            break;
-        }
-    }
-    vold->mFaces.removeRef(this);
-    if (vnew->mFaces.containsRef(this)) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not have this face!" << endl;
-        return;
-    }
+    int k = 0;
+    while (mVertex[k] != vold)
+        k++;
+    mVertex[k] = vnew;
+    // A face is in a vertex's list exactly when it has the vertex, and at
+    // most once: vold lists this face and vnew does not.
+    vold->mFaces.removeOnly(this);
     vnew->mFaces.append(this);
-    for (VnLODVertex* v : mVertex) {
-        vold->dropIfUnshared(v);
-        v->dropIfUnshared(vold);
-    }
-    for (int i = 0; i < 3; i++) {
-        if (mVertex[i]->mFaces.countRef(this) != 1) {
-            vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << i << " doesn't have this face!" << endl;
-            return;
+    for (VnLODVertex* v : mVertex)
+        VnLODVertex::dropPairIfUnshared(vold, v);
+    if (mLinks) {
+        // The other two corners kept this face, so each still lists the
+        // other: only the pairs with vnew may be new.
+        for (int j = 0; j < 3; j++) {
+            if (j != k && !vnew->mNeighbours.containsRef(mVertex[j]))
+                vnew->mNeighbours.append(mVertex[j]);
         }
-        for (int j = 0; mLinks && j < 3; j++) {
-            if (j != i && !mVertex[i]->mNeighbours.containsRef(mVertex[j]))
-                mVertex[i]->mNeighbours.append(mVertex[j]);
+        for (int i = 0; i < 3; i++) {
+            if (i != k && !mVertex[i]->mNeighbours.containsRef(vnew))
+                mVertex[i]->mNeighbours.append(vnew);
         }
     }
     updateNormal();

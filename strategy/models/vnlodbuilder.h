@@ -79,6 +79,18 @@ public:
         mData[i] = mData[mSize - 1];
         mSize--;
     }
+    // For lists that hold an item at most once, where the first match is
+    // the only one: searched from the end, where the newest items are.
+    bool removeOnly(const T* item)
+    {
+        for (unsigned int i = mSize; i-- > 0;) {
+            if (mData[i] == item) {
+                removeAt(i);
+                return true;
+            }
+        }
+        return false;
+    }
     T* takeLast() { return mData[--mSize]; }
     void clear() { mSize = 0; }
     void deleteAll()
@@ -126,6 +138,9 @@ public:
     bool borderState(unsigned int* unshared) const;
     bool isBorderEdge(const VnLODVertex* other) const;
     void dropIfUnshared(VnLODVertex* other);
+    // a->dropIfUnshared(b) and b->dropIfUnshared(a), with one look at the
+    // faces for both.
+    static void dropPairIfUnshared(VnLODVertex* a, VnLODVertex* b);
 
     // The fields every scan and heap move reads come first, in one cache
     // line; the two lists follow.
