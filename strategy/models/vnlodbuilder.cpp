@@ -538,9 +538,11 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
     v->mCost = 1000000.0f;
     v->mCollapse = nullptr;
 #ifdef __SSE2__
-    if (v->mNeighbours.count() <= SmallScan && v->mFaces.count() <= SmallScan && !v->mFaces.isEmpty()
-        && scanSmall(v))
-        return;
+    if (!v->mFaces.isEmpty()) {
+        const unsigned int size = std::max(v->mNeighbours.count(), v->mFaces.count());
+        if (size <= 8 ? scanSmall<2>(v) : size <= 16 && scanSmall<4>(v))
+            return;
+    }
 #endif
     // One pass over v's faces gives each neighbour its shared faces, in
     // face order: the sides of the edge to it, and the count that tells a
@@ -701,6 +703,7 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
 }
 
 #ifdef __SSE2__
+template <unsigned int Groups>
 bool VnLODBuilder::scanSmall(VnLODVertex* v)
 {
     // Every candidate's least is the smallest over v's faces of the largest
@@ -708,68 +711,71 @@ bool VnLODBuilder::scanSmall(VnLODVertex* v)
     // maxima (a dot that is not a number never wins either), so each face's
     // row of products is made once and folded into the running maximum of
     // each neighbour it holds, in face order, the running maximum always the
-    // second operand as in collapseCost. Rows are one or two groups of four
-    // faces padded with infinity, as the table of the general scan.
+    // second operand as in collapseCost. Rows are groups of four faces
+    // padded with infinity, as the table of the general scan.
+    static const unsigned int Size = 4 * Groups;
     const unsigned int count = v->mNeighbours.count();
     const unsigned int faces = v->mFaces.count();
     VnLODVertex* const* neighbours = v->mNeighbours.begin();
     VnLODFace* const* faceList = v->mFaces.begin();
     // The neighbours by their place in the store, padded with a place no
     // vertex has: a corner is found by one comparison of each group.
-    alignas(16) int ids[SmallScan];
+    alignas(16) int ids[Size];
     for (unsigned int i = 0; i < count; i++)
         ids[i] = (int)(neighbours[i] - mVertexStore);
-    for (unsigned int i = count; i < SmallScan; i++)
+    for (unsigned int i = count; i < Size; i++)
         ids[i] = -1;
-    const __m128i ids0 = _mm_load_si128(reinterpret_cast<const __m128i*>(ids));
-    const __m128i ids1 = _mm_load_si128(reinterpret_cast<const __m128i*>(ids + 4));
-    alignas(16) float nx[SmallScan];
-    alignas(16) float ny[SmallScan];
-    alignas(16) float nz[SmallScan];
+    alignas(16) float nx[Size];
+    alignas(16) float ny[Size];
+    alignas(16) float nz[Size];
     for (unsigned int j = 0; j < faces; j++) {
         const VnVector3& n = faceList[j]->mNormal;
         nx[j] = n.x();
         ny[j] = n.y();
         nz[j] = n.z();
     }
-    for (unsigned int j = faces; j < SmallScan; j++)
+    for (unsigned int j = faces; j < Size; j++)
         nx[j] = ny[j] = nz[j] = 0.0f;
     const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
     const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
     const __m128 facesN = _mm_set1_ps((float)faces);
-    const __m128 keep0 = _mm_cmplt_ps(_mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), facesN);
-    const __m128 keep1 = _mm_cmplt_ps(_mm_setr_ps(4.0f, 5.0f, 6.0f, 7.0f), facesN);
-    const __m128 pad0 = _mm_andnot_ps(keep0, inf);
-    const __m128 pad1 = _mm_andnot_ps(keep1, inf);
-    const __m128 x0 = _mm_load_ps(nx), x1 = _mm_load_ps(nx + 4);
-    const __m128 y0 = _mm_load_ps(ny), y1 = _mm_load_ps(ny + 4);
-    const __m128 z0 = _mm_load_ps(nz), z1 = _mm_load_ps(nz + 4);
-    __m128 most0[SmallScan];
-    __m128 most1[SmallScan];
-    unsigned int sides[SmallScan];
+    __m128i idGroup[Groups];
+    __m128 x[Groups], y[Groups], z[Groups], keep[Groups], pad[Groups];
+    for (unsigned int g = 0; g < Groups; g++) {
+        idGroup[g] = _mm_load_si128(reinterpret_cast<const __m128i*>(ids + 4 * g));
+        x[g] = _mm_load_ps(nx + 4 * g);
+        y[g] = _mm_load_ps(ny + 4 * g);
+        z[g] = _mm_load_ps(nz + 4 * g);
+        const float lane = (float)(4 * g);
+        keep[g] = _mm_cmplt_ps(_mm_setr_ps(lane, lane + 1.0f, lane + 2.0f, lane + 3.0f), facesN);
+        pad[g] = _mm_andnot_ps(keep[g], inf);
+    }
+    __m128 most[Size][Groups];
+    unsigned int sides[Size];
     for (unsigned int i = 0; i < count; i++) {
-        most0[i] = most1[i] = none;
+        for (unsigned int g = 0; g < Groups; g++)
+            most[i][g] = none;
         sides[i] = 0;
     }
-    const bool wide = faces > 4;
     for (unsigned int j = 0; j < faces; j++) {
         const __m128 ax = _mm_set1_ps(nx[j]);
         const __m128 ay = _mm_set1_ps(ny[j]);
         const __m128 az = _mm_set1_ps(nz[j]);
-        __m128 row0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, x0), _mm_mul_ps(ay, y0)), _mm_mul_ps(az, z0));
-        row0 = _mm_or_ps(_mm_and_ps(row0, keep0), pad0);
-        __m128 row1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, x1), _mm_mul_ps(ay, y1)), _mm_mul_ps(az, z1));
-        row1 = _mm_or_ps(_mm_and_ps(row1, keep1), pad1);
+        __m128 row[Groups];
+        for (unsigned int g = 0; g < Groups; g++) {
+            const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, x[g]), _mm_mul_ps(ay, y[g])), _mm_mul_ps(az, z[g]));
+            row[g] = _mm_or_ps(_mm_and_ps(dots, keep[g]), pad[g]);
+        }
         for (const VnLODVertex* w : faceList[j]->mVertex) {
             const __m128i id = _mm_set1_epi32((int)(w - mVertexStore));
-            const int hit = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(ids0, id)))
-                | (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(ids1, id))) << 4);
+            unsigned int hit = 0;
+            for (unsigned int g = 0; g < Groups; g++)
+                hit |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(idGroup[g], id))) << (4 * g);
             if (!hit)
                 continue;
-            const unsigned int i = (unsigned int)__builtin_ctz((unsigned int)hit);
-            most0[i] = _mm_max_ps(row0, most0[i]);
-            if (wide)
-                most1[i] = _mm_max_ps(row1, most1[i]);
+            const unsigned int i = (unsigned int)__builtin_ctz(hit);
+            for (unsigned int g = 0; g < Groups; g++)
+                most[i][g] = _mm_max_ps(row[g], most[i][g]);
             sides[i]++;
         }
     }
@@ -783,7 +789,9 @@ bool VnLODBuilder::scanSmall(VnLODVertex* v)
     for (unsigned int i = 0; i < count; i++) {
         if (unshared)
             v->isBorder();
-        __m128 m = wide ? _mm_min_ps(most1[i], most0[i]) : most0[i];
+        __m128 m = most[i][0];
+        for (unsigned int g = 1; g < Groups; g++)
+            m = _mm_min_ps(most[i][g], m);
         m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
         m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
         const float least = _mm_cvtss_f32(m);

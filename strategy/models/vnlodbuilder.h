@@ -265,10 +265,11 @@ private:
     // The cost of moving u onto its neighbour number i; the border facts of
     // u come from updateCollapseCost, which finds them once for all i.
     float collapseCost(VnLODVertex* u, unsigned int i, bool border);
-    // The scan of an inner vertex with few faces and neighbours, without
-    // the scratch lists; false (nothing changed) for a vertex on a border.
+    // The scan of an inner vertex with up to four times Groups faces and
+    // neighbours, without the scratch lists; false (nothing changed) for a
+    // vertex on a border.
+    template <unsigned int Groups>
     bool scanSmall(VnLODVertex* v);
-    static const unsigned int SmallScan = 8;
     void collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts);
     void removeFace(VnLODFace* f);
     void removeVertex(VnLODVertex* v);
