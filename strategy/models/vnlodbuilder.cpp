@@ -249,42 +249,57 @@ VnLODVertex* VnLODHeap::heapPop()
     return v;
 }
 
+// The sifts move a hole instead of swapping: every comparison and every
+// final place is the swapping sift's, and a vertex learns its place once.
 void VnLODHeap::heapUp(int i)
 {
+    const int size = (int)mItems.size();
+    if (i < 0 || i >= size)
+        return;
     refresh(i);
-    // Out-of-range slots cost 1e13, as heapCost answers.
-    const Slot* items = mItems.data();
+    Slot* items = mItems.data();
+    const Slot moving = items[i];
+    if (!moving.vertex)
+        return;
     while (i > 0) {
         const int parent = (i - 1) / 2;
-        if (!(items[parent].cost > items[i].cost))
+        if (!(items[parent].cost > moving.cost))
             break;
-        heapSwap(i, parent);
-        mItems[i].vertex->mHeapPos = i;
-        mItems[parent].vertex->mHeapPos = parent;
+        items[i] = items[parent];
+        items[i].vertex->mHeapPos = i;
         i = parent;
     }
+    items[i] = moving;
+    moving.vertex->mHeapPos = i;
 }
 
 void VnLODHeap::heapDown(int i)
 {
-    refresh(i);
     const int size = (int)mItems.size();
+    if (i < 0 || i >= size)
+        return;
+    refresh(i);
     Slot* items = mItems.data();
+    const Slot moving = items[i];
+    if (!moving.vertex)
+        return;
+    // Slots past the end cost 1e13, as heapCost answers.
     for (;;) {
         const int c1 = 2 * i + 1;
         const int c2 = 2 * i + 2;
-        const float cost = i < size ? items[i].cost : 1e13f;
         const float cost1 = c1 < size ? items[c1].cost : 1e13f;
         const float cost2 = c2 < size ? items[c2].cost : 1e13f;
-        if (cost <= cost2 && cost <= cost1)
-            return;
+        if (moving.cost <= cost2 && moving.cost <= cost1)
+            break;
         const int child = cost2 < cost1 ? c2 : c1;
-        heapSwap(i, child);
+        if (child >= size)
+            break;
+        items[i] = items[child];
         items[i].vertex->mHeapPos = i;
-        if (child < size)
-            items[child].vertex->mHeapPos = child;
         i = child;
     }
+    items[i] = moving;
+    moving.vertex->mHeapPos = i;
 }
 
 void VnLODHeap::heapSwap(int a, int b)
@@ -885,6 +900,16 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
     if (updateCosts) {
         for (unsigned int i = 0; i < u->mNeighbours.count(); i++)
             mNeighbourCopy.push_back(u->mNeighbours[i]);
+    }
+    // Everything below visits u's faces and its neighbours, whose lists
+    // span the whole of each vertex: asking for them all at once lets
+    // their loads overlap.
+    for (VnLODFace* f : u->mFaces)
+        __builtin_prefetch(f);
+    for (VnLODVertex* w : mNeighbourCopy) {
+        const char* p = reinterpret_cast<const char*>(w);
+        for (size_t line = 0; line < sizeof(VnLODVertex); line += 64)
+            __builtin_prefetch(p + line);
     }
     for (int n = (int)u->mFaces.count() - 1; n >= 0; n--) {
         if ((unsigned int)n >= u->mFaces.count())
