@@ -733,6 +733,8 @@ bool VnLODBuilder::scanSmall(VnLODVertex* v)
     const unsigned int faces = v->mFaces.count();
     VnLODVertex* const* neighbours = v->mNeighbours.begin();
     VnLODFace* const* faceList = v->mFaces.begin();
+    if (count == 0)
+        return false;
     // The neighbours by their place in the store, padded with a place no
     // vertex has: a corner is found by one comparison of each group.
     alignas(16) int ids[Size];
@@ -740,17 +742,16 @@ bool VnLODBuilder::scanSmall(VnLODVertex* v)
         ids[i] = (int)(neighbours[i] - mVertexStore);
     for (unsigned int i = count; i < Size; i++)
         ids[i] = -1;
-    alignas(16) float nx[Size];
-    alignas(16) float ny[Size];
-    alignas(16) float nz[Size];
+    // Each normal as x, y, z, 0, and the same turned into groups of x, y
+    // and z of four faces each (missing faces are zero).
+    __m128 normal[Size];
     for (unsigned int j = 0; j < faces; j++) {
-        const VnVector3& n = faceList[j]->mNormal;
-        nx[j] = n.x();
-        ny[j] = n.y();
-        nz[j] = n.z();
+        const float* n = faceList[j]->mNormal.data();
+        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(n)));
+        normal[j] = _mm_movelh_ps(xy, _mm_load_ss(n + 2));
     }
     for (unsigned int j = faces; j < Size; j++)
-        nx[j] = ny[j] = nz[j] = 0.0f;
+        normal[j] = _mm_setzero_ps();
     const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
     const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
     const __m128 facesN = _mm_set1_ps((float)faces);
@@ -758,24 +759,28 @@ bool VnLODBuilder::scanSmall(VnLODVertex* v)
     __m128 x[Groups], y[Groups], z[Groups], keep[Groups], pad[Groups];
     for (unsigned int g = 0; g < Groups; g++) {
         idGroup[g] = _mm_load_si128(reinterpret_cast<const __m128i*>(ids + 4 * g));
-        x[g] = _mm_load_ps(nx + 4 * g);
-        y[g] = _mm_load_ps(ny + 4 * g);
-        z[g] = _mm_load_ps(nz + 4 * g);
+        __m128 r0 = normal[4 * g], r1 = normal[4 * g + 1], r2 = normal[4 * g + 2], r3 = normal[4 * g + 3];
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        x[g] = r0;
+        y[g] = r1;
+        z[g] = r2;
         const float lane = (float)(4 * g);
         keep[g] = _mm_cmplt_ps(_mm_setr_ps(lane, lane + 1.0f, lane + 2.0f, lane + 3.0f), facesN);
         pad[g] = _mm_andnot_ps(keep[g], inf);
     }
-    __m128 most[Size][Groups];
-    unsigned int sides[Size];
-    for (unsigned int i = 0; i < count; i++) {
+    // One slot past the neighbours takes the corners that are none of
+    // them (v itself), so the folding needs no branch.
+    __m128 most[Size + 1][Groups];
+    unsigned int sides[Size + 1];
+    for (unsigned int i = 0; i <= count; i++) {
         for (unsigned int g = 0; g < Groups; g++)
             most[i][g] = none;
         sides[i] = 0;
     }
     for (unsigned int j = 0; j < faces; j++) {
-        const __m128 ax = _mm_set1_ps(nx[j]);
-        const __m128 ay = _mm_set1_ps(ny[j]);
-        const __m128 az = _mm_set1_ps(nz[j]);
+        const __m128 ax = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 ay = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 az = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(2, 2, 2, 2));
         __m128 row[Groups];
         for (unsigned int g = 0; g < Groups; g++) {
             const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, x[g]), _mm_mul_ps(ay, y[g])), _mm_mul_ps(az, z[g]));
@@ -783,11 +788,9 @@ bool VnLODBuilder::scanSmall(VnLODVertex* v)
         }
         for (const VnLODVertex* w : faceList[j]->mVertex) {
             const __m128i id = _mm_set1_epi32((int)(w - mVertexStore));
-            unsigned int hit = 0;
+            unsigned int hit = 1u << count;
             for (unsigned int g = 0; g < Groups; g++)
                 hit |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(idGroup[g], id))) << (4 * g);
-            if (!hit)
-                continue;
             const unsigned int i = (unsigned int)__builtin_ctz(hit);
             for (unsigned int g = 0; g < Groups; g++)
                 most[i][g] = _mm_max_ps(row[g], most[i][g]);
@@ -801,21 +804,41 @@ bool VnLODBuilder::scanSmall(VnLODVertex* v)
         if (sides[i] == 0)
             unshared++;
     }
-    for (unsigned int i = 0; i < count; i++) {
-        if (unshared)
+    // A neighbour without a shared face is reported by every look at the
+    // border, as each candidate's cost once did.
+    if (unshared) {
+        for (unsigned int i = 0; i < count; i++)
             v->isBorder();
-        __m128 m = most[i][0];
-        for (unsigned int g = 1; g < Groups; g++)
-            m = _mm_min_ps(most[i][g], m);
-        m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
-        m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
-        const float least = _mm_cvtss_f32(m);
-        const float c = std::max(0.001f, std::min(1.0f, (1.002f - least) * 0.5f));
-        if (!v->mCollapse || c < v->mCost) {
-            v->mCollapse = neighbours[i];
-            v->mCost = c;
-        }
     }
+    // The costs four candidates at a time: each one's least is the
+    // smallest of its lanes, and the clamps take the same operands as the
+    // scalar form (std::min(1, c) and std::max(0.001, c)).
+    alignas(16) float costs[Size];
+    const __m128 top = _mm_set1_ps(1.002f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 floor = _mm_set1_ps(0.001f);
+    for (unsigned int i = 0; i < count; i += 4) {
+        __m128 m[4];
+        for (unsigned int k = 0; k < 4; k++) {
+            const unsigned int c = i + k < count ? i + k : i;
+            m[k] = most[c][0];
+            for (unsigned int g = 1; g < Groups; g++)
+                m[k] = _mm_min_ps(most[c][g], m[k]);
+        }
+        _MM_TRANSPOSE4_PS(m[0], m[1], m[2], m[3]);
+        const __m128 least = _mm_min_ps(_mm_min_ps(m[0], m[1]), _mm_min_ps(m[2], m[3]));
+        const __m128 cost = _mm_max_ps(_mm_min_ps(_mm_mul_ps(_mm_sub_ps(top, least), half), one), floor);
+        _mm_store_ps(costs + i, cost);
+    }
+    // The first candidate takes; a later one only when strictly cheaper.
+    unsigned int best = 0;
+    for (unsigned int i = 1; i < count; i++) {
+        if (costs[i] < costs[best])
+            best = i;
+    }
+    v->mCollapse = neighbours[best];
+    v->mCost = costs[best];
     return true;
 }
 #endif
