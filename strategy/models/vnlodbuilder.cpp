@@ -958,6 +958,10 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
             updateCollapseCost(w);
             if (w->mHeapPos < 0)
                 continue;
+            // The heap holds each vertex's cost as it was sifted: the same
+            // cost again would move nothing.
+            if (mHeap->heapCost(w->mHeapPos) == w->mCost)
+                continue;
             mHeap->heapUp(w->mHeapPos);
             mHeap->heapDown(w->mHeapPos);
         }
