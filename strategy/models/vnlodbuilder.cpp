@@ -733,32 +733,34 @@ bool VnLODBuilder::scanSmall(VnLODVertex* v)
     const unsigned int faces = v->mFaces.count();
     VnLODVertex* const* neighbours = v->mNeighbours.begin();
     VnLODFace* const* faceList = v->mFaces.begin();
-    if (count == 0)
+    if (count == 0 || faces == 0)
         return false;
-    // The neighbours by their place in the store, padded with a place no
-    // vertex has: a corner is found by one comparison of each group.
-    alignas(16) int ids[Size];
-    for (unsigned int i = 0; i < count; i++)
-        ids[i] = (int)(neighbours[i] - mVertexStore);
-    for (unsigned int i = count; i < Size; i++)
-        ids[i] = -1;
     // Each normal as x, y, z, 0, and the same turned into groups of x, y
-    // and z of four faces each (missing faces are zero).
+    // and z of four faces each. The lanes past the last face are padding
+    // whatever they hold, so they repeat the last face. Everything here is
+    // built in registers or with stores of the width it is read back with:
+    // a vector read of narrower stores waits for them to drain.
     __m128 normal[Size];
-    for (unsigned int j = 0; j < faces; j++) {
-        const float* n = faceList[j]->mNormal.data();
+    for (unsigned int j = 0; j < Size; j++) {
+        const float* n = faceList[j < faces ? j : faces - 1]->mNormal.data();
         const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(n)));
         normal[j] = _mm_movelh_ps(xy, _mm_load_ss(n + 2));
     }
-    for (unsigned int j = faces; j < Size; j++)
-        normal[j] = _mm_setzero_ps();
     const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
     const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
     const __m128 facesN = _mm_set1_ps((float)faces);
     __m128i idGroup[Groups];
     __m128 x[Groups], y[Groups], z[Groups], keep[Groups], pad[Groups];
     for (unsigned int g = 0; g < Groups; g++) {
-        idGroup[g] = _mm_load_si128(reinterpret_cast<const __m128i*>(ids + 4 * g));
+        // The neighbours by their place in the store, padded with a place
+        // no vertex has: a corner is found by one comparison of each group.
+        __m128i id[4];
+        for (unsigned int k = 0; k < 4; k++) {
+            const unsigned int i = 4 * g + k;
+            const VnLODVertex* n = neighbours[i < count ? i : 0];
+            id[k] = _mm_cvtsi32_si128(i < count ? (int)(n - mVertexStore) : -1);
+        }
+        idGroup[g] = _mm_unpacklo_epi64(_mm_unpacklo_epi32(id[0], id[1]), _mm_unpacklo_epi32(id[2], id[3]));
         __m128 r0 = normal[4 * g], r1 = normal[4 * g + 1], r2 = normal[4 * g + 2], r3 = normal[4 * g + 3];
         _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
         x[g] = r0;
@@ -771,11 +773,10 @@ bool VnLODBuilder::scanSmall(VnLODVertex* v)
     // One slot past the neighbours takes the corners that are none of
     // them (v itself), so the folding needs no branch.
     __m128 most[Size + 1][Groups];
-    unsigned int sides[Size + 1];
+    unsigned int sides[Size + 1] = {};
     for (unsigned int i = 0; i <= count; i++) {
         for (unsigned int g = 0; g < Groups; g++)
             most[i][g] = none;
-        sides[i] = 0;
     }
     for (unsigned int j = 0; j < faces; j++) {
         const __m128 ax = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(0, 0, 0, 0));
