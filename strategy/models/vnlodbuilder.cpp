@@ -935,6 +935,12 @@ void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts
         for (size_t line = 0; line < sizeof(VnLODVertex); line += 64)
             __builtin_prefetch(p + line);
     }
+    // The edges between neighbours are looked up in their faces as u's
+    // faces go.
+    for (VnLODVertex* w : mNeighbourCopy) {
+        for (VnLODFace* f : w->mFaces)
+            __builtin_prefetch(f);
+    }
     for (int n = (int)u->mFaces.count() - 1; n >= 0; n--) {
         if ((unsigned int)n >= u->mFaces.count())
             continue;
