@@ -814,32 +814,46 @@ bool VnLODBuilder::scanSmall(VnLODVertex* v)
     // The costs four candidates at a time: each one's least is the
     // smallest of its lanes, and the clamps take the same operands as the
     // scalar form (std::min(1, c) and std::max(0.001, c)).
-    alignas(16) float costs[Size];
     const __m128 top = _mm_set1_ps(1.002f);
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 floor = _mm_set1_ps(0.001f);
-    for (unsigned int i = 0; i < count; i += 4) {
+    const __m128 countN = _mm_set1_ps((float)count);
+    __m128 costs[Groups];
+    for (unsigned int g = 0; g < Groups; g++) {
+        const unsigned int i = 4 * g;
+        if (i >= count) {
+            costs[g] = inf;
+            continue;
+        }
         __m128 m[4];
         for (unsigned int k = 0; k < 4; k++) {
             const unsigned int c = i + k < count ? i + k : i;
             m[k] = most[c][0];
-            for (unsigned int g = 1; g < Groups; g++)
-                m[k] = _mm_min_ps(most[c][g], m[k]);
+            for (unsigned int h = 1; h < Groups; h++)
+                m[k] = _mm_min_ps(most[c][h], m[k]);
         }
         _MM_TRANSPOSE4_PS(m[0], m[1], m[2], m[3]);
         const __m128 least = _mm_min_ps(_mm_min_ps(m[0], m[1]), _mm_min_ps(m[2], m[3]));
         const __m128 cost = _mm_max_ps(_mm_min_ps(_mm_mul_ps(_mm_sub_ps(top, least), half), one), floor);
-        _mm_store_ps(costs + i, cost);
+        // Lanes past the last candidate never take.
+        const float lane = (float)i;
+        const __m128 real = _mm_cmplt_ps(_mm_setr_ps(lane, lane + 1.0f, lane + 2.0f, lane + 3.0f), countN);
+        costs[g] = _mm_or_ps(_mm_and_ps(cost, real), _mm_andnot_ps(real, inf));
     }
-    // The first candidate takes; a later one only when strictly cheaper.
-    unsigned int best = 0;
-    for (unsigned int i = 1; i < count; i++) {
-        if (costs[i] < costs[best])
-            best = i;
-    }
+    // The first candidate takes, a later one only when strictly cheaper:
+    // the first of the cheapest. Costs are numbers of at least 0.001.
+    __m128 cheapest = costs[0];
+    for (unsigned int g = 1; g < Groups; g++)
+        cheapest = _mm_min_ps(costs[g], cheapest);
+    cheapest = _mm_min_ps(cheapest, _mm_shuffle_ps(cheapest, cheapest, _MM_SHUFFLE(1, 0, 3, 2)));
+    cheapest = _mm_min_ps(cheapest, _mm_shuffle_ps(cheapest, cheapest, _MM_SHUFFLE(2, 3, 0, 1)));
+    unsigned int ties = 0;
+    for (unsigned int g = 0; g < Groups; g++)
+        ties |= (unsigned int)_mm_movemask_ps(_mm_cmpeq_ps(costs[g], cheapest)) << (4 * g);
+    const unsigned int best = (unsigned int)__builtin_ctz(ties);
     v->mCollapse = neighbours[best];
-    v->mCost = costs[best];
+    v->mCost = _mm_cvtss_f32(cheapest);
     return true;
 }
 #endif
