@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <new>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -25,266 +24,142 @@ float dot(const VnVector3& a, const VnVector3& b)
     return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
 }
 
-// Swap-removal from a list whose items remember their position.
-template <class T>
-void removeFromList(std::vector<T*>& list, T* item)
+// Swap-removal from a list whose items' positions are kept beside it. The
+// positions follow every move, so the list is not read back to check them.
+void removeFromList(std::vector<unsigned int>& list, std::vector<int>& positions, unsigned int item)
 {
-    const int i = item->mListPos;
-    if (i < 0 || (unsigned int)i >= list.size() || list[i] != item)
+    const int i = positions[item];
+    if (i < 0 || (unsigned int)i >= list.size())
         return;
     list[i] = list.back();
-    list[i]->mListPos = i;
+    positions[list[i]] = i;
     list.pop_back();
-    item->mListPos = -1;
+    positions[item] = -1;
+}
+
+// The cost of collapsing an inner point along an edge with those sides
+// (faces of the point by number), from the dot products of the normals of
+// the point's faces, one row per face of stride floats.
+inline float innerCost(const float* dots, size_t stride, const unsigned int* sides, unsigned int sideCount)
+{
+    // The cost is the largest over the point's faces of the smallest
+    // (1.002 - dot) * 0.5 over the edge's sides. That term falls as the dot
+    // rises, and rounding keeps it so: the smallest term belongs to the
+    // largest dot and the largest to the smallest, so the term is worked
+    // out once, for the smallest over the faces of the largest dot over the
+    // sides. A dot that is not a number never wins a comparison, as it
+    // never won the minimum.
+    // The side rows are read four faces at a time; the comparisons are
+    // the scalar ones lane by lane (a greater dot replaces the largest, a
+    // smaller largest replaces the least).
+    float least;
+#ifdef __SSE2__
+    __m128 least4 = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    if (sideCount == 2) {
+        // An inner edge: two sides.
+        const float* row0 = dots + sides[0] * stride;
+        const float* row1 = dots + sides[1] * stride;
+        for (size_t j = 0; j < stride; j += 4) {
+            const __m128 most = _mm_max_ps(_mm_loadu_ps(row1 + j), _mm_max_ps(_mm_loadu_ps(row0 + j), none));
+            least4 = _mm_min_ps(most, least4);
+        }
+    } else {
+        for (size_t j = 0; j < stride; j += 4) {
+            __m128 most = none;
+            for (unsigned int k = 0; k < sideCount; k++)
+                most = _mm_max_ps(_mm_loadu_ps(dots + sides[k] * stride + j), most);
+            least4 = _mm_min_ps(most, least4);
+        }
+    }
+    // No lane is a number that is not one, and a zero's sign is lost in
+    // the sum below: the order of the minima does not matter.
+    least4 = _mm_min_ps(least4, _mm_shuffle_ps(least4, least4, _MM_SHUFFLE(1, 0, 3, 2)));
+    least4 = _mm_min_ps(least4, _mm_shuffle_ps(least4, least4, _MM_SHUFFLE(2, 3, 0, 1)));
+    least = _mm_cvtss_f32(least4);
+#else
+    least = std::numeric_limits<float>::infinity();
+    for (size_t j = 0; j < stride; j++) {
+        float most = -std::numeric_limits<float>::infinity();
+        for (unsigned int k = 0; k < sideCount; k++) {
+            const float d = dots[sides[k] * stride + j];
+            if (d > most)
+                most = d;
+        }
+        if (most < least)
+            least = most;
+    }
+#endif
+    return std::max(0.001f, std::min(1.0f, (1.002f - least) * 0.5f));
 }
 
 } // namespace
 
-VnLODVertex::VnLODVertex(const VnVector3& position, int id) : mPosition(position), mId(id) {}
-
-VnLODVertex::~VnLODVertex()
-{
-    if (!mFaces.isEmpty()) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << mId << " still has " << mFaces.count()
-                         << " faces!" << endl;
-    }
-    while (!mNeighbours.isEmpty()) {
-        VnLODVertex* n = mNeighbours[0];
-        n->mNeighbours.removeRef(this);
-        mNeighbours.removeAt(0);
-    }
-}
-
-bool VnLODVertex::borderState(unsigned int* unshared) const
-{
-    *unshared = 0;
-    for (unsigned int i = 0; i < mNeighbours.count(); i++) {
-        unsigned int count = 0;
-        for (unsigned int j = 0; j < mFaces.count(); j++) {
-            if (mFaces[j]->containsVertex(mNeighbours[i]))
-                count++;
-        }
-        if (count == 1)
-            return true;
-        if (count == 0)
-            ++*unshared;
-    }
-    return false;
-}
-
-bool VnLODVertex::isBorder() const
-{
-    unsigned int unshared = 0;
-    const bool border = borderState(&unshared);
-    for (unsigned int i = 0; i < unshared; i++)
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "count <= 0" << endl;
-    return border;
-}
-
-bool VnLODVertex::isBorderEdge(const VnLODVertex* other) const
-{
-    unsigned int count = 0;
-    for (unsigned int j = 0; j < mFaces.count(); j++) {
-        if (mFaces[j]->containsVertex(other))
-            count++;
-    }
-    return count == 1;
-}
-
-void VnLODVertex::dropIfUnshared(VnLODVertex* other)
-{
-    // A vertex being collapsed loses its whole list when it goes; each
-    // former neighbour forgets it then, whatever this list held.
-    if (mCollapsing || mNeighbours.isEmpty())
-        return;
-    // Mostly the edge is still shared: the faces answer before the search.
-    // A face is in a vertex's list exactly when it has the vertex, so
-    // either end's list answers; the shorter one is read, and a collapsing
-    // vertex's faces are the ones just touched.
-    const bool ownList = !other->mCollapsing && mFaces.count() <= other->mFaces.count();
-    const VnLODVector<VnLODFace>& faces = ownList ? mFaces : other->mFaces;
-    const VnLODVertex* end = ownList ? other : this;
-    for (VnLODFace* f : faces) {
-        if (f->containsVertex(end))
-            return;
-    }
-    const int i = mNeighbours.findRef(other);
-    if (i >= 0)
-        mNeighbours.removeAt((unsigned int)i);
-}
-
-void VnLODVertex::dropPairIfUnshared(VnLODVertex* a, VnLODVertex* b)
-{
-    // Removing b from a's list changes neither b's list nor any face, so
-    // b's answer is the one a had.
-    const bool dropA = !a->mCollapsing && !a->mNeighbours.isEmpty();
-    const bool dropB = !b->mCollapsing && !b->mNeighbours.isEmpty();
-    if (!dropA && !dropB)
-        return;
-    // Either end's face list answers; a collapsing vertex's faces are the
-    // ones just touched, otherwise the shorter list is read.
-    const bool readA = a->mCollapsing || (!b->mCollapsing && a->mFaces.count() <= b->mFaces.count());
-    const VnLODVector<VnLODFace>& faces = readA ? a->mFaces : b->mFaces;
-    const VnLODVertex* end = readA ? b : a;
-    for (VnLODFace* f : faces) {
-        if (f->containsVertex(end))
-            return;
-    }
-    if (dropA) {
-        const int i = a->mNeighbours.findRef(b);
-        if (i >= 0)
-            a->mNeighbours.removeAt((unsigned int)i);
-    }
-    if (dropB) {
-        const int i = b->mNeighbours.findRef(a);
-        if (i >= 0)
-            b->mNeighbours.removeAt((unsigned int)i);
-    }
-}
-
-VnLODFace::VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup, bool links)
-    : mSmoothGroup(smoothGroup), mLinks(links)
-{
-    mVertex[0] = v0;
-    mVertex[1] = v1;
-    mVertex[2] = v2;
-    updateNormal();
-    for (int i = 0; i < 3; i++) {
-        mVertex[i]->mFaces.append(this);
-        for (int j = 0; links && j < 3; j++) {
-            if (i != j && !mVertex[i]->mNeighbours.containsRef(mVertex[j]))
-                mVertex[i]->mNeighbours.append(mVertex[j]);
-        }
-    }
-}
-
-VnLODFace::~VnLODFace()
-{
-    // A vertex lists a face once at most.
-    for (VnLODVertex* v : mVertex) {
-        if (v)
-            v->mFaces.removeOnly(this);
-    }
-    for (int i = 0; i < 3; i++) {
-        VnLODVertex* a = mVertex[i];
-        VnLODVertex* b = mVertex[(i + 1) % 3];
-        if (!a || !b)
-            continue;
-        VnLODVertex::dropPairIfUnshared(a, b);
-    }
-}
-
-void VnLODFace::updateNormal()
-{
-    const VnVector3& a = mVertex[0]->mPosition;
-    const VnVector3& b = mVertex[1]->mPosition;
-    const VnVector3& c = mVertex[2]->mPosition;
-    mNormal = VnVector3::crossProduct(b - a, c - b);
-    mNormal.normalize();
-}
-
-void VnLODFace::replaceVertex(VnLODVertex* vold, VnLODVertex* vnew)
-{
-    if (!vold || !vnew) {
-        vnError(lodArea).form("[%s] vold (%p) or vnew (%p) is NULL!", Q_FUNC_INFO, (void*)vold, (void*)vnew)
-            << endl;
-        return;
-    }
-    if (!containsVertex(vold)) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vold must be one of current vertices!" << endl;
-        return;
-    }
-    if (containsVertex(vnew)) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not be one of current vertices!" << endl;
-        return;
-    }
-    int k = 0;
-    while (mVertex[k] != vold)
-        k++;
-    mVertex[k] = vnew;
-    // A face is in a vertex's list exactly when it has the vertex, and at
-    // most once: vold lists this face and vnew does not.
-    vold->mFaces.removeOnly(this);
-    vnew->mFaces.append(this);
-    for (VnLODVertex* v : mVertex)
-        VnLODVertex::dropPairIfUnshared(vold, v);
-    if (mLinks) {
-        // The other two corners kept this face, so each still lists the
-        // other: only the pairs with vnew may be new.
-        for (int j = 0; j < 3; j++) {
-            if (j != k && !vnew->mNeighbours.containsRef(mVertex[j]))
-                vnew->mNeighbours.append(mVertex[j]);
-        }
-        for (int i = 0; i < 3; i++) {
-            if (i != k && !mVertex[i]->mNeighbours.containsRef(vnew))
-                mVertex[i]->mNeighbours.append(vnew);
-        }
-    }
-    updateNormal();
-}
-
-void VnLODHeap::heapPush(VnLODVertex* v)
+void VnLODHeap::heapPush(unsigned int v)
 {
     const int p = (int)mItems.size();
-    mItems.push_back(Slot{ v->mCost, v });
-    v->mHeapPos = p;
+    mItems.push_back(Slot{ mVertices[v].mCost, v });
+    mPosition[v] = p;
     heapUp(p);
 }
 
-VnLODVertex* VnLODHeap::heapPop()
+int VnLODHeap::heapPop()
 {
-    if (mItems.empty() || !mItems[0].vertex) {
+    if (mItems.empty()) {
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "First element of heap is NULL!" << endl;
-        return nullptr;
+        return -1;
     }
-    VnLODVertex* v = mItems[0].vertex;
+    const unsigned int v = mItems[0].vertex;
     const Slot last = mItems.back();
     mItems.pop_back();
     if (!mItems.empty()) {
         mItems[0] = last;
-        last.vertex->mHeapPos = 0;
-        heapDown(0);
+        mPosition[last.vertex] = 0;
+        // The slot's cost equals its vertex's: a cost in the heap that
+        // changes is always copied by the move that follows.
+        siftDown(0);
     }
-    v->mHeapPos = -1;
-    return v;
+    mPosition[v] = -1;
+    return (int)v;
 }
 
-// The sifts move a hole instead of swapping: every comparison and every
-// final place is the swapping sift's, and a vertex learns its place once.
 void VnLODHeap::heapUp(int i)
 {
-    const int size = (int)mItems.size();
-    if (i < 0 || i >= size)
-        return;
     refresh(i);
+    if (i <= 0)
+        return;
+    // The slot rises through a hole: the same comparisons and places as
+    // swapping it up step by step.
     Slot* items = mItems.data();
     const Slot moving = items[i];
-    if (!moving.vertex)
-        return;
     while (i > 0) {
         const int parent = (i - 1) / 2;
         if (!(items[parent].cost > moving.cost))
             break;
         items[i] = items[parent];
-        items[i].vertex->mHeapPos = i;
+        mPosition[items[i].vertex] = i;
         i = parent;
     }
     items[i] = moving;
-    moving.vertex->mHeapPos = i;
+    mPosition[moving.vertex] = i;
 }
 
 void VnLODHeap::heapDown(int i)
 {
+    refresh(i);
+    siftDown(i);
+}
+
+void VnLODHeap::siftDown(int i)
+{
     const int size = (int)mItems.size();
     if (i < 0 || i >= size)
         return;
-    refresh(i);
+    // The slot sinks through a hole, as heapUp's rises.
     Slot* items = mItems.data();
     const Slot moving = items[i];
-    if (!moving.vertex)
-        return;
-    // Slots past the end cost 1e13, as heapCost answers.
     for (;;) {
+        // Out-of-range slots cost 1e13, as heapCost answers.
         const int c1 = 2 * i + 1;
         const int c2 = 2 * i + 2;
         const float cost1 = c1 < size ? items[c1].cost : 1e13f;
@@ -292,19 +167,16 @@ void VnLODHeap::heapDown(int i)
         if (moving.cost <= cost2 && moving.cost <= cost1)
             break;
         const int child = cost2 < cost1 ? c2 : c1;
+        // Only a cost that is not a number gets past a leaf: it stays there
+        // rather than leave the heap.
         if (child >= size)
             break;
         items[i] = items[child];
-        items[i].vertex->mHeapPos = i;
+        mPosition[items[i].vertex] = i;
         i = child;
     }
     items[i] = moving;
-    moving.vertex->mHeapPos = i;
-}
-
-void VnLODHeap::heapSwap(int a, int b)
-{
-    std::swap(mItems[a], mItems[b]);
+    mPosition[moving.vertex] = i;
 }
 
 VnLODBuilder::VnLODBuilder(const VnMesh* mesh, const VnMeshLOD* fullDetail) : mMesh(mesh), mLOD(fullDetail)
@@ -316,7 +188,6 @@ VnLODBuilder::VnLODBuilder(const VnMesh* mesh, const VnMeshLOD* fullDetail) : mM
 VnLODBuilder::~VnLODBuilder()
 {
     deleteWorkingMesh();
-    releaseStore();
     delete mHeap;
 }
 
@@ -335,16 +206,24 @@ void VnLODBuilder::buildWorkingMesh(bool report)
     mReplayLive = false;
     const unsigned int points = mMesh ? mMesh->pointCount() : 0;
     const unsigned int faces = mLOD ? mLOD->facesCount() : 0;
-    reserveStore(points, faces);
+    // Only the first build, which reports, collapses by cost and needs the
+    // neighbours.
+    mLinks = report;
+    mVertices.reset(new VnLODVertex[std::max(points, 1u)]);
     mVertexList.clear();
-    mVertexById.assign(points, nullptr);
+    mVertexList.reserve(points);
+    mVertexListPos.resize(points);
     for (unsigned int i = 0; i < points; i++) {
-        VnLODVertex* v = new (mVertexStore + i) VnLODVertex(mMesh->vertex(i), (int)i);
-        v->mListPos = (int)i;
-        mVertexList.push_back(v);
-        mVertexById[i] = v;
+        mVertices[i].mPosition = mMesh->vertex(i);
+        mVertexListPos[i] = (int)i;
+        mVertexList.push_back(i);
     }
+    mFaces.clear();
+    mFaces.reserve(faces);
     mFaceList.clear();
+    mFaceList.reserve(faces);
+    mFaceListPos.clear();
+    mFaceListPos.reserve(faces);
     // Indices are relative to the mesh's first point.
     const int first = mMesh ? mMesh->pointIndex() : 0;
     for (unsigned int i = 0; i < faces; i++) {
@@ -372,62 +251,199 @@ void VnLODBuilder::buildWorkingMesh(bool report)
             }
             continue;
         }
-        // Only the first build, which reports, collapses by cost and needs
-        // the neighbours.
-        VnLODFace* face = new (mFaceStore + mFaceList.size()) VnLODFace(
-            mVertexById[ids[0]], mVertexById[ids[1]], mVertexById[ids[2]], (unsigned long)(unsigned int)f->smoothGroup,
-            report);
-        face->mListPos = (int)mFaceList.size();
-        mFaceList.push_back(face);
+        const unsigned int corners[3] = { (unsigned int)ids[0], (unsigned int)ids[1], (unsigned int)ids[2] };
+        addFace(corners, (unsigned int)f->smoothGroup);
     }
+}
+
+void VnLODBuilder::addFace(const unsigned int ids[3], unsigned int smoothGroup)
+{
+    // Without links the vertices learn of the face but not of each other.
+    const unsigned int f = (unsigned int)mFaces.size();
+    mFaces.emplace_back();
+    VnLODFace& face = mFaces.back();
+    for (int k = 0; k < 3; k++)
+        face.mVertex[k] = ids[k];
+    face.mSmoothGroup = smoothGroup;
+    mFaceListPos.push_back((int)mFaceList.size());
+    updateNormal(face);
+    mFaceList.push_back(f);
+    for (int i = 0; i < 3; i++) {
+        VnLODVertex& v = mVertices[ids[i]];
+        v.mFaces.append(f);
+        for (int j = 0; mLinks && j < 3; j++) {
+            if (i != j && !v.mNeighbours.containsRef(ids[j]))
+                v.mNeighbours.append(ids[j]);
+        }
+    }
+}
+
+void VnLODBuilder::updateNormal(VnLODFace& f)
+{
+    const VnVector3& a = mVertices[f.mVertex[0]].mPosition;
+    const VnVector3& b = mVertices[f.mVertex[1]].mPosition;
+    const VnVector3& c = mVertices[f.mVertex[2]].mPosition;
+    f.mNormal = VnVector3::crossProduct(b - a, c - b);
+    f.mNormal.normalize();
 }
 
 void VnLODBuilder::deleteWorkingMesh()
 {
     mReplayLive = false;
-    std::vector<VnLODFace*> faces;
-    faces.swap(mFaceList);
-    for (VnLODFace* f : faces)
-        f->~VnLODFace();
-    std::vector<VnLODVertex*> vertices;
-    vertices.swap(mVertexList);
-    for (VnLODVertex* v : vertices)
-        v->~VnLODVertex();
-    mVertexById.clear();
+    mFaceList.clear();
+    mVertexList.clear();
+    mFaceListPos.clear();
+    mVertexListPos.clear();
+    mFaces.clear();
+    mVertices.reset();
 }
 
-void VnLODBuilder::reserveStore(unsigned int points, unsigned int faces)
+bool VnLODBuilder::borderState(unsigned int v, unsigned int* unshared) const
 {
-    // The working mesh lives in two arrays, made anew for every build: its
-    // vertices and faces die one by one in place.
-    releaseStore();
-    mVertexStore = std::allocator<VnLODVertex>().allocate(std::max(points, 1u));
-    mVertexStoreSize = std::max(points, 1u);
-    mFaceStore = std::allocator<VnLODFace>().allocate(std::max(faces, 1u));
-    mFaceStoreSize = std::max(faces, 1u);
+    const VnLODVertex& vertex = mVertices[v];
+    *unshared = 0;
+    for (unsigned int n : vertex.mNeighbours) {
+        unsigned int count = 0;
+        for (unsigned int f : vertex.mFaces) {
+            if (mFaces[f].containsVertex(n))
+                count++;
+        }
+        if (count == 1)
+            return true;
+        if (count == 0)
+            ++*unshared;
+    }
+    return false;
 }
 
-void VnLODBuilder::releaseStore()
+bool VnLODBuilder::isBorder(unsigned int v) const
 {
-    if (mVertexStore)
-        std::allocator<VnLODVertex>().deallocate(mVertexStore, mVertexStoreSize);
-    if (mFaceStore)
-        std::allocator<VnLODFace>().deallocate(mFaceStore, mFaceStoreSize);
-    mVertexStore = nullptr;
-    mFaceStore = nullptr;
-    mVertexStoreSize = mFaceStoreSize = 0;
+    unsigned int unshared = 0;
+    const bool border = borderState(v, &unshared);
+    for (unsigned int i = 0; i < unshared; i++)
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "count <= 0" << endl;
+    return border;
 }
 
-void VnLODBuilder::removeFace(VnLODFace* f)
+bool VnLODBuilder::shareFace(unsigned int a, unsigned int b) const
 {
-    removeFromList(mFaceList, f);
-    f->~VnLODFace();
+    // A face is in a vertex's list exactly when it has the vertex, so
+    // either end's list answers; a collapsing vertex's faces are the ones
+    // just touched, else the shorter list is read.
+    const VnLODVertex& va = mVertices[a];
+    const VnLODVertex& vb = mVertices[b];
+    const bool ownList = va.mCollapsing || (!vb.mCollapsing && va.mFaces.count() <= vb.mFaces.count());
+    const VnLODVector<unsigned int>& faces = ownList ? va.mFaces : vb.mFaces;
+    const unsigned int seek = ownList ? b : a;
+    for (unsigned int f : faces) {
+        if (mFaces[f].containsVertex(seek))
+            return true;
+    }
+    return false;
 }
 
-void VnLODBuilder::removeVertex(VnLODVertex* v)
+void VnLODBuilder::dropIfUnshared(unsigned int v, unsigned int other)
 {
-    removeFromList(mVertexList, v);
-    v->~VnLODVertex();
+    // A vertex being collapsed loses its whole list when it goes; each
+    // former neighbour forgets it then, whatever this list held.
+    VnLODVertex& vertex = mVertices[v];
+    if (vertex.mCollapsing || vertex.mNeighbours.isEmpty())
+        return;
+    // Mostly the edge is still shared: the faces answer before the search.
+    if (shareFace(v, other))
+        return;
+    const int i = vertex.mNeighbours.findRef(other);
+    if (i >= 0)
+        vertex.mNeighbours.removeAt((unsigned int)i);
+}
+
+void VnLODBuilder::removeFace(unsigned int f)
+{
+    removeFromList(mFaceList, mFaceListPos, f);
+    const VnLODFace& face = mFaces[f];
+    for (unsigned int v : face.mVertex)
+        mVertices[v].mFaces.removeRef(f);
+    for (int i = 0; i < 3; i++) {
+        // Each end drops the other if no face has both; dropping changes
+        // no face list, so one look at the faces answers for both ends.
+        const unsigned int a = face.mVertex[i];
+        const unsigned int b = face.mVertex[(i + 1) % 3];
+        VnLODVertex& va = mVertices[a];
+        VnLODVertex& vb = mVertices[b];
+        const bool aKeeps = !va.mCollapsing && !va.mNeighbours.isEmpty();
+        const bool bKeeps = !vb.mCollapsing && !vb.mNeighbours.isEmpty();
+        if ((!aKeeps && !bKeeps) || shareFace(a, b))
+            continue;
+        if (aKeeps) {
+            const int at = va.mNeighbours.findRef(b);
+            if (at >= 0)
+                va.mNeighbours.removeAt((unsigned int)at);
+        }
+        if (bKeeps) {
+            const int at = vb.mNeighbours.findRef(a);
+            if (at >= 0)
+                vb.mNeighbours.removeAt((unsigned int)at);
+        }
+    }
+}
+
+void VnLODBuilder::removeVertex(unsigned int v)
+{
+    removeFromList(mVertexList, mVertexListPos, v);
+    VnLODVertex& vertex = mVertices[v];
+    if (!vertex.mFaces.isEmpty()) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << v << " still has " << vertex.mFaces.count()
+                         << " faces!" << endl;
+    }
+    // A vertex is never its own neighbour: each neighbour's list loses it
+    // whatever the order.
+    for (unsigned int n : vertex.mNeighbours)
+        mVertices[n].mNeighbours.removeRef(v);
+    vertex.mNeighbours.release();
+    vertex.mFaces.release();
+}
+
+void VnLODBuilder::replaceVertex(unsigned int f, unsigned int vold, unsigned int vnew)
+{
+    VnLODFace& face = mFaces[f];
+    if (!face.containsVertex(vold)) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vold must be one of current vertices!" << endl;
+        return;
+    }
+    if (face.containsVertex(vnew)) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not be one of current vertices!" << endl;
+        return;
+    }
+    for (unsigned int& v : face.mVertex) {
+        if (v == vold) {
+            v = vnew;
+            break;
+        }
+    }
+    mVertices[vold].mFaces.removeRef(f);
+    if (mVertices[vnew].mFaces.containsRef(f)) {
+        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not have this face!" << endl;
+        return;
+    }
+    mVertices[vnew].mFaces.append(f);
+    for (unsigned int v : face.mVertex) {
+        dropIfUnshared(vold, v);
+        dropIfUnshared(v, vold);
+    }
+    // Each corner lists the face once: vnew has just taken it and the
+    // others kept it. The two corners that stay still list each other, as
+    // a face links its corners when it is made or changed and an edge some
+    // face has is never dropped: only the links with vnew can be missing.
+    for (int i = 0; mLinks && i < 3; i++) {
+        VnLODVertex& v = mVertices[face.mVertex[i]];
+        for (int j = 0; j < 3; j++) {
+            if (j == i || (face.mVertex[i] != vnew && face.mVertex[j] != vnew))
+                continue;
+            if (!v.mNeighbours.containsRef(face.mVertex[j]))
+                v.mNeighbours.append(face.mVertex[j]);
+        }
+    }
+    updateNormal(face);
 }
 
 void VnLODBuilder::buildLOD()
@@ -438,8 +454,8 @@ void VnLODBuilder::buildLOD()
     mCosts.assign(points, 0.0f);
     buildWorkingMesh(true);
     delete mHeap;
-    mHeap = new VnLODHeap;
-    for (VnLODVertex* v : mVertexList) {
+    mHeap = new VnLODHeap(mVertices.get(), points);
+    for (unsigned int v : mVertexList) {
         updateCollapseCost(v);
         mHeap->heapPush(v);
     }
@@ -469,12 +485,11 @@ void VnLODBuilder::takeLevels(unsigned int n, bool last, float cost)
         std::vector<LevelFace>& faces = mLevelFaces[l];
         faces.resize(mFaceList.size());
         for (size_t i = 0; i < mFaceList.size(); i++) {
-            const VnLODFace* f = mFaceList[i];
-            // A vertex's id is its place in the store: no visit needed.
+            const VnLODFace& f = mFaces[mFaceList[i]];
             for (int k = 0; k < 3; k++)
-                faces[i].id[k] = (int)(f->mVertex[k] - mVertexStore);
-            faces[i].smoothGroup = (int)f->mSmoothGroup;
-            faces[i].normal = f->mNormal;
+                faces[i].id[k] = (int)f.mVertex[k];
+            faces[i].smoothGroup = (int)f.mSmoothGroup;
+            faces[i].normal = f.mNormal;
         }
     }
 }
@@ -492,17 +507,26 @@ void VnLODBuilder::runCollapse(bool toEnd)
             mLevelsTaken = true;
             return;
         }
-        VnLODVertex* v = mHeap->heapPop();
-        if (!v) {
+        const int v = mHeap->heapPop();
+        if (v < 0) {
             complete = false;
             break;
         }
+        // The next collapse is mostly of the vertex now on top: its record
+        // loads while this one runs.
+        const int next = mHeap->top();
+        if (next >= 0) {
+            const char* record = reinterpret_cast<const char*>(&mVertices[next]);
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + 64);
+        }
+        const VnLODVertex& vertex = mVertices[v];
         const unsigned int n = (unsigned int)mVertexList.size();
-        mOrder[n - 1] = v->mId;
-        mMap[v->mId] = v->mCollapse ? v->mCollapse->mId : -1;
-        mCosts[v->mId] = v->mCost;
-        takeLevels(n, false, v->mCost);
-        collapseEdge(v, v->mCollapse, true);
+        mOrder[n - 1] = v;
+        mMap[v] = vertex.mCollapse;
+        mCosts[v] = vertex.mCost;
+        takeLevels(n, false, vertex.mCost);
+        collapseEdge((unsigned int)v, vertex.mCollapse, true);
     }
     mCollapseLive = false;
     takeLevels(0, true, 0.0f);
@@ -543,103 +567,153 @@ const std::vector<float>& VnLODBuilder::costs() const
     return mCosts;
 }
 
-void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
+inline float VnLODBuilder::collapseCost(unsigned int ui, unsigned int i, const unsigned int* sides,
+                                       unsigned int sideCount, bool border)
 {
+    const VnLODVertex* u = &mVertices[ui];
+    if (border) {
+        if (sideCount >= 2)
+            return 2.0f;
+        const VnLODVertex* v = &mVertices[u->mNeighbours[i]];
+        VnVector3 dir = v->mPosition - u->mPosition;
+        dir.normalize();
+        float m = 0.0f;
+        // Neighbours are listed once each: only i itself is v.
+        for (unsigned int j : mBorderEdges) {
+            if (j == i)
+                continue;
+            m = std::max(m, (dot(mBorderDir[j], dir) + 1.002f) * 0.5f);
+        }
+        return m + 0.75f;
+    }
+    const unsigned int faces = u->mFaces.count();
+    if (faces == 0)
+        return 0.001f;
+    return innerCost(mFaceDots.data(), mDotStride, sides, sideCount);
+}
+
+void VnLODBuilder::updateCollapseCost(unsigned int vi)
+{
+    VnLODVertex* const v = &mVertices[vi];
     if (v->mNeighbours.isEmpty()) {
-        v->mCollapse = nullptr;
+        v->mCollapse = -1;
         v->mCost = -0.01f;
         return;
     }
     v->mCost = 1000000.0f;
-    v->mCollapse = nullptr;
-#ifdef __SSE2__
-    if (!v->mFaces.isEmpty()) {
-        const unsigned int size = std::max(v->mNeighbours.count(), v->mFaces.count());
-        if (size <= 8 ? scanSmall<2>(v) : size <= 16 && scanSmall<4>(v))
-            return;
-    }
-#endif
+    v->mCollapse = -1;
     // One pass over v's faces gives each neighbour its shared faces, in
     // face order: the sides of the edge to it, and the count that tells a
     // border edge (one face) or a neighbour sharing none. The scratch only
     // ever grows, so a scan mostly allocates and clears nothing.
     const unsigned int count = v->mNeighbours.count();
     const unsigned int faces = v->mFaces.count();
-    VnLODVertex* const* neighbours = v->mNeighbours.begin();
-    VnLODFace* const* faceList = v->mFaces.begin();
-    if (mSideStart.size() < count + 1)
+    const unsigned int* neighbours = v->mNeighbours.begin();
+    const unsigned int* faceList = v->mFaces.begin();
+    const VnLODFace* faceStore = mFaces.data();
+    VnLODVertex* const vertices = mVertices.get();
+    if (mSideStart.size() < count + 1) {
         mSideStart.resize(count + 1);
-    if (mSideFill.size() < count + 1)
         mSideFill.resize(count + 1);
-    if (mPairSide.size() < 3 * (size_t)faces) {
-        mPairSide.resize(3 * (size_t)faces);
-        mPairFace.resize(3 * (size_t)faces);
+        mSideCount.resize(count + 1);
     }
-    unsigned int* sideStart = mSideStart.data();
-    unsigned int* pairSide = mPairSide.data();
-    unsigned int* pairFace = mPairFace.data();
-    std::fill(sideStart, sideStart + count + 1, 0u);
-    unsigned int pairs = 0;
-    auto record = [&](unsigned int i, unsigned int j) {
-        pairSide[pairs] = i;
-        pairFace[pairs] = j;
-        pairs++;
-        sideStart[i + 1]++;
-    };
-    if (count <= SmallValence) {
-        // Few neighbours: a face's corners are found in v's own short list,
-        // which spares a visit to each neighbour. v itself is found there
-        // only if it is its own neighbour.
-        const int self = v->mNeighbours.findRef(v);
-        for (unsigned int j = 0; j < faces; j++) {
-            for (const VnLODVertex* w : faceList[j]->mVertex) {
-                if (w == v) {
-                    if (self >= 0)
-                        record((unsigned int)self, j);
-                    continue;
-                }
-                for (unsigned int i = 0; i < count; i++) {
-                    if (neighbours[i] == w) {
-                        record(i, j);
-                        break;
-                    }
-                }
-            }
+    if (mSideFaces.size() < 3 * (size_t)faces)
+        mSideFaces.resize(3 * (size_t)faces);
+    // The sides of neighbour i: sideCount[i] faces from sides + sideOffset[i],
+    // in face order.
+    unsigned int* sideCount = mSideCount.data();
+    unsigned int* sideOffset = mSideStart.data();
+    unsigned int* sides = mSideFaces.data();
+    bool scanned = false;
+#ifdef __SSE2__
+    if (count <= SmallValence && faces <= SmallValence) {
+        // Few neighbours and faces: the corners of the faces, column by
+        // column and padded with a number no point has, are compared with
+        // each neighbour four faces at a time, which spares a visit to each
+        // neighbour. A face has three distinct corners, so the faces that
+        // match are the neighbour's sides, each once, in face order.
+        alignas(16) unsigned int corners[3][SmallValence];
+        const unsigned int groups = (faces + 3) / 4;
+        if (groups > 0) {
+            // The last group is padded first, then filled as far as it goes.
+            const __m128i none = _mm_set1_epi32(-1);
+            for (unsigned int k = 0; k < 3; k++)
+                _mm_store_si128(reinterpret_cast<__m128i*>(corners[k] + 4 * (groups - 1)), none);
         }
-    } else {
+        for (unsigned int j = 0; j < faces; j++) {
+            const VnLODFace& f = faceStore[faceList[j]];
+            corners[0][j] = f.mVertex[0];
+            corners[1][j] = f.mVertex[1];
+            corners[2][j] = f.mVertex[2];
+        }
+        unsigned int filled = 0;
+        for (unsigned int i = 0; i < count; i++) {
+            const __m128i key = _mm_set1_epi32((int)neighbours[i]);
+            unsigned int shared = 0;
+            for (unsigned int g = 0; g < groups; g++) {
+                const __m128i c0 = _mm_load_si128(reinterpret_cast<const __m128i*>(corners[0] + 4 * g));
+                const __m128i c1 = _mm_load_si128(reinterpret_cast<const __m128i*>(corners[1] + 4 * g));
+                const __m128i c2 = _mm_load_si128(reinterpret_cast<const __m128i*>(corners[2] + 4 * g));
+                const __m128i same =
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(c0, key), _mm_cmpeq_epi32(c1, key)), _mm_cmpeq_epi32(c2, key));
+                shared |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(same)) << (4 * g);
+            }
+            sideOffset[i] = filled;
+            while (shared) {
+                sides[filled++] = (unsigned int)__builtin_ctz(shared);
+                shared &= shared - 1;
+            }
+            sideCount[i] = filled - sideOffset[i];
+        }
+        scanned = true;
+    }
+#endif
+    if (!scanned) {
+        if (mPairSide.size() < 3 * (size_t)faces) {
+            mPairSide.resize(3 * (size_t)faces);
+            mPairFace.resize(3 * (size_t)faces);
+        }
+        unsigned int* sideStart = mSideStart.data();
+        unsigned int* pairSide = mPairSide.data();
+        unsigned int* pairFace = mPairFace.data();
+        std::fill(sideStart, sideStart + count + 1, 0u);
+        unsigned int pairs = 0;
+        auto record = [&](unsigned int i, unsigned int j) {
+            pairSide[pairs] = i;
+            pairFace[pairs] = j;
+            pairs++;
+            sideStart[i + 1]++;
+        };
         const unsigned int stamp = ++mScanStamp;
         for (unsigned int i = 0; i < count; i++) {
-            neighbours[i]->mScanStamp = stamp;
-            neighbours[i]->mScanIndex = i;
+            vertices[neighbours[i]].mScanStamp = stamp;
+            vertices[neighbours[i]].mScanIndex = i;
         }
         for (unsigned int j = 0; j < faces; j++) {
-            for (const VnLODVertex* w : faceList[j]->mVertex) {
-                if (w->mScanStamp == stamp)
-                    record(w->mScanIndex, j);
+            for (const unsigned int w : faceStore[faceList[j]].mVertex) {
+                if (vertices[w].mScanStamp == stamp)
+                    record(vertices[w].mScanIndex, j);
             }
         }
+        for (unsigned int i = 0; i < count; i++)
+            sideCount[i] = sideStart[i + 1];
+        for (unsigned int i = 0; i < count; i++)
+            sideStart[i + 1] += sideStart[i];
+        unsigned int* fill = mSideFill.data();
+        std::copy(sideStart, sideStart + count, fill);
+        for (unsigned int p = 0; p < pairs; p++)
+            sides[fill[pairSide[p]]++] = pairFace[p];
     }
     // Whether v lies on a border, which of its edges do and their
     // directions are the same for every candidate: found once here, as
-    // VnLODVertex::borderState finds it.
+    // borderState finds it.
     unsigned int unshared = 0;
     bool border = false;
     for (unsigned int i = 0; i < count && !border; i++) {
-        if (sideStart[i + 1] == 1)
+        if (sideCount[i] == 1)
             border = true;
-        else if (sideStart[i + 1] == 0)
+        else if (sideCount[i] == 0)
             unshared++;
-    }
-    for (unsigned int i = 0; i < count; i++)
-        sideStart[i + 1] += sideStart[i];
-    if (mSideFaces.size() < pairs)
-        mSideFaces.resize(pairs);
-    {
-        unsigned int* fill = mSideFill.data();
-        std::copy(sideStart, sideStart + count, fill);
-        unsigned int* sideFaces = mSideFaces.data();
-        for (unsigned int p = 0; p < pairs; p++)
-            sideFaces[fill[pairSide[p]]++] = pairFace[p];
     }
     if (!border) {
         // The table of the dot products of the normals of v's faces, one
@@ -657,16 +731,28 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
         float* nx = mNormalX.data();
         float* ny = mNormalY.data();
         float* nz = mNormalZ.data();
+        if (stride > 0) {
+            // The last group is cleared first, then filled as far as it goes.
+            for (float* column : { nx, ny, nz }) {
+                for (unsigned int j = stride - 4; j < stride; j++)
+                    column[j] = 0.0f;
+            }
+        }
         for (unsigned int j = 0; j < faces; j++) {
-            const VnVector3& n = faceList[j]->mNormal;
+            const VnVector3& n = faceStore[faceList[j]].mNormal;
             nx[j] = n.x();
             ny[j] = n.y();
             nz[j] = n.z();
         }
-        for (unsigned int j = faces; j < stride; j++)
-            nx[j] = ny[j] = nz[j] = 0.0f;
         if (mFaceDots.size() < (size_t)faces * stride)
             mFaceDots.resize((size_t)faces * stride);
+#ifdef __SSE2__
+        // The lanes of the last group past the faces take infinity.
+        alignas(16) static const float tailLanes[8] = { 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+        const unsigned int used = faces - (stride - 4);
+        const __m128 padding = _mm_cmpneq_ps(_mm_loadu_ps(tailLanes + (4 - used)), _mm_setzero_ps());
+        const __m128 infinity = _mm_and_ps(padding, _mm_set1_ps(std::numeric_limits<float>::infinity()));
+#endif
         for (unsigned int k = 0; k < faces; k++) {
             float* row = mFaceDots.data() + (size_t)k * stride;
             const float ax = nx[k];
@@ -681,12 +767,14 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
                 const __m128 xy = _mm_add_ps(_mm_mul_ps(ax4, _mm_loadu_ps(nx + j)), _mm_mul_ps(ay4, _mm_loadu_ps(ny + j)));
                 _mm_storeu_ps(row + j, _mm_add_ps(xy, _mm_mul_ps(az4, _mm_loadu_ps(nz + j))));
             }
+            float* last = row + stride - 4;
+            _mm_storeu_ps(last, _mm_or_ps(_mm_andnot_ps(padding, _mm_loadu_ps(last)), infinity));
 #else
             for (unsigned int j = 0; j < stride; j++)
                 row[j] = ax * nx[j] + ay * ny[j] + az * nz[j];
-#endif
             for (unsigned int j = faces; j < stride; j++)
                 row[j] = std::numeric_limits<float>::infinity();
+#endif
         }
     }
     if (border) {
@@ -695,296 +783,101 @@ void VnLODBuilder::updateCollapseCost(VnLODVertex* v)
         mBorderEdges.clear();
         mBorderDir.resize(count);
         for (unsigned int i = 0; i < count; i++) {
-            if (mSideStart[i + 1] - mSideStart[i] != 1)
+            if (sideCount[i] != 1)
                 continue;
             mBorderEdges.push_back(i);
-            VnVector3 d = v->mPosition - v->mNeighbours[i]->mPosition;
+            VnVector3 d = v->mPosition - vertices[neighbours[i]].mPosition;
             d.normalize();
             mBorderDir[i] = d;
         }
     }
-    for (unsigned int i = 0; i < count; i++) {
-        VnLODVertex* n = v->mNeighbours[i];
-        // A neighbour without a shared face is reported by every look at
-        // the border, as each candidate's cost once did.
-        if (unshared)
-            v->isBorder();
-        const float c = collapseCost(v, i, border);
-        if (!v->mCollapse || c < v->mCost) {
-            v->mCollapse = n;
-            v->mCost = c;
+    // The first cheapest candidate wins.
+    int best = -1;
+    float bestCost = 1000000.0f;
+    if (border || unshared || faces == 0) {
+        for (unsigned int i = 0; i < count; i++) {
+            // A neighbour without a shared face is reported by every look
+            // at the border, as each candidate's cost once did.
+            if (unshared)
+                isBorder(vi);
+            const float c = collapseCost(vi, i, sides + sideOffset[i], sideCount[i], border);
+            if (best < 0 || c < bestCost) {
+                best = (int)neighbours[i];
+                bestCost = c;
+            }
+        }
+    } else {
+        const float* dots = mFaceDots.data();
+        const size_t stride = mDotStride;
+        for (unsigned int i = 0; i < count; i++) {
+            const float c = innerCost(dots, stride, sides + sideOffset[i], sideCount[i]);
+            if (best < 0 || c < bestCost) {
+                best = (int)neighbours[i];
+                bestCost = c;
+            }
         }
     }
+    v->mCollapse = best;
+    v->mCost = bestCost;
 }
 
-#ifdef __SSE2__
-template <unsigned int Groups>
-bool VnLODBuilder::scanSmall(VnLODVertex* v)
+void VnLODBuilder::collapseEdge(unsigned int u, int v, bool updateCosts)
 {
-    // Every candidate's least is the smallest over v's faces of the largest
-    // dot product over the faces it shares with v. Both are plain minima and
-    // maxima (a dot that is not a number never wins either), so each face's
-    // row of products is made once and folded into the running maximum of
-    // each neighbour it holds, in face order, the running maximum always the
-    // second operand as in collapseCost. Rows are groups of four faces
-    // padded with infinity, as the table of the general scan.
-    static const unsigned int Size = 4 * Groups;
-    const unsigned int count = v->mNeighbours.count();
-    const unsigned int faces = v->mFaces.count();
-    VnLODVertex* const* neighbours = v->mNeighbours.begin();
-    VnLODFace* const* faceList = v->mFaces.begin();
-    if (count == 0 || faces == 0)
-        return false;
-    // Each normal as x, y, z, 0, and the same turned into groups of x, y
-    // and z of four faces each. The lanes past the last face are padding
-    // whatever they hold, so they repeat the last face. Everything here is
-    // built in registers or with stores of the width it is read back with:
-    // a vector read of narrower stores waits for them to drain.
-    __m128 normal[Size];
-    for (unsigned int j = 0; j < Size; j++) {
-        const float* n = faceList[j < faces ? j : faces - 1]->mNormal.data();
-        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(n)));
-        normal[j] = _mm_movelh_ps(xy, _mm_load_ss(n + 2));
-    }
-    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
-    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-    const __m128 facesN = _mm_set1_ps((float)faces);
-    __m128i idGroup[Groups];
-    __m128 x[Groups], y[Groups], z[Groups], keep[Groups], pad[Groups];
-    for (unsigned int g = 0; g < Groups; g++) {
-        // The neighbours by their place in the store, padded with a place
-        // no vertex has: a corner is found by one comparison of each group.
-        __m128i id[4];
-        for (unsigned int k = 0; k < 4; k++) {
-            const unsigned int i = 4 * g + k;
-            const VnLODVertex* n = neighbours[i < count ? i : 0];
-            id[k] = _mm_cvtsi32_si128(i < count ? (int)(n - mVertexStore) : -1);
-        }
-        idGroup[g] = _mm_unpacklo_epi64(_mm_unpacklo_epi32(id[0], id[1]), _mm_unpacklo_epi32(id[2], id[3]));
-        __m128 r0 = normal[4 * g], r1 = normal[4 * g + 1], r2 = normal[4 * g + 2], r3 = normal[4 * g + 3];
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        x[g] = r0;
-        y[g] = r1;
-        z[g] = r2;
-        const float lane = (float)(4 * g);
-        keep[g] = _mm_cmplt_ps(_mm_setr_ps(lane, lane + 1.0f, lane + 2.0f, lane + 3.0f), facesN);
-        pad[g] = _mm_andnot_ps(keep[g], inf);
-    }
-    // One slot past the neighbours takes the corners that are none of
-    // them (v itself), so the folding needs no branch.
-    __m128 most[Size + 1][Groups];
-    unsigned int sides[Size + 1] = {};
-    for (unsigned int i = 0; i <= count; i++) {
-        for (unsigned int g = 0; g < Groups; g++)
-            most[i][g] = none;
-    }
-    for (unsigned int j = 0; j < faces; j++) {
-        const __m128 ax = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(0, 0, 0, 0));
-        const __m128 ay = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(1, 1, 1, 1));
-        const __m128 az = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(2, 2, 2, 2));
-        __m128 row[Groups];
-        for (unsigned int g = 0; g < Groups; g++) {
-            const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, x[g]), _mm_mul_ps(ay, y[g])), _mm_mul_ps(az, z[g]));
-            row[g] = _mm_or_ps(_mm_and_ps(dots, keep[g]), pad[g]);
-        }
-        for (const VnLODVertex* w : faceList[j]->mVertex) {
-            const __m128i id = _mm_set1_epi32((int)(w - mVertexStore));
-            unsigned int hit = 1u << count;
-            for (unsigned int g = 0; g < Groups; g++)
-                hit |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(idGroup[g], id))) << (4 * g);
-            const unsigned int i = (unsigned int)__builtin_ctz(hit);
-            for (unsigned int g = 0; g < Groups; g++)
-                most[i][g] = _mm_max_ps(row[g], most[i][g]);
-            sides[i]++;
-        }
-    }
-    unsigned int unshared = 0;
-    for (unsigned int i = 0; i < count; i++) {
-        if (sides[i] == 1)
-            return false;
-        if (sides[i] == 0)
-            unshared++;
-    }
-    // A neighbour without a shared face is reported by every look at the
-    // border, as each candidate's cost once did.
-    if (unshared) {
-        for (unsigned int i = 0; i < count; i++)
-            v->isBorder();
-    }
-    // The costs four candidates at a time: each one's least is the
-    // smallest of its lanes, and the clamps take the same operands as the
-    // scalar form (std::min(1, c) and std::max(0.001, c)).
-    const __m128 top = _mm_set1_ps(1.002f);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 floor = _mm_set1_ps(0.001f);
-    const __m128 countN = _mm_set1_ps((float)count);
-    __m128 costs[Groups];
-    for (unsigned int g = 0; g < Groups; g++) {
-        const unsigned int i = 4 * g;
-        if (i >= count) {
-            costs[g] = inf;
-            continue;
-        }
-        __m128 m[4];
-        for (unsigned int k = 0; k < 4; k++) {
-            const unsigned int c = i + k < count ? i + k : i;
-            m[k] = most[c][0];
-            for (unsigned int h = 1; h < Groups; h++)
-                m[k] = _mm_min_ps(most[c][h], m[k]);
-        }
-        _MM_TRANSPOSE4_PS(m[0], m[1], m[2], m[3]);
-        const __m128 least = _mm_min_ps(_mm_min_ps(m[0], m[1]), _mm_min_ps(m[2], m[3]));
-        const __m128 cost = _mm_max_ps(_mm_min_ps(_mm_mul_ps(_mm_sub_ps(top, least), half), one), floor);
-        // Lanes past the last candidate never take.
-        const float lane = (float)i;
-        const __m128 real = _mm_cmplt_ps(_mm_setr_ps(lane, lane + 1.0f, lane + 2.0f, lane + 3.0f), countN);
-        costs[g] = _mm_or_ps(_mm_and_ps(cost, real), _mm_andnot_ps(real, inf));
-    }
-    // The first candidate takes, a later one only when strictly cheaper:
-    // the first of the cheapest. Costs are numbers of at least 0.001.
-    __m128 cheapest = costs[0];
-    for (unsigned int g = 1; g < Groups; g++)
-        cheapest = _mm_min_ps(costs[g], cheapest);
-    cheapest = _mm_min_ps(cheapest, _mm_shuffle_ps(cheapest, cheapest, _MM_SHUFFLE(1, 0, 3, 2)));
-    cheapest = _mm_min_ps(cheapest, _mm_shuffle_ps(cheapest, cheapest, _MM_SHUFFLE(2, 3, 0, 1)));
-    unsigned int ties = 0;
-    for (unsigned int g = 0; g < Groups; g++)
-        ties |= (unsigned int)_mm_movemask_ps(_mm_cmpeq_ps(costs[g], cheapest)) << (4 * g);
-    const unsigned int best = (unsigned int)__builtin_ctz(ties);
-    v->mCollapse = neighbours[best];
-    v->mCost = _mm_cvtss_f32(cheapest);
-    return true;
-}
-#endif
-
-float VnLODBuilder::collapseCost(VnLODVertex* u, unsigned int i, bool border)
-{
-    VnLODVertex* v = u->mNeighbours[i];
-    const unsigned int* sides = mSideFaces.data() + mSideStart[i];
-    const unsigned int sideCount = mSideStart[i + 1] - mSideStart[i];
-    if (border) {
-        if (sideCount >= 2)
-            return 2.0f;
-        VnVector3 dir = v->mPosition - u->mPosition;
-        dir.normalize();
-        float m = 0.0f;
-        // Neighbours are listed once each: only i itself is v.
-        for (unsigned int j : mBorderEdges) {
-            if (j == i)
-                continue;
-            m = std::max(m, (dot(mBorderDir[j], dir) + 1.002f) * 0.5f);
-        }
-        return m + 0.75f;
-    }
-    // The cost is the largest over u's faces of the smallest
-    // (1.002 - dot) * 0.5 over the edge's sides. That term falls as the dot
-    // rises, and rounding keeps it so: the smallest term belongs to the
-    // largest dot and the largest to the smallest, so the term is worked
-    // out once, for the smallest over the faces of the largest dot over the
-    // sides. A dot that is not a number never wins a comparison, as it
-    // never won the minimum.
-    // The side rows are read four faces at a time; the comparisons are
-    // the scalar ones lane by lane (a greater dot replaces the largest, a
-    // smaller largest replaces the least).
-    const unsigned int faces = u->mFaces.count();
-    if (faces == 0)
-        return 0.001f;
-    const float* dots = mFaceDots.data();
-    const size_t stride = mDotStride;
-    float least;
-#ifdef __SSE2__
-    __m128 least4 = _mm_set1_ps(std::numeric_limits<float>::infinity());
-    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-    for (size_t j = 0; j < stride; j += 4) {
-        __m128 most = none;
-        for (unsigned int k = 0; k < sideCount; k++)
-            most = _mm_max_ps(_mm_loadu_ps(dots + sides[k] * stride + j), most);
-        least4 = _mm_min_ps(most, least4);
-    }
-    float lanes[4];
-    _mm_storeu_ps(lanes, least4);
-    least = lanes[0];
-    for (int l = 1; l < 4; l++) {
-        if (lanes[l] < least)
-            least = lanes[l];
-    }
-#else
-    least = std::numeric_limits<float>::infinity();
-    for (size_t j = 0; j < stride; j++) {
-        float most = -std::numeric_limits<float>::infinity();
-        for (unsigned int k = 0; k < sideCount; k++) {
-            const float d = dots[sides[k] * stride + j];
-            if (d > most)
-                most = d;
-        }
-        if (most < least)
-            least = most;
-    }
-#endif
-    return std::max(0.001f, std::min(1.0f, (1.002f - least) * 0.5f));
-}
-
-void VnLODBuilder::collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts)
-{
-    if (!v) {
+    if (v < 0) {
         removeVertex(u);
         return;
     }
-    u->mCollapsing = true;
+    VnLODVertex& vertex = mVertices[u];
+    vertex.mCollapsing = true;
     // Faces go and come below: the neighbours whose costs change are the
     // ones u had before.
     mNeighbourCopy.clear();
-    if (updateCosts) {
-        for (unsigned int i = 0; i < u->mNeighbours.count(); i++)
-            mNeighbourCopy.push_back(u->mNeighbours[i]);
+    if (updateCosts)
+        mNeighbourCopy.assign(vertex.mNeighbours.begin(), vertex.mNeighbours.end());
+    VnLODVector<unsigned int>& faces = vertex.mFaces;
+    // Every face of u and every neighbour is read below: their loads are
+    // asked for at once so that they overlap.
+    for (unsigned int f : faces)
+        __builtin_prefetch(&mFaces[f]);
+    for (unsigned int w : vertex.mNeighbours) {
+        const char* record = reinterpret_cast<const char*>(&mVertices[w]);
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
+        if (updateCosts && mHeap)
+            mHeap->prefetch(w);
     }
-    // Everything below visits u's faces and its neighbours, whose lists
-    // span the whole of each vertex: asking for them all at once lets
-    // their loads overlap.
-    for (VnLODFace* f : u->mFaces)
-        __builtin_prefetch(f);
-    for (VnLODVertex* w : mNeighbourCopy) {
-        const char* p = reinterpret_cast<const char*>(w);
-        for (size_t line = 0; line < sizeof(VnLODVertex); line += 64)
-            __builtin_prefetch(p + line);
-    }
-    // The edges between neighbours are looked up in their faces as u's
-    // faces go.
-    for (VnLODVertex* w : mNeighbourCopy) {
-        for (VnLODFace* f : w->mFaces)
-            __builtin_prefetch(f);
-    }
-    for (int n = (int)u->mFaces.count() - 1; n >= 0; n--) {
-        if ((unsigned int)n >= u->mFaces.count())
+    for (int n = (int)faces.count() - 1; n >= 0; n--) {
+        if ((unsigned int)n >= faces.count())
             continue;
-        VnLODFace* f = u->mFaces[(unsigned int)n];
-        if (f->containsVertex(v))
+        const unsigned int f = faces[(unsigned int)n];
+        if (mFaces[f].containsVertex((unsigned int)v))
             removeFace(f);
     }
-    for (int n = (int)u->mFaces.count() - 1; n >= 0; n--) {
-        if ((unsigned int)n >= u->mFaces.count())
+    if (updateCosts) {
+        // The neighbours' costs read their faces, which lie all over the
+        // store: asked for now, their loads overlap with the work below.
+        for (unsigned int w : mNeighbourCopy) {
+            for (unsigned int f : mVertices[w].mFaces)
+                __builtin_prefetch(&mFaces[f]);
+        }
+    }
+    for (int n = (int)faces.count() - 1; n >= 0; n--) {
+        if ((unsigned int)n >= faces.count())
             continue;
-        u->mFaces[(unsigned int)n]->replaceVertex(u, v);
+        replaceVertex(faces[(unsigned int)n], u, (unsigned int)v);
     }
     removeVertex(u);
     if (updateCosts && mHeap) {
-        // The faces of the neighbours lie all over the store: asking for
-        // them all at once lets their loads overlap.
-        for (VnLODVertex* w : mNeighbourCopy) {
-            for (VnLODFace* f : w->mFaces)
-                __builtin_prefetch(f);
-        }
-        for (VnLODVertex* w : mNeighbourCopy) {
+        for (unsigned int w : mNeighbourCopy) {
+            const float before = mVertices[w].mCost;
             updateCollapseCost(w);
-            if (w->mHeapPos < 0)
+            const int pos = mHeap->position(w);
+            // A cost that comes out equal leaves the heap as it is: the slot
+            // holds that cost, and the sifts would not move it.
+            if (pos < 0 || mVertices[w].mCost == before)
                 continue;
-            // The heap holds each vertex's cost as it was sifted: the same
-            // cost again would move nothing.
-            if (mHeap->heapCost(w->mHeapPos) == w->mCost)
-                continue;
-            mHeap->heapUp(w->mHeapPos);
-            mHeap->heapDown(w->mHeapPos);
+            mHeap->heapUp(pos);
+            mHeap->heapDown(mHeap->position(w));
         }
     }
 }
@@ -1012,7 +905,7 @@ void VnLODBuilder::replay(float fraction, float maxCost)
         buildWorkingMesh(false);
         for (unsigned int i = 0; i < points; i++) {
             const int to = i < mMap.size() ? mMap[i] : -1;
-            mVertexById[i]->mCollapse = (to >= 0 && (unsigned int)to < points) ? mVertexById[to] : nullptr;
+            mVertices[i].mCollapse = (to >= 0 && (unsigned int)to < points) ? to : -1;
         }
         mReplayLive = true;
         mReplayLeft = total;
@@ -1020,11 +913,11 @@ void VnLODBuilder::replay(float fraction, float maxCost)
     }
 
     while (mReplayLeft > target && mFaceList.size() > 6) {
-        VnLODVertex* v = mVertexById[(unsigned int)mOrder[mReplayLeft - 1]];
-        const float cost = mCosts[(unsigned int)v->mId];
+        const unsigned int v = (unsigned int)mOrder[mReplayLeft - 1];
+        const float cost = mCosts[v];
         if (cost > maxCost)
             break;
-        collapseEdge(v, v->mCollapse, false);
+        collapseEdge(v, mVertices[v].mCollapse, false);
         mReplayLeft--;
         mReplayMaxCost = std::max(mReplayMaxCost, cost);
     }
@@ -1034,13 +927,14 @@ template <class Store>
 void VnLODBuilder::storeFaces(Store&& store) const
 {
     const int first = mMesh ? mMesh->pointIndex() : 0;
-    for (const VnLODFace* f : mFaceList) {
+    for (unsigned int i : mFaceList) {
+        const VnLODFace& f = mFaces[i];
         VnFace face;
         for (int k = 0; k < 3; k++) {
-            face.pointIndex[k] = f->mVertex[k]->mId + first;
-            face.normals[k] = f->mNormal;
+            face.pointIndex[k] = (int)f.mVertex[k] + first;
+            face.normals[k] = f.mNormal;
         }
-        face.smoothGroup = (int)f->mSmoothGroup;
+        face.smoothGroup = (int)f.mSmoothGroup;
         store(face);
     }
 }
@@ -1048,9 +942,9 @@ void VnLODBuilder::storeFaces(Store&& store) const
 QVector<VnFace> VnLODBuilder::getLOD(float fraction, float maxCost)
 {
     replay(fraction, maxCost);
-    QVector<VnFace> result;
-    result.reserve((int)mFaceList.size());
-    storeFaces([&](const VnFace& face) { result.append(face); });
+    QVector<VnFace> result((int)mFaceList.size());
+    VnFace* out = result.data();
+    storeFaces([&](const VnFace& face) { *out++ = face; });
     return result;
 }
 
@@ -1070,9 +964,9 @@ QVector<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
     }
     if (!mLevelsTaken)
         return getLOD(lodFractions[lod], lodMaxCosts[lod]);
-    QVector<VnFace> result;
-    result.reserve((int)mLevelFaces[lod].size());
-    storeLevel(lod, [&](const VnFace& face) { result.append(face); });
+    QVector<VnFace> result((int)mLevelFaces[lod].size());
+    VnFace* out = result.data();
+    storeLevel(lod, [&](const VnFace& face) { *out++ = face; });
     return result;
 }
 

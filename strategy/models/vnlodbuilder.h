@@ -8,65 +8,71 @@
 #include "vnvector3.h"
 
 #include <QVector>
+#include <memory>
+#include <type_traits>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 class VnMesh;
 
-// A vector of borrowed pointers kept packed: removing an item moves the last
-// item into the hole, so the order of the remaining items (which decides
-// ties) follows that rule and nothing else. The first few items live inside
-// the vector itself: a vertex's faces and neighbours mostly fit there, so
-// building a working mesh allocates almost nothing and a vertex's lists sit
-// next to it in memory.
+// A short list of values kept packed: removing an item moves the last item
+// into the hole, so the order of the remaining items (which decides ties)
+// follows that rule and nothing else. The first few items live inside the
+// list itself, in the room an outside store's pointer takes once it grows:
+// a vertex's faces and neighbours mostly fit there, so building a working
+// mesh allocates almost nothing and a vertex's lists sit next to it.
 template <class T>
 class VnLODVector
 {
 public:
-    VnLODVector() = default;
-    ~VnLODVector()
-    {
-        if (mData != mInline)
-            delete[] mData;
-    }
+    VnLODVector() {}
+    ~VnLODVector() { release(); }
     VnLODVector(const VnLODVector&) = delete;
     VnLODVector& operator=(const VnLODVector&) = delete;
 
     unsigned int count() const { return mSize; }
     bool isEmpty() const { return mSize == 0; }
-    T* at(unsigned int i) const { return mData[i]; }
-    T* operator[](unsigned int i) const { return mData[i]; }
-    T* const* begin() const { return mData; }
-    T* const* end() const { return mData + mSize; }
-    void append(T* item)
+    T operator[](unsigned int i) const { return data()[i]; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + mSize; }
+    void append(T item)
     {
         if (mSize == mCapacity)
             grow(mCapacity * 2);
-        mData[mSize++] = item;
+        data()[mSize++] = item;
     }
-    void reserve(unsigned int n)
+    bool containsRef(T item) const { return findRef(item) >= 0; }
+    int findRef(T item) const
     {
-        if (n > mCapacity)
-            grow(n);
-    }
-    bool containsRef(const T* item) const { return findRef(item) >= 0; }
-    int findRef(const T* item) const
-    {
+        const T* d = data();
+#ifdef __SSE2__
+        if constexpr (Indices) {
+            // Four items at a time: the room is a whole number of groups.
+            // The first lane that matches is the answer unless it lies past
+            // the end, and then no item matches.
+            const __m128i key = _mm_set1_epi32((int)item);
+            for (unsigned int i = 0; i < mSize; i += 4) {
+                const __m128 same = _mm_castsi128_ps(
+                    _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), key));
+                const unsigned int lanes = (unsigned int)_mm_movemask_ps(same);
+                if (lanes) {
+                    const unsigned int at = i + (unsigned int)__builtin_ctz(lanes);
+                    return at < mSize ? (int)at : -1;
+                }
+            }
+            return -1;
+        }
+#endif
         for (unsigned int i = 0; i < mSize; i++) {
-            if (mData[i] == item)
+            if (d[i] == item)
                 return (int)i;
         }
         return -1;
     }
-    unsigned int countRef(const T* item) const
-    {
-        unsigned int n = 0;
-        for (unsigned int i = 0; i < mSize; i++) {
-            if (mData[i] == item)
-                n++;
-        }
-        return n;
-    }
-    bool removeRef(const T* item)
+    bool removeRef(T item)
     {
         const int i = findRef(item);
         if (i < 0)
@@ -76,146 +82,123 @@ public:
     }
     void removeAt(unsigned int i)
     {
-        mData[i] = mData[mSize - 1];
+        T* d = data();
+        d[i] = d[mSize - 1];
         mSize--;
     }
-    // For lists that hold an item at most once, where the first match is
-    // the only one: searched from the end, where the newest items are.
-    bool removeOnly(const T* item)
+    // Empties the list and gives its outside store back.
+    void release()
     {
-        for (unsigned int i = mSize; i-- > 0;) {
-            if (mData[i] == item) {
-                removeAt(i);
-                return true;
-            }
-        }
-        return false;
-    }
-    T* takeLast() { return mData[--mSize]; }
-    void clear() { mSize = 0; }
-    void deleteAll()
-    {
-        // Items may remove themselves from this very vector while dying.
-        std::vector<T*> items(mData, mData + mSize);
+        if (mCapacity > InlineCount)
+            delete[] mExternal;
+        mCapacity = InlineCount;
         mSize = 0;
-        for (T* i : items)
-            delete i;
     }
 
+    // The room inside the list; an outside store starts at twice that and
+    // doubles as it fills. Searches read the room in whole groups of four.
+    static const unsigned int InlineCount = 8;
+
 private:
+    static constexpr bool Indices = sizeof(T) == 4 && std::is_integral_v<T>;
+    static_assert(InlineCount % 4 == 0, "the room must hold whole groups of four");
+    const T* data() const { return mCapacity > InlineCount ? mExternal : mInline; }
+    T* data() { return mCapacity > InlineCount ? mExternal : mInline; }
     void grow(unsigned int capacity)
     {
-        T** data = new T*[capacity];
+        T* d = new T[capacity];
+        const T* old = data();
         for (unsigned int i = 0; i < mSize; i++)
-            data[i] = mData[i];
-        if (mData != mInline)
-            delete[] mData;
-        mData = data;
+            d[i] = old[i];
+        if (mCapacity > InlineCount)
+            delete[] mExternal;
+        mExternal = d;
         mCapacity = capacity;
     }
 
-    static const unsigned int InlineCount = 8;
-    T** mData = mInline;
     unsigned int mSize = 0;
     unsigned int mCapacity = InlineCount;
-    T* mInline[InlineCount];
+    union {
+        T mInline[InlineCount];
+        T* mExternal;
+    };
 };
 
-class VnLODFace;
-class VnLODBuilder;
-
-class VnLODVertex
+// A point of the working mesh, found by its index, which is its point's
+// number in the mesh. The whole record spans two cache lines, lists
+// included.
+class alignas(64) VnLODVertex
 {
 public:
-    VnLODVertex(const VnVector3& position, int id);
-    ~VnLODVertex();
-    VnLODVertex(const VnLODVertex&) = delete;
-    VnLODVertex& operator=(const VnLODVertex&) = delete;
-
-    bool isBorder() const;
-    // isBorder without its report: unshared counts the neighbours that share
-    // no face with this vertex and come before the first border edge.
-    bool borderState(unsigned int* unshared) const;
-    bool isBorderEdge(const VnLODVertex* other) const;
-    void dropIfUnshared(VnLODVertex* other);
-    // a->dropIfUnshared(b) and b->dropIfUnshared(a), with one look at the
-    // faces for both.
-    static void dropPairIfUnshared(VnLODVertex* a, VnLODVertex* b);
-
-    // The fields every scan and heap move reads come first, in one cache
-    // line; the two lists follow.
     VnVector3 mPosition;
-    int mId;
     float mCost = 0.0f;
-    int mHeapPos = -1;
+    // The neighbour this vertex collapses onto (-1: none).
+    int mCollapse = -1;
     // Scratch of the builder's cost scan: the scan that marked this vertex
     // and its place in the scanned vertex's neighbour list.
     unsigned int mScanStamp = 0;
     unsigned int mScanIndex = 0;
-    VnLODVertex* mCollapse = nullptr;
-    // Position in the builder's vertex list, for removal without a search.
-    int mListPos = -1;
     // Set while the vertex is collapsed away: its own neighbour list is
     // then no longer kept.
     bool mCollapsing = false;
-    VnLODVector<VnLODVertex> mNeighbours;
-    VnLODVector<VnLODFace> mFaces;
+    VnLODVector<unsigned int> mNeighbours;
+    VnLODVector<unsigned int> mFaces;
 };
 
-class VnLODFace
+// A face of the working mesh: its vertices by index, two to a cache line.
+class alignas(32) VnLODFace
 {
 public:
-    // Without links the vertices learn of the face but not of each other:
-    // replaying recorded collapses never reads the neighbour lists.
-    VnLODFace(VnLODVertex* v0, VnLODVertex* v1, VnLODVertex* v2, unsigned long smoothGroup, bool links = true);
-    ~VnLODFace();
-    VnLODFace(const VnLODFace&) = delete;
-    VnLODFace& operator=(const VnLODFace&) = delete;
+    bool containsVertex(unsigned int v) const { return v == mVertex[0] || v == mVertex[1] || v == mVertex[2]; }
 
-    void replaceVertex(VnLODVertex* vold, VnLODVertex* vnew);
-    bool containsVertex(const VnLODVertex* v) const { return v == mVertex[0] || v == mVertex[1] || v == mVertex[2]; }
-    void updateNormal();
-
-    VnLODVertex* mVertex[3];
+    unsigned int mVertex[3];
     VnVector3 mNormal;
-    unsigned long mSmoothGroup;
-    // Position in the builder's face list, for removal without a search.
-    int mListPos = -1;
-    bool mLinks = true;
+    unsigned int mSmoothGroup;
 };
 
-// Binary min-heap on the vertices' collapse cost; every vertex in it knows
-// its position. Each slot keeps a copy of its vertex's cost, so the sifts
-// compare without visiting the vertices; heapUp and heapDown take the cost
-// of the vertex they start from afresh.
+// Binary min-heap on the collapse cost of the vertices of one array, which
+// knows each vertex's position. Each slot keeps a copy of its vertex's cost
+// and the positions are a table of their own, so the sifts compare and move
+// without visiting the vertices; heapUp and heapDown take the cost of the
+// vertex they start from afresh.
 class VnLODHeap
 {
 public:
-    void heapPush(VnLODVertex* v);
-    VnLODVertex* heapPop();
+    VnLODHeap(VnLODVertex* vertices, unsigned int count) : mVertices(vertices), mPosition(count, -1) {}
+    void heapPush(unsigned int v);
+    // The cheapest vertex, or -1 (reported) when the heap is empty.
+    int heapPop();
     void heapUp(int i);
     void heapDown(int i);
     float heapCost(int i) const
     {
-        if (i < 0 || (unsigned int)i >= mItems.size() || !mItems[i].vertex)
+        if (i < 0 || (unsigned int)i >= mItems.size())
             return 1e13f;
         return mItems[i].cost;
     }
-    void heapSwap(int a, int b);
     unsigned int count() const { return (unsigned int)mItems.size(); }
+    // The cheapest vertex, left in the heap (-1: empty).
+    int top() const { return mItems.empty() ? -1 : (int)mItems[0].vertex; }
+    // The vertex's slot (-1: not in the heap).
+    int position(unsigned int v) const { return mPosition[v]; }
+    // Asks for the vertex's position ahead of a move.
+    void prefetch(unsigned int v) const { __builtin_prefetch(&mPosition[v]); }
 
 private:
     struct Slot
     {
         float cost;
-        VnLODVertex* vertex;
+        unsigned int vertex;
     };
+    void siftDown(int i);
     void refresh(int i)
     {
-        if (i >= 0 && (unsigned int)i < mItems.size() && mItems[i].vertex)
-            mItems[i].cost = mItems[i].vertex->mCost;
+        if (i >= 0 && (unsigned int)i < mItems.size())
+            mItems[i].cost = mVertices[mItems[i].vertex].mCost;
     }
+    VnLODVertex* mVertices;
     std::vector<Slot> mItems;
+    std::vector<int> mPosition;
 };
 
 class VnLODBuilder
@@ -259,31 +242,41 @@ private:
     void storeLevel(unsigned int lod, Store&& store) const;
     void buildWorkingMesh(bool report);
     void deleteWorkingMesh();
-    void reserveStore(unsigned int points, unsigned int faces);
-    void releaseStore();
-    void updateCollapseCost(VnLODVertex* v);
-    // The cost of moving u onto its neighbour number i; the border facts of
-    // u come from updateCollapseCost, which finds them once for all i.
-    float collapseCost(VnLODVertex* u, unsigned int i, bool border);
-    // The scan of an inner vertex with up to four times Groups faces and
-    // neighbours, without the scratch lists; false (nothing changed) for a
-    // vertex on a border.
-    template <unsigned int Groups>
-    bool scanSmall(VnLODVertex* v);
-    void collapseEdge(VnLODVertex* u, VnLODVertex* v, bool updateCosts);
-    void removeFace(VnLODFace* f);
-    void removeVertex(VnLODVertex* v);
+    void addFace(const unsigned int ids[3], unsigned int smoothGroup);
+    void updateNormal(VnLODFace& f);
+    void replaceVertex(unsigned int f, unsigned int vold, unsigned int vnew);
+    // isBorder without its report: unshared counts the neighbours that share
+    // no face with v and come before the first border edge.
+    bool borderState(unsigned int v, unsigned int* unshared) const;
+    bool isBorder(unsigned int v) const;
+    // Whether some face has both a and b.
+    bool shareFace(unsigned int a, unsigned int b) const;
+    void dropIfUnshared(unsigned int v, unsigned int other);
+    void updateCollapseCost(unsigned int v);
+    // The cost of moving u onto its neighbour number i, whose edge with u
+    // has those sides; the border facts of u come from updateCollapseCost,
+    // which finds them once for all i.
+    float collapseCost(unsigned int u, unsigned int i, const unsigned int* sides, unsigned int sideCount, bool border);
+    // v -1: u collapses onto nothing.
+    void collapseEdge(unsigned int u, int v, bool updateCosts);
+    void removeFace(unsigned int f);
+    void removeVertex(unsigned int v);
 
     const VnMesh* mMesh;
     const VnMeshLOD* mLOD;
-    std::vector<VnLODFace*> mFaceList;
-    std::vector<VnLODVertex*> mVertexList;
-    // The vertices by id as the working mesh was built.
-    std::vector<VnLODVertex*> mVertexById;
-    VnLODVertex* mVertexStore = nullptr;
-    VnLODFace* mFaceStore = nullptr;
-    unsigned int mVertexStoreSize = 0;
-    unsigned int mFaceStoreSize = 0;
+    // The working mesh: its vertices by point number and its faces, each
+    // with its list of the ones still alive.
+    std::unique_ptr<VnLODVertex[]> mVertices;
+    std::vector<VnLODFace> mFaces;
+    std::vector<unsigned int> mFaceList;
+    std::vector<unsigned int> mVertexList;
+    // Each face's and vertex's position in its list (-1: gone), for
+    // removal without a search.
+    std::vector<int> mFaceListPos;
+    std::vector<int> mVertexListPos;
+    // Whether the working mesh keeps neighbour lists: replaying recorded
+    // collapses never reads them.
+    bool mLinks = true;
     VnLODHeap* mHeap = nullptr;
     std::vector<int> mMap;
     std::vector<int> mOrder;
@@ -294,10 +287,12 @@ private:
     std::vector<unsigned int> mSideStart;
     std::vector<unsigned int> mSideFill;
     std::vector<unsigned int> mSideFaces;
+    std::vector<unsigned int> mSideCount;
     // Each shared face as it is met: the neighbour's number and the face's.
     std::vector<unsigned int> mPairSide;
     std::vector<unsigned int> mPairFace;
-    // Up to this many neighbours a scan looks corners up in the list itself.
+    // Up to this many neighbours and faces a scan compares the corners of
+    // the faces with the neighbour list itself.
     static const unsigned int SmallValence = 16;
     // The dot products of the normals of the scanned vertex's faces, row by
     // row: every candidate of an inner vertex reads them.
@@ -310,7 +305,7 @@ private:
     // The neighbours whose edges with the scanned vertex are border edges.
     std::vector<unsigned int> mBorderEdges;
     std::vector<VnVector3> mBorderDir;
-    std::vector<VnLODVertex*> mNeighbourCopy;
+    std::vector<unsigned int> mNeighbourCopy;
 
     // The faces of levels 1-4 as the collapse of the whole mesh passed
     // them (a replay gives the same), when that collapse ran to its end.

@@ -4,6 +4,10 @@
 #include "vnfaceconnector.h"
 #include "vnmemorytrace.h"
 
+#include <mutex>
+#include <new>
+#include <type_traits>
+
 namespace {
 
 VnMemoryTrace* memoryTrace()
@@ -12,17 +16,50 @@ VnMemoryTrace* memoryTrace()
     return VnMemoryTrace::self();
 }
 
+// Node blocks outlive the levels that used them: a model load makes and
+// frees a node for every face of every level, one by one that is a large
+// share of the load, and memory given back to the system costs a page fault
+// per page when it is taken again. The blocks kept are at most as many as
+// were ever in use at once.
+class NodeBlocks
+{
+public:
+    static const unsigned int NodesPerBlock = 1024;
+
+    static NodeBlocks* self()
+    {
+        // Never destroyed: levels may be freed during static destruction.
+        static NodeBlocks* blocks = new NodeBlocks;
+        return blocks;
+    }
+    void* take()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (!mFree.empty()) {
+                void* block = mFree.back();
+                mFree.pop_back();
+                return block;
+            }
+        }
+        return ::operator new(NodesPerBlock * sizeof(VnFaceNode));
+    }
+    void give(std::vector<void*>& blocks)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mFree.insert(mFree.end(), blocks.begin(), blocks.end());
+        blocks.clear();
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<void*> mFree;
+};
+
+static_assert(std::is_trivially_destructible<VnFaceNode>::value, "node blocks are reused without destructors");
+
 } // namespace
 
-VnFaceNode::VnFaceNode(VnFace* face) : mFace(face)
-{
-    memoryTrace()->increaseTotal(sizeof(VnFaceNode));
-}
-
-VnFaceNode::~VnFaceNode()
-{
-    memoryTrace()->decreaseTotal(sizeof(VnFaceNode));
-}
 
 void VnFaceNode::setNext(VnFaceNode* n)
 {
@@ -90,8 +127,10 @@ VnMeshLOD::~VnMeshLOD()
 
 void VnMeshLOD::deleteNodes()
 {
-    qDeleteAll(mNodes);
+    if (!mNodes.isEmpty())
+        memoryTrace()->decreaseTotal((int)(mNodes.count() * sizeof(VnFaceNode)));
     mNodes.clear();
+    NodeBlocks::self()->give(mNodeBlocks);
     mFirstNode = nullptr;
 }
 
@@ -114,8 +153,16 @@ void VnMeshLOD::createFaces(unsigned int count)
     // The old nodes point into the array that is about to move.
     deleteNodes();
     mFaces.resize(count);
-    for (unsigned int i = 0; i < count; i++)
-        mNodes.append(new VnFaceNode(&mFaces[i]));
+    VnFaceNode* block = nullptr;
+    for (unsigned int i = 0; i < count; i++) {
+        const unsigned int slot = i % NodeBlocks::NodesPerBlock;
+        if (slot == 0) {
+            mNodeBlocks.push_back(NodeBlocks::self()->take());
+            block = static_cast<VnFaceNode*>(mNodeBlocks.back());
+        }
+        mNodes.append(new (block + slot) VnFaceNode(&mFaces[i]));
+    }
+    memoryTrace()->increaseTotal((int)(count * sizeof(VnFaceNode)));
 }
 
 VnFace* VnMeshLOD::face(unsigned int index)

@@ -16,11 +16,11 @@ struct VnFace {
     VnVector3 normals[3];
 };
 
+// The level that makes a node counts its memory.
 class VnFaceNode
 {
 public:
-    explicit VnFaceNode(VnFace* face);
-    ~VnFaceNode();
+    explicit VnFaceNode(VnFace* face) : mFace(face) {}
     VnFaceNode(const VnFaceNode&) = delete;
     VnFaceNode& operator=(const VnFaceNode&) = delete;
 
@@ -91,7 +91,10 @@ private:
     // Nodes point into this array: it is only resized together with
     // rebuilding the nodes.
     std::vector<VnFace> mFaces;
-    QList<VnFaceNode*> mNodes; // owned
+    // The nodes live in blocks of a fixed size that a freed level hands on
+    // to the next one made.
+    std::vector<void*> mNodeBlocks;
+    QList<VnFaceNode*> mNodes; // in mNodeBlocks
     VnFaceNode* mFirstNode = nullptr;
     int mType = GL_TRIANGLES;
     unsigned int* mPointCache = nullptr;

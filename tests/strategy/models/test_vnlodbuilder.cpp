@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -259,25 +260,61 @@ TEST(LODBuilder, RandomFaceSoupsGiveWellFormedLevels)
     }
 }
 
+// A broken file may hold points that are not numbers: their costs are not
+// numbers either, and the collapse still runs to its end with every level
+// well formed.
+TEST(LODBuilder, PointsThatAreNotNumbersStillGiveWellFormedLevels)
+{
+    auto grid = makeGridMesh(6, 0.1f);
+    std::vector<VnVector3> points;
+    for (unsigned int i = 0; i < grid->pointCount(); i++)
+        points.push_back(grid->vertex(i));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i : { 0, 8, 24, 48 })
+        points[(size_t)i] = VnVector3(nan, 1.0f, nan);
+    std::vector<FaceSpec> faces;
+    for (unsigned int i = 0; i < grid->facesCount(0); i++) {
+        const VnFace* f = grid->levelOfDetail(0)->face(i);
+        faces.push_back({ f->pointIndex[0], f->pointIndex[1], f->pointIndex[2], 1 });
+    }
+    auto mesh = makeMesh(points, faces);
+    DebugCapture capture;
+    VnLODBuilder builder(mesh.get(), mesh->levelOfDetail(0));
+    const std::set<int> order(builder.order().begin(), builder.order().end());
+    EXPECT_EQ(order.size(), points.size());
+    EXPECT_TRUE(capture.lines().filter("still").isEmpty());
+    for (unsigned int lod = 1; lod < 5; lod++) {
+        for (const VnFace& f : builder.generateLOD(lod)) {
+            for (int k = 0; k < 3; k++) {
+                EXPECT_GE(f.pointIndex[k], 0);
+                EXPECT_LT(f.pointIndex[k], (int)points.size());
+                EXPECT_NE(f.pointIndex[k], f.pointIndex[(k + 1) % 3]);
+            }
+        }
+    }
+}
+
 TEST(LODBuilder, HeapPopsCheapestFirstAndKeepsPositions)
 {
-    std::vector<std::unique_ptr<VnLODVertex>> vertices;
     const float costs[] = { 0.5f, 0.1f, 0.9f, 0.1f, 0.3f, -0.01f, 0.7f };
-    VnLODHeap heap;
-    for (int i = 0; i < 7; i++) {
-        vertices.push_back(std::make_unique<VnLODVertex>(VnVector3(), i));
-        vertices.back()->mCost = costs[i];
-        heap.heapPush(vertices.back().get());
+    std::unique_ptr<VnLODVertex[]> vertices(new VnLODVertex[7]);
+    VnLODHeap heap(vertices.get(), 7);
+    for (unsigned int i = 0; i < 7; i++) {
+        vertices[i].mCost = costs[i];
+        heap.heapPush(i);
     }
+    for (unsigned int i = 0; i < 7; i++)
+        EXPECT_EQ(heap.heapCost(heap.position(i)), costs[i]) << "vertex " << i;
     std::vector<float> popped;
     while (heap.count() > 0) {
-        VnLODVertex* v = heap.heapPop();
-        EXPECT_EQ(v->mHeapPos, -1);
-        popped.push_back(v->mCost);
+        const int v = heap.heapPop();
+        ASSERT_GE(v, 0);
+        EXPECT_EQ(heap.position((unsigned int)v), -1);
+        popped.push_back(vertices[v].mCost);
     }
     EXPECT_EQ(popped, (std::vector<float>{ -0.01f, 0.1f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f }));
     DebugCapture capture;
-    EXPECT_EQ(heap.heapPop(), nullptr);
+    EXPECT_EQ(heap.heapPop(), -1);
     EXPECT_EQ(capture.linesWith("First element of heap is NULL!").count(), 1);
     EXPECT_EQ(heap.heapCost(3), 1e13f);
 }
@@ -285,7 +322,7 @@ TEST(LODBuilder, HeapPopsCheapestFirstAndKeepsPositions)
 TEST(LODBuilder, PackedVectorMovesTheLastItemIntoTheHole)
 {
     int a = 0, b = 0, c = 0, d = 0;
-    VnLODVector<int> v;
+    VnLODVector<int*> v;
     for (int* p : { &a, &b, &c, &d })
         v.append(p);
     EXPECT_TRUE(v.removeRef(&b));
@@ -297,6 +334,31 @@ TEST(LODBuilder, PackedVectorMovesTheLastItemIntoTheHole)
     v.removeAt(0);
     EXPECT_EQ(v[0], &c);
     EXPECT_EQ(v[1], &d);
+}
+
+// Past its inline room the list moves to a store of its own and keeps order.
+TEST(LODBuilder, PackedVectorKeepsItsOrderWhenItGrows)
+{
+    VnLODVector<unsigned int> v;
+    std::vector<unsigned int> expected;
+    for (unsigned int i = 0; i < 20; i++) {
+        v.append(i);
+        expected.push_back(i);
+    }
+    EXPECT_TRUE(v.removeRef(3));
+    expected[3] = 19;
+    expected.pop_back();
+    EXPECT_EQ(std::vector<unsigned int>(v.begin(), v.end()), expected);
+    // Searches stop at the last item, whatever lies in the room after it.
+    EXPECT_EQ(v.findRef(18), 18);
+    EXPECT_EQ(v.findRef(19), 3);
+    EXPECT_EQ(v.findRef(3), -1);
+    v.removeAt(18);
+    EXPECT_EQ(v.findRef(18), -1);
+    v.release();
+    EXPECT_TRUE(v.isEmpty());
+    v.append(7);
+    EXPECT_EQ(v[0], 7u);
 }
 
 } // namespace

@@ -41,6 +41,65 @@ TEST(Mesh, SmoothingGroupsSumOnlySharedGroups)
     }
 }
 
+// A mesh in one smoothing group takes a shorter way to its corner normals;
+// group 3 shares a bit with group 1, so turning one face to 3 sends the same
+// sums down the general way. Both must agree to the bit, with a face that
+// names a point twice and with faces that use a few points far apart.
+TEST(Mesh, OneGroupNormalsMatchTheGeneralWayBitForBit)
+{
+    struct Case {
+        const char* name;
+        std::vector<VnVector3> points;
+        std::vector<FaceSpec> faces;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<VnVector3> points;
+        std::vector<FaceSpec> faces;
+        const int n = 12;
+        for (int y = 0; y <= n; y++) {
+            for (int x = 0; x <= n; x++)
+                points.emplace_back((float)x * 0.3f, (float)y * 0.7f, 0.4f * (float)((x * 7 + y * 3) % 5));
+        }
+        for (int y = 0; y < n; y++) {
+            for (int x = 0; x < n; x++) {
+                const int a = y * (n + 1) + x;
+                faces.push_back({ a, a + 1, a + n + 2, 1 });
+                faces.push_back({ a, a + n + 2, a + n + 1, 1 });
+            }
+        }
+        faces.push_back({ 5, 5, 20, 1 });
+        cases.push_back({ "wavy grid with a repeated corner", points, faces });
+    }
+    {
+        // Few faces over a wide range of the mesh's points, as a coarse level
+        // has, starting past point 0.
+        std::vector<VnVector3> points;
+        for (int i = 0; i < 3000; i++)
+            points.emplace_back((float)(i % 17), (float)(i % 13), (float)((i * 7) % 11) * 0.25f);
+        cases.push_back({ "few faces, far apart points", points,
+                          { { 10, 1500, 2999, 1 }, { 2999, 1500, 17, 1 }, { 17, 1500, 2000, 1 }, { 10, 2000, 1500, 1 } } });
+    }
+    for (const Case& c : cases) {
+        auto one = makeMesh(c.points, c.faces);
+        std::vector<FaceSpec> mixed = c.faces;
+        mixed[1].smoothGroup = 3;
+        auto general = makeMesh(c.points, mixed);
+        one->calculateNormals(0);
+        general->calculateNormals(0);
+        for (unsigned int i = 0; i < c.faces.size(); i++) {
+            const VnFace* a = one->levelOfDetail(0)->face(i);
+            const VnFace* b = general->levelOfDetail(0)->face(i);
+            for (int k = 0; k < 3; k++) {
+                for (int e = 0; e < 3; e++)
+                    EXPECT_EQ(a->normals[k].data()[e], b->normals[k].data()[e]) << c.name << ": face " << i << " corner " << k;
+            }
+        }
+        // Real sums, not two ways of leaving them zero.
+        EXPECT_NEAR(one->levelOfDetail(0)->face(1)->normals[1].length(), 1.0f, 1e-5f) << c.name;
+    }
+}
+
 TEST(Mesh, MovePointsFillsItsRangeAndShiftsEveryLevel)
 {
     auto mesh = makeMesh({ { 1, 2, 3 }, { 4, 5, 6 }, { 7, 8, 9 }, { 1, 1, 1 } }, { { 0, 1, 2 }, { 1, 2, 3 } });
