@@ -620,7 +620,9 @@ bool VnLODBuilder::scanSmall(unsigned int vi)
     __m128 normal[Size];
     for (unsigned int j = 0; j < Size; j++) {
         const float* n = faceStore[faceList[j < faces ? j : faces - 1]].mNormal.data();
-        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(n)));
+        // x and y in one unaligned load: a normal is only as aligned as a
+        // float.
+        const __m128 xy = _mm_castsi128_ps(_mm_loadu_si64(n));
         normal[j] = _mm_movelh_ps(xy, _mm_load_ss(n + 2));
     }
     const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
