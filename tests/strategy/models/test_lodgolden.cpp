@@ -168,22 +168,32 @@ std::unique_ptr<VnMesh> makeTerraces(int n)
     return makeMesh(points, faces, "terraces");
 }
 
+// The points and the full level's faces of a mesh, to build a changed copy.
+void meshTables(const VnMesh& mesh, std::vector<VnVector3>* points, std::vector<FaceSpec>* faces)
+{
+    for (unsigned int i = 0; i < mesh.pointCount(); i++)
+        points->push_back(mesh.vertex(i));
+    const VnMeshLOD* full = mesh.levelOfDetail(0);
+    for (unsigned int i = 0; i < full->facesCount(); i++) {
+        const int* p = full->face(i)->pointIndex;
+        faces->push_back({ p[0], p[1], p[2], full->face(i)->smoothGroup });
+    }
+}
+
 // A rough grid with repeated faces, some of them turned round.
 std::unique_ptr<VnMesh> makeDoubled(int n, unsigned int seed)
 {
-    auto grid = makeRoughGrid(n, seed);
     std::vector<VnVector3> points;
-    for (unsigned int i = 0; i < grid->pointCount(); i++)
-        points.push_back(grid->vertex(i));
+    std::vector<FaceSpec> gridFaces;
+    meshTables(*makeRoughGrid(n, seed), &points, &gridFaces);
     std::vector<FaceSpec> faces;
-    const VnMeshLOD* full = grid->levelOfDetail(0);
-    for (unsigned int i = 0; i < full->facesCount(); i++) {
-        const int* p = full->face(i)->pointIndex;
-        faces.push_back({ p[0], p[1], p[2], full->face(i)->smoothGroup });
+    for (size_t i = 0; i < gridFaces.size(); i++) {
+        const FaceSpec& f = gridFaces[i];
+        faces.push_back(f);
         if (i % 5 == 0)
-            faces.push_back({ p[0], p[1], p[2], 3 });
+            faces.push_back({ f.a, f.b, f.c, 3 });
         if (i % 7 == 0)
-            faces.push_back({ p[0], p[2], p[1], 1 });
+            faces.push_back({ f.a, f.c, f.b, 1 });
     }
     return makeMesh(points, faces, "doubled");
 }
@@ -192,18 +202,11 @@ std::unique_ptr<VnMesh> makeDoubled(int n, unsigned int seed)
 // the normals of their faces overflow and are not numbers.
 std::unique_ptr<VnMesh> makeFarPoints(int n, unsigned int seed)
 {
-    auto grid = makeRoughGrid(n, seed);
     std::vector<VnVector3> points;
-    for (unsigned int i = 0; i < grid->pointCount(); i++)
-        points.push_back(grid->vertex(i));
+    std::vector<FaceSpec> faces;
+    meshTables(*makeRoughGrid(n, seed), &points, &faces);
     for (size_t i = 7; i < points.size(); i += 37)
         points[i] = VnVector3(i % 2 ? 3e38f : -3e38f, points[i].y(), i % 3 ? 3e38f : 1.0f);
-    std::vector<FaceSpec> faces;
-    const VnMeshLOD* full = grid->levelOfDetail(0);
-    for (unsigned int i = 0; i < full->facesCount(); i++) {
-        const int* p = full->face(i)->pointIndex;
-        faces.push_back({ p[0], p[1], p[2], full->face(i)->smoothGroup });
-    }
     return makeMesh(points, faces, "far");
 }
 
