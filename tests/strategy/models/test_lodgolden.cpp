@@ -121,6 +121,92 @@ std::unique_ptr<VnMesh> makeSoup(int points, int faces, unsigned int seed)
     return makeMesh(p, f, "soup");
 }
 
+// A disc of rings around a hub: the hub and the first ring's points have
+// many neighbours, the outer ring is a border.
+std::unique_ptr<VnMesh> makeFan(int rings, int spokes, unsigned int seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<VnVector3> points = { VnVector3(0.0f, 0.0f, noise(rng, 0.1f)) };
+    for (int r = 1; r <= rings; r++) {
+        for (int s = 0; s < spokes; s++) {
+            const float a = 6.2831853f * ((float)s + 0.5f * (float)(r % 2)) / (float)spokes;
+            points.emplace_back((float)r * std::cos(a), (float)r * std::sin(a), noise(rng, 0.15f));
+        }
+    }
+    auto at = [&](int r, int s) { return r == 0 ? 0 : 1 + (r - 1) * spokes + (s % spokes); };
+    std::vector<FaceSpec> faces;
+    for (int s = 0; s < spokes; s++)
+        faces.push_back({ 0, at(1, s), at(1, s + 1), 1 });
+    for (int r = 1; r < rings; r++) {
+        for (int s = 0; s < spokes; s++) {
+            faces.push_back({ at(r, s), at(r + 1, s), at(r + 1, s + 1), 1 + r % 2 });
+            faces.push_back({ at(r, s), at(r + 1, s + 1), at(r, s + 1), 1 + r % 2 });
+        }
+    }
+    return makeMesh(points, faces, "fan");
+}
+
+// Flat steps with sharp creases: most costs sit at the floor and tie, and
+// rows of faces with all three corners on one line have no normal.
+std::unique_ptr<VnMesh> makeTerraces(int n)
+{
+    std::vector<VnVector3> points;
+    for (int y = 0; y <= n; y++) {
+        for (int x = 0; x <= n; x++)
+            points.emplace_back((float)x, (float)y, 0.7f * (float)(x / 5) + (y > n / 2 ? 0.3f : 0.0f));
+    }
+    std::vector<FaceSpec> faces;
+    for (int y = 0; y < n; y++) {
+        for (int x = 0; x < n; x++) {
+            const int a = y * (n + 1) + x;
+            faces.push_back({ a, a + 1, a + n + 2, 1 });
+            faces.push_back({ a, a + n + 2, a + n + 1, 1 });
+            if (y % 4 == 1 && x + 2 <= n && x % 3 == 0)
+                faces.push_back({ a, a + 1, a + 2, 2 });
+        }
+    }
+    return makeMesh(points, faces, "terraces");
+}
+
+// A rough grid with repeated faces, some of them turned round.
+std::unique_ptr<VnMesh> makeDoubled(int n, unsigned int seed)
+{
+    auto grid = makeRoughGrid(n, seed);
+    std::vector<VnVector3> points;
+    for (unsigned int i = 0; i < grid->pointCount(); i++)
+        points.push_back(grid->vertex(i));
+    std::vector<FaceSpec> faces;
+    const VnMeshLOD* full = grid->levelOfDetail(0);
+    for (unsigned int i = 0; i < full->facesCount(); i++) {
+        const int* p = full->face(i)->pointIndex;
+        faces.push_back({ p[0], p[1], p[2], full->face(i)->smoothGroup });
+        if (i % 5 == 0)
+            faces.push_back({ p[0], p[1], p[2], 3 });
+        if (i % 7 == 0)
+            faces.push_back({ p[0], p[2], p[1], 1 });
+    }
+    return makeMesh(points, faces, "doubled");
+}
+
+// A rough grid with a few points thrown out to the edge of the float range:
+// the normals of their faces overflow and are not numbers.
+std::unique_ptr<VnMesh> makeFarPoints(int n, unsigned int seed)
+{
+    auto grid = makeRoughGrid(n, seed);
+    std::vector<VnVector3> points;
+    for (unsigned int i = 0; i < grid->pointCount(); i++)
+        points.push_back(grid->vertex(i));
+    for (size_t i = 7; i < points.size(); i += 37)
+        points[i] = VnVector3(i % 2 ? 3e38f : -3e38f, points[i].y(), i % 3 ? 3e38f : 1.0f);
+    std::vector<FaceSpec> faces;
+    const VnMeshLOD* full = grid->levelOfDetail(0);
+    for (unsigned int i = 0; i < full->facesCount(); i++) {
+        const int* p = full->face(i)->pointIndex;
+        faces.push_back({ p[0], p[1], p[2], full->face(i)->smoothGroup });
+    }
+    return makeMesh(points, faces, "far");
+}
+
 uint64_t levelDigest(VnMesh* mesh)
 {
     mesh->calculateNormals();
@@ -201,6 +287,12 @@ TEST(LODGolden, LevelsMatchThePinnedResults)
         { "rough grid 160", [] { return makeRoughGrid(160, 9); }, 0x793e28d84401566cull },
         { "ball 8", [] { return makeBall(8); }, 0x46ec32fabce5d19eull },
         { "soup", [] { return makeSoup(40, 150, 3); }, 0x1aa17c0aa1e3f850ull },
+        { "fan 6 x 20", [] { return makeFan(6, 20, 4); }, 0x6df9426b89ce3606ull },
+        { "fan 12 x 9", [] { return makeFan(12, 9, 6); }, 0xe35c80b8bf490307ull },
+        { "terraces 24", [] { return makeTerraces(24); }, 0xf8fde582c635e4f4ull },
+        { "doubled 20", [] { return makeDoubled(20, 13); }, 0x6d02e4365dd4d76full },
+        { "far points 20", [] { return makeFarPoints(20, 17); }, 0xf157cad4d0e149a1ull },
+        { "big soup", [] { return makeSoup(300, 2000, 21); }, 0x99deff242561b02dull },
     };
     for (const Case& c : cases) {
         auto mesh = c.make();
@@ -236,6 +328,40 @@ TEST(LODGolden, LevelsAskedBeforeTheRecordMatchThePinnedResults)
                 builder.generateLOD(lod);
         }
         EXPECT_EQ(capture.lines(), levelsFirst) << c.name;
+    }
+}
+
+// The reports of the collapse, which messy meshes provoke (neighbours that
+// share no face), pinned by count and text.
+TEST(LODGolden, ReportsMatchThePinnedResults)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<VnMesh>()> make;
+        int lines;
+        uint64_t digest;
+    } cases[] = {
+        { "soup", [] { return makeSoup(40, 150, 3); }, 11, 0x9648fbd4203501c8ull },
+        { "big soup", [] { return makeSoup(300, 2000, 21); }, 19, 0x3c10974ebe26f558ull },
+                    };
+    for (const Case& c : cases) {
+        auto mesh = c.make();
+        mesh->calculateNormals();
+        DebugCapture capture;
+        {
+            VnLODBuilder builder(mesh.get(), mesh->levelOfDetail(0));
+            builder.order();
+            for (unsigned int lod = 1; lod < 5; lod++)
+                builder.generateLOD(lod);
+        }
+        const QStringList lines = capture.lines();
+        Digest d;
+        for (const QString& line : lines) {
+            const QByteArray text = line.toUtf8();
+            d.bytes(text.constData(), (size_t)text.size() + 1);
+        }
+        EXPECT_EQ(lines.count(), c.lines) << c.name;
+        EXPECT_EQ(d.h, c.digest) << c.name << ": 0x" << std::hex << d.h;
     }
 }
 
