@@ -592,6 +592,149 @@ inline float VnLODBuilder::collapseCost(unsigned int ui, unsigned int i, const u
     return innerCost(mFaceDots.data(), mDotStride, sides, sideCount);
 }
 
+#ifdef __SSE2__
+template <unsigned int Groups>
+bool VnLODBuilder::scanSmall(unsigned int vi)
+{
+    VnLODVertex* const v = &mVertices[vi];
+    // Every candidate's least is the smallest over v's faces of the largest
+    // dot product over the faces it shares with v. Both are plain minima and
+    // maxima (a dot that is not a number never wins either), so each face's
+    // row of products is made once and folded into the running maximum of
+    // each neighbour it holds, in face order, the running maximum always the
+    // second operand as in innerCost. Rows are groups of four faces padded
+    // with infinity, as the table of the general scan.
+    static const unsigned int Size = 4 * Groups;
+    const unsigned int count = v->mNeighbours.count();
+    const unsigned int faces = v->mFaces.count();
+    const unsigned int* neighbours = v->mNeighbours.begin();
+    const unsigned int* faceList = v->mFaces.begin();
+    const VnLODFace* faceStore = mFaces.data();
+    if (count == 0 || faces == 0)
+        return false;
+    // Each normal as x, y, z, 0, and the same turned into groups of x, y
+    // and z of four faces each. The lanes past the last face are padding
+    // whatever they hold, so they repeat the last face. Everything here is
+    // built in registers or with stores of the width it is read back with:
+    // a vector read of narrower stores waits for them to drain.
+    __m128 normal[Size];
+    for (unsigned int j = 0; j < Size; j++) {
+        const float* n = faceStore[faceList[j < faces ? j : faces - 1]].mNormal.data();
+        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(n)));
+        normal[j] = _mm_movelh_ps(xy, _mm_load_ss(n + 2));
+    }
+    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    const __m128 facesN = _mm_set1_ps((float)faces);
+    __m128i idGroup[Groups];
+    __m128 x[Groups], y[Groups], z[Groups], keep[Groups], pad[Groups];
+    for (unsigned int g = 0; g < Groups; g++) {
+        // The neighbours, padded with a number no point has: a corner is
+        // found by one comparison of each group.
+        __m128i id[4];
+        for (unsigned int k = 0; k < 4; k++) {
+            const unsigned int i = 4 * g + k;
+            const unsigned int n = neighbours[i < count ? i : 0];
+            id[k] = _mm_cvtsi32_si128(i < count ? (int)n : -1);
+        }
+        idGroup[g] = _mm_unpacklo_epi64(_mm_unpacklo_epi32(id[0], id[1]), _mm_unpacklo_epi32(id[2], id[3]));
+        __m128 r0 = normal[4 * g], r1 = normal[4 * g + 1], r2 = normal[4 * g + 2], r3 = normal[4 * g + 3];
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        x[g] = r0;
+        y[g] = r1;
+        z[g] = r2;
+        const float lane = (float)(4 * g);
+        keep[g] = _mm_cmplt_ps(_mm_setr_ps(lane, lane + 1.0f, lane + 2.0f, lane + 3.0f), facesN);
+        pad[g] = _mm_andnot_ps(keep[g], inf);
+    }
+    // One slot past the neighbours takes the corners that are none of
+    // them (v itself), so the folding needs no branch.
+    __m128 most[Size + 1][Groups];
+    unsigned int sides[Size + 1] = {};
+    for (unsigned int i = 0; i <= count; i++) {
+        for (unsigned int g = 0; g < Groups; g++)
+            most[i][g] = none;
+    }
+    for (unsigned int j = 0; j < faces; j++) {
+        const __m128 ax = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 ay = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 az = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(2, 2, 2, 2));
+        __m128 row[Groups];
+        for (unsigned int g = 0; g < Groups; g++) {
+            const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, x[g]), _mm_mul_ps(ay, y[g])), _mm_mul_ps(az, z[g]));
+            row[g] = _mm_or_ps(_mm_and_ps(dots, keep[g]), pad[g]);
+        }
+        for (const unsigned int w : faceStore[faceList[j]].mVertex) {
+            const __m128i id = _mm_set1_epi32((int)w);
+            unsigned int hit = 1u << count;
+            for (unsigned int g = 0; g < Groups; g++)
+                hit |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(idGroup[g], id))) << (4 * g);
+            const unsigned int i = (unsigned int)__builtin_ctz(hit);
+            for (unsigned int g = 0; g < Groups; g++)
+                most[i][g] = _mm_max_ps(row[g], most[i][g]);
+            sides[i]++;
+        }
+    }
+    unsigned int unshared = 0;
+    for (unsigned int i = 0; i < count; i++) {
+        if (sides[i] == 1)
+            return false;
+        if (sides[i] == 0)
+            unshared++;
+    }
+    // A neighbour without a shared face is reported by every look at the
+    // border, as each candidate's cost once did.
+    if (unshared) {
+        for (unsigned int i = 0; i < count; i++)
+            isBorder(vi);
+    }
+    // The costs four candidates at a time: each one's least is the
+    // smallest of its lanes, and the clamps take the same operands as the
+    // scalar form (std::min(1, c) and std::max(0.001, c)).
+    const __m128 top = _mm_set1_ps(1.002f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 floor = _mm_set1_ps(0.001f);
+    const __m128 countN = _mm_set1_ps((float)count);
+    __m128 costs[Groups];
+    for (unsigned int g = 0; g < Groups; g++) {
+        const unsigned int i = 4 * g;
+        if (i >= count) {
+            costs[g] = inf;
+            continue;
+        }
+        __m128 m[4];
+        for (unsigned int k = 0; k < 4; k++) {
+            const unsigned int c = i + k < count ? i + k : i;
+            m[k] = most[c][0];
+            for (unsigned int h = 1; h < Groups; h++)
+                m[k] = _mm_min_ps(most[c][h], m[k]);
+        }
+        _MM_TRANSPOSE4_PS(m[0], m[1], m[2], m[3]);
+        const __m128 least = _mm_min_ps(_mm_min_ps(m[0], m[1]), _mm_min_ps(m[2], m[3]));
+        const __m128 cost = _mm_max_ps(_mm_min_ps(_mm_mul_ps(_mm_sub_ps(top, least), half), one), floor);
+        // Lanes past the last candidate never take.
+        const float lane = (float)i;
+        const __m128 real = _mm_cmplt_ps(_mm_setr_ps(lane, lane + 1.0f, lane + 2.0f, lane + 3.0f), countN);
+        costs[g] = _mm_or_ps(_mm_and_ps(cost, real), _mm_andnot_ps(real, inf));
+    }
+    // The first candidate takes, a later one only when strictly cheaper:
+    // the first of the cheapest. Costs are numbers of at least 0.001.
+    __m128 cheapest = costs[0];
+    for (unsigned int g = 1; g < Groups; g++)
+        cheapest = _mm_min_ps(costs[g], cheapest);
+    cheapest = _mm_min_ps(cheapest, _mm_shuffle_ps(cheapest, cheapest, _MM_SHUFFLE(1, 0, 3, 2)));
+    cheapest = _mm_min_ps(cheapest, _mm_shuffle_ps(cheapest, cheapest, _MM_SHUFFLE(2, 3, 0, 1)));
+    unsigned int ties = 0;
+    for (unsigned int g = 0; g < Groups; g++)
+        ties |= (unsigned int)_mm_movemask_ps(_mm_cmpeq_ps(costs[g], cheapest)) << (4 * g);
+    const unsigned int best = (unsigned int)__builtin_ctz(ties);
+    v->mCollapse = (int)neighbours[best];
+    v->mCost = _mm_cvtss_f32(cheapest);
+    return true;
+}
+#endif
+
 void VnLODBuilder::updateCollapseCost(unsigned int vi)
 {
     VnLODVertex* const v = &mVertices[vi];
@@ -602,6 +745,13 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
     }
     v->mCost = 1000000.0f;
     v->mCollapse = -1;
+#ifdef __SSE2__
+    if (!v->mFaces.isEmpty()) {
+        const unsigned int size = std::max(v->mNeighbours.count(), v->mFaces.count());
+        if (size <= 8 ? scanSmall<2>(vi) : size <= 16 && scanSmall<4>(vi))
+            return;
+    }
+#endif
     // One pass over v's faces gives each neighbour its shared faces, in
     // face order: the sides of the edge to it, and the count that tells a
     // border edge (one face) or a neighbour sharing none. The scratch only

@@ -253,6 +253,11 @@ private:
     bool shareFace(unsigned int a, unsigned int b) const;
     void dropIfUnshared(unsigned int v, unsigned int other);
     void updateCollapseCost(unsigned int v);
+    // The scan of an inner vertex with up to four times Groups faces and
+    // neighbours, without the scratch lists and the table; false (nothing
+    // changed) for a vertex on a border.
+    template <unsigned int Groups>
+    bool scanSmall(unsigned int v);
     // The cost of moving u onto its neighbour number i, whose edge with u
     // has those sides; the border facts of u come from updateCollapseCost,
     // which finds them once for all i.
