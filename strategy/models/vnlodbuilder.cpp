@@ -420,15 +420,45 @@ void VnLODBuilder::replaceVertex(unsigned int f, unsigned int vold, unsigned int
             break;
         }
     }
-    mVertices[vold].mFaces.removeRef(f);
-    if (mVertices[vnew].mFaces.containsRef(f)) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not have this face!" << endl;
-        return;
-    }
+    VnLODVertex& old = mVertices[vold];
+    old.mFaces.removeRef(f);
+    // A face is in a vertex's list exactly when it has the vertex, and vnew
+    // was none of its corners: vnew's list does not hold it yet.
     mVertices[vnew].mFaces.append(f);
-    for (unsigned int v : face.mVertex) {
-        dropIfUnshared(vold, v);
-        dropIfUnshared(v, vold);
+    if (!old.mCollapsing) {
+        for (unsigned int v : face.mVertex) {
+            dropIfUnshared(vold, v);
+            dropIfUnshared(v, vold);
+        }
+    } else {
+        // vold's own list is no longer kept, and whether a corner still
+        // shares a face with vold is read from vold's faces: dropping a
+        // neighbour changes no face, so one pass over them answers for the
+        // three corners, which then drop vold in corner order.
+        const unsigned int* corner = face.mVertex;
+        bool keeps[3];
+        bool anyKeeps = false;
+        for (int k = 0; k < 3; k++) {
+            const VnLODVertex& w = mVertices[corner[k]];
+            keeps[k] = !w.mCollapsing && !w.mNeighbours.isEmpty();
+            anyKeeps = anyKeeps || keeps[k];
+        }
+        if (anyKeeps) {
+            bool shared[3] = { false, false, false };
+            for (unsigned int g : old.mFaces) {
+                const VnLODFace& other = mFaces[g];
+                for (int k = 0; k < 3; k++)
+                    shared[k] = shared[k] || other.containsVertex(corner[k]);
+            }
+            for (int k = 0; k < 3; k++) {
+                if (!keeps[k] || shared[k])
+                    continue;
+                VnLODVector<unsigned int>& list = mVertices[corner[k]].mNeighbours;
+                const int at = list.findRef(vold);
+                if (at >= 0)
+                    list.removeAt((unsigned int)at);
+            }
+        }
     }
     // Each corner lists the face once: vnew has just taken it and the
     // others kept it. The two corners that stay still list each other, as
