@@ -677,40 +677,59 @@ bool VnLODBuilder::scanSmall(unsigned int vi)
         keep[g] = _mm_cmplt_ps(_mm_setr_ps(lane, lane + 1.0f, lane + 2.0f, lane + 3.0f), facesN);
         pad[g] = _mm_andnot_ps(keep[g], inf);
     }
-    // One slot past the neighbours takes the corners that are none of
-    // them (v itself), so the folding needs no branch.
-    __m128 most[Size + 1][Groups];
-    unsigned int sides[Size + 1] = {};
-    for (unsigned int i = 0; i <= count; i++) {
-        for (unsigned int g = 0; g < Groups; g++)
-            most[i][g] = none;
-    }
+    // Each face's row of products, and the faces each neighbour shares
+    // with v as a mask of face numbers, one lane per neighbour: a corner
+    // that is no neighbour (v itself) matches no lane.
+    __m128 rows[Size][Groups];
+    __m128i shared[Groups];
+    for (unsigned int g = 0; g < Groups; g++)
+        shared[g] = _mm_setzero_si128();
     for (unsigned int j = 0; j < faces; j++) {
         const __m128 ax = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(0, 0, 0, 0));
         const __m128 ay = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(1, 1, 1, 1));
         const __m128 az = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(2, 2, 2, 2));
-        __m128 row[Groups];
         for (unsigned int g = 0; g < Groups; g++) {
             const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, x[g]), _mm_mul_ps(ay, y[g])), _mm_mul_ps(az, z[g]));
-            row[g] = _mm_or_ps(_mm_and_ps(dots, keep[g]), pad[g]);
+            rows[j][g] = _mm_or_ps(_mm_and_ps(dots, keep[g]), pad[g]);
         }
-        for (const unsigned int w : faceStore[faceList[j]].mVertex) {
-            const __m128i id = _mm_set1_epi32((int)w);
-            unsigned int hit = 1u << count;
-            for (unsigned int g = 0; g < Groups; g++)
-                hit |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(idGroup[g], id))) << (4 * g);
-            const unsigned int i = (unsigned int)__builtin_ctz(hit);
-            for (unsigned int g = 0; g < Groups; g++)
-                most[i][g] = _mm_max_ps(row[g], most[i][g]);
-            sides[i]++;
+        const unsigned int* corner = faceStore[faceList[j]].mVertex;
+        const __m128i c0 = _mm_set1_epi32((int)corner[0]);
+        const __m128i c1 = _mm_set1_epi32((int)corner[1]);
+        const __m128i c2 = _mm_set1_epi32((int)corner[2]);
+        const __m128i bit = _mm_set1_epi32(1 << j);
+        for (unsigned int g = 0; g < Groups; g++) {
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(idGroup[g], c0), _mm_cmpeq_epi32(idGroup[g], c1)),
+                                             _mm_cmpeq_epi32(idGroup[g], c2));
+            shared[g] = _mm_or_si128(shared[g], _mm_and_si128(hit, bit));
         }
     }
+    alignas(16) unsigned int sideMask[Size];
+    for (unsigned int g = 0; g < Groups; g++)
+        _mm_store_si128(reinterpret_cast<__m128i*>(sideMask + 4 * g), shared[g]);
     unsigned int unshared = 0;
     for (unsigned int i = 0; i < count; i++) {
-        if (sides[i] == 1)
-            return false;
-        if (sides[i] == 0)
+        const unsigned int m = sideMask[i];
+        if (m == 0)
             unshared++;
+        else if ((m & (m - 1)) == 0)
+            return false;
+    }
+    // Each neighbour's running maximum over the rows of its faces, in face
+    // order, the running maximum always the second operand as in innerCost;
+    // then the least of its groups, lane by lane.
+    __m128 most[Size];
+    for (unsigned int i = 0; i < count; i++) {
+        __m128 m[Groups];
+        for (unsigned int g = 0; g < Groups; g++)
+            m[g] = none;
+        for (unsigned int bits = sideMask[i]; bits; bits &= bits - 1) {
+            const unsigned int s = (unsigned int)__builtin_ctz(bits);
+            for (unsigned int g = 0; g < Groups; g++)
+                m[g] = _mm_max_ps(rows[s][g], m[g]);
+        }
+        most[i] = m[0];
+        for (unsigned int g = 1; g < Groups; g++)
+            most[i] = _mm_min_ps(m[g], most[i]);
     }
     // A neighbour without a shared face is reported by every look at the
     // border, as each candidate's cost once did.
@@ -735,10 +754,7 @@ bool VnLODBuilder::scanSmall(unsigned int vi)
         }
         __m128 m[4];
         for (unsigned int k = 0; k < 4; k++) {
-            const unsigned int c = i + k < count ? i + k : i;
-            m[k] = most[c][0];
-            for (unsigned int h = 1; h < Groups; h++)
-                m[k] = _mm_min_ps(most[c][h], m[k]);
+            m[k] = most[i + k < count ? i + k : i];
         }
         _MM_TRANSPOSE4_PS(m[0], m[1], m[2], m[3]);
         const __m128 least = _mm_min_ps(_mm_min_ps(m[0], m[1]), _mm_min_ps(m[2], m[3]));
