@@ -794,7 +794,9 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
 #ifdef __SSE2__
     if (!v->mFaces.isEmpty()) {
         const unsigned int size = std::max(v->mNeighbours.count(), v->mFaces.count());
-        if (size <= 8 ? scanSmall<2>(vi) : size <= 16 && scanSmall<4>(vi))
+        // The groups past the faces and neighbours are padding that takes
+        // no part: the narrowest scan that holds them serves.
+        if (size <= 8 ? scanSmall<2>(vi) : size <= 12 ? scanSmall<3>(vi) : size <= 16 && scanSmall<4>(vi))
             return;
     }
 #endif
