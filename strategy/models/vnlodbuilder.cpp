@@ -703,17 +703,26 @@ bool VnLODBuilder::scanSmall(unsigned int vi)
             shared[g] = _mm_or_si128(shared[g], _mm_and_si128(hit, bit));
         }
     }
+    // A neighbour with one face makes v a border vertex; one with none is
+    // reported below; lanes past the neighbours take no part.
     alignas(16) unsigned int sideMask[Size];
-    for (unsigned int g = 0; g < Groups; g++)
-        _mm_store_si128(reinterpret_cast<__m128i*>(sideMask + 4 * g), shared[g]);
+    unsigned int single = 0;
     unsigned int unshared = 0;
-    for (unsigned int i = 0; i < count; i++) {
-        const unsigned int m = sideMask[i];
-        if (m == 0)
-            unshared++;
-        else if ((m & (m - 1)) == 0)
-            return false;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i allOnes = _mm_set1_epi32(-1);
+    const __m128i countLanes = _mm_set1_epi32((int)count);
+    for (unsigned int g = 0; g < Groups; g++) {
+        const __m128i m = shared[g];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sideMask + 4 * g), m);
+        const int lane = (int)(4 * g);
+        const __m128i real = _mm_cmplt_epi32(_mm_setr_epi32(lane, lane + 1, lane + 2, lane + 3), countLanes);
+        const __m128i empty = _mm_cmpeq_epi32(m, zero);
+        const __m128i atMostOne = _mm_cmpeq_epi32(_mm_and_si128(m, _mm_add_epi32(m, allOnes)), zero);
+        single |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_andnot_si128(empty, atMostOne), real)));
+        unshared |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(empty, real)));
     }
+    if (single)
+        return false;
     // Each neighbour's running maximum over the rows of its faces, in face
     // order, the running maximum always the second operand as in innerCost;
     // then the least of its groups, lane by lane.
