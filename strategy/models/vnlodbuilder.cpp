@@ -633,7 +633,8 @@ bool VnLODBuilder::scanSmall(unsigned int vi)
     // row of products is made once and folded into the running maximum of
     // each neighbour it holds, in face order, the running maximum always the
     // second operand as in innerCost. Rows are groups of four faces padded
-    // with infinity, as the table of the general scan.
+    // with infinity, as the table of the general scan; they are kept until
+    // every face's neighbours are known, then folded neighbour by neighbour.
     static const unsigned int Size = 4 * Groups;
     const unsigned int count = v->mNeighbours.count();
     const unsigned int faces = v->mFaces.count();
@@ -650,7 +651,9 @@ bool VnLODBuilder::scanSmall(unsigned int vi)
     __m128 normal[Size];
     for (unsigned int j = 0; j < Size; j++) {
         const float* n = faceStore[faceList[j < faces ? j : faces - 1]].mNormal.data();
-        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(n)));
+        // x and y in one unaligned load: a normal is only as aligned as a
+        // float.
+        const __m128 xy = _mm_castsi128_ps(_mm_loadu_si64(n));
         normal[j] = _mm_movelh_ps(xy, _mm_load_ss(n + 2));
     }
     const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());

@@ -23,6 +23,47 @@ VnMemoryTrace* memoryTrace()
     return VnMemoryTrace::self();
 }
 
+// Mostly every face of a level is in the same smoothing group and names
+// points of the mesh: then each point's sum takes all its faces, and adding
+// each face's normal to its points (each point once per face) as the faces
+// come adds them in face order, as the general way does. Changes nothing
+// and answers false for any other level.
+bool oneGroupNormals(VnFace* faces, unsigned int count, const float* points, int base, unsigned int pointTotal)
+{
+    if (!faces || count == 0 || !points || faces[0].smoothGroup == 0)
+        return false;
+    const int group = faces[0].smoothGroup;
+    std::vector<VnVector3> sums(pointTotal);
+    auto slot = [&](int index) { return (unsigned long long)((long long)index - base); };
+    for (unsigned int i = 0; i < count; i++) {
+        const VnFace& f = faces[i];
+        const unsigned long long p0 = slot(f.pointIndex[0]);
+        const unsigned long long p1 = slot(f.pointIndex[1]);
+        const unsigned long long p2 = slot(f.pointIndex[2]);
+        if (f.smoothGroup != group || p0 >= pointTotal || p1 >= pointTotal || p2 >= pointTotal)
+            return false;
+        const VnVector3 a(points + p0 * VnMesh::pointSize() + VnMesh::vertexPos());
+        const VnVector3 b(points + p1 * VnMesh::pointSize() + VnMesh::vertexPos());
+        const VnVector3 c(points + p2 * VnMesh::pointSize() + VnMesh::vertexPos());
+        VnVector3 n = VnVector3::crossProduct(c - b, a - b);
+        n.normalize();
+        sums[p0].add(n);
+        if (p1 != p0)
+            sums[p1].add(n);
+        if (p2 != p0 && p2 != p1)
+            sums[p2].add(n);
+    }
+    // Points no face uses stay zero, which normalising leaves alone.
+    for (VnVector3& sum : sums)
+        sum.normalize();
+    for (unsigned int i = 0; i < count; i++) {
+        VnFace& f = faces[i];
+        for (int j = 0; j < 3; j++)
+            f.normals[j] = sums[slot(f.pointIndex[j])];
+    }
+    return true;
+}
+
 } // namespace
 
 BoundingBox::BoundingBox(float x, float X, float y, float Y, float z, float Z)
@@ -372,6 +413,8 @@ void VnMesh::calculateNormals(unsigned int lod)
     }
     const unsigned int count = l->facesCount();
     VnFace* faces = count ? l->face(0) : nullptr;
+    if (oneGroupNormals(faces, count, d->mPoints.points(), d->mPoints.pointIndex(), d->mPoints.pointCount()))
+        return;
     std::vector<VnVector3> normals(count);
     // Corners are read straight from the points; one out of range takes
     // the checked way, which reports it.
@@ -412,33 +455,6 @@ void VnMesh::calculateNormals(unsigned int lod)
         }
     }
     size_t range = highest >= lowest ? (size_t)((long long)highest - lowest) + 1 : 0;
-    // Mostly every face is in the same smoothing group: then each point's
-    // sum takes all its faces, and one pass adding each face's normal to
-    // its points (each point once per face) adds them in face order too.
-    const int firstGroup = count ? faces[0].smoothGroup : 0;
-    bool oneGroup = firstGroup != 0 && range <= std::max(3 * (size_t)count + 1024, (size_t)pointTotal);
-    for (unsigned int i = 1; oneGroup && i < count; i++)
-        oneGroup = faces[i].smoothGroup == firstGroup;
-    if (oneGroup) {
-        std::vector<VnVector3> sums(range);
-        for (unsigned int i = 0; i < count; i++) {
-            const int* p = faces[i].pointIndex;
-            sums[(size_t)((long long)p[0] - lowest)].add(normals[i]);
-            if (p[1] != p[0])
-                sums[(size_t)((long long)p[1] - lowest)].add(normals[i]);
-            if (p[2] != p[0] && p[2] != p[1])
-                sums[(size_t)((long long)p[2] - lowest)].add(normals[i]);
-        }
-        // Points no face uses stay zero, which normalising leaves alone.
-        for (VnVector3& sum : sums)
-            sum.normalize();
-        for (unsigned int i = 0; i < count; i++) {
-            VnFace* f = faces + i;
-            for (int j = 0; j < 3; j++)
-                f->normals[j] = sums[(size_t)((long long)f->pointIndex[j] - lowest)];
-        }
-        return;
-    }
     // Indices spread far apart (broken files) are first ranked, so that the
     // lists never need more room than the faces have corners or the mesh has
     // points. A coarse level uses few faces over all of the mesh's points:

@@ -44,6 +44,8 @@ struct PlainUnit {
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_DIRS"))
+        qputenv("XDG_CONFIG_DIRS", VN_BENCH_CONFIG_DIR);
     QCoreApplication app(argc, argv);
     static VnGlobalObject<VnItemListHandler> handler(GlobalItemListHandler, true);
     VnGlobal::mVnGlobal->initGlobalObjects();
