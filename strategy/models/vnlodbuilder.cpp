@@ -414,12 +414,10 @@ void VnLODBuilder::replaceVertex(unsigned int f, unsigned int vold, unsigned int
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not be one of current vertices!" << endl;
         return;
     }
-    for (unsigned int& v : face.mVertex) {
-        if (v == vold) {
-            v = vnew;
-            break;
-        }
-    }
+    int replaced = 0;
+    while (face.mVertex[replaced] != vold)
+        replaced++;
+    face.mVertex[replaced] = vnew;
     VnLODVertex& old = mVertices[vold];
     old.mFaces.removeRef(f);
     // A face is in a vertex's list exactly when it has the vertex, and vnew
@@ -464,13 +462,19 @@ void VnLODBuilder::replaceVertex(unsigned int f, unsigned int vold, unsigned int
     // others kept it. The two corners that stay still list each other, as
     // a face links its corners when it is made or changed and an edge some
     // face has is never dropped: only the links with vnew can be missing.
-    for (int i = 0; mLinks && i < 3; i++) {
-        VnLODVertex& v = mVertices[face.mVertex[i]];
+    // vnew's list takes the other two in corner order and each of theirs
+    // takes vnew; the lists are apart, so which is done first is no matter.
+    if (mLinks) {
+        VnLODVector<unsigned int>& own = mVertices[vnew].mNeighbours;
         for (int j = 0; j < 3; j++) {
-            if (j == i || (face.mVertex[i] != vnew && face.mVertex[j] != vnew))
+            if (j == replaced)
                 continue;
-            if (!v.mNeighbours.containsRef(face.mVertex[j]))
-                v.mNeighbours.append(face.mVertex[j]);
+            const unsigned int w = face.mVertex[j];
+            if (!own.containsRef(w))
+                own.append(w);
+            VnLODVector<unsigned int>& theirs = mVertices[w].mNeighbours;
+            if (!theirs.containsRef(vnew))
+                theirs.append(vnew);
         }
     }
     updateNormal(face);
