@@ -414,33 +414,67 @@ void VnLODBuilder::replaceVertex(unsigned int f, unsigned int vold, unsigned int
         vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not be one of current vertices!" << endl;
         return;
     }
-    for (unsigned int& v : face.mVertex) {
-        if (v == vold) {
-            v = vnew;
-            break;
-        }
-    }
-    mVertices[vold].mFaces.removeRef(f);
-    if (mVertices[vnew].mFaces.containsRef(f)) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not have this face!" << endl;
-        return;
-    }
+    int replaced = 0;
+    while (face.mVertex[replaced] != vold)
+        replaced++;
+    face.mVertex[replaced] = vnew;
+    VnLODVertex& old = mVertices[vold];
+    old.mFaces.removeRef(f);
+    // A face is in a vertex's list exactly when it has the vertex, and vnew
+    // was none of its corners: vnew's list does not hold it yet.
     mVertices[vnew].mFaces.append(f);
-    for (unsigned int v : face.mVertex) {
-        dropIfUnshared(vold, v);
-        dropIfUnshared(v, vold);
+    if (!old.mCollapsing) {
+        for (unsigned int v : face.mVertex) {
+            dropIfUnshared(vold, v);
+            dropIfUnshared(v, vold);
+        }
+    } else {
+        // vold's own list is no longer kept, and whether a corner still
+        // shares a face with vold is read from vold's faces: dropping a
+        // neighbour changes no face, so one pass over them answers for the
+        // three corners, which then drop vold in corner order.
+        const unsigned int* corner = face.mVertex;
+        bool keeps[3];
+        bool anyKeeps = false;
+        for (int k = 0; k < 3; k++) {
+            const VnLODVertex& w = mVertices[corner[k]];
+            keeps[k] = !w.mCollapsing && !w.mNeighbours.isEmpty();
+            anyKeeps = anyKeeps || keeps[k];
+        }
+        if (anyKeeps) {
+            bool shared[3] = { false, false, false };
+            for (unsigned int g : old.mFaces) {
+                const VnLODFace& other = mFaces[g];
+                for (int k = 0; k < 3; k++)
+                    shared[k] = shared[k] || other.containsVertex(corner[k]);
+            }
+            for (int k = 0; k < 3; k++) {
+                if (!keeps[k] || shared[k])
+                    continue;
+                VnLODVector<unsigned int>& list = mVertices[corner[k]].mNeighbours;
+                const int at = list.findRef(vold);
+                if (at >= 0)
+                    list.removeAt((unsigned int)at);
+            }
+        }
     }
     // Each corner lists the face once: vnew has just taken it and the
     // others kept it. The two corners that stay still list each other, as
     // a face links its corners when it is made or changed and an edge some
     // face has is never dropped: only the links with vnew can be missing.
-    for (int i = 0; mLinks && i < 3; i++) {
-        VnLODVertex& v = mVertices[face.mVertex[i]];
+    // vnew's list takes the other two in corner order and each of theirs
+    // takes vnew; the lists are apart, so which is done first is no matter.
+    if (mLinks) {
+        VnLODVector<unsigned int>& own = mVertices[vnew].mNeighbours;
         for (int j = 0; j < 3; j++) {
-            if (j == i || (face.mVertex[i] != vnew && face.mVertex[j] != vnew))
+            if (j == replaced)
                 continue;
-            if (!v.mNeighbours.containsRef(face.mVertex[j]))
-                v.mNeighbours.append(face.mVertex[j]);
+            const unsigned int w = face.mVertex[j];
+            if (!own.containsRef(w))
+                own.append(w);
+            VnLODVector<unsigned int>& theirs = mVertices[w].mNeighbours;
+            if (!theirs.containsRef(vnew))
+                theirs.append(vnew);
         }
     }
     updateNormal(face);
@@ -603,7 +637,8 @@ bool VnLODBuilder::scanSmall(unsigned int vi)
     // row of products is made once and folded into the running maximum of
     // each neighbour it holds, in face order, the running maximum always the
     // second operand as in innerCost. Rows are groups of four faces padded
-    // with infinity, as the table of the general scan.
+    // with infinity, as the table of the general scan; they are kept until
+    // every face's neighbours are known, then folded neighbour by neighbour.
     static const unsigned int Size = 4 * Groups;
     const unsigned int count = v->mNeighbours.count();
     const unsigned int faces = v->mFaces.count();
@@ -649,40 +684,68 @@ bool VnLODBuilder::scanSmall(unsigned int vi)
         keep[g] = _mm_cmplt_ps(_mm_setr_ps(lane, lane + 1.0f, lane + 2.0f, lane + 3.0f), facesN);
         pad[g] = _mm_andnot_ps(keep[g], inf);
     }
-    // One slot past the neighbours takes the corners that are none of
-    // them (v itself), so the folding needs no branch.
-    __m128 most[Size + 1][Groups];
-    unsigned int sides[Size + 1] = {};
-    for (unsigned int i = 0; i <= count; i++) {
-        for (unsigned int g = 0; g < Groups; g++)
-            most[i][g] = none;
-    }
+    // Each face's row of products, and the faces each neighbour shares
+    // with v as a mask of face numbers, one lane per neighbour: a corner
+    // that is no neighbour (v itself) matches no lane.
+    __m128 rows[Size][Groups];
+    __m128i shared[Groups];
+    for (unsigned int g = 0; g < Groups; g++)
+        shared[g] = _mm_setzero_si128();
     for (unsigned int j = 0; j < faces; j++) {
         const __m128 ax = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(0, 0, 0, 0));
         const __m128 ay = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(1, 1, 1, 1));
         const __m128 az = _mm_shuffle_ps(normal[j], normal[j], _MM_SHUFFLE(2, 2, 2, 2));
-        __m128 row[Groups];
         for (unsigned int g = 0; g < Groups; g++) {
             const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, x[g]), _mm_mul_ps(ay, y[g])), _mm_mul_ps(az, z[g]));
-            row[g] = _mm_or_ps(_mm_and_ps(dots, keep[g]), pad[g]);
+            rows[j][g] = _mm_or_ps(_mm_and_ps(dots, keep[g]), pad[g]);
         }
-        for (const unsigned int w : faceStore[faceList[j]].mVertex) {
-            const __m128i id = _mm_set1_epi32((int)w);
-            unsigned int hit = 1u << count;
-            for (unsigned int g = 0; g < Groups; g++)
-                hit |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(idGroup[g], id))) << (4 * g);
-            const unsigned int i = (unsigned int)__builtin_ctz(hit);
-            for (unsigned int g = 0; g < Groups; g++)
-                most[i][g] = _mm_max_ps(row[g], most[i][g]);
-            sides[i]++;
+        const unsigned int* corner = faceStore[faceList[j]].mVertex;
+        const __m128i c0 = _mm_set1_epi32((int)corner[0]);
+        const __m128i c1 = _mm_set1_epi32((int)corner[1]);
+        const __m128i c2 = _mm_set1_epi32((int)corner[2]);
+        const __m128i bit = _mm_set1_epi32(1 << j);
+        for (unsigned int g = 0; g < Groups; g++) {
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(idGroup[g], c0), _mm_cmpeq_epi32(idGroup[g], c1)),
+                                             _mm_cmpeq_epi32(idGroup[g], c2));
+            shared[g] = _mm_or_si128(shared[g], _mm_and_si128(hit, bit));
         }
     }
+    // A neighbour with one face makes v a border vertex; one with none is
+    // reported below; lanes past the neighbours take no part.
+    alignas(16) unsigned int sideMask[Size];
+    unsigned int single = 0;
     unsigned int unshared = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i allOnes = _mm_set1_epi32(-1);
+    const __m128i countLanes = _mm_set1_epi32((int)count);
+    for (unsigned int g = 0; g < Groups; g++) {
+        const __m128i m = shared[g];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sideMask + 4 * g), m);
+        const int lane = (int)(4 * g);
+        const __m128i real = _mm_cmplt_epi32(_mm_setr_epi32(lane, lane + 1, lane + 2, lane + 3), countLanes);
+        const __m128i empty = _mm_cmpeq_epi32(m, zero);
+        const __m128i atMostOne = _mm_cmpeq_epi32(_mm_and_si128(m, _mm_add_epi32(m, allOnes)), zero);
+        single |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_andnot_si128(empty, atMostOne), real)));
+        unshared |= (unsigned int)_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(empty, real)));
+    }
+    if (single)
+        return false;
+    // Each neighbour's running maximum over the rows of its faces, in face
+    // order, the running maximum always the second operand as in innerCost;
+    // then the least of its groups, lane by lane.
+    __m128 most[Size];
     for (unsigned int i = 0; i < count; i++) {
-        if (sides[i] == 1)
-            return false;
-        if (sides[i] == 0)
-            unshared++;
+        __m128 m[Groups];
+        for (unsigned int g = 0; g < Groups; g++)
+            m[g] = none;
+        for (unsigned int bits = sideMask[i]; bits; bits &= bits - 1) {
+            const unsigned int s = (unsigned int)__builtin_ctz(bits);
+            for (unsigned int g = 0; g < Groups; g++)
+                m[g] = _mm_max_ps(rows[s][g], m[g]);
+        }
+        most[i] = m[0];
+        for (unsigned int g = 1; g < Groups; g++)
+            most[i] = _mm_min_ps(m[g], most[i]);
     }
     // A neighbour without a shared face is reported by every look at the
     // border, as each candidate's cost once did.
@@ -707,10 +770,7 @@ bool VnLODBuilder::scanSmall(unsigned int vi)
         }
         __m128 m[4];
         for (unsigned int k = 0; k < 4; k++) {
-            const unsigned int c = i + k < count ? i + k : i;
-            m[k] = most[c][0];
-            for (unsigned int h = 1; h < Groups; h++)
-                m[k] = _mm_min_ps(most[c][h], m[k]);
+            m[k] = most[i + k < count ? i + k : i];
         }
         _MM_TRANSPOSE4_PS(m[0], m[1], m[2], m[3]);
         const __m128 least = _mm_min_ps(_mm_min_ps(m[0], m[1]), _mm_min_ps(m[2], m[3]));
@@ -750,7 +810,9 @@ void VnLODBuilder::updateCollapseCost(unsigned int vi)
 #ifdef __SSE2__
     if (!v->mFaces.isEmpty()) {
         const unsigned int size = std::max(v->mNeighbours.count(), v->mFaces.count());
-        if (size <= 8 ? scanSmall<2>(vi) : size <= 16 && scanSmall<4>(vi))
+        // The groups past the faces and neighbours are padding that takes
+        // no part: the narrowest scan that holds them serves.
+        if (size <= 8 ? scanSmall<2>(vi) : size <= 12 ? scanSmall<3>(vi) : size <= 16 && scanSmall<4>(vi))
             return;
     }
 #endif
