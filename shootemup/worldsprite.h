@@ -29,9 +29,17 @@ inline void blitFrame(SDL_Surface* sheet, int sx, int sy, int sw, int sh, SDL_Su
     SDL_BlitSurface(sheet, &src, screen, &dest);
 }
 
+// blitWhole for a colour-keyed, half-transparent image (a shadow): the same
+// pixels as SDL's blit, without its per-pixel unpacking of every format.
+void blitWholeBlended(SDL_Surface* image, SDL_Surface* screen, int x, int y);
+
 // Blits a whole image with its top-left corner at (x, y).
 inline void blitWhole(SDL_Surface* image, SDL_Surface* screen, int x, int y)
 {
+    if ((image->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == (SDL_SRCALPHA | SDL_SRCCOLORKEY)) {
+        blitWholeBlended(image, screen, x, y);
+        return;
+    }
     SDL_Rect dest;
     dest.x = Sint16(x);
     dest.y = Sint16(y);

@@ -7,6 +7,7 @@
 #include "imagecache.h"
 #include "resourcenames.h"
 #include "scrollingbackground.h"
+#include "worldsprite.h"
 
 #include "gorlaxfixture.h"
 
@@ -78,6 +79,53 @@ TEST(Frames, PlayFieldFramesArePinned)
         SDL_Flip(screen);
         const uint64_t digest = screenDigest(screen, 1469598103934665603ull);
         EXPECT_EQ(digest, f.digest) << "step " << f.step << ": 0x" << std::hex << digest;
+    }
+    SDL_Quit();
+}
+
+// The world draws its shadows with its own blend; it must put down exactly
+// the pixels of SDL's blit, whole and clipped at every edge, also from
+// positions that wrap around in SDL's 16-bit rectangles.
+TEST(Frames, ShadowsBlendAsSdlBlits)
+{
+    GameFolder folder;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    SDL_Surface* screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH, SDL_DOUBLEBUF);
+    ASSERT_NE(screen, nullptr);
+    ScrollingBackground background;
+    background.addTile("./images/tileGrass.bmp");
+    background.addTile("./images/tileMoss.bmp");
+    srand(0);
+    ASSERT_TRUE(background.generateBackground(6400));
+
+    const char* const shadows[] = {"./images/fighterShadow.bmp", "./images/bomberShadow.bmp",
+                                   "./images/heavyFighterShadow.bmp"};
+    const int places[][2] = {{300, 200}, {-10, 50}, {630, 60}, {100, -12}, {200, 470}, {-20, -20},
+                             {635, 475}, {-500, 10}, {10, 900},  {65536 + 40, 30}, {50, -65536 + 90}};
+    for (const char* name : shadows) {
+        SDL_Surface* image = imageCache.loadSurface(name, true);
+        ASSERT_NE(image->flags & SDL_SRCALPHA, 0u) << name;
+        uint64_t sdlDigest = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            background.draw(screen, -7);
+            for (const auto& p : places) {
+                // Twice, so that a shadow also lands on a shadow.
+                for (int k = 0; k < 2; ++k) {
+                    if (pass == 0) {
+                        SDL_Rect dest{Sint16(p[0] + 3 * k), Sint16(p[1] + 2 * k), 0, 0};
+                        SDL_BlitSurface(image, nullptr, screen, &dest);
+                    } else {
+                        blitWhole(image, screen, p[0] + 3 * k, p[1] + 2 * k);
+                    }
+                }
+            }
+            const uint64_t digest = screenDigest(screen, 1469598103934665603ull);
+            if (pass == 0)
+                sdlDigest = digest;
+            else
+                EXPECT_EQ(digest, sdlDigest) << name;
+        }
     }
     SDL_Quit();
 }
