@@ -4,6 +4,8 @@
 #include "imagecache.h"
 #include "options.h"
 
+#include <algorithm>
+
 SDL_Surface* levelImage(const std::string& key, bool alpha)
 {
     std::string fileName = key;
@@ -12,7 +14,7 @@ SDL_Surface* levelImage(const std::string& key, bool alpha)
     return imageCache.loadSurface(fileName, alpha);
 }
 
-void blitWholeBlended(SDL_Surface* image, SDL_Surface* screen, int x, int y)
+void blitBlended(SDL_Surface* image, int sx, int sy, int sw, int sh, SDL_Surface* screen, int x, int y)
 {
     const SDL_PixelFormat* from = image->format;
     const SDL_PixelFormat* to = screen->format;
@@ -21,19 +23,26 @@ void blitWholeBlended(SDL_Surface* image, SDL_Surface* screen, int x, int y)
     // everything else keeps SDL's blit and its rounding.
     const bool ownCase = SDL_BYTEORDER == SDL_LIL_ENDIAN && from->BytesPerPixel == 3 && to->BytesPerPixel == 3
         && from->Rmask == to->Rmask && from->Gmask == to->Gmask && from->Bmask == to->Bmask && from->Amask == 0
-        && to->Amask == 0 && alpha > 0 && alpha < 255 && !(image->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(image)
-        && !SDL_MUSTLOCK(screen);
+        && to->Amask == 0 && alpha > 0 && alpha < 255 && (image->flags & SDL_SRCCOLORKEY)
+        && !(image->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(image) && !SDL_MUSTLOCK(screen) && sx >= 0 && sy >= 0
+        && sx < 32768 && sy < 32768;
+    SDL_Rect src;
+    src.x = Sint16(sx);
+    src.y = Sint16(sy);
+    src.w = Uint16(sw < 0 ? 0 : sw);
+    src.h = Uint16(sh < 0 ? 0 : sh);
     SDL_Rect dest;
     dest.x = Sint16(x);
     dest.y = Sint16(y);
     dest.w = 0;
     dest.h = 0;
     if (!ownCase) {
-        SDL_BlitSurface(image, nullptr, screen, &dest);
+        SDL_BlitSurface(image, &src, screen, &dest);
         return;
     }
-    // Clipped as SDL clips, from the same 16-bit position.
-    int dx = dest.x, dy = dest.y, sx = 0, sy = 0, w = image->w, h = image->h;
+    // Clipped as SDL clips, from the same 16-bit rectangles: first to the
+    // image, then to the screen's clip rectangle.
+    int dx = dest.x, dy = dest.y, w = std::min(int(src.w), image->w - sx), h = std::min(int(src.h), image->h - sy);
     const SDL_Rect& clip = screen->clip_rect;
     if (clip.x > dx) {
         w -= clip.x - dx;

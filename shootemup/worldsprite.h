@@ -29,15 +29,16 @@ inline void blitFrame(SDL_Surface* sheet, int sx, int sy, int sw, int sh, SDL_Su
     SDL_BlitSurface(sheet, &src, screen, &dest);
 }
 
-// blitWhole for a colour-keyed, half-transparent image (a shadow): the same
-// pixels as SDL's blit, without its per-pixel unpacking of every format.
-void blitWholeBlended(SDL_Surface* image, SDL_Surface* screen, int x, int y);
+// SDL's blit of the rectangle (sx, sy, sw, sh) of a colour-keyed,
+// half-transparent image (a shadow) with its top-left corner at (x, y): the
+// same pixels, without SDL's per-pixel unpacking of every format.
+void blitBlended(SDL_Surface* image, int sx, int sy, int sw, int sh, SDL_Surface* screen, int x, int y);
 
 // Blits a whole image with its top-left corner at (x, y).
 inline void blitWhole(SDL_Surface* image, SDL_Surface* screen, int x, int y)
 {
     if ((image->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == (SDL_SRCALPHA | SDL_SRCCOLORKEY)) {
-        blitWholeBlended(image, screen, x, y);
+        blitBlended(image, 0, 0, image->w, image->h, screen, x, y);
         return;
     }
     SDL_Rect dest;
