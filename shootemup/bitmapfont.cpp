@@ -2,6 +2,8 @@
 
 #include "imagecache.h"
 
+#include <cstring>
+
 namespace {
 
 std::string buildGlyphOrder()
@@ -55,32 +57,30 @@ void BitmapFont::makeGlyphs()
     if (charWidth < 1 || charHeight < 1 || f->BitsPerPixel < 15 || f->palette
         || (sprite->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) != SDL_SRCCOLORKEY)
         return;
+    // The sheet's rows as they are, keyed pixels included: locking brings
+    // them back from the run-length code.
+    if (SDL_LockSurface(sprite) != 0)
+        return;
+    const int bytes = charWidth * f->BytesPerPixel;
     for (int cell = 0; cell < 94; ++cell) {
         SDL_Surface* glyph = SDL_CreateRGBSurface(SDL_SWSURFACE, charWidth, charHeight, f->BitsPerPixel, f->Rmask,
                                                   f->Gmask, f->Bmask, f->Amask);
-        // The keyed pixels are not copied by the blit: the key is put down
-        // first so that the copy holds the cell exactly.
-        bool copied = glyph && SDL_FillRect(glyph, nullptr, f->colorkey) == 0;
-        if (copied) {
-            SDL_Rect src;
-            src.x = Sint16(cell * charWidth);
-            src.y = 0;
-            src.w = Uint16(charWidth);
-            src.h = Uint16(charHeight);
-            SDL_Rect dest{0, 0, 0, 0};
-            copied = SDL_BlitSurface(sprite, &src, glyph, &dest) == 0
-                && SDL_SetColorKey(glyph, SDL_SRCCOLORKEY | SDL_RLEACCEL, f->colorkey) == 0;
-        }
-        if (!copied) {
+        if (!glyph || !sprite->pixels) {
             if (glyph)
                 SDL_FreeSurface(glyph);
             for (SDL_Surface* g : glyphs)
                 SDL_FreeSurface(g);
             glyphs.clear();
+            SDL_UnlockSurface(sprite);
             return;
         }
+        for (int row = 0; row < charHeight; ++row)
+            memcpy(static_cast<Uint8*>(glyph->pixels) + row * glyph->pitch,
+                   static_cast<const Uint8*>(sprite->pixels) + row * sprite->pitch + cell * bytes, size_t(bytes));
+        SDL_SetColorKey(glyph, SDL_SRCCOLORKEY | SDL_RLEACCEL, f->colorkey);
         glyphs.push_back(glyph);
     }
+    SDL_UnlockSurface(sprite);
     glyphWidth = charWidth;
 }
 
