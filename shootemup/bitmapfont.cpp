@@ -2,6 +2,8 @@
 
 #include "imagecache.h"
 
+#include <cstring>
+
 namespace {
 
 std::string buildGlyphOrder()
@@ -38,10 +40,67 @@ BitmapFont::BitmapFont(const std::string& fileName)
     sprite = imageCache.loadSurface(fileName);
     charWidth = sprite->w / 94;
     charHeight = sprite->h;
+    makeGlyphs();
 }
 
 BitmapFont::~BitmapFont()
 {
+    for (SDL_Surface* glyph : glyphs)
+        SDL_FreeSurface(glyph);
+}
+
+void BitmapFont::makeGlyphs()
+{
+    const SDL_PixelFormat* f = sprite->format;
+    // A copy keeps every pixel only for a plain colour-keyed sheet of true
+    // colour; anything else is drawn from the sheet as it is.
+    if (charWidth < 1 || charHeight < 1 || f->BitsPerPixel < 15 || f->palette
+        || (sprite->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) != SDL_SRCCOLORKEY)
+        return;
+    // The sheet's rows as they are, keyed pixels included: locking brings
+    // them back from the run-length code.
+    if (SDL_LockSurface(sprite) != 0)
+        return;
+    const int bytes = charWidth * f->BytesPerPixel;
+    for (int cell = 0; cell < 94; ++cell) {
+        SDL_Surface* glyph = SDL_CreateRGBSurface(SDL_SWSURFACE, charWidth, charHeight, f->BitsPerPixel, f->Rmask,
+                                                  f->Gmask, f->Bmask, f->Amask);
+        if (!glyph || !sprite->pixels) {
+            if (glyph)
+                SDL_FreeSurface(glyph);
+            for (SDL_Surface* g : glyphs)
+                SDL_FreeSurface(g);
+            glyphs.clear();
+            SDL_UnlockSurface(sprite);
+            return;
+        }
+        for (int row = 0; row < charHeight; ++row)
+            memcpy(static_cast<Uint8*>(glyph->pixels) + row * glyph->pitch,
+                   static_cast<const Uint8*>(sprite->pixels) + row * sprite->pitch + cell * bytes, size_t(bytes));
+        SDL_SetColorKey(glyph, SDL_SRCCOLORKEY | SDL_RLEACCEL, f->colorkey);
+        glyphs.push_back(glyph);
+    }
+    SDL_UnlockSurface(sprite);
+    glyphWidth = charWidth;
+}
+
+void BitmapFont::blitCell(SDL_Surface* screen, int cell, int x, int y) const
+{
+    SDL_Rect dest;
+    dest.x = Sint16(x);
+    dest.y = Sint16(y);
+    dest.w = 0;
+    dest.h = 0;
+    if (!glyphs.empty() && glyphWidth == charWidth) {
+        SDL_BlitSurface(glyphs[size_t(cell)], nullptr, screen, &dest);
+        return;
+    }
+    SDL_Rect src;
+    src.x = Sint16(cell * charWidth);
+    src.y = 0;
+    src.w = Uint16(charWidth);
+    src.h = Uint16(charHeight);
+    SDL_BlitSurface(sprite, &src, screen, &dest);
 }
 
 int BitmapFont::advanceOf(char c, int flags) const
@@ -69,17 +128,7 @@ void BitmapFont::drawString(SDL_Surface* screen, int x, int y, const std::string
             x += advanceOf(c, flags);
             continue;
         }
-        SDL_Rect src;
-        src.x = Sint16(cellOf(c) * charWidth);
-        src.y = 0;
-        src.w = Uint16(charWidth);
-        src.h = Uint16(charHeight);
-        SDL_Rect dest;
-        dest.x = Sint16(x + offset);
-        dest.y = Sint16(y);
-        dest.w = 0;
-        dest.h = 0;
-        SDL_BlitSurface(sprite, &src, screen, &dest);
+        blitCell(screen, cellOf(c), x + offset, y);
         x += advanceOf(c, flags);
     }
 }
@@ -103,17 +152,7 @@ void BitmapFont::drawInt(SDL_Surface* screen, int x, int y, int value, int digit
     long long rest = value < 0 ? -static_cast<long long>(value) : value;
     for (int cell = cells - 1; cell >= 0; --cell) {
         if (used < count || (flags & 1)) {
-            SDL_Rect src;
-            src.x = Sint16(cellOf(char('0' + rest % 10)) * charWidth);
-            src.y = 0;
-            src.w = Uint16(charWidth);
-            src.h = Uint16(charHeight);
-            SDL_Rect dest;
-            dest.x = Sint16(x + offset + cell * charWidth);
-            dest.y = Sint16(y);
-            dest.w = 0;
-            dest.h = 0;
-            SDL_BlitSurface(sprite, &src, screen, &dest);
+            blitCell(screen, cellOf(char('0' + rest % 10)), x + offset + cell * charWidth, y);
         }
         ++used;
         rest /= 10;

@@ -2,6 +2,7 @@
 #include <SDL/SDL.h>
 
 #include <string>
+#include <vector>
 
 // A font is one BMP row of 94 equal glyph cells in a fixed Latin-1 order.
 class BitmapFont {
@@ -26,8 +27,16 @@ public:
 
 private:
     int advanceOf(char c, int flags) const;
+    void makeGlyphs();
+    void blitCell(SDL_Surface* screen, int cell, int x, int y) const;
 
     SDL_Surface* sprite;
     int charWidth;
     int charHeight;
+    // Each cell of the sheet as an image of its own, made when the font is
+    // made: a cell cut from the run-length coded sheet costs a walk over the
+    // runs of every cell left of it, on each row, at every blit. Empty when
+    // the sheet's format does not allow the copy; the sheet is drawn from then.
+    std::vector<SDL_Surface*> glyphs;
+    int glyphWidth = 0;
 };

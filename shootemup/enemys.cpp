@@ -286,21 +286,6 @@ bool Enemy::isExpired() const
     return hitpoints <= 0 || pos.getX() < -500 || pos.getX() > 1140 || pos.getY() < -500 || pos.getY() > 980;
 }
 
-bool Enemy::collidesWith(const Vec2& shotPosOld, const Vec2& shotPosNew)
-{
-    return boundingBox->collidesWithPath(shotPosOld, shotPosNew);
-}
-
-bool Enemy::collidesWith(HitBox* box)
-{
-    return boundingBox->collidesWithBox(*box);
-}
-
-bool Enemy::collidesWith(const Circle& circle)
-{
-    return boundingBox->collidesWithCircle(circle);
-}
-
 bool Enemy::collidesWithAsCircle(const Circle& circle)
 {
     return circle.getCenter().distanceTo(pos) < circle.getRadius() + float(spriteEnemy->w / 2);

@@ -1,12 +1,12 @@
 #pragma once
 #include "geometry.h"
+#include "hitbox.h"
 
 #include <SDL/SDL.h>
 
 #include <vector>
 
 class Formation;
-class HitBox;
 
 enum EnemyType {
     FIGHTER = 0,
@@ -36,9 +36,12 @@ public:
     bool isDead() const { return hitpoints <= 0; }
     void expire() { hitpoints = -1; }
 
-    bool collidesWith(const Vec2& shotPosOld, const Vec2& shotPosNew);
-    bool collidesWith(HitBox* box);
-    bool collidesWith(const Circle& circle);
+    bool collidesWith(const Vec2& shotPosOld, const Vec2& shotPosNew)
+    {
+        return boundingBox->collidesWithPath(shotPosOld, shotPosNew);
+    }
+    bool collidesWith(HitBox* box) { return boundingBox->collidesWithBox(*box); }
+    bool collidesWith(const Circle& circle) { return boundingBox->collidesWithCircle(circle); }
     bool collidesWithAsCircle(const Circle& circle);
     bool collidesWithAsCircle(HitBox* box);
     Circle getBoundingCircle() const;

@@ -73,26 +73,12 @@ float meanAngle(float a, float b)
                                     (cosOfDegrees(a) + cosOfDegrees(b)) / 2));
 }
 
-Vec2::Vec2(float a, float b, bool polar) { set(a, b, polar); }
-
-void Vec2::set(float a, float b, bool polar)
-{
-    if (polar) {
-        *this = fromPolar(a, b);
-    } else {
-        x = a;
-        y = b;
-    }
-}
-
 Vec2 Vec2::fromPolar(float length, float angle)
 {
     return Vec2(length * cosOfDegrees(angle), length * sinOfDegrees(angle));
 }
 
-float Vec2::length() const { return float(std::sqrt(double(x) * x + double(y) * y)); }
 float Vec2::direction() const { return atan2InDegrees(y, x); }
-float Vec2::distanceTo(const Vec2& other) const { return (*this - other).length(); }
 
 Vec2& Vec2::operator+=(const Vec2& o)
 {
@@ -180,8 +166,6 @@ bool Circle::setRadius(float r)
     radius = 0;
     return false;
 }
-
-bool Circle::contains(const Vec2& p) const { return radius > center.distanceTo(p); }
 
 int Circle::intersectionPoints(const Circle& other, Vec2& p1, Vec2& p2) const
 {
@@ -352,19 +336,6 @@ Line Line::fromTwoPoints(const Vec2& p1, const Vec2& p2)
 Line Line::fromPointAndAngle(const Vec2& p, float angle) { return fromTwoPoints(p, p + Vec2(1, angle, true)); }
 
 Rectangle::Rectangle() {}
-
-Rectangle::Rectangle(const Vec2& p1, const Vec2& p2) { set(p1, p2); }
-
-void Rectangle::set(const Vec2& p1, const Vec2& p2)
-{
-    topLeft = Vec2(std::min(p1.x, p2.x), std::min(p1.y, p2.y));
-    bottomRight = Vec2(std::max(p1.x, p2.x), std::max(p1.y, p2.y));
-}
-
-bool Rectangle::contains(const Vec2& p) const
-{
-    return topLeft.x <= p.x && p.x <= bottomRight.x && topLeft.y <= p.y && p.y <= bottomRight.y;
-}
 
 void Rectangle::print(std::ostream& os) const { os << "rect(" << topLeft << " " << bottomRight << ")"; }
 

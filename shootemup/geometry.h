@@ -1,6 +1,8 @@
 #pragma once
 // 2-D math in screen pixels: x to the right, y down. Angles are degrees,
 // 0 along +x, 90 down the screen, -90 straight up.
+#include <algorithm>
+#include <cmath>
 #include <iosfwd>
 
 float degreesFromRadians(float x);
@@ -20,8 +22,18 @@ float meanAngle(float a, float b);
 
 class Vec2 {
 public:
-    Vec2(float a = 0, float b = 0, bool polar = false);
-    void set(float a, float b, bool polar = false);
+    // Inline: the collision tests of a frame build and measure vectors by
+    // the hundred thousand.
+    Vec2(float a = 0, float b = 0, bool polar = false) { set(a, b, polar); }
+    void set(float a, float b, bool polar = false)
+    {
+        if (polar) {
+            *this = fromPolar(a, b);
+        } else {
+            x = a;
+            y = b;
+        }
+    }
     static Vec2 fromPolar(float length, float angle);
 
     float getX() const { return x; }
@@ -29,9 +41,9 @@ public:
     void setX(float v) { x = v; }
     void setY(float v) { y = v; }
 
-    float length() const;
+    float length() const { return float(std::sqrt(double(x) * x + double(y) * y)); }
     float direction() const;
-    float distanceTo(const Vec2& other) const;
+    float distanceTo(const Vec2& other) const { return (*this - other).length(); }
 
     Vec2 operator+(const Vec2& o) const { return Vec2(x + o.x, y + o.y); }
     Vec2 operator-(const Vec2& o) const { return Vec2(x - o.x, y - o.y); }
@@ -66,7 +78,7 @@ public:
     const Vec2& getCenter() const { return center; }
     float getRadius() const { return radius; }
     // A point exactly on the circle is outside.
-    bool contains(const Vec2& p) const;
+    bool contains(const Vec2& p) const { return radius > center.distanceTo(p); }
     int intersectionPoints(const Circle& other, Vec2& p1, Vec2& p2) const;
     float intersectionArea(const Circle& other) const;
     bool tangentPoints(const Vec2& p, Vec2& t1, Vec2& t2) const;
@@ -105,10 +117,17 @@ std::ostream& operator<<(std::ostream& os, const Line& l);
 class Rectangle {
 public:
     Rectangle();
-    Rectangle(const Vec2& p1, const Vec2& p2);
-    void set(const Vec2& p1, const Vec2& p2);
+    Rectangle(const Vec2& p1, const Vec2& p2) { set(p1, p2); }
+    void set(const Vec2& p1, const Vec2& p2)
+    {
+        topLeft = Vec2(std::min(p1.x, p2.x), std::min(p1.y, p2.y));
+        bottomRight = Vec2(std::max(p1.x, p2.x), std::max(p1.y, p2.y));
+    }
     // Edges count as inside.
-    bool contains(const Vec2& p) const;
+    bool contains(const Vec2& p) const
+    {
+        return topLeft.x <= p.x && p.x <= bottomRight.x && topLeft.y <= p.y && p.y <= bottomRight.y;
+    }
     const Vec2& getTopLeft() const { return topLeft; }
     const Vec2& getBottomRight() const { return bottomRight; }
     void print(std::ostream& os) const;

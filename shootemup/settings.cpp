@@ -9,6 +9,7 @@
 #include "menuscreen.h"
 #include "options.h"
 #include "resourcenames.h"
+#include "worldsprite.h"
 
 #include <SDL/SDL_keysym.h>
 
@@ -321,17 +322,12 @@ namespace {
 // The top-left w x h pixels of an image at (x, y).
 void blitPart(SDL_Surface* image, SDL_Surface* screen, int x, int y, int w, int h)
 {
-    SDL_Rect src;
-    src.x = 0;
-    src.y = 0;
-    src.w = Uint16(w);
-    src.h = Uint16(h);
-    SDL_Rect dest;
-    dest.x = Sint16(x);
-    dest.y = Sint16(y);
-    dest.w = 0;
-    dest.h = 0;
-    SDL_BlitSurface(image, &src, screen, &dest);
+    // The field backgrounds are half transparent: blended by our own loop.
+    if ((image->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == (SDL_SRCALPHA | SDL_SRCCOLORKEY)) {
+        blitBlended(image, 0, 0, w, h, screen, x, y);
+        return;
+    }
+    blitFrame(image, 0, 0, w, h, screen, x, y);
 }
 } // namespace
 

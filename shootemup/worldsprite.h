@@ -29,9 +29,18 @@ inline void blitFrame(SDL_Surface* sheet, int sx, int sy, int sw, int sh, SDL_Su
     SDL_BlitSurface(sheet, &src, screen, &dest);
 }
 
+// SDL's blit of the rectangle (sx, sy, sw, sh) of a colour-keyed,
+// half-transparent image (a shadow) with its top-left corner at (x, y): the
+// same pixels, without SDL's per-pixel unpacking of every format.
+void blitBlended(SDL_Surface* image, int sx, int sy, int sw, int sh, SDL_Surface* screen, int x, int y);
+
 // Blits a whole image with its top-left corner at (x, y).
 inline void blitWhole(SDL_Surface* image, SDL_Surface* screen, int x, int y)
 {
+    if ((image->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == (SDL_SRCALPHA | SDL_SRCCOLORKEY)) {
+        blitBlended(image, 0, 0, image->w, image->h, screen, x, y);
+        return;
+    }
     SDL_Rect dest;
     dest.x = Sint16(x);
     dest.y = Sint16(y);

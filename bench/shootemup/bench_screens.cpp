@@ -13,21 +13,31 @@
 #include "settings.h"
 
 #include <SDL/SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Time of one round, on average over the rounds; a round run beforehand
+// warms up.
 template <typename Fn>
 double msPer(int rounds, Fn round)
 {
-    round(); // warm-up
+    round();
     const auto start = Clock::now();
     for (int i = 0; i < rounds; ++i)
         round();
@@ -70,10 +80,25 @@ int main(int argc, char** argv)
         InfoScreen* info = mainMenu->getInfoScreen();
         ArcadeMenu* arcade = controller.getArcadeMenu();
 
-        mainMenuMs = msPer(frames, [&] { mainMenu->draw(); });
-        keyScreenMs = msPer(frames, [&] { gameSettings->drawDialog(SDL_GetVideoSurface(), false); });
-        arcadeMs = msPer(frames, [&] { arcade->draw(); });
-        infoMs = msPer(frames, [&] { info->draw(); });
+        // The screens take turns frame by frame, so that each runs on an
+        // equally warm machine; the median frame of each counts.
+        std::vector<double> mainMenuTimes, keyScreenTimes, arcadeTimes, infoTimes;
+        for (int i = 0; i <= frames; ++i) {
+            const double mainMenuFrame = msPer(1, [&] { mainMenu->draw(); });
+            const double keyScreenFrame = msPer(1, [&] { gameSettings->drawDialog(SDL_GetVideoSurface(), false); });
+            const double arcadeFrame = msPer(1, [&] { arcade->draw(); });
+            const double infoFrame = msPer(1, [&] { info->draw(); });
+            if (i == 0) // warm-up
+                continue;
+            mainMenuTimes.push_back(mainMenuFrame);
+            keyScreenTimes.push_back(keyScreenFrame);
+            arcadeTimes.push_back(arcadeFrame);
+            infoTimes.push_back(infoFrame);
+        }
+        mainMenuMs = median(mainMenuTimes);
+        keyScreenMs = median(keyScreenTimes);
+        arcadeMs = median(arcadeTimes);
+        infoMs = median(infoTimes);
 
         Options table(FN_HIGHSCORE);
         const std::string bytes = [] {

@@ -4,6 +4,7 @@
 // members beside a bare permutation loop over the same distances. All
 // figures come from the same run.
 //   bench_gorlax_world [frames]
+// The world and background frames alternate and their medians count.
 #include "bannerlist.h"
 #include "enemys.h"
 #include "explosionlist.h"
@@ -49,6 +50,12 @@ void deleteWorld()
     delete wrecks;
     delete banners;
     delete smokePuffs;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // The lists of a new game, filled: 20 formations of 5 and 100 single
@@ -178,26 +185,29 @@ int main(int argc, char** argv)
     ITEM_APPEAR_RAND_DELAY = 1000000;
     ITEM_APPEAR_DELAY = 1000000;
 
-    double worldMs = 0;
+    // Both sides take turns in every round, so that they run on an equally
+    // warm cache and machine; the median of each counts.
+    std::vector<double> worldTimes, backgroundTimes;
     int worldEnemies = 0, worldShots = 0;
     for (int i = 0; i <= frames; ++i) {
         buildWorld();
         worldEnemies = int(enemys->getNrEnemys());
         worldShots = int(shots->getNrShots());
-        const auto start = Clock::now();
+        auto start = Clock::now();
         worldFrame(screen, background, 20);
-        if (i > 0) // the first is a warm-up
-            worldMs += msSince(start);
+        const double worldFrameMs = msSince(start);
         deleteWorld();
-    }
-    worldMs /= frames;
-
-    auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
+        start = Clock::now();
         background.draw(screen, -i);
         SDL_Flip(screen);
+        const double backgroundFrameMs = msSince(start);
+        if (i > 0) { // the first round is a warm-up
+            worldTimes.push_back(worldFrameMs);
+            backgroundTimes.push_back(backgroundFrameMs);
+        }
     }
-    const double backgroundMs = msSince(start) / frames;
+    const double worldMs = median(worldTimes);
+    const double backgroundMs = median(backgroundTimes);
 
     char driver[32] = "?";
     SDL_VideoDriverName(driver, sizeof driver);
@@ -222,7 +232,7 @@ int main(int argc, char** argv)
             to.push_back(Vec2(300, 200) + Vec2(float(i * 40 - 100), float(i % 2 * 30)));
         }
         const int repeats = n < 7 ? 2000 : 100;
-        start = Clock::now();
+        auto start = Clock::now();
         for (int r = 0; r < repeats; ++r)
             formation.changeFormation();
         const double reformUs = msSince(start) * 1000 / repeats;

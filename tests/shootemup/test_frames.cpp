@@ -3,10 +3,12 @@
 // cut from a sheet) and half-transparent shadows, drawn the way the game
 // draws them. The digests were taken before the images were kept in the
 // display's format; how a surface is stored must never change a pixel.
+#include "bitmapfont.h"
 #include "gameglobals.h"
 #include "imagecache.h"
 #include "resourcenames.h"
 #include "scrollingbackground.h"
+#include "worldsprite.h"
 
 #include "gorlaxfixture.h"
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ios>
+#include <string>
 
 namespace {
 
@@ -78,6 +81,124 @@ TEST(Frames, PlayFieldFramesArePinned)
         SDL_Flip(screen);
         const uint64_t digest = screenDigest(screen, 1469598103934665603ull);
         EXPECT_EQ(digest, f.digest) << "step " << f.step << ": 0x" << std::hex << digest;
+    }
+    SDL_Quit();
+}
+
+// Shadows and the key screen's field backgrounds are blended by our own
+// loop; it must put down exactly the pixels of SDL's blit, whole, cut and
+// clipped at every edge, also from positions that wrap around in SDL's
+// 16-bit rectangles.
+TEST(Frames, HalfTransparentImagesBlendAsSdlBlits)
+{
+    GameFolder folder;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    SDL_Surface* screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH, SDL_DOUBLEBUF);
+    ASSERT_NE(screen, nullptr);
+    ScrollingBackground background;
+    background.addTile("./images/tileGrass.bmp");
+    background.addTile("./images/tileMoss.bmp");
+    srand(0);
+    ASSERT_TRUE(background.generateBackground(6400));
+
+    // w and h 0: the whole image.
+    const struct {
+        const char* name;
+        int w, h;
+    } cases[] = {
+        {"./images/fighterShadow.bmp", 0, 0},
+        {"./images/bomberShadow.bmp", 0, 0},
+        {"./images/heavyFighterShadow.bmp", 0, 0},
+        {"./images/bluePlain.bmp", 155, 14},
+        {"./images/bluePlain.bmp", 100, 14},
+        {"./images/bluePlain.bmp", 5000, 3},
+    };
+    const int places[][2] = {{300, 200}, {-10, 50}, {630, 60}, {100, -12}, {200, 470}, {-20, -20},
+                             {635, 475}, {-500, 10}, {10, 900},  {65536 + 40, 30}, {50, -65536 + 90}};
+    for (const auto& c : cases) {
+        SDL_Surface* image = imageCache.loadSurface(c.name, true);
+        ASSERT_NE(image->flags & SDL_SRCALPHA, 0u) << c.name;
+        const int w = c.w ? c.w : image->w, h = c.h ? c.h : image->h;
+        uint64_t sdlDigest = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            background.draw(screen, -7);
+            for (const auto& p : places) {
+                // Twice, so that an image also lands on itself.
+                for (int k = 0; k < 2; ++k) {
+                    if (pass == 0) {
+                        SDL_Rect src{0, 0, Uint16(w), Uint16(h)};
+                        SDL_Rect dest{Sint16(p[0] + 3 * k), Sint16(p[1] + 2 * k), 0, 0};
+                        SDL_BlitSurface(image, &src, screen, &dest);
+                    } else if (c.w) {
+                        blitBlended(image, 0, 0, w, h, screen, p[0] + 3 * k, p[1] + 2 * k);
+                    } else {
+                        blitWhole(image, screen, p[0] + 3 * k, p[1] + 2 * k);
+                    }
+                }
+            }
+            const uint64_t digest = screenDigest(screen, 1469598103934665603ull);
+            if (pass == 0)
+                sdlDigest = digest;
+            else
+                EXPECT_EQ(digest, sdlDigest) << c.name << " " << w << "x" << h;
+        }
+    }
+    SDL_Quit();
+}
+
+// Fonts draw from a copy of each cell; the text must come out as the cells
+// cut from the sheet itself, clipped at every edge.
+TEST(Frames, TextDrawsAsTheCellsOfItsSheet)
+{
+    GameFolder folder;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    SDL_Surface* screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH, SDL_DOUBLEBUF);
+    ASSERT_NE(screen, nullptr);
+    ScrollingBackground background;
+    background.addTile("./images/tileGrass.bmp");
+    background.addTile("./images/tileMoss.bmp");
+    srand(0);
+    ASSERT_TRUE(background.generateBackground(6400));
+
+    const std::string text = "Az \xDC\xDF 09!\\<x";
+    const int places[][2] = {{100, 100}, {-30, 200}, {600, 300}, {300, -8}, {200, 470}, {-1000, 50}};
+    for (const std::string* name : {&FN_FONT_PATH_INTRO, &FN_FONT_SETTINGS_SMALL, &FN_FONT_NUMBERS_TIME}) {
+        BitmapFont font(*name);
+        SDL_Surface* sheet = imageCache.loadSurface(*name);
+        const int cw = font.getCharWidth(), ch = font.getCharHeight();
+        for (const int flags : {0, 8}) {
+            uint64_t sheetDigest = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                background.draw(screen, -3);
+                for (const auto& p : places) {
+                    if (pass == 1) {
+                        font.drawString(screen, p[0], p[1], text, flags);
+                        font.drawInt(screen, p[0], p[1] + ch, 407, 5, 1);
+                        continue;
+                    }
+                    int x = p[0];
+                    for (char c : text) {
+                        SDL_Rect src{Sint16(BitmapFont::cellOf(c) * cw), 0, Uint16(cw), Uint16(ch)};
+                        SDL_Rect dest{Sint16(x), Sint16(p[1]), 0, 0};
+                        SDL_BlitSurface(sheet, &src, screen, &dest);
+                        x += c == ' ' && !(flags & 8) ? 2 * cw / 3 : cw;
+                    }
+                    const char digits[] = "00407";
+                    for (int i = 0; i < 5; ++i) {
+                        SDL_Rect src{Sint16(BitmapFont::cellOf(digits[i]) * cw), 0, Uint16(cw), Uint16(ch)};
+                        SDL_Rect dest{Sint16(p[0] + i * cw), Sint16(p[1] + ch), 0, 0};
+                        SDL_BlitSurface(sheet, &src, screen, &dest);
+                    }
+                }
+                const uint64_t digest = screenDigest(screen, 1469598103934665603ull);
+                if (pass == 0)
+                    sheetDigest = digest;
+                else
+                    EXPECT_EQ(digest, sheetDigest) << *name << " flags " << flags;
+            }
+        }
     }
     SDL_Quit();
 }
