@@ -27,15 +27,8 @@ void blitBlended(SDL_Surface* image, int sx, int sy, int sw, int sh, SDL_Surface
         && !(image->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(image) && !SDL_MUSTLOCK(screen) && sx >= 0 && sy >= 0
         && sx < 32768 && sy < 32768;
     SDL_Rect src;
-    src.x = Sint16(sx);
-    src.y = Sint16(sy);
-    src.w = Uint16(sw < 0 ? 0 : sw);
-    src.h = Uint16(sh < 0 ? 0 : sh);
     SDL_Rect dest;
-    dest.x = Sint16(x);
-    dest.y = Sint16(y);
-    dest.w = 0;
-    dest.h = 0;
+    frameRects(sx, sy, sw, sh, x, y, &src, &dest);
     if (!ownCase) {
         SDL_BlitSurface(image, &src, screen, &dest);
         return;

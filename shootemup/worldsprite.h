@@ -14,18 +14,24 @@ inline int nearest(float v)
 
 // Blits the rectangle (sx, sy, sw, sh) of a sheet with its top-left corner
 // at (x, y).
+// The rectangles SDL's blit takes for that, in its 16-bit fields.
+inline void frameRects(int sx, int sy, int sw, int sh, int x, int y, SDL_Rect* src, SDL_Rect* dest)
+{
+    src->x = Sint16(sx);
+    src->y = Sint16(sy);
+    src->w = Uint16(sw < 0 ? 0 : sw);
+    src->h = Uint16(sh < 0 ? 0 : sh);
+    dest->x = Sint16(x);
+    dest->y = Sint16(y);
+    dest->w = 0;
+    dest->h = 0;
+}
+
 inline void blitFrame(SDL_Surface* sheet, int sx, int sy, int sw, int sh, SDL_Surface* screen, int x, int y)
 {
     SDL_Rect src;
-    src.x = Sint16(sx);
-    src.y = Sint16(sy);
-    src.w = Uint16(sw < 0 ? 0 : sw);
-    src.h = Uint16(sh < 0 ? 0 : sh);
     SDL_Rect dest;
-    dest.x = Sint16(x);
-    dest.y = Sint16(y);
-    dest.w = 0;
-    dest.h = 0;
+    frameRects(sx, sy, sw, sh, x, y, &src, &dest);
     SDL_BlitSurface(sheet, &src, screen, &dest);
 }
 

@@ -34,19 +34,31 @@ uint64_t screenDigest(SDL_Surface* s, uint64_t h)
     return h;
 }
 
-TEST(Frames, PlayFieldFramesArePinned)
+// The game folder, the dummy screen and the sample background every frame
+// here is drawn on.
+class Frames : public ::testing::Test
 {
-    GameFolder folder;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    SDL_Surface* screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH, SDL_DOUBLEBUF);
-    ASSERT_NE(screen, nullptr);
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH, SDL_DOUBLEBUF);
+        ASSERT_NE(screen, nullptr);
+        background.addTile("./images/tileGrass.bmp");
+        background.addTile("./images/tileMoss.bmp");
+        srand(0);
+        ASSERT_TRUE(background.generateBackground(6400));
+    }
+    void TearDown() override { SDL_Quit(); }
 
+    GameFolder folder;
+    SDL_Surface* screen = nullptr;
     ScrollingBackground background;
-    background.addTile("./images/tileGrass.bmp");
-    background.addTile("./images/tileMoss.bmp");
-    srand(0);
-    ASSERT_TRUE(background.generateBackground(6400));
+};
+
+TEST_F(Frames, PlayFieldFramesArePinned)
+{
     struct Sprite {
         const char* name;
         bool alpha;
@@ -82,25 +94,14 @@ TEST(Frames, PlayFieldFramesArePinned)
         const uint64_t digest = screenDigest(screen, 1469598103934665603ull);
         EXPECT_EQ(digest, f.digest) << "step " << f.step << ": 0x" << std::hex << digest;
     }
-    SDL_Quit();
 }
 
 // Shadows and the key screen's field backgrounds are blended by our own
 // loop; it must put down exactly the pixels of SDL's blit, whole, cut and
 // clipped at every edge, also from positions that wrap around in SDL's
 // 16-bit rectangles.
-TEST(Frames, HalfTransparentImagesBlendAsSdlBlits)
+TEST_F(Frames, HalfTransparentImagesBlendAsSdlBlits)
 {
-    GameFolder folder;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    SDL_Surface* screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH, SDL_DOUBLEBUF);
-    ASSERT_NE(screen, nullptr);
-    ScrollingBackground background;
-    background.addTile("./images/tileGrass.bmp");
-    background.addTile("./images/tileMoss.bmp");
-    srand(0);
-    ASSERT_TRUE(background.generateBackground(6400));
 
     // w and h 0: the whole image.
     const struct {
@@ -144,23 +145,12 @@ TEST(Frames, HalfTransparentImagesBlendAsSdlBlits)
                 EXPECT_EQ(digest, sdlDigest) << c.name << " " << w << "x" << h;
         }
     }
-    SDL_Quit();
 }
 
 // Fonts draw from a copy of each cell; the text must come out as the cells
 // cut from the sheet itself, clipped at every edge.
-TEST(Frames, TextDrawsAsTheCellsOfItsSheet)
+TEST_F(Frames, TextDrawsAsTheCellsOfItsSheet)
 {
-    GameFolder folder;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    SDL_Surface* screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, BIT_DEPTH, SDL_DOUBLEBUF);
-    ASSERT_NE(screen, nullptr);
-    ScrollingBackground background;
-    background.addTile("./images/tileGrass.bmp");
-    background.addTile("./images/tileMoss.bmp");
-    srand(0);
-    ASSERT_TRUE(background.generateBackground(6400));
 
     const std::string text = "Az \xDC\xDF 09!\\<x";
     const int places[][2] = {{100, 100}, {-30, 200}, {600, 300}, {300, -8}, {200, 470}, {-1000, 50}};
@@ -200,7 +190,6 @@ TEST(Frames, TextDrawsAsTheCellsOfItsSheet)
             }
         }
     }
-    SDL_Quit();
 }
 
 } // namespace

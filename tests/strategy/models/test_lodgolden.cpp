@@ -304,6 +304,22 @@ TEST(LODGolden, LevelsMatchThePinnedResults)
     }
 }
 
+// The builder's reports when the record is read first and the levels after,
+// as levelDigest asks.
+QStringList recordFirstReports(VnMesh* mesh)
+{
+    mesh->calculateNormals();
+    DebugCapture capture;
+    {
+        // What its destructor reports counts too.
+        VnLODBuilder builder(mesh, mesh->levelOfDetail(0));
+        builder.order();
+        for (unsigned int lod = 1; lod < 5; lod++)
+            builder.generateLOD(lod);
+    }
+    return capture.lines();
+}
+
 TEST(LODGolden, LevelsAskedBeforeTheRecordMatchThePinnedResults)
 {
     struct Case {
@@ -320,17 +336,8 @@ TEST(LODGolden, LevelsAskedBeforeTheRecordMatchThePinnedResults)
         QStringList levelsFirst;
         const uint64_t digest = levelsFirstDigest(c.make().get(), &levelsFirst);
         EXPECT_EQ(digest, c.digest) << c.name << ": 0x" << std::hex << digest;
-        // The record first, as levelDigest asks: the same reports.
-        auto mesh = c.make();
-        mesh->calculateNormals();
-        DebugCapture capture;
-        {
-            VnLODBuilder builder(mesh.get(), mesh->levelOfDetail(0));
-            builder.order();
-            for (unsigned int lod = 1; lod < 5; lod++)
-                builder.generateLOD(lod);
-        }
-        EXPECT_EQ(capture.lines(), levelsFirst) << c.name;
+        // The record first: the same reports.
+        EXPECT_EQ(recordFirstReports(c.make().get()), levelsFirst) << c.name;
     }
 }
 
@@ -346,18 +353,9 @@ TEST(LODGolden, ReportsMatchThePinnedResults)
     } cases[] = {
         { "soup", [] { return makeSoup(40, 150, 3); }, 11, 0x9648fbd4203501c8ull },
         { "big soup", [] { return makeSoup(300, 2000, 21); }, 19, 0x3c10974ebe26f558ull },
-                    };
+    };
     for (const Case& c : cases) {
-        auto mesh = c.make();
-        mesh->calculateNormals();
-        DebugCapture capture;
-        {
-            VnLODBuilder builder(mesh.get(), mesh->levelOfDetail(0));
-            builder.order();
-            for (unsigned int lod = 1; lod < 5; lod++)
-                builder.generateLOD(lod);
-        }
-        const QStringList lines = capture.lines();
+        const QStringList lines = recordFirstReports(c.make().get());
         Digest d;
         for (const QString& line : lines) {
             const QByteArray text = line.toUtf8();
