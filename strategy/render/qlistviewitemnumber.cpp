@@ -1,5 +1,36 @@
 #include "qlistviewitemnumber.h"
 
+namespace {
+
+// QString::toInt in base 10. Sorting a long list reads every text many
+// times, and nearly all are short runs of digits, which are read here
+// directly; everything else goes to toInt.
+int readNumber(const QString& text, bool* ok)
+{
+    const int length = text.size();
+    const QChar* c = text.constData();
+    const bool negative = length > 1 && c[0] == QLatin1Char('-');
+    const int first = negative ? 1 : 0;
+    // Nine digits always fit an int.
+    if (length > first && length - first <= 9) {
+        int value = 0;
+        int i = first;
+        for (; i < length; i++) {
+            const ushort u = c[i].unicode();
+            if (u < '0' || u > '9')
+                break;
+            value = value * 10 + (u - '0');
+        }
+        if (i == length) {
+            *ok = true;
+            return negative ? -value : value;
+        }
+    }
+    return text.toInt(ok, 10);
+}
+
+} // namespace
+
 QListViewItemNumber::QListViewItemNumber(QTreeWidget* parent) : QTreeWidgetItem(parent)
 {
 }
@@ -8,22 +39,26 @@ QListViewItemNumber::QListViewItemNumber(QTreeWidgetItem* parent) : QTreeWidgetI
 {
 }
 
+QListViewItemNumber::SortKey::SortKey(const QString& t) : text(t)
+{
+    number = readNumber(text, &isNumber);
+}
+
+int QListViewItemNumber::compareKeys(const SortKey& mine, const SortKey& theirs)
+{
+    if (mine.isNumber && theirs.isNumber)
+        return mine.number == theirs.number ? 0 : (mine.number > theirs.number ? 1 : -1);
+    if (mine.isNumber)
+        return -1;
+    if (theirs.isNumber)
+        return 1;
+    const int c = mine.text.localeAwareCompare(theirs.text);
+    return c == 0 ? 0 : (c > 0 ? 1 : -1);
+}
+
 int QListViewItemNumber::compare(const QTreeWidgetItem* other, int column) const
 {
-    const QString mine = text(column);
-    const QString theirs = other->text(column);
-    bool mineIsNumber = false;
-    bool theirsIsNumber = false;
-    const int a = mine.toInt(&mineIsNumber, 10);
-    const int b = theirs.toInt(&theirsIsNumber, 10);
-    if (mineIsNumber && theirsIsNumber)
-        return a == b ? 0 : (a > b ? 1 : -1);
-    if (mineIsNumber)
-        return -1;
-    if (theirsIsNumber)
-        return 1;
-    const int c = mine.localeAwareCompare(theirs);
-    return c == 0 ? 0 : (c > 0 ? 1 : -1);
+    return compareKeys(SortKey(text(column)), SortKey(other->text(column)));
 }
 
 bool QListViewItemNumber::operator<(const QTreeWidgetItem& other) const
