@@ -1,5 +1,7 @@
 #include "qlistviewitemnumber.h"
 
+#include <QHash>
+
 namespace {
 
 // QString::toInt in base 10. Sorting a long list reads every text many
@@ -29,6 +31,24 @@ int readNumber(const QString& text, bool* ok)
     return text.toInt(ok, 10);
 }
 
+// The keys of the living KeyMemo, and the column they were read from.
+QHash<const QTreeWidgetItem*, QListViewItemNumber::SortKey>* gMemo = nullptr;
+int gMemoColumn = -1;
+
+const QListViewItemNumber::SortKey& memoKey(const QTreeWidgetItem* item, int column)
+{
+    if (column != gMemoColumn) {
+        gMemo->clear();
+        gMemoColumn = column;
+    }
+    // Values of a QHash keep their place when it grows, so a key handed out
+    // stays valid while the next one is read.
+    auto found = gMemo->find(item);
+    if (found == gMemo->end())
+        found = gMemo->insert(item, QListViewItemNumber::SortKey(item->text(column)));
+    return found.value();
+}
+
 } // namespace
 
 QListViewItemNumber::QListViewItemNumber(QTreeWidget* parent) : QTreeWidgetItem(parent)
@@ -56,8 +76,27 @@ int QListViewItemNumber::compareKeys(const SortKey& mine, const SortKey& theirs)
     return c == 0 ? 0 : (c > 0 ? 1 : -1);
 }
 
+QListViewItemNumber::KeyMemo::KeyMemo()
+{
+    if (!gMemo) {
+        gMemo = new QHash<const QTreeWidgetItem*, SortKey>;
+        gMemoColumn = -1;
+        mOwner = true;
+    }
+}
+
+QListViewItemNumber::KeyMemo::~KeyMemo()
+{
+    if (mOwner) {
+        delete gMemo;
+        gMemo = nullptr;
+    }
+}
+
 int QListViewItemNumber::compare(const QTreeWidgetItem* other, int column) const
 {
+    if (gMemo)
+        return compareKeys(memoKey(this, column), memoKey(other, column));
     return compareKeys(SortKey(text(column)), SortKey(other->text(column)));
 }
 

@@ -113,7 +113,11 @@ public:
         mList->setSortingEnabled(false);
         mList->clear();
     }
-    ~FillGuard() { mList->setSortingEnabled(true); }
+    ~FillGuard()
+    {
+        QListViewItemNumber::KeyMemo memo;
+        mList->setSortingEnabled(true);
+    }
 
 private:
     QTreeWidget* mList;
