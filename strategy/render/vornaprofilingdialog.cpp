@@ -42,6 +42,10 @@ public:
     VornaProfiling* mData = nullptr;
     // Item rows made by addItemAdvance, not yet in the item list.
     QList<QTreeWidgetItem*> mNewItemRows;
+    // "Yes" and "No" of the item rows, translated once per fill and not
+    // once per row.
+    QString mYes;
+    QString mNo;
 };
 
 namespace {
@@ -545,6 +549,8 @@ void VornaProfilingDialog::resetItemAdvanceWidget()
     quint32 sums[4] = {};
     quint32 items = 0;
     std::map<int, WorkSums> byWork;
+    d->mYes = i18n("Yes");
+    d->mNo = i18n("No");
     for (const ProfileSlotAdvance& a : data->slotAdvanceTimes()) {
         addItemAdvance(&a);
         for (const ProfileItemAdvance& item : a.mItems) {
@@ -730,11 +736,11 @@ void VornaProfilingDialog::initItemAdvanceItem(QListViewItemNumber* item, const 
 {
     item->setText(0, QString::number(advanceCount));
     if (advance->mRtti < 200) {
-        item->setText(1, i18n("No"));
+        item->setText(1, d->mNo.isEmpty() ? i18n("No") : d->mNo);
         item->setText(2, QStringLiteral("-"));
         item->setText(3, QStringLiteral("-"));
     } else {
-        item->setText(1, i18n("Yes"));
+        item->setText(1, d->mYes.isEmpty() ? i18n("Yes") : d->mYes);
         item->setText(2, QString::number(advance->mId));
         item->setText(3, QString::number(advance->mWork));
     }
