@@ -12,13 +12,16 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 class VornaProfilingDialogPrivate
@@ -37,6 +40,12 @@ public:
     QLabel* mFileLabel = nullptr;
     QString mFileName;
     VornaProfiling* mData = nullptr;
+    // Item rows made by addItemAdvance, not yet in the item list.
+    QList<QTreeWidgetItem*> mNewItemRows;
+    // "Yes" and "No" of the item rows, translated once per fill and not
+    // once per row.
+    QString mYes;
+    QString mNo;
 };
 
 namespace {
@@ -108,11 +117,45 @@ public:
         mList->setSortingEnabled(false);
         mList->clear();
     }
-    ~FillGuard() { mList->setSortingEnabled(true); }
+    ~FillGuard()
+    {
+        QListViewItemNumber::KeyMemo memo;
+        mList->setSortingEnabled(true);
+    }
 
 private:
     QTreeWidget* mList;
 };
+
+// Adds rows made without a list to the end of a list whose sorting is off,
+// in the order that switching sorting back on gives them: a stable sort by
+// the chosen column and order. That sort then finds them in place instead of
+// reading every row's text a score of times in scattered order, and a list
+// that gets its rows at once is spared a signal per row and per text.
+void addInSortedOrder(QTreeWidget* list, QList<QTreeWidgetItem*>& rows)
+{
+    const int column = list->header()->sortIndicatorSection();
+    if (column >= 0 && column < list->columnCount() && rows.count() > 1) {
+        using Keyed = std::pair<QListViewItemNumber::SortKey, QTreeWidgetItem*>;
+        std::vector<Keyed> keyed;
+        keyed.reserve(size_t(rows.count()));
+        for (QTreeWidgetItem* row : rows)
+            keyed.emplace_back(QListViewItemNumber::SortKey(row->text(column)), row);
+        if (list->header()->sortIndicatorOrder() == Qt::AscendingOrder) {
+            std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+                return QListViewItemNumber::compareKeys(a.first, b.first) < 0;
+            });
+        } else {
+            std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+                return QListViewItemNumber::compareKeys(b.first, a.first) < 0;
+            });
+        }
+        for (int i = 0; i < rows.count(); i++)
+            rows[i] = keyed[size_t(i)].second;
+    }
+    list->addTopLevelItems(rows);
+    rows.clear();
+}
 
 struct timeval toTimeval(const ProfileTimeStamp& s)
 {
@@ -147,6 +190,7 @@ VornaProfilingDialog::VornaProfilingDialog(QWidget* parent, bool modal) : KPageD
 
 VornaProfilingDialog::~VornaProfilingDialog()
 {
+    qDeleteAll(d->mNewItemRows);
     delete d->mData;
     delete d;
 }
@@ -505,6 +549,8 @@ void VornaProfilingDialog::resetItemAdvanceWidget()
     quint32 sums[4] = {};
     quint32 items = 0;
     std::map<int, WorkSums> byWork;
+    d->mYes = i18n("Yes");
+    d->mNo = i18n("No");
     for (const ProfileSlotAdvance& a : data->slotAdvanceTimes()) {
         addItemAdvance(&a);
         for (const ProfileItemAdvance& item : a.mItems) {
@@ -519,6 +565,7 @@ void VornaProfilingDialog::resetItemAdvanceWidget()
             w.count++;
         }
     }
+    addInSortedOrder(d->mItemList, d->mNewItemRows);
     if (items == 0)
         return;
     const QString n = QString::number(items);
@@ -558,15 +605,17 @@ void VornaProfilingDialog::addItemAdvance(const ProfileSlotAdvance* advance)
     }
     if (d->mItemSumsOnly->isChecked())
         return;
+    // Rows without a list: resetItemAdvanceWidget adds them all at once.
+    QTreeWidget* const noList = nullptr;
+    const QString types[3] = {i18n("Advance"), i18n("AdvanceFunction"), i18n("Move")};
     for (const ProfileItemAdvance& item : advance->mItems) {
         quint32 t[4];
         itemPhases(item, t);
-        initItemAdvanceItem(new QListViewItemNumber(d->mItemList), &item, advance->mAdvanceCount, i18n("Advance"),
-                            t[1], t[0]);
-        initItemAdvanceItem(new QListViewItemNumber(d->mItemList), &item, advance->mAdvanceCount,
-                            i18n("AdvanceFunction"), t[2], t[0]);
-        initItemAdvanceItem(new QListViewItemNumber(d->mItemList), &item, advance->mAdvanceCount, i18n("Move"), t[3],
-                            t[0]);
+        for (int k = 0; k < 3; k++) {
+            QListViewItemNumber* row = new QListViewItemNumber(noList);
+            initItemAdvanceItem(row, &item, advance->mAdvanceCount, types[k], t[k + 1], t[0]);
+            d->mNewItemRows.append(row);
+        }
     }
 }
 
@@ -687,11 +736,11 @@ void VornaProfilingDialog::initItemAdvanceItem(QListViewItemNumber* item, const 
 {
     item->setText(0, QString::number(advanceCount));
     if (advance->mRtti < 200) {
-        item->setText(1, i18n("No"));
+        item->setText(1, d->mNo.isEmpty() ? i18n("No") : d->mNo);
         item->setText(2, QStringLiteral("-"));
         item->setText(3, QStringLiteral("-"));
     } else {
-        item->setText(1, i18n("Yes"));
+        item->setText(1, d->mYes.isEmpty() ? i18n("Yes") : d->mYes);
         item->setText(2, QString::number(advance->mId));
         item->setText(3, QString::number(advance->mWork));
     }

@@ -1,6 +1,7 @@
 // Filling the profiling dialog with 300 advance calls of 200 items each,
 // item rows on (three rows per item), beside a bare QTreeWidget taking the
-// same rows and texts in the same run.
+// same rows and texts in the same run. Each side fills a fresh, hidden tree
+// five times, the two taking turns to go first, and the medians compare.
 #include "vnglobal.h"
 #include "vnprompt.h"
 #include "vornaprofiling.h"
@@ -14,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -97,21 +100,38 @@ int main(int argc, char** argv)
     VnGlobal::mVnGlobal->initGlobalObjects();
     record(*vnProfiling());
 
-    VornaProfilingDialog dialog;
-    dialog.findChild<QCheckBox*>(QStringLiteral("itemSumsOnlyBox"))->setChecked(false);
-    QTreeWidget* items = dialog.findChild<QTreeWidget*>(QStringLiteral("itemList"));
-    vntest::answerNextModal([](QWidget* box) {
-        box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes)->click();
-    });
-    QElapsedTimer timer;
-    timer.start();
-    dialog.findChild<QPushButton*>(QStringLiteral("resetValuesButton"))->click();
-    const qint64 ours = timer.nsecsElapsed();
-    const qint64 reference = bareTree(*vnProfiling());
-    printf("profiling dialog item rows: %d rows\n", items->topLevelItemCount());
-    printf("dialog fill            %10.1f ms\n", double(ours) / 1e6);
-    printf("bare QTreeWidget fill  %10.1f ms\n", double(reference) / 1e6);
-    printf("ratio profilingdialog_fill %.2f goal <= 1.5\n", double(ours) / double(reference));
+    const int kRuns = 5;
+    std::vector<qint64> ours, reference;
+    int rows = 0;
+    for (int run = 0; run < kRuns; run++) {
+        for (int side = 0; side < 2; side++) {
+            if ((run + side) % 2 == 1) {
+                reference.push_back(bareTree(*vnProfiling()));
+                continue;
+            }
+            VornaProfilingDialog dialog;
+            dialog.findChild<QCheckBox*>(QStringLiteral("itemSumsOnlyBox"))->setChecked(false);
+            QTreeWidget* items = dialog.findChild<QTreeWidget*>(QStringLiteral("itemList"));
+            // The fill starts once the question is answered: the harness
+            // looks for the box only every few milliseconds.
+            QElapsedTimer timer;
+            vntest::answerNextModal([&timer](QWidget* box) {
+                box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes)->click();
+                timer.start();
+            });
+            dialog.findChild<QPushButton*>(QStringLiteral("resetValuesButton"))->click();
+            ours.push_back(timer.nsecsElapsed());
+            rows = items->topLevelItemCount();
+        }
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(reference.begin(), reference.end());
+    const qint64 ourMedian = ours[kRuns / 2];
+    const qint64 referenceMedian = reference[kRuns / 2];
+    printf("profiling dialog item rows: %d rows\n", rows);
+    printf("dialog fill            %10.1f ms (median of %d)\n", double(ourMedian) / 1e6, kRuns);
+    printf("bare QTreeWidget fill  %10.1f ms (median of %d)\n", double(referenceMedian) / 1e6, kRuns);
+    printf("ratio profilingdialog_fill %.2f goal <= 1.5\n", double(ourMedian) / double(referenceMedian));
     VnGlobal::mVnGlobal->destroyGlobalObjects();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -468,4 +469,66 @@ TEST_F(ProfilingDialogTest, FramesOfNoTimeLeaveTheirRowsEmpty)
     // First and last time equal: no rate.
     EXPECT_EQ(label(dialog, "RenderSummary", "elapsedLabel"), QStringLiteral("0"));
     EXPECT_EQ(label(dialog, "RenderSummary", "rateLabel"), QStringLiteral("-"));
+}
+
+// Every text of every top-level row, one line per row, in list order.
+QStringList rowTexts(QTreeWidget* list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); i++) {
+        QStringList texts;
+        for (int c = 0; c < list->columnCount(); c++)
+            texts << list->topLevelItem(i)->text(c);
+        rows << texts.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+TEST_F(ProfilingDialogTest, ItemRowsSortLikeRowsAddedOneByOne)
+{
+    VornaProfilingDialog dialog;
+    load(dialog, mLog);
+    QTreeWidget* items = list(dialog, "itemList");
+    dialog.findChild<QCheckBox*>(QStringLiteral("itemSumsOnlyBox"))->setChecked(false);
+    QPushButton* reset = dialog.findChild<QPushButton*>(QStringLiteral("resetValuesButton"));
+
+    // Without a sort column the rows stay in the order they were made.
+    items->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    clickAnswer(QDialogButtonBox::Yes);
+    reset->click();
+    QList<QStringList> made;
+    for (int i = 0; i < items->topLevelItemCount(); i++) {
+        QStringList texts;
+        for (int c = 0; c < items->columnCount(); c++)
+            texts << items->topLevelItem(i)->text(c);
+        made << texts;
+    }
+    ASSERT_EQ(made.count(), 8 + 18);
+
+    const struct {
+        int column;
+        Qt::SortOrder order;
+    } cases[] = {{0, Qt::AscendingOrder}, {0, Qt::DescendingOrder}, {3, Qt::DescendingOrder},
+                 {5, Qt::AscendingOrder}, {5, Qt::DescendingOrder}, {7, Qt::AscendingOrder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column * 10 + int(c.order));
+        // The same rows put one by one into a sorted list.
+        QTreeWidget expected;
+        expected.setColumnCount(items->columnCount());
+        expected.setSortingEnabled(true);
+        expected.sortByColumn(c.column, c.order);
+        expected.setSortingEnabled(false);
+        for (const QStringList& texts : made) {
+            QListViewItemNumber* row = new QListViewItemNumber(&expected);
+            for (int i = 0; i < texts.count(); i++)
+                row->setText(i, texts[i]);
+        }
+        expected.setSortingEnabled(true);
+
+        items->sortByColumn(c.column, c.order);
+        clickAnswer(QDialogButtonBox::Yes);
+        reset->click();
+        EXPECT_EQ(rowTexts(items), rowTexts(&expected));
+        EXPECT_TRUE(items->isSortingEnabled());
+    }
 }
