@@ -210,6 +210,18 @@ std::unique_ptr<VnMesh> makeFarPoints(int n, unsigned int seed)
     return makeMesh(points, faces, "far");
 }
 
+// A level's faces into a digest: count, corners, group and normals.
+void addFaces(Digest& d, const QVector<VnFace>& faces)
+{
+    d.value((uint64_t)faces.size());
+    for (const VnFace& f : faces) {
+        d.bytes(f.pointIndex, sizeof f.pointIndex);
+        d.value(f.smoothGroup);
+        for (const VnVector3& n : f.normals)
+            d.bytes(n.data(), 3 * sizeof(float));
+    }
+}
+
 uint64_t levelDigest(VnMesh* mesh)
 {
     mesh->calculateNormals();
@@ -223,16 +235,8 @@ uint64_t levelDigest(VnMesh* mesh)
         d.value(v);
     for (float c : builder.costs())
         d.value(c);
-    for (unsigned int lod = 1; lod < 5; lod++) {
-        const QVector<VnFace> faces = builder.generateLOD(lod);
-        d.value((uint64_t)faces.size());
-        for (const VnFace& f : faces) {
-            d.bytes(f.pointIndex, sizeof f.pointIndex);
-            d.value(f.smoothGroup);
-            for (const VnVector3& n : f.normals)
-                d.bytes(n.data(), 3 * sizeof(float));
-        }
-    }
+    for (unsigned int lod = 1; lod < 5; lod++)
+        addFaces(d, builder.generateLOD(lod));
     return d.h;
 }
 
@@ -247,15 +251,6 @@ uint64_t levelsFirstDigest(VnMesh* mesh, QStringList* lines)
     QVector<VnFace> levels[5];
     for (unsigned int lod = 1; lod < 5; lod++)
         levels[lod] = builder.generateLOD(lod);
-    auto addFaces = [](Digest& d, const QVector<VnFace>& faces) {
-        d.value((uint64_t)faces.size());
-        for (const VnFace& f : faces) {
-            d.bytes(f.pointIndex, sizeof f.pointIndex);
-            d.value(f.smoothGroup);
-            for (const VnVector3& n : f.normals)
-                d.bytes(n.data(), 3 * sizeof(float));
-        }
-    };
     Digest d;
     d.value((uint64_t)builder.order().size());
     for (int v : builder.order())
@@ -369,13 +364,7 @@ TEST(LODGolden, ReportsMatchThePinnedResults)
 uint64_t facesDigest(const QVector<VnFace>& faces)
 {
     Digest d;
-    d.value((uint64_t)faces.size());
-    for (const VnFace& f : faces) {
-        d.bytes(f.pointIndex, sizeof f.pointIndex);
-        d.value(f.smoothGroup);
-        for (const VnVector3& n : f.normals)
-            d.bytes(n.data(), 3 * sizeof(float));
-    }
+    addFaces(d, faces);
     return d.h;
 }
 
