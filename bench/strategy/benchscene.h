@@ -19,6 +19,7 @@
 #include "vornagroundtheme.h"
 #include "vornamap.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QTest>
 #include <cstdio>
@@ -51,6 +52,23 @@ inline VornaData* initGlobals()
     auto* data = new VornaData();
     VnGlobal::mVnGlobal->setPointer(data, GlobalData);
     return data;
+}
+
+// Shows a new view of that size and makes its GL context current; says on
+// standard error, naming the program, when there is no context.
+template <class View>
+View* showView(const char* program, int width, int height)
+{
+    auto* view = new View;
+    view->resize(width, height);
+    view->show();
+    QApplication::processEvents();
+    if (!view->isValid()) {
+        fprintf(stderr, "%s: no GL context\n", program);
+        return nullptr;
+    }
+    view->makeCurrent();
+    return view;
 }
 
 // `count` tanks in rows of `columns`, `spacing` cells apart, the first one

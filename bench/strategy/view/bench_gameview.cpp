@@ -129,15 +129,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     VornaData* data = benchscene::initGlobals();
 
-    auto* view = new BenchView;
-    view->resize(640, 480);
-    view->show();
-    QApplication::processEvents();
-    if (!view->isValid()) {
-        fprintf(stderr, "bench_gameview: no GL context\n");
+    auto* view = benchscene::showView<BenchView>("bench_gameview", 640, 480);
+    if (!view)
         return 1;
-    }
-    view->makeCurrent();
     benchscene::Scene scene;
     // 500 units on a 25 x 20 grid round the map's centre, 1.5 cells apart.
     if (!benchscene::build(scene, "bench_gameview", data, view, 128, {500, 25, 1.5f, 18.0f, 15.0f}))

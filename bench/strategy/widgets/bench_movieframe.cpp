@@ -137,15 +137,9 @@ int main(int argc, char** argv)
     }
     VornaData* data = benchscene::initGlobals();
 
-    auto* view = new BenchView;
-    view->resize(1024, 768);
-    view->show();
-    QApplication::processEvents();
-    if (!view->isValid()) {
-        fprintf(stderr, "bench_movieframe: no GL context\n");
+    auto* view = benchscene::showView<BenchView>("bench_movieframe", 1024, 768);
+    if (!view)
         return 1;
-    }
-    view->makeCurrent();
     benchscene::Scene scene;
     // 100 units on a 10 x 10 grid round the map's centre, 2 cells apart.
     if (!benchscene::build(scene, "bench_movieframe", data, view, 64, {100, 10, 2.0f, 10.0f, 10.0f}))
