@@ -293,12 +293,5 @@ void EditorBigDisplayInput::slotMoveSelection(int cellX, int cellY)
     VN_CHECK_POINTER(selection());
     if (s->isEmpty())
         return;
-    const int x = cellX * 48 + 24;
-    const int y = cellY * 48 + 24;
-    VnMouseEvent event;
-    event.setWidgetPos(QPoint(0, 0));
-    event.setWorldPos(0.0f, 0.0f, 0.0f);
-    event.setCanvasPos(QPoint(x, y));
-    event.setCanvasVector(VnVector3(float(x), float(y), 0.0f));
-    actionClicked(event);
+    actionClicked(cellCentreClick(cellX, cellY));
 }

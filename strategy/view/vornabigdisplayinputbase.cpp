@@ -5,6 +5,7 @@
 #include "unit.h"
 #include "vndebug.h"
 #include "vnitemlist.h"
+#include "vnmouseevent.h"
 #include "vnselection.h"
 #include "vnvector3.h"
 #include "vorna.h"
@@ -63,6 +64,18 @@ void VornaBigDisplayInputBase::deleteSelectedUnits()
 
 void VornaBigDisplayInputBase::slotMoveSelection(int, int)
 {
+}
+
+VnMouseEvent VornaBigDisplayInputBase::cellCentreClick(int cellX, int cellY)
+{
+    const int x = cellX * 48 + 24;
+    const int y = cellY * 48 + 24;
+    VnMouseEvent event;
+    event.setWidgetPos(QPoint(0, 0));
+    event.setWorldPos(0.0f, 0.0f, 0.0f);
+    event.setCanvasPos(QPoint(x, y));
+    event.setCanvasVector(VnVector3(float(x), float(y), 0.0f));
+    return event;
 }
 
 VnSelection* VornaBigDisplayInputBase::selection() const

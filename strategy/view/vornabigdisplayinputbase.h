@@ -89,6 +89,9 @@ protected:
     PlayerIO* localPlayerIO() const;
     QPoint cursorCanvasPos() const;
     const VnVector3& cursorCanvasVector() const;
+    // The click that moving the selection to a cell stands for: at the
+    // cell's centre, without keys, from the widget's corner.
+    static VnMouseEvent cellCentreClick(int cellX, int cellY);
 
     VornaBigDisplayBase* mView;
     VornaLocalPlayerInput* mLocalPlayerInput = nullptr;
