@@ -1,6 +1,7 @@
 # Sourced by tools/run.sh: the rendering tester on the generated sample
-# species ("Human" and "Desert") in build/data. Without arguments it shows
-# the Human tank; any argument replaces that choice, e.g.
+# species ("Human" and "Desert") in build/data. Unless the arguments choose
+# a model, it shows the Human tank (so `tools/run.sh vnrender --lod 1` shows
+# the tank's level 1); choosing one replaces it, e.g.
 #   tools/run.sh vnrender --species desert --object rock
 VN_TARGETS=(vnrender vnspecies)
 
@@ -8,7 +9,13 @@ vn_run() {
     local program="$VN_BUILD_DIR/strategy/render/vnrender"
     export XDG_DATA_DIRS="$VN_BUILD_DIR/data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
     export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
-    [[ $# -eq 0 ]] && set -- --species Human --unit Tank
+    local chosen=0 arg
+    for arg in "$@"; do
+        case "$arg" in
+        --species* | --unit* | --object* | -[suio] | --help | -h | --version | -v) chosen=1 ;;
+        esac
+    done
+    [[ $chosen -eq 0 ]] && set -- --species Human --unit Tank "$@"
     if [[ -z "${DISPLAY:-}" ]]; then
         if command -v xvfb-run >/dev/null; then
             echo "DISPLAY is not set: starting vnrender on a virtual X server (xvfb-run)." >&2
