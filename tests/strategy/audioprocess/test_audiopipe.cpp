@@ -126,6 +126,31 @@ TEST(AudioPipe, MusicLoopMovesToTheSecondPiece)
     EXPECT_EQ(std::count(firstHigh, pitches.end(), 220), 0);
 }
 
+TEST(AudioPipe, UnplayableMusicEntryLeavesTheOthersPlaying)
+{
+    AudioRun run;
+    ASSERT_TRUE(run.started());
+    // A file that is no music joins the list while the loop plays; the
+    // loop soon picks it.
+    run.send(QStringLiteral("13 0 -1 ") + AudioRun::musicFile(QStringLiteral("loop1.ogg")) + " ");
+    run.send(QStringLiteral("14 0 -1  "));
+    run.send(QStringLiteral("13 0 0 /etc/passwd "));
+    run.render(8.0);
+    ASSERT_TRUE(run.finish());
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(run.err().count(QStringLiteral("cannot play music file /etc/passwd")), 1) << run.err().toStdString();
+    // The loop goes on with the playable piece: no two seconds pass
+    // without music once it has begun.
+    const std::vector<short> s = run.samples();
+    size_t start = 0;
+    while (start < s.size() && std::abs(int(s[start])) < 1000)
+        start++;
+    ASSERT_LT(start, s.size());
+    const size_t window = 2 * kRate;
+    for (size_t from = start; from + window <= s.size(); from += kRate / 2)
+        EXPECT_GT(peak(s, from, from + window), 1000) << "silent from second " << double(from) / kRate;
+}
+
 TEST(AudioPipe, EndOfInputEndsTheProcessAfterTheQueue)
 {
     AudioRun run;
