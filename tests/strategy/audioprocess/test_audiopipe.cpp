@@ -12,6 +12,12 @@ QString addMove(const QString& file)
     return QStringLiteral("51 1 human -1 order_move ") + file;
 }
 
+QString addMusic(const QString& name)
+{
+    return QStringLiteral("13 0 -1 ") + AudioRun::musicFile(name) + " ";
+}
+
+const QString kStartMusicLoop = QStringLiteral("14 0 -1  ");
 const QString kCreateHuman = QStringLiteral("1 1 human -1  ");
 const QString kPlayMove = QStringLiteral("50 1 human -1 order_move ");
 
@@ -99,12 +105,12 @@ TEST(AudioPipe, MusicLoopMovesToTheSecondPiece)
 {
     AudioRun run;
     ASSERT_TRUE(run.started());
-    run.send(QStringLiteral("13 0 -1 ") + AudioRun::musicFile(QStringLiteral("loop1.ogg")) + " ");
-    run.send(QStringLiteral("14 0 -1  "));
+    run.send(addMusic(QStringLiteral("loop1.ogg")));
+    run.send(kStartMusicLoop);
     // The list changes while the first piece plays; the loop takes its next
     // piece from the new list.
     run.send(QStringLiteral("12 0 -1  "));
-    run.send(QStringLiteral("13 0 -1 ") + AudioRun::musicFile(QStringLiteral("loop2.ogg")) + " ");
+    run.send(addMusic(QStringLiteral("loop2.ogg")));
     run.render(3.0);
     ASSERT_TRUE(run.finish());
     EXPECT_EQ(run.exitCode(), 0);
@@ -132,8 +138,8 @@ TEST(AudioPipe, UnplayableMusicEntryLeavesTheOthersPlaying)
     ASSERT_TRUE(run.started());
     // A file that is no music joins the list while the loop plays; the
     // loop soon picks it.
-    run.send(QStringLiteral("13 0 -1 ") + AudioRun::musicFile(QStringLiteral("loop1.ogg")) + " ");
-    run.send(QStringLiteral("14 0 -1  "));
+    run.send(addMusic(QStringLiteral("loop1.ogg")));
+    run.send(kStartMusicLoop);
     run.send(QStringLiteral("13 0 0 /etc/passwd "));
     run.render(8.0);
     ASSERT_TRUE(run.finish());
@@ -171,8 +177,8 @@ TEST(AudioPipe, FailingDeviceDropsCommands)
         QStringLiteral("0 0 -1  "),
         QStringLiteral("2 0 1  "),
         QStringLiteral("7 0 0  "),
-        QStringLiteral("13 0 -1 ") + AudioRun::musicFile(QStringLiteral("loop1.ogg")) + " ",
-        QStringLiteral("14 0 -1  "),
+        addMusic(QStringLiteral("loop1.ogg")),
+        kStartMusicLoop,
         QStringLiteral("10 0 -1  "),
         kCreateHuman,
         addMove(AudioRun::soundFile(QStringLiteral("order_move_01.wav"))),
