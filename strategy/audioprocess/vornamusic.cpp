@@ -117,11 +117,17 @@ bool VornaMusic::loadMusic(const QString& file)
 void VornaMusic::startMusicLoop()
 {
     d->mLoop = true;
-    if (d->mList.isEmpty())
-        return;
-    const int index = int(d->mParent ? d->mParent->random().bounded(quint32(d->mList.count())) : 0);
-    if (!loadMusic(d->mList.at(index)))
-        d->mList.removeAt(index);
+    // A file that cannot be played leaves the list, with one message, and
+    // another entry takes its turn: one bad file must not silence the rest.
+    while (!d->mList.isEmpty()) {
+        const int index = int(d->mParent ? d->mParent->random().bounded(quint32(d->mList.count())) : 0);
+        const QString file = d->mList.at(index);
+        if (loadMusic(file))
+            return;
+        vnWarning(200) << "[" << Q_FUNC_INFO << "] " << "cannot play music file " << file << " (" << Mix_GetError()
+                       << ") - removed from the music list" << endl;
+        d->mList.removeAll(file);
+    }
 }
 
 void VornaMusic::addToMusicList(const QString& file)

@@ -6,6 +6,7 @@
 #include "vornacampaign.h"
 #include "vornadata.h"
 #include "vornaplayfielddata.h"
+#include "vornaplayfieldsearch.h"
 #include "vnprofilingscope.h"
 
 #include <QFileInfo>
@@ -13,12 +14,16 @@
 namespace {
 
 const QString defaultPlayFieldId = QStringLiteral("basic2.vpf");
+const QString kDefaultCampaignFiles = QStringLiteral("maps/*.vpf");
+const QString kCampaignFiles = QStringLiteral("maps/*/*.vpf");
 
-QStringList findCampaigns()
+} // namespace
+
+QStringList VornaPlayFieldSearch::findCampaigns()
 {
     QStringList campaigns;
     campaigns.append(QLatin1String(""));
-    const QStringList files = VornaData::availableFiles(QStringLiteral("maps/*/*.vpf"), false);
+    const QStringList files = VornaData::availableFiles(kCampaignFiles, false);
     for (const QString& file : files) {
         const QString dir = QFileInfo(QFileInfo(file).path()).fileName();
         if (!campaigns.contains(dir))
@@ -27,14 +32,17 @@ QStringList findCampaigns()
     return campaigns;
 }
 
-QStringList findPlayFieldsOfCampaign(const QString& identifier)
+QStringList VornaPlayFieldSearch::findPlayFieldsOfCampaign(const QString& identifier)
 {
     if (identifier.isEmpty())
-        return VornaData::availableFiles(QStringLiteral("maps/*.vpf"), false);
+        return VornaData::availableFiles(kDefaultCampaignFiles, false);
     return VornaData::availableFiles(QStringLiteral("maps/%1/*.vpf").arg(identifier), false);
 }
 
-} // namespace
+QStringList VornaPlayFieldSearch::findAllPlayFieldFiles()
+{
+    return VornaData::availableFiles(kDefaultCampaignFiles, false) + VornaData::availableFiles(kCampaignFiles, false);
+}
 
 bool VornaPlayField::preLoadAllPlayFields()
 {
@@ -45,7 +53,7 @@ bool VornaPlayField::preLoadAllPlayFields()
         vnWarning() << "[" << Q_FUNC_INFO << "] " << "playFields already loaded" << endl;
         return true;
     }
-    for (const QString& c : findCampaigns()) {
+    for (const QString& c : VornaPlayFieldSearch::findCampaigns()) {
         if (data->campaign(c)) {
             if (c.isEmpty())
                 vnError() << "[" << Q_FUNC_INFO << "] " << "trying to insert default campaing (random maps) twice!"
@@ -55,7 +63,7 @@ bool VornaPlayField::preLoadAllPlayFields()
             continue;
         }
         VornaCampaign* campaign = new VornaCampaign(c, c);
-        for (const QString& file : findPlayFieldsOfCampaign(c)) {
+        for (const QString& file : VornaPlayFieldSearch::findPlayFieldsOfCampaign(c)) {
             VornaPlayField* playField = new VornaPlayField(nullptr);
             VornaPlayFieldData* playFieldData = new VornaPlayFieldData(file, playField);
             if (playFieldData->idString().isEmpty()) {

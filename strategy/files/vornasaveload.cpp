@@ -546,6 +546,8 @@ bool VornaSaveLoad::convertSaveGameToPlayField(QMap<QString, QByteArray>& files)
                       << endl;
             return false;
         }
+        // A playfield starts a new game, with every player in it.
+        items.removeAttribute(QStringLiteral("OutOfGame"));
         const QDomNodeList itemList = items.elementsByTagName(QStringLiteral("Item"));
         for (int k = 0; k < itemList.count(); k++)
             itemList.item(k).toElement().setAttribute(QStringLiteral("Id"), 0);

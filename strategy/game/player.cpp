@@ -132,15 +132,26 @@ void Player::addUnit(Unit* unit, int dataHandlerId)
     if (!unit)
         return;
     d->mUnits.append(unit);
+    registerUnitHandler(unit, dataHandlerId);
+    if (unit->isMobile())
+        d->mMobilesCount++;
+    else
+        d->mFacilitiesCount++;
+}
+
+void Player::addWreck(Unit* unit, int dataHandlerId)
+{
+    if (unit)
+        registerUnitHandler(unit, dataHandlerId);
+}
+
+void Player::registerUnitHandler(Unit* unit, int dataHandlerId)
+{
     int id = dataHandlerId;
     if (id == -1)
         id = 1000 + d->mUnitPropID++;
     unit->dataHandler()->registerHandler(id, this, SLOT(sendProperty(int, QDataStream&, bool*)),
                                          SLOT(slotUnitPropertyChanged(KGamePropertyBase*)));
-    if (unit->isMobile())
-        d->mMobilesCount++;
-    else
-        d->mFacilitiesCount++;
 }
 
 void Player::unitDestroyed(Unit* unit)

@@ -41,6 +41,10 @@ public:
     bool advanceFlag() const;
 
     void addUnit(Unit* unit, int dataHandlerId = -1);
+    // A wreck loaded from a saved game: its properties report to this
+    // player as they did before its destruction, but it is none of the
+    // player's units any more.
+    void addWreck(Unit* unit, int dataHandlerId);
     void unitDestroyed(Unit* unit);
     Unit* findUnit(unsigned long id) const;
     QList<Unit*>* allUnits();
@@ -93,6 +97,9 @@ public Q_SLOTS:
 private:
     // The fog index of a cell, or -1 (with the error line) outside the bits.
     long fogIndex(int x, int y) const;
+    // The unit's properties report to this player under that handler id
+    // (-1: the next free one).
+    void registerUnitHandler(Unit* unit, int dataHandlerId);
 
     PlayerPrivate* d;
     SpeciesTheme* mSpeciesTheme = nullptr;

@@ -829,6 +829,14 @@ bool Unit::loadFromXML(const QDomElement& root)
         }
         if (targetId != 0) {
             mTarget = game() ? game()->findUnit(targetId, nullptr) : nullptr;
+            // A target destroyed shortly before the save is a wreck now,
+            // which no player lists, yet it is still this unit's target.
+            if (!mTarget && canvas()) {
+                for (Unit* wreck : canvas()->destroyedUnits()) {
+                    if (wreck->id() == targetId)
+                        mTarget = wreck;
+                }
+            }
             if (!mTarget)
                 vnWarning(260) << "[" << Q_FUNC_INFO << "] " << "Could not find target with unitId=" << targetId
                                << endl;

@@ -64,6 +64,19 @@ public:
 namespace {
 // Where an id counter stands for the document: the saved "NextItemId".
 constexpr int IdNextItemId = 10000;
+
+const QString kOutOfGame = QStringLiteral("OutOfGame");
+
+// A unit element saved after the unit's destruction: only the destruction
+// sets a unit's work to WorkDestroyed, so documents of every age tell their
+// wrecks by it.
+bool savedAsWreck(const QDomElement& item)
+{
+    const QDomElement handler = item.namedItem(QStringLiteral("DataHandler")).toElement();
+    bool ok = false;
+    const int work = VornaPropertyXML::propertyValue(handler, UnitBase::IdWork).toInt(&ok);
+    return ok && work == UnitBase::WorkDestroyed;
+}
 } // namespace
 
 VornaCanvas::VornaCanvas(QObject* parent) : QObject(parent), d(new VornaCanvasPrivate), mAdvanceFunctionLocked(false)
@@ -872,6 +885,9 @@ bool VornaCanvas::saveAsXML(QDomElement& root)
     for (int i = 0; i < players.count(); i++) {
         QDomElement items = doc.createElement(QStringLiteral("Items"));
         items.setAttribute(QStringLiteral("Id"), i);
+        // A player may be out of the game long after its last wreck went.
+        if (players.at(i)->isOutOfGame())
+            items.setAttribute(kOutOfGame, 1);
         root.appendChild(items);
         itemsByPlayer.insert(players.at(i)->id(), items);
     }
@@ -947,6 +963,9 @@ bool VornaCanvas::loadItemsFromXML(const QDomElement& root)
 {
     QList<VornaItem*> items;
     QList<QDomElement> elements;
+    // Players whose standing the document tells: those it says are out of
+    // the game, and the owners of wrecks.
+    QList<Player*> standings;
     const QDomNodeList list = root.elementsByTagName(QStringLiteral("Items"));
     for (int i = 0; i < list.count(); i++) {
         const QDomElement e = list.item(i).toElement();
@@ -963,6 +982,8 @@ bool VornaCanvas::loadItemsFromXML(const QDomElement& root)
         Player* player = Vorna::vorna() ? Vorna::vorna()->findPlayer(id) : nullptr;
         if (!player)
             continue;
+        if (e.attribute(kOutOfGame) == QLatin1String("1"))
+            standings.append(player);
         const QDomNodeList itemList = e.elementsByTagName(QStringLiteral("Item"));
         for (int j = 0; j < itemList.count(); j++) {
             const QDomElement ie = itemList.item(j).toElement();
@@ -983,6 +1004,36 @@ bool VornaCanvas::loadItemsFromXML(const QDomElement& root)
         if (!loadItemFromXML(elements.at(i), items.at(i)))
             vnError(260) << "[" << Q_FUNC_INFO << "] " << "failed loading item" << endl;
     }
+    // A wreck is as its destruction left it: the systems it carried were
+    // let go of then, and a type without wreckage hid it; and as the
+    // sinking left it.
+    for (int i = 0; i < items.count(); i++) {
+        if (items.at(i)->rtti() <= 199)
+            continue;
+        Unit* unit = static_cast<Unit*>(items.at(i));
+        if (!d->mDestroyedUnits.contains(unit))
+            continue;
+        // Created alive, it stood on the ground; it had sunk below.
+        bool ok = false;
+        const float z = elements.at(i).attribute(QStringLiteral("z")).toFloat(&ok);
+        if (ok && std::isfinite(z))
+            unit->moveBy(0.0f, 0.0f, z - unit->z());
+        if (QList<VornaParticleSystem*>* systems = unit->particleSystems()) {
+            for (VornaParticleSystem* s : qAsConst(*systems)) {
+                d->mParticles.removeAll(s);
+                delete s;
+            }
+            unit->clearParticleSystems();
+        }
+        if (unit->unitProperties() && unit->unitProperties()->removeWreckageImmediately())
+            unit->setVisible(false);
+        if (unit->owner() && !standings.contains(unit->owner()))
+            standings.append(unit->owner());
+    }
+    // A player whose units are all gone was out of the game when the
+    // document was saved.
+    for (Player* player : qAsConst(standings))
+        player->checkOutOfGame();
     return true;
 }
 
@@ -1086,7 +1137,14 @@ VornaItem* VornaCanvas::createItemFromXML(const QDomElement& e, Player* owner)
     if (!item)
         return nullptr;
     Unit* unit = static_cast<Unit*>(item);
-    owner->addUnit(unit, dataHandlerId);
+    // A wreck left its owner's units when it was destroyed and waits for
+    // its deletion, as in the game that was saved.
+    if (savedAsWreck(e)) {
+        owner->addWreck(unit, dataHandlerId);
+        d->mDestroyedUnits.append(unit);
+    } else {
+        owner->addUnit(unit, dataHandlerId);
+    }
     if (unit->owner() && unit->owner()->speciesTheme())
         unit->owner()->speciesTheme()->loadNewUnit(unit);
     return unit;
@@ -1099,7 +1157,10 @@ bool VornaCanvas::loadItemFromXML(const QDomElement& e, VornaItem* object)
     if (object->loadFromXML(e))
         return true;
     vnError(260) << "[" << Q_FUNC_INFO << "] " << "Could not load item correctly" << endl;
-    if (object->rtti() > 199 && object->owner())
-        object->owner()->unitDestroyed(static_cast<Unit*>(object));
+    if (object->rtti() <= 199 || !object->owner())
+        return false;
+    Unit* unit = static_cast<Unit*>(object);
+    if (!d->mDestroyedUnits.contains(unit))
+        object->owner()->unitDestroyed(unit);
     return false;
 }

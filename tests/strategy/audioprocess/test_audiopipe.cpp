@@ -12,6 +12,12 @@ QString addMove(const QString& file)
     return QStringLiteral("51 1 human -1 order_move ") + file;
 }
 
+QString addMusic(const QString& name)
+{
+    return QStringLiteral("13 0 -1 ") + AudioRun::musicFile(name) + " ";
+}
+
+const QString kStartMusicLoop = QStringLiteral("14 0 -1  ");
 const QString kCreateHuman = QStringLiteral("1 1 human -1  ");
 const QString kPlayMove = QStringLiteral("50 1 human -1 order_move ");
 
@@ -99,12 +105,12 @@ TEST(AudioPipe, MusicLoopMovesToTheSecondPiece)
 {
     AudioRun run;
     ASSERT_TRUE(run.started());
-    run.send(QStringLiteral("13 0 -1 ") + AudioRun::musicFile(QStringLiteral("loop1.ogg")) + " ");
-    run.send(QStringLiteral("14 0 -1  "));
+    run.send(addMusic(QStringLiteral("loop1.ogg")));
+    run.send(kStartMusicLoop);
     // The list changes while the first piece plays; the loop takes its next
     // piece from the new list.
     run.send(QStringLiteral("12 0 -1  "));
-    run.send(QStringLiteral("13 0 -1 ") + AudioRun::musicFile(QStringLiteral("loop2.ogg")) + " ");
+    run.send(addMusic(QStringLiteral("loop2.ogg")));
     run.render(3.0);
     ASSERT_TRUE(run.finish());
     EXPECT_EQ(run.exitCode(), 0);
@@ -124,6 +130,31 @@ TEST(AudioPipe, MusicLoopMovesToTheSecondPiece)
     // Once the second piece has begun, the first never returns.
     const auto firstHigh = std::find(pitches.begin(), pitches.end(), 880);
     EXPECT_EQ(std::count(firstHigh, pitches.end(), 220), 0);
+}
+
+TEST(AudioPipe, UnplayableMusicEntryLeavesTheOthersPlaying)
+{
+    AudioRun run;
+    ASSERT_TRUE(run.started());
+    // A file that is no music joins the list while the loop plays; the
+    // loop soon picks it.
+    run.send(addMusic(QStringLiteral("loop1.ogg")));
+    run.send(kStartMusicLoop);
+    run.send(QStringLiteral("13 0 0 /etc/passwd "));
+    run.render(8.0);
+    ASSERT_TRUE(run.finish());
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(run.err().count(QStringLiteral("cannot play music file /etc/passwd")), 1) << run.err().toStdString();
+    // The loop goes on with the playable piece: no two seconds pass
+    // without music once it has begun.
+    const std::vector<short> s = run.samples();
+    size_t start = 0;
+    while (start < s.size() && std::abs(int(s[start])) < 1000)
+        start++;
+    ASSERT_LT(start, s.size());
+    const size_t window = 2 * kRate;
+    for (size_t from = start; from + window <= s.size(); from += kRate / 2)
+        EXPECT_GT(peak(s, from, from + window), 1000) << "silent from second " << double(from) / kRate;
 }
 
 TEST(AudioPipe, EndOfInputEndsTheProcessAfterTheQueue)
@@ -146,8 +177,8 @@ TEST(AudioPipe, FailingDeviceDropsCommands)
         QStringLiteral("0 0 -1  "),
         QStringLiteral("2 0 1  "),
         QStringLiteral("7 0 0  "),
-        QStringLiteral("13 0 -1 ") + AudioRun::musicFile(QStringLiteral("loop1.ogg")) + " ",
-        QStringLiteral("14 0 -1  "),
+        addMusic(QStringLiteral("loop1.ogg")),
+        kStartMusicLoop,
         QStringLiteral("10 0 -1  "),
         kCreateHuman,
         addMove(AudioRun::soundFile(QStringLiteral("order_move_01.wav"))),

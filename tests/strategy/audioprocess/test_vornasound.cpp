@@ -130,4 +130,32 @@ TEST_F(SoundTest, MusicLoopPicksFromTheListAndDropsUnplayableEntries)
     EXPECT_GE(music->tickerRemaining(), 0);
 }
 
+TEST_F(SoundTest, UnplayableMusicLeavesTheLoopWithOneMessage)
+{
+    VornaMusic* music = mAudio->vornaMusic();
+    const QString loop1 = QString::fromLocal8Bit(qgetenv("VN_DATA_DIR")) + "/vorna/music/loop1.ogg";
+    const QString text = QStringLiteral("/etc/passwd");
+    const QString missing = QStringLiteral("/no/such/piece.ogg");
+    // Every pick order: whichever bad entries come up first go, each with
+    // one message, and the playable piece plays.
+    int failedFirst = 0;
+    for (quint32 seed = 0; seed < 10; seed++) {
+        music->clearMusicList();
+        for (const QString& file : {text, loop1, text, missing})
+            music->addToMusicList(file);
+        mAudio->setRandomSeed(seed);
+        DebugCapture capture;
+        music->startMusicLoop();
+        EXPECT_EQ(music->currentFile(), loop1) << seed;
+        for (const QString& bad : {text, missing}) {
+            const int reports = capture.linesWith(QStringLiteral("cannot play music file ") + bad).count();
+            EXPECT_LE(reports, 1) << seed;
+            EXPECT_EQ(music->musicList().contains(bad), reports == 0) << seed;
+        }
+        failedFirst += capture.linesWith(QStringLiteral("cannot play music file")).isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(failedFirst, 0);
+    music->stopMusic();
+}
+
 } // namespace

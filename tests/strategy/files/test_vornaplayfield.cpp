@@ -7,6 +7,7 @@
 #include "vornacampaign.h"
 #include "vornamap.h"
 #include "vornaplayfieldinformation.h"
+#include "vornaplayfieldsearch.h"
 #include "vornasaveload.h"
 #include "vpfdescription.h"
 #include "vpffile.h"
@@ -458,6 +459,42 @@ TEST_F(RegistryOfPlayFieldsTest, DefaultPlayFieldAndBrokenPackages)
     DebugCapture capture;
     EXPECT_EQ(VornaPlayField::defaultPlayField(), QStringLiteral("basic2.vpf"));
     EXPECT_TRUE(capture.lines().isEmpty());
+}
+
+TEST_F(RegistryOfPlayFieldsTest, SearchFindsPackagesOneAndTwoFoldersDown)
+{
+    const QString d1 = QString::fromStdString(mSandbox.dataDir(1)) + "/vorna/maps/";
+    const QString d2 = QString::fromStdString(mSandbox.dataDir(2)) + "/vorna/maps/";
+    // The search only looks at names: any bytes make a package here.
+    for (const QString& file : {d1 + "top.vpf", d1 + "one/p.vpf", d1 + "two/q.vpf", d1 + "one/deep/z.vpf",
+                                d1 + "notes.txt", d1 + "one/p.vpf.old", d2 + "second.vpf", d2 + "one/r.vpf",
+                                d2 + "three/s.vpf", d2 + "top.vpf", d2 + "two/q.vpf"})
+        writeBytes(file, "package");
+    QDir().mkpath(d2 + "folder.vpf");
+
+    using Set = QSet<QString>;
+    auto set = [](const QStringList& list) { return Set(list.begin(), list.end()); };
+    const Set random = {d1 + "top.vpf", d2 + "second.vpf"};
+    const Set campaigns = {d1 + "one/p.vpf", d1 + "two/q.vpf", d2 + "one/r.vpf", d2 + "three/s.vpf"};
+    const QStringList all = VornaPlayFieldSearch::findAllPlayFieldFiles();
+    ASSERT_EQ(all.count(), 6) << all.join(' ').toStdString();
+    // Where a data folder comes first, its package hides the same one in
+    // a later folder; the random maps come before every campaign's.
+    EXPECT_EQ(set(all.mid(0, 2)), random);
+    EXPECT_EQ(set(all.mid(2)), campaigns);
+
+    const QStringList found = VornaPlayFieldSearch::findCampaigns();
+    EXPECT_EQ(found.count(), 4);
+    EXPECT_EQ(found.first(), QString(""));
+    EXPECT_EQ(set(found), Set({"", "one", "two", "three"}));
+    EXPECT_EQ(set(VornaPlayFieldSearch::findPlayFieldsOfCampaign("one")), Set({d1 + "one/p.vpf", d2 + "one/r.vpf"}));
+    EXPECT_EQ(set(VornaPlayFieldSearch::findPlayFieldsOfCampaign("")), random);
+}
+
+TEST_F(RegistryOfPlayFieldsTest, SearchWithoutPackagesFindsNothing)
+{
+    EXPECT_TRUE(VornaPlayFieldSearch::findAllPlayFieldFiles().isEmpty());
+    EXPECT_EQ(VornaPlayFieldSearch::findCampaigns(), QStringList({""}));
 }
 
 TEST(VornaCampaignTest, ListAndDataObject)

@@ -173,7 +173,8 @@ QMap<QString, QByteArray> saveGameMembers(const char* itemsIds = "0,1", const ch
                  .arg(id);
     QString c = "<!DOCTYPE Canvas><Canvas>";
     for (const QString& id : items)
-        c += QStringLiteral("<Items Id=\"%1\"><Item Id=\"17\" Rtti=\"201\"/><Item Id=\"18\" Rtti=\"202\"/>"
+        c += QStringLiteral("<Items Id=\"%1\" OutOfGame=\"1\">"
+                            "<Item Id=\"17\" Rtti=\"201\"/><Item Id=\"18\" Rtti=\"202\"/>"
                             "<DataHandler><KGameProperty Id=\"10000\">5</KGameProperty>"
                             "<KGameProperty Id=\"3\">x</KGameProperty></DataHandler></Items>")
                  .arg(id);
@@ -233,6 +234,7 @@ TEST(SaveGameToPlayFieldTest, StripTable)
         EXPECT_EQ(itemList.item(i).toElement().attribute("Id"), QStringLiteral("0"));
     const QDomNodeList itemsList = canvas.elementsByTagName("Items");
     for (int j = 0; j < itemsList.count(); j++) {
+        EXPECT_FALSE(itemsList.item(j).toElement().hasAttribute("OutOfGame"));
         const QDomNodeList props = itemsList.item(j).toElement().firstChildElement("DataHandler").childNodes();
         ASSERT_EQ(props.count(), 1);
         EXPECT_EQ(props.item(0).toElement().attribute("Id"), QStringLiteral("3"));

@@ -671,7 +671,31 @@ QDomDocument saveDocument(VornaCanvas* canvas)
     return doc;
 }
 
-TEST_F(World, DocumentSaveLoadSaveIsStable)
+// Loads a saved document into the world's canvas with the players' ids in
+// place of their positions, as the start-up code puts them.
+class Document : public World
+{
+protected:
+    bool loadDocument(const QDomDocument& saved)
+    {
+        QDomDocument load = saved.cloneNode(true).toDocument();
+        QDomNodeList items = load.elementsByTagName(QStringLiteral("Items"));
+        for (int i = 0; i < items.count(); i++)
+            items.item(i).toElement().setAttribute(QStringLiteral("Id"), player(i)->id());
+        return mCanvas->loadFromXML(load.documentElement());
+    }
+
+    Unit* loadedUnit(unsigned long id)
+    {
+        for (VornaItem* item : *mCanvas->allItems()) {
+            if (item->id() == id && item->rtti() > 199)
+                return static_cast<Unit*>(item);
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(Document, SaveLoadSaveIsStable)
 {
     ASSERT_NE(unitAt(0, 2, 48, 48), nullptr);
     ASSERT_NE(unitAt(1, 1, 480, 480), nullptr);
@@ -681,18 +705,13 @@ TEST_F(World, DocumentSaveLoadSaveIsStable)
 
     deleteAllItems();
     EXPECT_EQ(mCanvas->allItemsCount(), 0u);
-    // The start-up code puts the players' ids in place of their positions.
-    QDomDocument load = first.cloneNode(true).toDocument();
-    QDomNodeList items = load.elementsByTagName(QStringLiteral("Items"));
-    for (int i = 0; i < items.count(); i++)
-        items.item(i).toElement().setAttribute(QStringLiteral("Id"), player(i)->id());
-    ASSERT_TRUE(mCanvas->loadFromXML(load.documentElement()));
+    ASSERT_TRUE(loadDocument(first));
     EXPECT_EQ(mCanvas->allItemsCount(), 3u);
     EXPECT_EQ(saveDocument(mCanvas).toString(), text);
     EXPECT_EQ(mCanvas->nextItemId(), 4u);
 }
 
-TEST_F(World, DocumentRefusesBrokenItems)
+TEST_F(Document, RefusesBrokenItems)
 {
     struct Case {
         const char* item;
@@ -728,7 +747,7 @@ TEST_F(World, DocumentRefusesBrokenItems)
     }
 }
 
-TEST_F(World, DocumentWithDuplicateIdsAndLaggingCounter)
+TEST_F(Document, DuplicateIdsAndLaggingCounter)
 {
     const char* text =
         "<Canvas><Items Id='1'>"
@@ -743,6 +762,104 @@ TEST_F(World, DocumentWithDuplicateIdsAndLaggingCounter)
     EXPECT_TRUE(capture.lines().join('\n').contains("item id 9 is already in use"));
     // The counter moves past the highest id in use.
     EXPECT_EQ(mCanvas->nextItemId(), 10u);
+}
+
+// Wrecks come back as wrecks: out of their owners' units, waiting for
+// their deletion, still the target of whoever aimed at them, hidden when
+// their type leaves no wreckage to see; and a player whose units are all
+// gone is out of the game again.
+class WreckDocument : public Document
+{
+protected:
+    // The test species with a type 7 whose wreck is not seen.
+    void SetUp() override
+    {
+        writeTestFile(mXdg.dataDir(1) + "/vorna/themes/species/testers/units/ghost/index.unit",
+                      "[Vorna Unit]\nId=7\nUnitWidth=1\nUnitHeight=1\nHealth=10\nRemoveWreckageImmediately=true\n"
+                      "Producer=99\n[Vorna Mobile Unit]\nSpeed=1\nRotationSpeed=45\n");
+        Document::SetUp();
+    }
+};
+
+TEST_F(WreckDocument, WrecksAndPlayersOutOfTheGame)
+{
+    Unit* tank = unitAt(0, 2, 48, 48);
+    Unit* cart = unitAt(0, 4, 480, 480);
+    Unit* ghost = unitAt(0, 7, 480, 96);
+    Unit* last = unitAt(1, 4, 960, 96);
+    ASSERT_TRUE(tank && cart && ghost && last);
+    tank->setTarget(last);
+    tank->setWork(UnitBase::WorkAttack);
+    mCanvas->destroyUnit(cart);
+    mCanvas->destroyUnit(ghost);
+    mCanvas->slotAdvance(19, true);
+    mCanvas->destroyUnit(last);
+    ASSERT_TRUE(player(1)->isOutOfGame());
+    ASSERT_FALSE(ghost->isVisible());
+    const QDomDocument saved = saveDocument(mCanvas);
+    const unsigned long tankId = tank->id(), cartId = cart->id(), ghostId = ghost->id(), lastId = last->id();
+
+    struct Case {
+        const char* name;
+        bool standing;   // the document says who is out of the game
+        bool wreck;      // the eliminated player's wreck is still there
+        bool out;
+    } cases[] = {
+        {"as saved", true, true, true},
+        {"older document", false, true, true},
+        {"wreck gone before the save", true, false, true},
+        {"older document, wreck gone", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deleteAllItems();
+        for (Player* p : mGame->players())
+            p->quitGame(false);
+        QDomDocument doc = saved.cloneNode(true).toDocument();
+        QDomElement second = doc.elementsByTagName(QStringLiteral("Items")).item(1).toElement();
+        if (!c.standing)
+            second.removeAttribute(QStringLiteral("OutOfGame"));
+        if (!c.wreck)
+            second.removeChild(second.firstChildElement(QStringLiteral("Item")));
+        ASSERT_TRUE(loadDocument(doc));
+
+        EXPECT_EQ(player(1)->isOutOfGame(), c.out);
+        EXPECT_FALSE(player(0)->isOutOfGame());
+        EXPECT_TRUE(player(1)->allUnits()->isEmpty());
+        ASSERT_EQ(player(0)->allUnits()->count(), 1);
+        EXPECT_EQ(player(0)->allUnits()->first()->id(), tankId);
+        EXPECT_EQ(player(0)->mobilesCount(), 1);
+        EXPECT_EQ(player(0)->statistics()->lostMobileUnits(), 0u);
+        Unit* loadedCart = loadedUnit(cartId);
+        Unit* loadedGhost = loadedUnit(ghostId);
+        ASSERT_TRUE(loadedCart && loadedGhost);
+        QList<Unit*> wrecks{loadedCart, loadedGhost};
+        if (c.wreck)
+            wrecks.append(loadedUnit(lastId));
+        EXPECT_EQ(mCanvas->destroyedUnits(), wrecks);
+        EXPECT_EQ(loadedCart->work(), UnitBase::WorkDestroyed);
+        EXPECT_EQ(loadedCart->deletionTimer(), 1u);
+        EXPECT_TRUE(loadedCart->isVisible());
+        EXPECT_FALSE(loadedGhost->isVisible());
+        for (Unit* wreck : wrecks)
+            EXPECT_TRUE(wreck->particleSystems()->isEmpty());
+        Unit* loadedTank = loadedUnit(tankId);
+        ASSERT_NE(loadedTank, nullptr);
+        EXPECT_EQ(loadedTank->target(), c.wreck ? loadedUnit(lastId) : nullptr);
+        if (c.standing && c.wreck)
+            EXPECT_EQ(saveDocument(mCanvas).toString(), saved.toString());
+    }
+
+    // The wrecks go on their schedule: one pass already counted for two of
+    // them, ten for the last one.
+    int passes = 0;
+    while (!mCanvas->destroyedUnits().isEmpty() && passes < 20) {
+        for (unsigned int count = 0; count < 20; count++)
+            mCanvas->slotAdvance(count, count % 2 == 0);
+        passes++;
+    }
+    EXPECT_EQ(passes, 9);
+    EXPECT_EQ(mCanvas->allItemsCount(), 1u);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdlib>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,47 +122,86 @@ TEST(WorldSimulation, TwoRunsGiveTheSameDump)
 
 namespace {
 
-const char* continuationSetup = "map 32 32\n"
-                                "water 16\n"
-                                "players 2\n";
-// Long moves that are still under way at call 600, an attack that moves
+// Long moves that are still under way at the save, an attack that moves
 // into range, a follower, and a flyer crossing the water.
-const char* continuationOrders = "unit 0 2 1 3\n"
-                                 "unit 1 2 30 5\n"
-                                 "unit 0 3 1 10\n"
-                                 "unit 0 4 1 20\n"
-                                 "unit 1 2 30 28\n"
-                                 "unit 0 2 3 28\n"
-                                 "move 1 30 3\n"
+const char* continuationUnits = "unit 0 2 1 3\n"
+                                "unit 1 2 30 5\n"
+                                "unit 0 3 1 10\n"
+                                "unit 0 4 1 20\n"
+                                "unit 1 2 30 28\n"
+                                "unit 0 2 3 28\n";
+const char* continuationOrders = "move 1 30 3\n"
                                  "move 2 1 5\n"
                                  "move 3 30 12\n"
                                  "follow 4 1\n"
                                  "attack 6 5\n";
 
+// A game runs up to a save; a fresh process loads the saved players and
+// canvas and runs on. Its output must equal that of the game run without
+// the break. The saves fall on multiples of 20 calls, so that the loading
+// game's advance counts, which start at 0, run in step.
+struct Continuation {
+    const char* name;
+    std::string setup;     // map, players, units and orders
+    std::string before;    // up to the save
+    std::string after;     // from the save on, with the dumps compared
+    std::vector<const char*> atSave;   // texts the dump at the save holds
+};
+
 TEST(WorldSimulation, SavingAndLoadingContinuesTheGame)
 {
-    vntest::TempDir dir;
-    writeTestSpecies(dir.file("species/"));
-    const std::string species = "species " + dir.file("species/") + "\n";
-    dir.write("whole.txt", species + continuationSetup + continuationOrders + "advance 600\ndump\n");
-    dir.write("first.txt", species + continuationSetup + continuationOrders + "advance 400\ndump\nsave " +
-                               dir.file("mid.xml") + "\n");
-    dir.write("second.txt", species + continuationSetup + "load " + dir.file("mid.xml") + "\nadvance 200\ndump\n");
-    const vntest::ChildResult whole = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("whole.txt")});
-    const vntest::ChildResult first = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("first.txt")});
-    const vntest::ChildResult second = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("second.txt")});
-    ASSERT_TRUE(whole.exited && whole.exitCode == 0) << whole.err;
-    ASSERT_TRUE(first.exited && first.exitCode == 0) << first.err;
-    ASSERT_TRUE(second.exited && second.exitCode == 0) << second.err;
-    // Every item's id, kind, position, rotation, health, work, advance work
-    // and waypoints agree. Not kept by the save, and so chosen not to
-    // matter here: the game's random sequence (an idle unit's turn at the
-    // end of a move draws from it), unit velocities (recomputed on every
-    // move call) and the "waypoint reached" mark inside one move call.
-    EXPECT_EQ(second.out, whole.out);
-    // The units were still on their way at the save.
-    EXPECT_NE(first.out.find("work 2 advancework 2"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("work 8 advancework"), std::string::npos) << first.out;
+    const std::string map = "map 32 32\nwater 16\n";
+    const Continuation cases[] = {
+        {"moving and attacking", map + "players 2\n" + continuationUnits + continuationOrders, "advance 400\n",
+         "advance 200\ndump\n", {"work 2 advancework 2", "work 8 advancework"}},
+        // Carts blown up: player 3's only cart so long before the save that
+        // its wreck is gone; player 2's only cart and one of player 1's
+        // carts 90 calls before it. Their wrecks sink on after the load and
+        // go on the tenth count-19 pass after their destruction, the 100th
+        // call after the load.
+        {"wrecks and eliminated players",
+         map + "players 4\n" + continuationUnits +
+             "unit 1 4 20 20\n"
+             "unit 1 4 20 24\n"
+             "unit 2 4 26 14\n"
+             "unit 3 4 8 14\n" +
+             continuationOrders,
+         "advance 100\n"
+         "explosion 408 696 100 1 -1\n"
+         "advance 190\n"
+         "explosion 984 984 100 1 -1\n"
+         "explosion 1272 696 100 1 -1\n"
+         "advance 90\n",
+         "standing\nadvance 1\ndump\nadvance 49\ndump\nadvance 49\ndump\nadvance 1\ndump\nstanding\n",
+         {"items 9 destroyed 2", "7 204 960.000 960.000 -0.568", "health 0 work 6 advancework 6"}},
+    };
+    for (const Continuation& c : cases) {
+        SCOPED_TRACE(c.name);
+        vntest::TempDir dir;
+        writeTestSpecies(dir.file("species/"));
+        const std::string species = "species " + dir.file("species/") + "\n";
+        dir.write("whole.txt", species + c.setup + c.before + c.after);
+        dir.write("first.txt", species + c.setup + c.before + "dump\nsave " + dir.file("mid.xml") + "\n");
+        // The loading game has the same map and players, but no units.
+        const std::string players = c.setup.substr(0, c.setup.find("unit "));
+        dir.write("second.txt", species + players + "load " + dir.file("mid.xml") + "\n" + c.after);
+        const vntest::ChildResult whole = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("whole.txt")});
+        const vntest::ChildResult first = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("first.txt")});
+        const vntest::ChildResult second = vntest::runProgram({std::getenv("VN_WORLDSIM"), dir.file("second.txt")});
+        ASSERT_TRUE(whole.exited && whole.exitCode == 0) << whole.err;
+        ASSERT_TRUE(first.exited && first.exitCode == 0) << first.err;
+        ASSERT_TRUE(second.exited && second.exitCode == 0) << second.err;
+        // Every item's id, kind, position, rotation, health, work, advance
+        // work and waypoints agree, and so do the destroyed units and the
+        // players' units and standing. Not kept by the save, and so chosen
+        // not to matter here: the game's random sequence (an idle unit's
+        // turn at the end of a move draws from it, and so does debris),
+        // unit velocities (recomputed on every move call) and the
+        // "waypoint reached" mark inside one move call.
+        EXPECT_EQ(second.out, whole.out);
+        for (const char* text : c.atSave)
+            EXPECT_NE(first.out.find(text), std::string::npos) << text << "\n" << first.out;
+    }
 }
 
 } // namespace

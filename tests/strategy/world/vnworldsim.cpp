@@ -16,8 +16,9 @@
 //   mine <unit id> <weapon id>
 //   advance <calls>
 //   explosion <x> <y> <damage> <range> <attacker player or -1>
-//   save <file> | load <file>     the canvas document
+//   save <file> | load <file>     the players and the canvas document
 //   dump                          the items, by id, with the units' waypoints
+//   standing                      each player's units and whether it is out of the game
 // Unit types with a model file get their weapons and plugins, as in a game;
 // the species' objects give debris its model.
 #include "bombingplugin.h"
@@ -99,6 +100,14 @@ struct Simulation {
         }
         out << "items " << canvas->allItemsCount() << " destroyed " << canvas->destroyedUnits().count()
             << " particles " << canvas->particleSystemsCount() << '\n';
+    }
+
+    void dumpStanding(QTextStream& out)
+    {
+        const QList<Player*> players = game->players();
+        for (int i = 0; i < players.count(); i++)
+            out << "player " << i << " units " << players.at(i)->allUnits()->count() << " out "
+                << (players.at(i)->isOutOfGame() ? 1 : 0) << '\n';
     }
 
     ~Simulation()
@@ -271,9 +280,21 @@ int main(int argc, char** argv)
             sim.canvas->explosion(VnVector3(x, y, 0), damage, range, range / 2,
                                   attacker >= 0 ? sim.game->players().value(attacker) : nullptr);
         } else if (w[0] == "save" && w.count() == 2 && sim.canvas) {
+            // The players (their fog of war steers paths) and the canvas,
+            // as a saved game keeps them.
             QDomDocument doc;
+            QDomElement game = doc.createElement(QStringLiteral("Game"));
+            doc.appendChild(game);
+            QDomElement players = doc.createElement(QStringLiteral("Players"));
+            game.appendChild(players);
+            for (Player* p : sim.game->players()) {
+                QDomElement player = doc.createElement(QStringLiteral("Player"));
+                players.appendChild(player);
+                if (!p->saveAsXML(player))
+                    return fail(bad);
+            }
             QDomElement root = doc.createElement(QStringLiteral("Canvas"));
-            doc.appendChild(root);
+            game.appendChild(root);
             if (!sim.canvas->saveAsXML(root))
                 return fail(bad);
             QFile f(w[1]);
@@ -285,16 +306,24 @@ int main(int argc, char** argv)
             QDomDocument doc;
             if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f))
                 return fail(QStringLiteral("cannot read %1").arg(w[1]));
+            const QDomNodeList players = doc.elementsByTagName(QStringLiteral("Player"));
+            for (int i = 0; i < players.count(); i++) {
+                Player* p = sim.game->players().value(i);
+                if (!p || !p->loadFromXML(players.item(i).toElement()))
+                    return fail(bad);
+            }
             QDomNodeList items = doc.elementsByTagName(QStringLiteral("Items"));
             for (int i = 0; i < items.count(); i++) {
                 Player* p = sim.game->players().value(i);
                 if (p)
                     items.item(i).toElement().setAttribute(QStringLiteral("Id"), p->id());
             }
-            if (!sim.canvas->loadFromXML(doc.documentElement()))
+            if (!sim.canvas->loadFromXML(doc.documentElement().firstChildElement(QStringLiteral("Canvas"))))
                 return fail(bad);
         } else if (w[0] == "dump" && sim.canvas) {
             sim.dump(out);
+        } else if (w[0] == "standing" && sim.canvas) {
+            sim.dumpStanding(out);
         } else {
             return fail(bad);
         }
