@@ -27,6 +27,8 @@ public:
     bool setInt(int value, const std::string& key);
     bool setUInt(unsigned int value, const std::string& key);
     void print() const;
+    // Drops every entry; the file is untouched until the next save.
+    void clear() { entries.clear(); }
 
     const std::string& getFileName() const { return fileName; }
 
