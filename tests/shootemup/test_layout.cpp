@@ -21,6 +21,7 @@
 
 #include "gorlaxfixture.h"
 #include "screenscript.h"
+#include "scriptedgame.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -80,28 +81,18 @@ struct Picture {
     int x, y;
 };
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public ScriptedGameTest {
 protected:
     void SetUp() override
     {
-        reset();
+        ScriptedGameTest::SetUp();
         BitmapFont::setPlacementLog(&placed);
     }
     void TearDown() override
     {
         BitmapFont::setPlacementLog(nullptr);
-        delete controller;
-        drainQueue();
-        reset();
+        ScriptedGameTest::TearDown();
     }
-    GameController* start()
-    {
-        controller = new GameController();
-        drainQueue();
-        placed.clear();
-        return controller;
-    }
-    void write(const char* name, const std::string& text) { folder.dir().write(name, text); }
 
     // Texts drawn twice at one place in one colour are one text.
     std::vector<PlacedText> distinctTexts() const
@@ -182,8 +173,6 @@ protected:
         return {FN_TITLE_IMAGE, SCREEN_WIDTH / 2 - t->w / 2, 0};
     }
 
-    GameFolder folder;
-    GameController* controller = nullptr;
     std::vector<PlacedText> placed;
     Ink ink;
 };
@@ -203,6 +192,7 @@ std::string widestTable(int lastPoints)
 TEST_F(LayoutTest, MainMenu)
 {
     start();
+    EXPECT_TRUE(placed.empty()) << "the game draws texts while it starts";
     controller->getMainMenu()->draw();
     expectReadable("main menu", {title()});
 }
@@ -319,11 +309,7 @@ TEST_F(LayoutTest, EndScreens)
 {
     start();
     for (bool arcade : {true, false}) {
-        onePlayerGame = true;
-        arcadeGame = arcade;
-        difficultyLevel = arcade ? 4 : 0;
-        controller->setGameState(GS_PLAY);
-        controller->newGame();
+        startGame(arcade);
         racers->receivePoints(2000000000.0f);
         placed.clear();
         controller->drawEndScreen();
@@ -349,11 +335,7 @@ TEST_F(LayoutTest, StatusDisplaysInPlay)
     const int barLeft[2] = {5, SCREEN_WIDTH - bar->w - 15};
     for (bool arcade : {false, true}) {
         SCOPED_TRACE(arcade ? "arcade" : "two-player campaign");
-        onePlayerGame = arcade;
-        arcadeGame = arcade;
-        difficultyLevel = arcade ? 4 : 0;
-        controller->setGameState(GS_PLAY);
-        controller->newGame();
+        startGame(arcade, arcade);
         racers->receivePoints(2000000000.0f);
         SDL_Surface* s = currentScreen();
         SDL_FillRect(s, nullptr, 0);

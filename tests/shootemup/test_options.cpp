@@ -251,23 +251,37 @@ TEST(Options, UnwritableFolderKeepsTheOldFile)
     EXPECT_EQ(readFile(dir.file("ro/f.cfg")), "A=1\n");
 }
 
-TEST(Options, FailedWriteKeepsTheOldFile)
+struct FailedSaveCase {
+    const char* what;
+    void (*breakTheDisk)();
+};
+
+TEST(Options, FailedWriteOrFlushKeepsTheOldFile)
 {
-    // A file-size limit makes the write fail half way, as a full disk would.
-    TempDir dir;
-    dir.write("f.cfg", "OLD=1\n");
-    auto r = vntest::runInChild([&] {
-        Options op(dir.file("f.cfg"));
-        op.setString(std::string(100000, 'x'), "BIG");
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(op.saveFile("") + 10);
-    });
-    EXPECT_EQ(r.exitCode, 10 - 2);
-    EXPECT_EQ(r.out, "Options::saveFile(): error while closing file " + dir.file("f.cfg") + "\n");
-    EXPECT_EQ(readFile(dir.file("f.cfg")), "OLD=1\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("f.cfg.tmp")));
+    const FailedSaveCase cases[] = {
+        // A file-size limit makes the write fail half way, as a full disk would.
+        {"write past the size limit",
+         [] {
+             signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{4096, 4096};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+        {"failing flush", [] { diskcalls::failFsync = true; }},
+    };
+    for (const FailedSaveCase& c : cases) {
+        TempDir dir;
+        dir.write("f.cfg", "OLD=1\n");
+        auto r = vntest::runInChild([&] {
+            Options op(dir.file("f.cfg"));
+            op.setString(std::string(100000, 'x'), "BIG");
+            c.breakTheDisk();
+            _exit(op.saveFile("") + 10);
+        });
+        EXPECT_EQ(r.exitCode, 10 - 2) << c.what;
+        EXPECT_EQ(r.out, "Options::saveFile(): error while closing file " + dir.file("f.cfg") + "\n") << c.what;
+        EXPECT_EQ(readFile(dir.file("f.cfg")), "OLD=1\n") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("f.cfg.tmp"))) << c.what;
+    }
 }
 
 TEST(Options, SaveIsOnTheDiskBeforeItTakesTheName)
@@ -282,25 +296,6 @@ TEST(Options, SaveIsOnTheDiskBeforeItTakesTheName)
                                                "fsync " + baseName(dir.path()) + " folder"};
     EXPECT_EQ(diskcalls::log, expected);
     EXPECT_EQ(readFile(dir.file("f.cfg")), "A=new\nOLD=1\n");
-}
-
-TEST(Options, FailedFlushKeepsTheOldFile)
-{
-    TempDir dir;
-    dir.write("f.cfg", "OLD=1\n");
-    auto r = vntest::runInChild([&] {
-        Options op(dir.file("f.cfg"));
-        op.setString("new", "A");
-        diskcalls::failFsync = true;
-        diskcalls::log.clear();
-        const int result = op.saveFile("");
-        // Nothing is renamed after the failed flush.
-        _exit(result + 10 + (diskcalls::log.size() == 1 ? 0 : 100));
-    });
-    EXPECT_EQ(r.exitCode, 10 - 2);
-    EXPECT_EQ(r.out, "Options::saveFile(): error while closing file " + dir.file("f.cfg") + "\n");
-    EXPECT_EQ(readFile(dir.file("f.cfg")), "OLD=1\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("f.cfg.tmp")));
 }
 
 } // namespace

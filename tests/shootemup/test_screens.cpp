@@ -25,6 +25,7 @@
 
 #include "gorlaxfixture.h"
 #include "screenscript.h"
+#include "scriptedgame.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -92,39 +93,7 @@ std::vector<Row> withRow(int row, Row entry)
     return rows;
 }
 
-class ScreensTest : public ::testing::Test {
-protected:
-    void SetUp() override { reset(); }
-    void TearDown() override
-    {
-        delete controller;
-        drainQueue();
-        reset();
-    }
-
-    // Built on demand, so that a test can lay out its files first.
-    GameController* start()
-    {
-        controller = new GameController();
-        drainQueue();
-        return controller;
-    }
-
-    std::string file(const char* name) const { return vntest::readFile(folder.dir().file(name)); }
-    void write(const char* name, const std::string& text) { folder.dir().write(name, text); }
-
-    void startGame(bool arcade)
-    {
-        onePlayerGame = true;
-        arcadeGame = arcade;
-        difficultyLevel = arcade ? 4 : 0;
-        controller->setGameState(GS_PLAY);
-        controller->newGame();
-    }
-
-    GameFolder folder;
-    GameController* controller = nullptr;
-};
+using ScreensTest = ScriptedGameTest;
 
 // ---- key configuration screen ----
 
