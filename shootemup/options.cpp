@@ -3,7 +3,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
@@ -35,18 +34,6 @@ bool leadingNumber(const std::string& text, long long& value)
         return false;
     value = negative ? sum : -sum;
     return true;
-}
-
-// Makes a rename in the folder of the file durable.
-void syncFolderOf(const std::string& fileName)
-{
-    const std::string::size_type slash = fileName.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
 }
 
 } // namespace
@@ -85,7 +72,9 @@ int Options::saveFile(const std::string& name)
         fileName = name;
     // Written beside the target, put on the disk and only then renamed over
     // it: a full disk, a crash or a power cut leaves the old file or the
-    // new one, never an empty or half-written one.
+    // new one, never an empty or half-written one. (Until the folder reaches
+    // the disk too, a crash may still bring back the old file, which is as
+    // whole as the new.)
     const std::string temp = fileName + ".tmp";
     FILE* out = fopen(temp.c_str(), "w");
     if (!out) {
@@ -106,7 +95,6 @@ int Options::saveFile(const std::string& name)
         std::cout << "Options::saveFile(): error while closing file " << fileName << std::endl;
         return -2;
     }
-    syncFolderOf(fileName);
     return 0;
 }
 
