@@ -201,6 +201,23 @@ void strip(const std::string& name, int frames, int size, Rgb from, Rgb to)
     save(s, "images/" + name);
 }
 
+// 24-pixel icons side by side, each a disc with one or two letters.
+void iconStrip(const std::string& name, const std::vector<std::string>& letters, Rgb disc, Rgb ink)
+{
+    SDL_Surface* s = newSurface(int(letters.size()) * 24, 24);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const int x = int(i) * 24;
+        fillEllipse(s, x, 0, 24, 24, disc);
+        if (letters[i].size() == 1) {
+            drawGlyph(s, letters[i][0], x + 7, 5, 10, 14, ink);
+        } else {
+            drawGlyph(s, letters[i][0], x + 4, 7, 7, 10, ink);
+            drawGlyph(s, letters[i][1], x + 13, 7, 7, 10, ink);
+        }
+    }
+    save(s, "images/" + name);
+}
+
 // nine frames of a fighter banking from left to right
 void ship(const std::string& name, int size, Rgb body, Rgb accent)
 {
@@ -557,8 +574,10 @@ int main(int argc, char** argv)
     image("heavyFighter2Icon.bmp", 56, 56, teal, yellow, true);
     image("heavyFighter1Small.bmp", 24, 24, blue, yellow, true);
     image("heavyFighter2Small.bmp", 24, 24, teal, yellow, true);
-    strip("iconsSpecials.bmp", 3, 24, yellow, red);
-    strip("iconsSecondaryWeapons.bmp", 10, 24, orange, lightBlue);
+    // The status display's weapon icons: the letters of the items that
+    // bring the weapons, on a disc.
+    iconStrip("iconsSpecials.bmp", {"N", "S", "F"}, red, white);
+    iconStrip("iconsSecondaryWeapons.bmp", {"D", "DD", "K", "H", "M", "E", "D", "DD", "K", "L"}, orange, dark);
     {
         // The hull and shield bar at the top of the play field: hull colour
         // on the left half, shield colour on the right, each with a lighter
