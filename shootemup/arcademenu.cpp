@@ -8,7 +8,12 @@
 #include "options.h"
 #include "resourcenames.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const char* const arcadeMenuEntries[2] = {"FIGHT", "Back to Main Menu"};
 
@@ -36,6 +41,47 @@ std::string pointsKey(int row)
 
 const unsigned int maxNameLength = 16;
 
+// Points as a table holds them: digits, perhaps after blanks and a sign.
+bool isPoints(const std::string& text)
+{
+    const std::string::size_type start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return false;
+    const std::string::size_type digit = text[start] == '-' || text[start] == '+' ? start + 1 : start;
+    return digit < text.size() && text[digit] >= '0' && text[digit] <= '9';
+}
+
+// A table holds at least one of its rows: a name, or points that are a
+// number. Anything else in the file's place (random bytes, another file)
+// is no table.
+bool holdsARow(const Options& table)
+{
+    for (int row = 1; row <= 10; ++row) {
+        std::string text;
+        int points = 0;
+        if (table.exist(nameKey(row))
+            || (table.getString(pointsKey(row), text) && isPoints(text) && table.getInt(pointsKey(row), points)))
+            return true;
+    }
+    return false;
+}
+
+bool hasContent(const std::string& fileName)
+{
+    struct stat st;
+    return stat(fileName.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// The first name beside the file that is not taken: an earlier damaged
+// file set aside is kept too.
+std::string setAsideName(const std::string& fileName)
+{
+    std::string name = fileName + ".damaged";
+    for (int n = 2; access(name.c_str(), F_OK) == 0; ++n)
+        name = fileName + ".damaged-" + toText(n);
+    return name;
+}
+
 } // namespace
 
 ArcadeMenu::ArcadeMenu(SDL_Surface*)
@@ -51,16 +97,41 @@ ArcadeMenu::ArcadeMenu(SDL_Surface*)
     choice = 0;
     player1LightFighter = true;
     nameRow = 0;
+    tableSaved = true;
 
     highscore = new Options(FN_HIGHSCORE);
+    if (!holdsARow(*highscore) && hasContent(FN_HIGHSCORE))
+        setAsideDamagedTable();
     if (!highscore->exist(pointsKey(1))) {
         std::cout << "Creating the highscore..." << std::endl;
         for (int row = 1; row <= 10; ++row) {
             highscore->setString(defaultTable[row - 1].name, nameKey(row));
             highscore->setInt(defaultTable[row - 1].points, pointsKey(row));
         }
-        highscore->saveFile(FN_HIGHSCORE);
+        saveTable();
     }
+}
+
+void ArcadeMenu::setAsideDamagedTable()
+{
+    // Its junk would otherwise be read and written back with every score;
+    // renamed, not deleted, in case it is something the player wants back.
+    const std::string keptAs = setAsideName(FN_HIGHSCORE);
+    if (rename(FN_HIGHSCORE.c_str(), keptAs.c_str()) == 0) {
+        std::cout << "The high-score file " << FN_HIGHSCORE << " holds no scores: it is kept as " << keptAs
+                  << " and a new table is started." << std::endl;
+    } else {
+        std::cout << "The high-score file " << FN_HIGHSCORE << " holds no scores and cannot be set aside ("
+                  << strerror(errno) << "): it is left alone, and the scores of this run are not saved." << std::endl;
+        tableSaved = false;
+    }
+    highscore->clear();
+}
+
+void ArcadeMenu::saveTable()
+{
+    if (tableSaved)
+        highscore->saveFile(FN_HIGHSCORE);
 }
 
 ArcadeMenu::~ArcadeMenu()
@@ -115,7 +186,7 @@ void ArcadeMenu::insertHighscore(int points)
         highscore->setString("? ? ? ?", nameKey(newRow));
         enterName(newRow);
     }
-    highscore->saveFile(FN_HIGHSCORE);
+    saveTable();
 }
 
 std::string ArcadeMenu::rowText(int row) const

@@ -38,6 +38,10 @@ private:
     void drawRows(SDL_Surface* screen, int highlightedRow);
     // The table with the row being named and the request for the name.
     void drawNameEntry(SDL_Surface* screen);
+    // A file that holds no row of a table is renamed out of the way and an
+    // empty table takes its place.
+    void setAsideDamagedTable();
+    void saveTable();
 
     SDL_Surface* arcadeLogo;
     SDL_Surface* menuIcon;
@@ -51,6 +55,9 @@ private:
     int sampleAlarm;
     bool player1LightFighter;
     int nameRow;
+    // False when a damaged file could not be set aside: it is left as it is
+    // and the scores of this run stay in memory.
+    bool tableSaved;
 };
 
 extern const char* const arcadeMenuEntries[2];

@@ -6,6 +6,8 @@
 
 namespace {
 
+std::vector<PlacedText>* placementLog = nullptr;
+
 std::string buildGlyphOrder()
 {
     std::string s = " ";
@@ -35,7 +37,13 @@ int BitmapFont::cellOf(char c)
     return pos == std::string::npos ? 0 : int(pos);
 }
 
-BitmapFont::BitmapFont(const std::string& fileName)
+void BitmapFont::setPlacementLog(std::vector<PlacedText>* log)
+{
+    placementLog = log;
+}
+
+BitmapFont::BitmapFont(const std::string& name)
+    : fileName(name)
 {
     sprite = imageCache.loadSurface(fileName);
     charWidth = sprite->w / 94;
@@ -119,6 +127,16 @@ void BitmapFont::drawString(SDL_Surface* screen, int x, int y, const std::string
             total += advanceOf(c, flags);
         offset = (flags & 2) ? -(total / 2) : -total;
     }
+    if (placementLog) {
+        PlacedText placed{this, text, x + offset, y, 0, charHeight, {}};
+        int pen = x + offset;
+        for (char c : text) {
+            placed.glyphs.emplace_back(cellOf(c), pen);
+            placed.width = pen + charWidth - placed.left;
+            pen += advanceOf(c, flags);
+        }
+        placementLog->push_back(placed);
+    }
     for (char c : text) {
         // SDL keeps positions in 16 bits: a glyph far off the surface would
         // wrap around onto it.
@@ -150,9 +168,17 @@ void BitmapFont::drawInt(SDL_Surface* screen, int x, int y, int value, int digit
     int used = 0;
     // Negative values have no glyph of their own; draw their magnitude.
     long long rest = value < 0 ? -static_cast<long long>(value) : value;
+    PlacedText* placed = nullptr;
+    if (placementLog) {
+        placementLog->push_back(PlacedText{this, std::to_string(value), x + offset, y, cells * charWidth, charHeight, {}});
+        placed = &placementLog->back();
+    }
     for (int cell = cells - 1; cell >= 0; --cell) {
         if (used < count || (flags & 1)) {
-            blitCell(screen, cellOf(char('0' + rest % 10)), x + offset + cell * charWidth, y);
+            const int glyph = cellOf(char('0' + rest % 10));
+            if (placed)
+                placed->glyphs.emplace_back(glyph, x + offset + cell * charWidth);
+            blitCell(screen, glyph, x + offset + cell * charWidth, y);
         }
         ++used;
         rest /= 10;

@@ -2,7 +2,20 @@
 #include <SDL/SDL.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+class BitmapFont;
+
+// Where a font put one text or number: the cells with their left edges, and
+// the box the text takes (for a number, its whole field). Glyphs off the
+// surface are listed too, although nothing of them is drawn.
+struct PlacedText {
+    const BitmapFont* font;
+    std::string text;
+    int left, top, width, height;
+    std::vector<std::pair<int, int>> glyphs; // cell, left edge
+};
 
 // A font is one BMP row of 94 equal glyph cells in a fixed Latin-1 order.
 class BitmapFont {
@@ -14,6 +27,7 @@ public:
 
     int getCharWidth() const { return charWidth; }
     int getCharHeight() const { return charHeight; }
+    const std::string& getFileName() const { return fileName; }
     void setCharWidth(int w) { charWidth = w; }
 
     // flags: 2 centre on x, 4 text ends at x, 8 blanks take a full cell.
@@ -25,11 +39,16 @@ public:
     static int cellOf(char c);
     static const std::string& glyphOrder();
 
+    // While a list is given, every text and number drawn by any font is
+    // added to it: how the screens' layouts are checked. Null stops it.
+    static void setPlacementLog(std::vector<PlacedText>* log);
+
 private:
     int advanceOf(char c, int flags) const;
     void makeGlyphs();
     void blitCell(SDL_Surface* screen, int cell, int x, int y) const;
 
+    std::string fileName;
     SDL_Surface* sprite;
     int charWidth;
     int charHeight;

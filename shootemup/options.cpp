@@ -1,10 +1,42 @@
 #include "options.h"
 
+#include <cctype>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
+
+namespace {
+
+// The number atoi and atoll read from the start of a value: white space,
+// a sign, the digits up to the first other character; 0 without digits.
+// False when the digits pass the 64-bit range, where those functions have
+// no defined result.
+bool leadingNumber(const std::string& text, long long& value)
+{
+    size_t i = 0;
+    while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    // Summed as a negative number, which reaches one further than a
+    // positive one.
+    long long sum = 0;
+    for (; i < text.size() && isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        const int digit = text[i] - '0';
+        if (sum < (LLONG_MIN + digit) / 10)
+            return false;
+        sum = sum * 10 - digit;
+    }
+    if (!negative && sum == LLONG_MIN)
+        return false;
+    value = negative ? sum : -sum;
+    return true;
+}
+
+} // namespace
 
 Options::Options(const std::string& name)
 {
@@ -38,20 +70,27 @@ int Options::saveFile(const std::string& name)
 {
     if (!name.empty())
         fileName = name;
-    // Written beside the target and renamed over it, so a full disk or a
-    // crash leaves the old file whole instead of an empty one.
+    // Written beside the target, put on the disk and only then renamed over
+    // it: a full disk, a crash or a power cut leaves the old file or the
+    // new one, never an empty or half-written one. (Until the folder reaches
+    // the disk too, a crash may still bring back the old file, which is as
+    // whole as the new.)
     const std::string temp = fileName + ".tmp";
-    std::ofstream out(temp.c_str(), std::ios::out | std::ios::trunc);
+    FILE* out = fopen(temp.c_str(), "w");
     if (!out) {
         std::cout << "Options::saveFile(): error while opening file " << fileName << std::endl;
         return -1;
     }
-    for (const auto& entry : entries)
-        out << entry.first << "=" << entry.second << "\n";
-    out.flush();
-    const bool written = bool(out);
-    out.close();
-    if (!written || out.fail() || rename(temp.c_str(), fileName.c_str()) != 0) {
+    bool written = true;
+    for (const auto& entry : entries) {
+        written = written && fwrite(entry.first.data(), 1, entry.first.size(), out) == entry.first.size()
+            && fputc('=', out) != EOF && fwrite(entry.second.data(), 1, entry.second.size(), out) == entry.second.size()
+            && fputc('\n', out) != EOF;
+    }
+    written = fflush(out) == 0 && written;
+    written = fsync(fileno(out)) == 0 && written;
+    written = fclose(out) == 0 && written;
+    if (!written || rename(temp.c_str(), fileName.c_str()) != 0) {
         unlink(temp.c_str());
         std::cout << "Options::saveFile(): error while closing file " << fileName << std::endl;
         return -2;
@@ -78,7 +117,12 @@ bool Options::getInt(const std::string& key, int& value) const
     auto it = entries.find(key);
     if (it == entries.end())
         return false;
-    value = atoi(it->second.c_str());
+    long long number = 0;
+    if (!leadingNumber(it->second, number) || number < INT_MIN || number > INT_MAX) {
+        refuse(key, it->second);
+        return false;
+    }
+    value = int(number);
     return true;
 }
 
@@ -87,8 +131,23 @@ bool Options::getUInt(const std::string& key, unsigned int& value) const
     auto it = entries.find(key);
     if (it == entries.end())
         return false;
-    value = static_cast<unsigned int>(atoll(it->second.c_str()));
+    long long number = 0;
+    if (!leadingNumber(it->second, number)) {
+        refuse(key, it->second);
+        return false;
+    }
+    value = static_cast<unsigned int>(number);
     return true;
+}
+
+void Options::refuse(const std::string& key, const std::string& text) const
+{
+    // Once per key: the screens look their values up at every frame.
+    if (!refusedKeys.insert(key).second)
+        return;
+    const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    std::cout << "Options: " << fileName << ": value " << shown << " of " << key
+              << " is out of range, the default is kept" << std::endl;
 }
 
 bool Options::setString(const std::string& value, const std::string& key)

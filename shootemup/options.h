@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 
 // One key=value text file in memory. Keys are kept in byte order, which is
@@ -10,22 +11,31 @@ public:
     ~Options();
 
     // 0 on success, -1 when the file cannot be opened for writing, -2 when
-    // writing it fails. The old file is replaced only by a complete new one.
+    // writing it fails. The old file is replaced only by a complete new one,
+    // on the disk before it takes the file's name.
     int saveFile(const std::string& fileName);
 
     bool exist(const std::string& key) const;
     bool getString(const std::string& key, std::string& value) const;
+    // The value as atoi reads it. A number past the int range is refused
+    // with a message, as a missing key: the caller keeps its default.
     bool getInt(const std::string& key, int& value) const;
+    // The low 32 bits of the value as atoll reads it; refused past 64 bits.
     bool getUInt(const std::string& key, unsigned int& value) const;
     // The value comes first, the key second.
     bool setString(const std::string& value, const std::string& key);
     bool setInt(int value, const std::string& key);
     bool setUInt(unsigned int value, const std::string& key);
     void print() const;
+    // Drops every entry; the file is untouched until the next save.
+    void clear() { entries.clear(); }
 
     const std::string& getFileName() const { return fileName; }
 
 private:
+    void refuse(const std::string& key, const std::string& text) const;
+
     std::map<std::string, std::string> entries;
     std::string fileName;
+    mutable std::set<std::string> refusedKeys;
 };

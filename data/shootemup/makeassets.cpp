@@ -66,25 +66,6 @@ const std::map<char, std::vector<int>>& glyphTable()
     return table;
 }
 
-// Lower-case letters are drawn as small capitals.
-bool glyphRows(char c, std::vector<int>& rows, bool& small)
-{
-    small = false;
-    static const std::map<char, char> smallUmlauts = {{'\xFC', '\xDC'}, {'\xE4', '\xC4'}, {'\xF6', '\xD6'}};
-    if (c >= 'a' && c <= 'z') {
-        c = char(c - 'a' + 'A');
-        small = true;
-    } else if (smallUmlauts.count(c)) {
-        c = smallUmlauts.at(c);
-        small = true;
-    }
-    auto it = glyphTable().find(c);
-    if (it == glyphTable().end())
-        return false;
-    rows = it->second;
-    return true;
-}
-
 SDL_Surface* newSurface(int w, int h, Rgb fill = MAGENTA)
 {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
@@ -130,23 +111,19 @@ void fillArrow(SDL_Surface* s, int x, int y, int w, int h, Rgb c, bool up)
     }
 }
 
-// One glyph in the box (x, y, w, h), sampled from the 5x7 matrix.
+// One capital, digit or sign of a picture in the box (x, y, w, h), sampled
+// from the 5x7 matrix.
 void drawGlyph(SDL_Surface* s, char ch, int x, int y, int w, int h, Rgb c)
 {
-    std::vector<int> rows;
-    bool small = false;
-    if (!glyphRows(ch, rows, small))
+    auto it = glyphTable().find(ch);
+    if (it == glyphTable().end())
         return;
-    int top = y, height = h;
-    if (small) {
-        top = y + (h * 2) / 7;
-        height = h - (h * 2) / 7;
-    }
-    for (int py = 0; py < height; ++py)
+    const std::vector<int>& rows = it->second;
+    for (int py = 0; py < h; ++py)
         for (int px = 0; px < w; ++px) {
-            const int gr = py * 7 / height, gc = px * 5 / w;
-            if (rows[gr] & (0x10 >> gc))
-                putPixel(s, x + px, top + py, c);
+            const int gr = py * 7 / h, gc = px * 5 / w;
+            if (rows[size_t(gr)] & (0x10 >> gc))
+                putPixel(s, x + px, y + py, c);
         }
 }
 
@@ -224,6 +201,23 @@ void strip(const std::string& name, int frames, int size, Rgb from, Rgb to)
     save(s, "images/" + name);
 }
 
+// 24-pixel icons side by side, each a disc with one or two letters.
+void iconStrip(const std::string& name, const std::vector<std::string>& letters, Rgb disc, Rgb ink)
+{
+    SDL_Surface* s = newSurface(int(letters.size()) * 24, 24);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const int x = int(i) * 24;
+        fillEllipse(s, x, 0, 24, 24, disc);
+        if (letters[i].size() == 1) {
+            drawGlyph(s, letters[i][0], x + 7, 5, 10, 14, ink);
+        } else {
+            drawGlyph(s, letters[i][0], x + 4, 7, 7, 10, ink);
+            drawGlyph(s, letters[i][1], x + 13, 7, 7, 10, ink);
+        }
+    }
+    save(s, "images/" + name);
+}
+
 // nine frames of a fighter banking from left to right
 void ship(const std::string& name, int size, Rgb body, Rgb accent)
 {
@@ -235,14 +229,98 @@ void ship(const std::string& name, int size, Rgb body, Rgb accent)
     save(s, "images/" + name);
 }
 
-void fontSheet(const std::string& name, int cell, Rgb c)
+// Lower-case letters of the font sheets on a 5x9 matrix: rows 2 to 6 are the
+// x-height, 0 and 1 the ascenders, 7 and 8 the descenders.
+const std::map<char, std::vector<int>>& lowerCaseTable()
 {
-    SDL_Surface* s = newSurface(94 * cell, cell);
+    static const std::map<char, std::vector<int>> table = {
+        {'a', {0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F, 0x00, 0x00}},
+        {'b', {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x1E, 0x00, 0x00}},
+        {'c', {0x00, 0x00, 0x0E, 0x10, 0x10, 0x11, 0x0E, 0x00, 0x00}},
+        {'d', {0x01, 0x01, 0x0D, 0x13, 0x11, 0x11, 0x0F, 0x00, 0x00}},
+        {'e', {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E, 0x00, 0x00}},
+        {'f', {0x06, 0x09, 0x08, 0x1C, 0x08, 0x08, 0x08, 0x00, 0x00}},
+        {'g', {0x00, 0x00, 0x0F, 0x11, 0x11, 0x11, 0x0F, 0x01, 0x0E}},
+        {'h', {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x11, 0x00, 0x00}},
+        {'i', {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E, 0x00, 0x00}},
+        {'j', {0x02, 0x00, 0x06, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+        {'k', {0x10, 0x10, 0x12, 0x14, 0x18, 0x14, 0x12, 0x00, 0x00}},
+        {'l', {0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E, 0x00, 0x00}},
+        {'m', {0x00, 0x00, 0x1A, 0x15, 0x15, 0x11, 0x11, 0x00, 0x00}},
+        {'n', {0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11, 0x00, 0x00}},
+        {'o', {0x00, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E, 0x00, 0x00}},
+        {'p', {0x00, 0x00, 0x1E, 0x11, 0x11, 0x11, 0x1E, 0x10, 0x10}},
+        {'q', {0x00, 0x00, 0x0F, 0x11, 0x11, 0x11, 0x0F, 0x01, 0x01}},
+        {'r', {0x00, 0x00, 0x16, 0x19, 0x10, 0x10, 0x10, 0x00, 0x00}},
+        {'s', {0x00, 0x00, 0x0F, 0x10, 0x0E, 0x01, 0x1E, 0x00, 0x00}},
+        {'t', {0x00, 0x08, 0x1C, 0x08, 0x08, 0x09, 0x06, 0x00, 0x00}},
+        {'u', {0x00, 0x00, 0x11, 0x11, 0x11, 0x13, 0x0D, 0x00, 0x00}},
+        {'v', {0x00, 0x00, 0x11, 0x11, 0x11, 0x0A, 0x04, 0x00, 0x00}},
+        {'w', {0x00, 0x00, 0x11, 0x11, 0x15, 0x15, 0x0A, 0x00, 0x00}},
+        {'x', {0x00, 0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x00, 0x00}},
+        {'y', {0x00, 0x00, 0x11, 0x11, 0x11, 0x11, 0x0F, 0x01, 0x0E}},
+        {'z', {0x00, 0x00, 0x1F, 0x02, 0x04, 0x08, 0x1F, 0x00, 0x00}},
+        {'\xFC', {0x0A, 0x00, 0x11, 0x11, 0x11, 0x13, 0x0D, 0x00, 0x00}},
+        {'\xE4', {0x0A, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F, 0x00, 0x00}},
+        {'\xF6', {0x0A, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E, 0x00, 0x00}},
+    };
+    return table;
+}
+
+// A font sheet's letter on its 5x9 matrix: a lower-case letter from its own
+// table, anything else from the capitals' 5x7 rows. False when the
+// character has no letter (the blank).
+bool sheetRows(char c, std::vector<int>& rows)
+{
+    auto lower = lowerCaseTable().find(c);
+    if (lower != lowerCaseTable().end()) {
+        rows = lower->second;
+        return true;
+    }
+    auto it = glyphTable().find(c);
+    if (it == glyphTable().end())
+        return false;
+    rows = it->second;
+    rows.resize(9, 0);
+    return true;
+}
+
+// A sheet of 94 cells of cellW x cellH pixels in the font's glyph order. The
+// screens lay their texts out for the cell width (a glyph's advance is the
+// sheet width / 94), so the cells are no wider than the texts allow. Each
+// matrix column is columnWidth pixels wide, matrix row r rowHeights[r] high;
+// the letter sits one pixel in from the cell's top-left corner.
+void fontSheet(const std::string& name, int cellW, int cellH, int columnWidth, const std::vector<int>& rowHeights,
+               Rgb c)
+{
+    SDL_Surface* s = newSurface(94 * cellW, cellH);
     const std::string& order = BitmapFont::glyphOrder();
-    const int gw = (cell * 3) / 5, gh = (cell * 4) / 5;
-    for (int i = 0; i < 94; ++i)
-        drawGlyph(s, order[i], i * cell + (cell - gw) / 2, (cell - gh) / 2, gw, gh, c);
+    for (int i = 0; i < 94; ++i) {
+        std::vector<int> rows;
+        if (!sheetRows(order[size_t(i)], rows))
+            continue;
+        int y = 1;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (int col = 0; col < 5; ++col)
+                if (rows[r] & (0x10 >> col))
+                    fillRect(s, i * cellW + 1 + col * columnWidth, y, columnWidth, rowHeights[r], c);
+            y += rowHeights[r];
+        }
+    }
     save(s, "images/" + name);
+}
+
+// The menus' font: 12 x 20 cells, letters drawn at twice the matrix.
+void largeFont(const std::string& name, Rgb c)
+{
+    fontSheet(name, 12, 20, 2, {2, 2, 2, 2, 2, 2, 2, 2, 2}, c);
+}
+
+// The key screen's font: 8 x 14 cells; the capitals are ten pixels high, so
+// a key name stays inside its 14-pixel field.
+void smallFont(const std::string& name, Rgb c)
+{
+    fontSheet(name, 8, 14, 1, {1, 2, 1, 2, 1, 2, 1, 1, 1}, c);
 }
 
 // a ground tile with its own texture, so that scrolling shows
@@ -460,9 +538,12 @@ int main(int argc, char** argv)
     }
 
     {
-        SDL_Surface* s = newSurface(480, 220);
-        drawText(s, "GORLAX", 56, 90, orange, 90);
-        drawText(s, "A VERTICAL SHOOTER", 14, 20, lightBlue, 185);
+        // The key screen draws the title behind its player labels, which
+        // start at y 131, and the difficulty menu writes "1-Player" left of
+        // it: the title stays above and right of both.
+        SDL_Surface* s = newSurface(360, 112);
+        drawText(s, "GORLAX", 40, 70, orange, 42);
+        drawText(s, "A VERTICAL SHOOTER", 10, 14, lightBlue, 96);
         save(s, "images/gorlaxintro.bmp");
     }
     {
@@ -493,23 +574,30 @@ int main(int argc, char** argv)
     image("heavyFighter2Icon.bmp", 56, 56, teal, yellow, true);
     image("heavyFighter1Small.bmp", 24, 24, blue, yellow, true);
     image("heavyFighter2Small.bmp", 24, 24, teal, yellow, true);
-    strip("iconsSpecials.bmp", 3, 24, yellow, red);
-    strip("iconsSecondaryWeapons.bmp", 10, 24, orange, lightBlue);
+    // The status display's weapon icons: the letters of the items that
+    // bring the weapons, on a disc.
+    iconStrip("iconsSpecials.bmp", {"N", "S", "F"}, red, white);
+    iconStrip("iconsSecondaryWeapons.bmp", {"D", "DD", "K", "H", "M", "E", "D", "DD", "K", "L"}, orange, dark);
     {
-        SDL_Surface* s = newSurface(20, 10);
-        fillRect(s, 0, 0, 10, 10, red);
-        fillRect(s, 10, 0, 10, 10, lightBlue);
+        // The hull and shield bar at the top of the play field: hull colour
+        // on the left half, shield colour on the right, each with a lighter
+        // top edge.
+        SDL_Surface* s = newSurface(160, 14);
+        fillRect(s, 0, 0, 80, 14, red);
+        fillRect(s, 0, 0, 80, 3, Rgb{250, 120, 120});
+        fillRect(s, 80, 0, 80, 14, lightBlue);
+        fillRect(s, 80, 0, 80, 3, Rgb{200, 235, 255});
         save(s, "images/hpStat.bmp");
     }
     image("menuIcon.bmp", 24, 24, orange, yellow);
 
-    fontSheet("font-20white.bmp", 20, white);
-    fontSheet("font-20lightblue.bmp", 20, lightBlue);
-    fontSheet("font-20red.bmp", 20, red);
-    fontSheet("font-20blue.bmp", 20, blue);
-    fontSheet("font-14white.bmp", 14, white);
-    fontSheet("font-14lightblue.bmp", 14, lightBlue);
-    fontSheet("font-14red.bmp", 14, red);
+    largeFont("font-20white.bmp", white);
+    largeFont("font-20lightblue.bmp", lightBlue);
+    largeFont("font-20red.bmp", red);
+    largeFont("font-20blue.bmp", blue);
+    smallFont("font-14white.bmp", white);
+    smallFont("font-14lightblue.bmp", lightBlue);
+    smallFont("font-14red.bmp", red);
 
     box("bluePlain.bmp", 160, 16, blue);
     box("whitePlain.bmp", 110, 16, white);

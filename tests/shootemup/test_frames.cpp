@@ -1,8 +1,9 @@
 // Frames of the play field pinned pixel for pixel on the dummy driver: the
 // scrolling background, colour-keyed sprites (whole, clipped at every edge,
 // cut from a sheet) and half-transparent shadows, drawn the way the game
-// draws them. The digests were taken before the images were kept in the
-// display's format; how a surface is stored must never change a pixel.
+// draws them. The digests come from the same frames drawn with surfaces
+// loaded plainly (read, colour key set, nothing converted); how a surface is
+// stored must never change a pixel.
 #include "bitmapfont.h"
 #include "gameglobals.h"
 #include "imagecache.h"
@@ -74,7 +75,7 @@ TEST_F(Frames, PlayFieldFramesArePinned)
     struct Frame {
         int step;
         uint64_t digest;
-    } frames[] = {{0, 0xce4ffdb45e5d8dc6ull}, {17, 0x93ce5d65cc17c88full}, {1234, 0x458fdda967091dbcull}};
+    } frames[] = {{0, 0x685a826c8c3d557dull}, {17, 0xcc659beb9a03d647ull}, {1234, 0xd4156c4b8ac5c7c0ull}};
     for (const Frame& f : frames) {
         background.draw(screen, -f.step);
         unsigned int seed = unsigned(f.step) * 2654435761u + 1;

@@ -3,6 +3,8 @@
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <unistd.h>
@@ -12,6 +14,44 @@
 
 using vntest::readFile;
 using vntest::TempDir;
+
+// fsync and rename are wrapped at link time: the save's calls are written
+// down in order, and fsync can be made to fail as a failing disk does.
+namespace diskcalls {
+std::vector<std::string> log;
+bool failFsync = false;
+} // namespace diskcalls
+
+namespace {
+std::string baseName(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+} // namespace
+
+extern "C" int __real_fsync(int fd);
+extern "C" int __wrap_fsync(int fd)
+{
+    char path[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    if (readlink(link.c_str(), path, sizeof path - 1) < 0)
+        path[0] = 0;
+    struct stat st {};
+    fstat(fd, &st);
+    diskcalls::log.push_back("fsync " + baseName(path) + " " + std::to_string(st.st_size));
+    if (diskcalls::failFsync) {
+        errno = EIO;
+        return -1;
+    }
+    return __real_fsync(fd);
+}
+
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_rename(const char* from, const char* to)
+{
+    diskcalls::log.push_back("rename " + baseName(from) + " " + baseName(to));
+    return __real_rename(from, to);
+}
 
 namespace {
 
@@ -75,6 +115,68 @@ TEST(Options, GetIntConvertsLikeAtoi)
     unsigned int u = 5;
     EXPECT_TRUE(op.getUInt("D", u));
     EXPECT_EQ(u, static_cast<unsigned int>(-7));
+}
+
+struct RangeCase {
+    const char* value;
+    bool accepted;
+    int expected;
+};
+
+TEST(Options, NumbersPastTheIntRangeAreRefusedWithAMessage)
+{
+    const RangeCase cases[] = {
+        {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {" +12x", true, 12},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999", false, 0},
+        {"99999999999abc", false, 0},
+        {"9223372036854775808", false, 0},
+        {"-99999999999999999999999999", false, 0},
+    };
+    TempDir dir;
+    std::string contents;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        contents += "K" + std::to_string(i) + "=" + cases[i].value + "\n";
+    dir.write("f.cfg", contents);
+    auto r = vntest::runInChild([&] {
+        Options op(dir.file("f.cfg"));
+        int failures = 0;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            int v = 1234;
+            // Asked twice, as the screens ask at every frame.
+            for (int pass = 0; pass < 2; ++pass)
+                if (op.getInt("K" + std::to_string(i), v) != cases[i].accepted
+                    || v != (cases[i].accepted ? cases[i].expected : 1234))
+                    ++failures;
+        }
+        _exit(failures);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string prefix = "Options: " + dir.file("f.cfg") + ": value ";
+    std::string expected;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        if (!cases[i].accepted)
+            expected += prefix + cases[i].value + " of K" + std::to_string(i) + " is out of range, the default is kept\n";
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST(Options, UnsignedLookupsKeepTheLow32BitsUpTo64)
+{
+    TempDir dir;
+    dir.write("f.cfg", "A=99999999999\nB=-1\nC=99999999999999999999\nD=" + std::string(100, '7') + "\n");
+    auto r = vntest::runInChild([&] {
+        Options op(dir.file("f.cfg"));
+        unsigned int a = 0, b = 0, c = 5, d = 5;
+        const bool ok = op.getUInt("A", a) && a == 1215752191u && op.getUInt("B", b) && b == 4294967295u
+            && !op.getUInt("C", c) && c == 5 && !op.getUInt("D", d) && d == 5;
+        _exit(ok ? 0 : 3);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Options: " + dir.file("f.cfg") + ": value 99999999999999999999 of C is out of range, the default is kept\n"
+                     "Options: " + dir.file("f.cfg") + ": value " + std::string(40, '7') + "... of D is out of range, the default is kept\n");
 }
 
 TEST(Options, MissingFileGivesAnEmptyMapAndAMessage)
@@ -148,23 +250,50 @@ TEST(Options, UnwritableFolderKeepsTheOldFile)
     EXPECT_EQ(readFile(dir.file("ro/f.cfg")), "A=1\n");
 }
 
-TEST(Options, FailedWriteKeepsTheOldFile)
+struct FailedSaveCase {
+    const char* what;
+    void (*breakTheDisk)();
+};
+
+TEST(Options, FailedWriteOrFlushKeepsTheOldFile)
 {
-    // A file-size limit makes the write fail half way, as a full disk would.
+    const FailedSaveCase cases[] = {
+        // A file-size limit makes the write fail half way, as a full disk would.
+        {"write past the size limit",
+         [] {
+             signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{4096, 4096};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+        {"failing flush", [] { diskcalls::failFsync = true; }},
+    };
+    for (const FailedSaveCase& c : cases) {
+        TempDir dir;
+        dir.write("f.cfg", "OLD=1\n");
+        auto r = vntest::runInChild([&] {
+            Options op(dir.file("f.cfg"));
+            op.setString(std::string(100000, 'x'), "BIG");
+            c.breakTheDisk();
+            _exit(op.saveFile("") + 10);
+        });
+        EXPECT_EQ(r.exitCode, 10 - 2) << c.what;
+        EXPECT_EQ(r.out, "Options::saveFile(): error while closing file " + dir.file("f.cfg") + "\n") << c.what;
+        EXPECT_EQ(readFile(dir.file("f.cfg")), "OLD=1\n") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("f.cfg.tmp"))) << c.what;
+    }
+}
+
+TEST(Options, SaveIsOnTheDiskBeforeItTakesTheName)
+{
     TempDir dir;
     dir.write("f.cfg", "OLD=1\n");
-    auto r = vntest::runInChild([&] {
-        Options op(dir.file("f.cfg"));
-        op.setString(std::string(100000, 'x'), "BIG");
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(op.saveFile("") + 10);
-    });
-    EXPECT_EQ(r.exitCode, 10 - 2);
-    EXPECT_EQ(r.out, "Options::saveFile(): error while closing file " + dir.file("f.cfg") + "\n");
-    EXPECT_EQ(readFile(dir.file("f.cfg")), "OLD=1\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("f.cfg.tmp")));
+    Options op(dir.file("f.cfg"));
+    op.setString("new", "A");
+    diskcalls::log.clear();
+    EXPECT_EQ(op.saveFile(""), 0);
+    const std::vector<std::string> expected = {"fsync f.cfg.tmp 12", "rename f.cfg.tmp f.cfg"};
+    EXPECT_EQ(diskcalls::log, expected);
+    EXPECT_EQ(readFile(dir.file("f.cfg")), "A=new\nOLD=1\n");
 }
 
 } // namespace

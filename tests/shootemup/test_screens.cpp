@@ -25,13 +25,30 @@
 
 #include "gorlaxfixture.h"
 #include "screenscript.h"
+#include "scriptedgame.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 using namespace screens;
+
+// rename can be made to fail, as in a folder the game may not change.
+namespace renames {
+bool fail = false;
+} // namespace renames
+
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_rename(const char* from, const char* to)
+{
+    if (renames::fail) {
+        errno = EACCES;
+        return -1;
+    }
+    return __real_rename(from, to);
+}
 
 namespace {
 
@@ -76,39 +93,7 @@ std::vector<Row> withRow(int row, Row entry)
     return rows;
 }
 
-class ScreensTest : public ::testing::Test {
-protected:
-    void SetUp() override { reset(); }
-    void TearDown() override
-    {
-        delete controller;
-        drainQueue();
-        reset();
-    }
-
-    // Built on demand, so that a test can lay out its files first.
-    GameController* start()
-    {
-        controller = new GameController();
-        drainQueue();
-        return controller;
-    }
-
-    std::string file(const char* name) const { return vntest::readFile(folder.dir().file(name)); }
-    void write(const char* name, const std::string& text) { folder.dir().write(name, text); }
-
-    void startGame(bool arcade)
-    {
-        onePlayerGame = true;
-        arcadeGame = arcade;
-        difficultyLevel = arcade ? 4 : 0;
-        controller->setGameState(GS_PLAY);
-        controller->newGame();
-    }
-
-    GameFolder folder;
-    GameController* controller = nullptr;
-};
+using ScreensTest = ScriptedGameTest;
 
 // ---- key configuration screen ----
 
@@ -487,6 +472,110 @@ TEST_F(ScreensTest, DamagedTableIsShownAndExtendedWithoutACrash)
     EXPECT_EQ(menu->rowText(4), "4. " + hugeName + ": 0");
     EXPECT_EQ(menu->rowText(6), "6. abc=def: 0");
     menu->draw();
+}
+
+// The bytes of a damaged disk block: no lines of a table in them.
+std::string randomBytes(size_t n)
+{
+    std::string s(n, '\0');
+    unsigned int state = 12345;
+    for (char& c : s) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 16);
+    }
+    return s;
+}
+
+struct DamagedFileCase {
+    const char* what;
+    std::string contents;
+    bool setAside;
+};
+
+TEST_F(ScreensTest, AFileThatHoldsNoTableIsSetAsideAndANewTableStarted)
+{
+    const std::string setAsideLine = "The high-score file ./cfg/highscore.dat holds no scores: it is kept as "
+                                     "./cfg/highscore.dat.damaged and a new table is started.\n";
+    const DamagedFileCase cases[] = {
+        {"random bytes", randomBytes(1 << 20), true},
+        {"lines of another file", "hello\nCOLOR=blue\nPOINTS_11=5\nPOINTS_1=lots\n", true},
+        {"a comment only", "# nothing here\n", true},
+        {"an empty file is only created anew", "", false},
+        {"a row of names is a table", "NAME_3=SOLO\n", false},
+        {"points are a row too", "POINTS_7=12\n", false},
+    };
+    const std::string damaged = folder.dir().file("cfg/highscore.dat.damaged");
+    for (const DamagedFileCase& c : cases) {
+        write("cfg/highscore.dat", c.contents);
+        testing::internal::CaptureStdout();
+        start();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find(setAsideLine) != std::string::npos, c.setAside) << c.what << ": " << out.substr(0, 300);
+        EXPECT_NE(out.find("Creating the highscore...\n"), std::string::npos) << c.what;
+        ASSERT_EQ(std::filesystem::exists(damaged), c.setAside) << c.what;
+        if (c.setAside) {
+            EXPECT_TRUE(vntest::readFile(damaged) == c.contents) << c.what;
+        }
+        // The Part's default rows fill what lacks a first row.
+        EXPECT_EQ(file("cfg/highscore.dat"), tableFile(defaultRows)) << c.what;
+        EXPECT_EQ(controller->getArcadeMenu()->rowText(10), "10. WE WIN: 200") << c.what;
+        delete controller;
+        controller = nullptr;
+        std::filesystem::remove(damaged);
+    }
+}
+
+TEST_F(ScreensTest, AnEarlierDamagedFileSetAsideIsKept)
+{
+    for (const char* junk : {"first junk\n", "second junk\n"}) {
+        write("cfg/highscore.dat", junk);
+        delete controller;
+        start();
+    }
+    EXPECT_EQ(file("cfg/highscore.dat.damaged"), "first junk\n");
+    EXPECT_EQ(file("cfg/highscore.dat.damaged-2"), "second junk\n");
+    EXPECT_EQ(file("cfg/highscore.dat"), tableFile(defaultRows));
+}
+
+TEST_F(ScreensTest, ADamagedFileThatCannotBeSetAsideIsLeftAlone)
+{
+    const std::string junk = randomBytes(4096);
+    write("cfg/highscore.dat", junk);
+    renames::fail = true;
+    testing::internal::CaptureStdout();
+    start();
+    push(typed("neo"));
+    push({keyEvent(SDLK_RETURN, true)});
+    controller->getArcadeMenu()->insertHighscore(5000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    renames::fail = false;
+    EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat holds no scores and cannot be set aside (Permission "
+                       "denied): it is left alone, and the scores of this run are not saved.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(file("cfg/highscore.dat") == junk);
+    EXPECT_FALSE(std::filesystem::exists(folder.dir().file("cfg/highscore.dat.tmp")));
+    // The run plays on with a new table in memory.
+    EXPECT_EQ(controller->getArcadeMenu()->rowText(1), "1. neo: 5000");
+    EXPECT_EQ(controller->getArcadeMenu()->rowText(2), "2. GORLAX: 1666");
+}
+
+TEST_F(ScreensTest, UnknownKeysOfATableAreKeptOnceAcrossSaves)
+{
+    write("cfg/highscore.dat", "# note\nEXTRA=1\n" + tableFile(defaultRows) + "EXTRA=2\n");
+    start();
+    ArcadeMenu* menu = controller->getArcadeMenu();
+    std::vector<Row> rows = defaultRows;
+    for (int points : {5000, 1000}) {
+        push(typed("neo"));
+        push({keyEvent(SDLK_RETURN, true)});
+        menu->insertHighscore(points);
+        const int row = points == 5000 ? 1 : 3;
+        rows.insert(rows.begin() + (row - 1), Row{"neo", points});
+        rows.pop_back();
+        EXPECT_EQ(file("cfg/highscore.dat"), "EXTRA=2\n" + tableFile(rows)) << points;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.dir().file("cfg/highscore.dat.damaged")));
 }
 
 TEST_F(ScreensTest, AFailedSaveKeepsTheOldTableByteForByte)

@@ -59,6 +59,20 @@ TEST_F(SettingsTest, ValueWithoutDigitsBindsCodeZero)
     EXPECT_NE(vntest::readFile(keyFile()).find("PLAYER0-UP=0\n"), std::string::npos);
 }
 
+TEST_F(SettingsTest, CodePastTheIntRangeKeepsTheDefault)
+{
+    std::string contents = defaultKeyFile;
+    contents.replace(contents.find("PLAYER0-UP=273"), 14, "PLAYER0-UP=99999999999");
+    folder.dir().write("cfg/gorlax.cfg", contents);
+    testing::internal::CaptureStdout();
+    Settings settings;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Options: ./cfg/gorlax.cfg: value 99999999999 of PLAYER0-UP is out of range, the default is kept\n");
+    EXPECT_EQ(settings.getBinding(0, PE_UP), 273);
+    // The file is completed as for a missing binding.
+    EXPECT_EQ(vntest::readFile(keyFile()), defaultKeyFile);
+}
+
 TEST_F(SettingsTest, HighestEventWinsASharedCode)
 {
     std::string contents = defaultKeyFile;
