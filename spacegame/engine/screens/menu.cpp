@@ -86,6 +86,21 @@ void free_surface(SDL_Surface*& s)
     s = nullptr;
 }
 
+// The credits' place: the background piece (bak) each menu frame puts
+// back. Text outside it would never be cleared again.
+const SDL_Rect kCreditsArea = {50, 400, 225, 32};
+
+// The credits stand still while a game or a dialog runs over the menu;
+// else the message under way and the next one, both overdue, would type
+// over each other on return.
+void hold_credits(Uint32 away)
+{
+    last_credit_time += away;
+    for (text_animation& a : anims)
+        if (a.x != -1)
+            a.next += away;
+}
+
 } // namespace
 
 extern "C" {
@@ -351,10 +366,14 @@ void menu(void)
         nx_delay(30);
         if (menu_update) {
             menu_draw_frame();
+            SDL_Rect frame = text_frame;
+            text_frame = kCreditsArea;
             draw_fading_text();
+            text_frame = frame;
             flip();
             menu_update = 0;
         }
+        Uint32 left_at = get_ticks();
         switch (chosen) {
         case 1:
             stop_music();
@@ -373,6 +392,7 @@ void menu(void)
         default: break;
         }
         if (chosen >= 1 && chosen <= 4) {
+            hold_credits(get_ticks() - left_at);
             SDL_ShowCursor(SDL_ENABLE);
             menu_update = 1;
         }
