@@ -45,6 +45,9 @@ double rander(int low, int high);
 extern Uint32 (*nx_ticks)(void);
 extern void (*nx_delay)(Uint32 ms);
 extern int (*nx_rand)(void);
+/* Called by the game loop after each frame is drawn and flipped, before
+   the screens that keys asked for open (null: nothing). */
+extern void (*nx_frame_drawn)(void);
 Uint32 get_ticks(void);
 
 /* Prints a message and ends the program: the one road for fatal data
