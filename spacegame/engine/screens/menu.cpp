@@ -58,14 +58,17 @@ struct credit_message {
     credit_line lines[2];
 };
 
+// A line is typed at about 35 ms a character and then held 3.5 s; the
+// next message starts 4.5 s after this one. Lines of up to 20 characters
+// are gone before the next one takes their place.
 const credit_message kCredits[8] = {
     {{{400, "Nyxal version 0.2.2", 3500}, {0, nullptr, 0}}},
-    {{{400, "Made by the Nyxal developers", 3500}, {0, nullptr, 0}}},
-    {{{400, "Programming", 3500}, {416, "The Nyxal engine team", 3500}}},
-    {{{400, "Pictures and sounds", 3500}, {416, "Drawn by our own generators", 3500}}},
+    {{{400, "By the Nyxal team", 3500}, {0, nullptr, 0}}},
+    {{{400, "Programming", 3500}, {416, "The engine team", 3500}}},
+    {{{400, "Pictures and sounds", 3500}, {416, "Our own generators", 3500}}},
     {{{400, "Testing", 3500}, {416, "The Nyxal pilots", 3500}}},
-    {{{400, "Thanks to everyone", 12500}, {416, "who sent a problem report", 3500}}},
-    {{{416, "Visit nyxal.example.org", 3500}, {0, nullptr, 0}}},
+    {{{400, "Thanks to everyone", 12500}, {416, "who sent reports", 3500}}},
+    {{{416, "nyxal.example.org", 3500}, {0, nullptr, 0}}},
     {{{416, "Enjoy the flight", 3500}, {0, nullptr, 0}}},
 };
 
