@@ -267,6 +267,15 @@ protected:
             if (d.count)
                 fail("drawn outside the innermost window: " + d.text());
         }
+        // NYXAL_ROUND_SHOTS names a folder for a picture of each window
+        // as it first waits, to look at by eye.
+        const char* shots = std::getenv("NYXAL_ROUND_SHOTS");
+        if (shots && !windows.empty() &&
+            (last_windows_.empty() || last_windows_.back().first != windows.back().first)) {
+            char name[512];
+            std::snprintf(name, sizeof name, "%s/%03d-%s.bmp", shots, ++shots_taken_, where().c_str());
+            SDL_SaveBMP(backbuffer, name);
+        }
         last_wait_ = std::move(shown);
         last_windows_ = std::move(windows);
     }
@@ -405,7 +414,7 @@ protected:
     std::vector<std::pair<gui_window*, SDL_Rect>> last_windows_;
     std::vector<SDL_Rect> allowed_;
     std::vector<std::string> failures_;
-    int failure_count_ = 0;
+    int failure_count_ = 0, shots_taken_ = 0;
 };
 
 Round* Round::self_ = nullptr;
@@ -629,6 +638,8 @@ TEST_F(Round, EveryScreenAsAPlayerSeesIt)
             scripted_rand.push_back(2000000000);
         if (boarded_done && !box_gone_checked) {
             box_gone_checked = true;
+            if (const char* shots = std::getenv("NYXAL_ROUND_SHOTS"))
+                SDL_SaveBMP(backbuffer, (std::string(shots) + "/after-boarding.bmp").c_str());
             EXPECT_EQ(player.target, nullptr);
             EXPECT_LT(count_colour(target_box.x, target_box.y, target_box.w, 1, grey), 4)
                 << "the target box stayed";
