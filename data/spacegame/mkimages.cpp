@@ -431,10 +431,12 @@ SDL_Surface* surface_view(Uint8 r, Uint8 g, Uint8 b, unsigned seed)
 }
 
 // A wireframe of a hull: the outline of the arrow head and its engine
-// block, in green lines on black (black is transparent there).
+// block, in green lines on black (black is transparent there). It is drawn
+// as large as the shipyard's details allow: at most 240 x 160 between the
+// type's name and the "Engine" column.
 SDL_Surface* wireframe(const hull& k)
 {
-    const int scale = 5;
+    const int scale = std::max(1, std::min(240 / k.w, 160 / k.h));
     int w = k.w * scale, h = k.h * scale;
     SDL_Surface* s = canvas(w, h, 0, 0, 0);
     double half = h / 2.0;
@@ -451,6 +453,42 @@ SDL_Surface* wireframe(const hull& k)
     for (int y = h / 3; y < h - h / 3; ++y) {
         dot(s, w / 6, y, 60, 230, 90);
     }
+    return s;
+}
+
+// A crew member on the hail screen: head and shoulders in the hull's
+// colours before a console, on black, which the screen shows as
+// transparent. The lower right stays black: the "Close channel" button
+// sits there, 90 pixels from the right edge and 28 from the bottom.
+SDL_Surface* crew_portrait(const hull& k)
+{
+    const int w = 200, h = 150;
+    SDL_Surface* s = canvas(w, h, 0, 0, 0);
+    // Console lights behind the pilot.
+    for (int i = 0; i < 6; ++i)
+        box(s, 12 + 16 * i, 18 + (i % 3) * 9, 10, 4, i % 2 ? 240 : 90, i % 2 ? 200 : 220, 90);
+    const double cx = 62, head_y = 62, head_r = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w - 92; ++x) {
+            double dx = x - cx, dy = y - head_y;
+            double d = std::sqrt(dx * dx + dy * dy);
+            if (d < head_r) {
+                // A helmet in the hull's colour with a lit visor.
+                bool visor = dy > -8 && dy < 6 && std::fabs(dx) < head_r - 6;
+                double shade = 0.55 + 0.45 * (1.0 - d / head_r);
+                if (visor)
+                    dot(s, x, y, 150, 220, 255);
+                else
+                    dot(s, x, y, k.r * shade, k.g * shade, k.b * shade);
+                continue;
+            }
+            // Shoulders: a widening block below the head.
+            double top = head_y + head_r + 4;
+            if (y >= top && std::fabs(dx) < 24 + (y - top) * 0.9 && y < h - 2) {
+                double shade = 0.35 + 0.3 * (1.0 - std::fabs(dx) / 70.0);
+                dot(s, x, y, k.r * shade, k.g * shade, k.b * shade);
+            }
+        }
     return s;
 }
 
@@ -537,7 +575,9 @@ SDL_Surface* gate_view()
 
 
 const char kHudTheme[] =
-    "# The kestrel HUD: fonts first, then what uses them.\n"
+    "# The kestrel HUD: fonts first, then what uses them. Stars and ships\n"
+    "# fly under the panel, so it, its label and the weapon names are drawn\n"
+    "# again every frame (redraw = 1).\n"
     "font = {\n"
     "\tname = hud\n"
     "\tfont = data/themes/kestrel/bluehigh.ttf\n"
@@ -548,7 +588,7 @@ const char kHudTheme[] =
     "\tfile = data/themes/kestrel/hud/panel.png\n"
     "\tx = 590\n"
     "\ty = 520\n"
-    "\tredraw = 0\n"
+    "\tredraw = 1\n"
     "}\n"
     "\n"
     "label = {\n"
@@ -556,7 +596,7 @@ const char kHudTheme[] =
     "\thandle = hud\n"
     "\tx = 600\n"
     "\ty = 526\n"
-    "\tredraw = 0\n"
+    "\tredraw = 1\n"
     "}\n"
     "\n"
     "shield = {\n"
@@ -584,7 +624,7 @@ const char kHudTheme[] =
     "\th = 8\n"
     "\toutline rgb = 000, 150, 000\n"
     "\tbar rgb = 255, 180, 000\n"
-    "\tredraw = 0\n"
+    "\tredraw = 1\n"
     "}\n"
     "\n"
     "weapon2 = {\n"
@@ -598,7 +638,7 @@ const char kHudTheme[] =
     "\th = 8\n"
     "\toutline rgb = 000, 150, 000\n"
     "\tbar rgb = 255, 080, 080\n"
-    "\tredraw = 0\n"
+    "\tredraw = 1\n"
     "}\n";
 
 bool write_text(const std::string& path, const char* content)
@@ -624,7 +664,7 @@ int main(int argc, char** argv)
     for (const char* d : {"/data", "/data/images", "/data/images/ships", "/data/images/weapons",
                           "/data/images/planets", "/data/images/menu", "/data/images/misc", "/data/themes",
                           "/data/themes/kestrel", "/data/themes/kestrel/window", "/data/themes/kestrel/listbox",
-                          "/data/themes/kestrel/checkbox", "/data/themes/kestrel/radio", "/data/themes/kestrel/hud", "/data/images/surfaces", "/data/images/wireframes",
+                          "/data/themes/kestrel/checkbox", "/data/themes/kestrel/radio", "/data/themes/kestrel/hud", "/data/images/surfaces", "/data/images/wireframes", "/data/images/crew",
                           "/data/images/commodity", "/data/images/commodity/weapons", "/data/images/gates",
                           "/audio", "/audio/effects", "/audio/engines", "/audio/weapons"})
         mkdir((root + d).c_str(), 0755);
@@ -632,7 +672,7 @@ int main(int argc, char** argv)
                 planets = root + "/data/images/planets/";
     const hull hulls[] = {
         {"wren.bmp", 34, 26, 120, 170, 235},    {"patrolboat.bmp", 30, 22, 90, 210, 110},
-        {"gatepatrol.bmp", 40, 30, 160, 160, 175}, {"hauler.bmp", 48, 34, 225, 200, 80},
+        {"gatepatrol.bmp", 40, 30, 160, 160, 175}, {"hauler.bmp", 70, 46, 225, 200, 80},
         {"scout.bmp", 26, 18, 235, 130, 60},
     };
     bool ok = true;
@@ -704,9 +744,12 @@ int main(int argc, char** argv)
     ok &= save_png(surface_view(80, 160, 190, 3), surfaces + "tidewater.png");
     ok &= save_png(surface_view(160, 160, 150, 4), surfaces + "cinder.png");
     std::string wires = root + "/data/images/wireframes/";
+    std::string crew = root + "/data/images/crew/";
     for (const hull& k : hulls) {
         std::string name = k.file;
-        ok &= save_png(wireframe(k), wires + name.substr(0, name.size() - 4) + ".png");
+        name = name.substr(0, name.size() - 4) + ".png";
+        ok &= save_png(wireframe(k), wires + name);
+        ok &= save_png(crew_portrait(k), crew + name);
     }
     std::string outfits = root + "/data/images/commodity/weapons/";
     ok &= save_png(outfit_tile(120, 230, 255, false), outfits + "scanpod.png");

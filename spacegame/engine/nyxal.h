@@ -45,6 +45,9 @@ double rander(int low, int high);
 extern Uint32 (*nx_ticks)(void);
 extern void (*nx_delay)(Uint32 ms);
 extern int (*nx_rand)(void);
+/* Called by the game loop after each frame is drawn and flipped, before
+   the screens that keys asked for open (null: nothing). */
+extern void (*nx_frame_drawn)(void);
 Uint32 get_ticks(void);
 
 /* Prints a message and ends the program: the one road for fatal data
@@ -421,12 +424,19 @@ typedef struct text_animation {
 
 extern text_animation anims[MAX_TEXT_ANIMS];
 extern TTF_Font* gui_font;
+/* Where text drawn onto the back buffer has to stay (w 0: anywhere): the
+   toolkit sets it to the inside of the innermost window on show. A text
+   that would stick out sideways is moved in; what still sticks out is cut. */
+extern SDL_Rect text_frame;
 int init_font(void);
 TTF_Font* create_font_handle(const char* file, int ptsize);
 void free_font_handle(TTF_Font* font);
 SDL_Surface* render_text(TTF_Font* font, const char* text);
 int draw_text(TTF_Font* font, int x, int y, const char* text, SDL_Surface* target, int centred, int box_w, int box_h);
 int get_rendered_width(TTF_Font* font, const char* text);
+/* draw_text onto the back buffer with box as the text frame, the box
+   marked for the next flip. */
+int draw_text_in_box(TTF_Font* font, int x, int y, const char* text, SDL_Rect box);
 int draw_wrapped_text(TTF_Font* font, const char* text, int x, int y, int max_width, int max_height);
 char* remove_words(const char* text, int n, int from_end);
 void init_text_animation(void);

@@ -14,6 +14,7 @@ unsigned int average_loop_time = 0;
 unsigned int desired_loop_time = 0;
 unsigned int old_time = 0;
 Uint32 game_start_time = 0;
+void (*nx_frame_drawn)(void) = nullptr;
 
 void init_new_game(void)
 {
@@ -102,6 +103,8 @@ void game_loop(void)
             loop = 0;
         draw_frame();
         flip();
+        if (nx_frame_drawn)
+            nx_frame_drawn();
         if (!do_post_draw())
             loop = 0;
         pause_loop(-1);

@@ -1,6 +1,7 @@
 // The player's record and ship, turning, targeting, destruction and
 // respawning of ships.
 #include "nyxal.h"
+#include "hud.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,10 @@ void init_player(void)
     player.target = nullptr;
     player.selected_planet = -1;
     player.credits = 10000;
+    // A new game starts its target cycle from none: the first step picks
+    // the nearest ship, whatever the last game left selected.
+    which_selected = 0;
+    last_cycle = 0;
 }
 
 void uninit_player(void)
@@ -113,7 +118,12 @@ void destroy_and_respawn(ship_record* ship, int near)
     new_explosion(ship->x, ship->y, 2 * type->mass, 5000);
     create_blast(type->image, ship->x, ship->y);
     if (player.target == ship) {
+        // Boarding destroys the target after the frame is drawn: no erase
+        // pass follows while it is still the target, so its box and the
+        // outfits' bars in it go now.
         erase_ship(ship);
+        erase_target_info();
+        plugins_erase();
         player.target = nullptr;
     }
     ensure_not_targeted(ship);

@@ -10,6 +10,7 @@ extern "C" {
 
 text_animation anims[MAX_TEXT_ANIMS];
 TTF_Font* gui_font = nullptr;
+SDL_Rect text_frame = {0, 0, 0, 0};
 
 int init_font(void)
 {
@@ -38,12 +39,48 @@ void free_font_handle(TTF_Font* font)
         TTF_CloseFont(font);
 }
 
+}
+
+namespace {
+
+// Texts are single lines, and several are written with a trailing "\n"
+// (the target box's distance, the shipyard's details): the renderer would
+// show a line end as a box glyph, so a text ends at its first line end.
+std::string one_line(const char* text)
+{
+    return std::string(text, std::strcspn(text, "\r\n"));
+}
+
+// Where a text of w x h drawn at (x, y) onto the back buffer goes: inside
+// the text frame when one is set. It is moved sideways the least distance
+// that keeps it within the frame, and whatever still sticks out (a text
+// wider than the frame, or below it) is cut off by the clip rectangle.
+SDL_Rect place_in_frame(int x, int y, int w)
+{
+    const SDL_Rect& f = text_frame;
+    if (f.w > 0 && f.h > 0) {
+        if (x + w > f.x + f.w)
+            x = f.x + f.w - w;
+        if (x < f.x)
+            x = f.x;
+    }
+    SDL_Rect dst = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    return dst;
+}
+
+} // namespace
+
+extern "C" {
+
 SDL_Surface* render_text(TTF_Font* font, const char* text)
 {
-    if (!font || !text || !*text)
+    if (!font || !text)
+        return nullptr;
+    std::string line = one_line(text);
+    if (line.empty())
         return nullptr;
     SDL_Color white_colour = {255, 255, 255, 0};
-    SDL_Surface* s = TTF_RenderUTF8_Solid(font, text, white_colour);
+    SDL_Surface* s = TTF_RenderUTF8_Solid(font, line.c_str(), white_colour);
     if (!s)
         std::printf("Couldn't render text: %s\n", SDL_GetError());
     return s;
@@ -56,23 +93,43 @@ int draw_text(TTF_Font* font, int x, int y, const char* text, SDL_Surface* targe
         return 0;
     int width = s->w;
     if (box_w == -1 && box_h == -1) {
-        SDL_Rect dst;
-        dst.x = static_cast<Sint16>(centred ? x - s->w / 2 : x);
-        dst.y = static_cast<Sint16>(centred ? y - s->h / 2 : y);
-        SDL_Surface* into = target ? target : backbuffer;
-        if (into)
-            SDL_BlitSurface(s, nullptr, into, &dst);
+        int left = centred ? x - s->w / 2 : x, top = centred ? y - s->h / 2 : y;
+        if (target) {
+            SDL_Rect dst = {static_cast<Sint16>(left), static_cast<Sint16>(top), 0, 0};
+            SDL_BlitSurface(s, nullptr, target, &dst);
+        } else if (backbuffer) {
+            SDL_Rect dst = place_in_frame(left, top, s->w);
+            bool framed = text_frame.w > 0 && text_frame.h > 0;
+            SDL_Rect old_clip;
+            SDL_GetClipRect(backbuffer, &old_clip);
+            if (framed)
+                SDL_SetClipRect(backbuffer, &text_frame);
+            SDL_BlitSurface(s, nullptr, backbuffer, &dst);
+            if (framed)
+                SDL_SetClipRect(backbuffer, &old_clip);
+        }
     }
     SDL_FreeSurface(s);
     return width;
 }
 
+int draw_text_in_box(TTF_Font* font, int x, int y, const char* text, SDL_Rect box)
+{
+    SDL_Rect saved = text_frame;
+    text_frame = box;
+    int w = draw_text(font, x, y, text, nullptr, 0, -1, -1);
+    text_frame = saved;
+    dirty_rectangle(box.x, box.y, box.w, box.h);
+    return w;
+}
+
 int get_rendered_width(TTF_Font* font, const char* text)
 {
-    if (!font || !text || !*text)
+    if (!font || !text)
         return 0;
+    std::string line = one_line(text);
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, text, &w, &h) != 0)
+    if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0)
         return 0;
     return w;
 }

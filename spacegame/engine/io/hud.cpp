@@ -244,9 +244,14 @@ void release_hud()
 }
 
 // Text drawn straight into the back buffer must mark its tiles itself.
+// The HUD belongs to the flight view, not to a window a screen may have
+// open over it (the shop refreshes the HUD): no text frame applies.
 void hud_text(TTF_Font* font, int x, int y, const char* text)
 {
+    SDL_Rect frame = text_frame;
+    text_frame = SDL_Rect{0, 0, 0, 0};
     int w = draw_text(font, x, y, text, nullptr, 0, -1, -1);
+    text_frame = frame;
     if (w > 0)
         dirty_rectangle(x, y, w, TTF_FontHeight(font));
 }

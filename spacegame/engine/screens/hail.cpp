@@ -130,9 +130,9 @@ int hail_gate(gate_record* gate)
     nx_show_button(jump);
     blit_image(picture, 263, 135);
     char line[160];
-    std::snprintf(line, sizeof line, "%s receieves you", gate->name ? gate->name : "");
+    std::snprintf(line, sizeof line, "%s receieves you\n", gate->name ? gate->name : "");
     draw_text(gui_font, 400 - get_rendered_width(gui_font, line) / 2, 345, line, nullptr, 0, -1, -1);
-    const char fee[] = "Usage fee is 75 credits";
+    const char fee[] = "Usage fee is 75 credits\n";
     draw_text(gui_font, 400 - get_rendered_width(gui_font, fee) / 2, 365, fee, nullptr, 0, -1, -1);
     dirty_rectangle(253, 125, 295, 350);
     nx_main(gate_session);

@@ -58,14 +58,17 @@ struct credit_message {
     credit_line lines[2];
 };
 
+// A line is typed at about 35 ms a character and then held 3.5 s; the
+// next message starts 4.5 s after this one. Lines of up to 20 characters
+// are gone before the next one takes their place.
 const credit_message kCredits[8] = {
     {{{400, "Nyxal version 0.2.2", 3500}, {0, nullptr, 0}}},
-    {{{400, "Made by the Nyxal developers", 3500}, {0, nullptr, 0}}},
-    {{{400, "Programming", 3500}, {416, "The Nyxal engine team", 3500}}},
-    {{{400, "Pictures and sounds", 3500}, {416, "Drawn by our own generators", 3500}}},
+    {{{400, "By the Nyxal team", 3500}, {0, nullptr, 0}}},
+    {{{400, "Programming", 3500}, {416, "The engine team", 3500}}},
+    {{{400, "Pictures and sounds", 3500}, {416, "Our own generators", 3500}}},
     {{{400, "Testing", 3500}, {416, "The Nyxal pilots", 3500}}},
-    {{{400, "Thanks to everyone", 12500}, {416, "who sent a problem report", 3500}}},
-    {{{416, "Visit nyxal.example.org", 3500}, {0, nullptr, 0}}},
+    {{{400, "Thanks to everyone", 12500}, {416, "who sent reports", 3500}}},
+    {{{416, "nyxal.example.org", 3500}, {0, nullptr, 0}}},
     {{{416, "Enjoy the flight", 3500}, {0, nullptr, 0}}},
 };
 
@@ -84,6 +87,21 @@ void free_surface(SDL_Surface*& s)
     if (s)
         SDL_FreeSurface(s);
     s = nullptr;
+}
+
+// The credits' place: the background piece (bak) each menu frame puts
+// back. Text outside it would never be cleared again.
+const SDL_Rect kCreditsArea = {50, 400, 225, 32};
+
+// The credits stand still while a game or a dialog runs over the menu;
+// else the message under way and the next one, both overdue, would type
+// over each other on return.
+void hold_credits(Uint32 away)
+{
+    last_credit_time += away;
+    for (text_animation& a : anims)
+        if (a.x != -1)
+            a.next += away;
 }
 
 } // namespace
@@ -351,10 +369,14 @@ void menu(void)
         nx_delay(30);
         if (menu_update) {
             menu_draw_frame();
+            SDL_Rect frame = text_frame;
+            text_frame = kCreditsArea;
             draw_fading_text();
+            text_frame = frame;
             flip();
             menu_update = 0;
         }
+        Uint32 left_at = get_ticks();
         switch (chosen) {
         case 1:
             stop_music();
@@ -373,6 +395,7 @@ void menu(void)
         default: break;
         }
         if (chosen >= 1 && chosen <= 4) {
+            hold_credits(get_ticks() - left_at);
             SDL_ShowCursor(SDL_ENABLE);
             menu_update = 1;
         }

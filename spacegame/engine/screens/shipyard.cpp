@@ -34,10 +34,6 @@ void text_at(int x, int y, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    // The texts end with a newline the renderer would show as a box.
-    size_t n = std::strlen(text);
-    if (n && text[n - 1] == '\n')
-        text[n - 1] = '\0';
     draw_text(gui_font_small, x, y, text, nullptr, 0, -1, -1);
 }
 

@@ -51,6 +51,12 @@ void cancel_btn_handle()
     nx_main_quit(dlg_session);
 }
 
+void refresh_hud()
+{
+    erase_hud(1);
+    draw_hud(1);
+}
+
 } // namespace
 
 extern "C" {
@@ -160,8 +166,9 @@ void buy_btn_handle(void)
         player.credits -= price;
     reset_drawing_area();
     draw_item_description(upgrade_tbl, value);
-    erase_hud(1);
-    draw_hud(1);
+    // The target box and the HUD panel partly lie under the landing and
+    // shop windows: the refresh must not paint over them.
+    nx_keep_windows_on_top(refresh_hud);
 }
 
 void upgrade_ship_dialog(void)

@@ -194,6 +194,10 @@ void nx_show_window(gui_window* window);
 void nx_hide_window(gui_window* window);
 void nx_recache_window(gui_window* window);
 int nx_destroy_window(gui_window* window);
+/* Runs draw, which paints the flight view (the HUD), and puts the shown
+   windows' pixels back over it: what lies under a window changes, the
+   window stays on top. */
+void nx_keep_windows_on_top(void (*draw)(void));
 
 /* ---- controls ---- */
 

@@ -8,6 +8,7 @@ namespace nxtest {
 Uint32 now = 1000;
 std::vector<Uint32> delays;
 std::deque<int> scripted_rand;
+std::function<void(Uint32)> on_delay;
 std::deque<SDL_Event> scripted_events;
 int dry_waits = 0;
 std::function<void()> on_wait;
@@ -23,6 +24,8 @@ void fake_delay(Uint32 ms)
 {
     delays.push_back(ms);
     now += ms;
+    if (on_delay)
+        on_delay(ms);
 }
 
 unsigned fallback_state = 12345;
@@ -144,6 +147,7 @@ void install_seams()
     scripted_events.clear();
     dry_waits = 0;
     on_wait = nullptr;
+    on_delay = nullptr;
     std::memset(key_state, 0, sizeof key_state);
     mouse_x_now = mouse_y_now = 0;
     mouse_buttons_now = 0;

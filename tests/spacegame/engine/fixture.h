@@ -20,6 +20,8 @@ namespace nxtest {
 // The clock the engine reads: tests move it by hand; sleeps advance it.
 extern Uint32 now;
 extern std::vector<Uint32> delays;
+// Runs after each sleep has moved the clock (null: nothing).
+extern std::function<void(Uint32)> on_delay;
 // Values handed out by nx_rand before falling back to a fixed sequence.
 extern std::deque<int> scripted_rand;
 

@@ -186,4 +186,158 @@ TEST_F(Text, TwentySixthAnimationIsIgnored)
     gui_font = nullptr;
 }
 
+// Lit pixels of the back buffer outside a rectangle, and inside it.
+struct lit_count {
+    int inside = 0, outside = 0;
+};
+
+lit_count lit_around(const SDL_Rect& r)
+{
+    lit_count n;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (getpixel(backbuffer, x, y)) {
+                bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                (in ? n.inside : n.outside) += 1;
+            }
+    return n;
+}
+
+TEST_F(Text, LineEndIsNoGlyph)
+{
+    // The target box writes "Dist: %lf\n": the line end shows nothing.
+    EXPECT_EQ(get_rendered_width(font, "Dist: 42.000000\n"), get_rendered_width(font, "Dist: 42.000000"));
+    SDL_Surface* with = render_text(font, "Dist: 42.000000\n");
+    SDL_Surface* without = render_text(font, "Dist: 42.000000");
+    ASSERT_NE(with, nullptr);
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(with->w, without->w);
+    SDL_FreeSurface(with);
+    SDL_FreeSurface(without);
+    EXPECT_EQ(render_text(font, "\n"), nullptr);
+    EXPECT_EQ(draw_text(font, 10, 10, "\n", nullptr, 0, -1, -1), 0);
+}
+
+TEST_F(Text, TextFrameKeepsTextInside)
+{
+    struct {
+        const char* what;
+        int x, centred;
+        const char* text;
+        SDL_Rect frame;
+        bool moved_in;  // whole and inside; else cut at the frame
+    } cases[] = {
+        {"sticks out left, moved in", 300, 1, "Press the new key", {330, 265, 139, 69}, true},
+        {"sticks out right, moved in", 460, 0, "Press the new key", {330, 265, 139, 69}, true},
+        {"wider than the frame, cut", 400, 1, "A line far wider than its little window", {380, 265, 60, 69}, false},
+        {"below the frame, cut", 340, 0, "Low", {330, 265, 139, 12}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_FillRect(backbuffer, nullptr, 0);
+        text_frame = c.frame;
+        int w = draw_text(font, c.x, 270, c.text, nullptr, c.centred, -1, -1);
+        text_frame = SDL_Rect{0, 0, 0, 0};
+        EXPECT_GT(w, 0);
+        lit_count n = lit_around(c.frame);
+        EXPECT_EQ(n.outside, 0);
+        EXPECT_GT(n.inside, 0);
+        if (c.moved_in) {
+            // All of it: as many pixels as the same text drawn unframed.
+            SDL_FillRect(backbuffer, nullptr, 0);
+            draw_text(font, 400, 300, c.text, nullptr, 1, -1, -1);
+            EXPECT_EQ(n.inside, lit_around(SDL_Rect{0, 0, 800, 600}).inside);
+        }
+    }
+    // Text drawn into a surface of its own ignores the frame.
+    SDL_Surface* box = nxtest::make_surface(200, 30);
+    text_frame = SDL_Rect{0, 0, 1, 1};
+    EXPECT_GT(draw_text(font, 100, 15, "Okay", box, 1, -1, -1), 0);
+    text_frame = SDL_Rect{0, 0, 0, 0};
+    int lit = 0;
+    for (int y = 0; y < box->h; ++y)
+        for (int x = 0; x < box->w; ++x)
+            lit += getpixel(box, x, y) != 0;
+    EXPECT_GT(lit, 10);
+    SDL_FreeSurface(box);
+}
+
+// Every fixed text of the screens fits the box it is drawn in, in the
+// sample font at the sizes the toolkit opens it with: buttons lose their
+// 3-pixel borders, columns end where the next begins.
+TEST(SampleFont, FixedTextsFitTheirBoxes)
+{
+    ASSERT_TRUE(TTF_WasInit() || init_font() == 0);
+    struct {
+        int points;
+        const char* text;
+        int room;
+    } cases[] = {
+        {15, "Leave Menu", 75 - 6},       {15, "Quit Game", 75 - 6},
+        {15, "Configure Controls", 145 - 6}, {15, "Close channel", 85 - 6},
+        {15, "Take their money", 185 - 6}, {15, "Never mind", 155 - 6},
+        {15, "Secondary Fire", 350 - 258 - 4}, {15, "Rotate Right", 350 - 258 - 4},
+        {15, "Toggle Audio", 515 - 420 - 4}, {15, "Near Target", 515 - 420 - 4},
+        {15, "Screenshot", 515 - 420 - 4},   {15, "right shift", 60 - 2},
+        {15, "Press the new key", 145 - 6},
+        {15, "The crew surrenders. What will you do?", 300 - 6},
+        {15, "The crew has activated the auto-destruct!", 300 - 6},
+        {15, "You have abandoned your ship and taken theirs.", 300 - 6},
+        {15, "Buying ship needs abandoning current one. Okay?", 300 - 6},
+        {15, "Move old ship upgrades to new ship?", 300 - 6},
+        {15, "Loading feature not implemented yet.", 300 - 6},
+        {15, "0.2.2: Report bugs to bugs@nyxal.example.org", 300 - 6},
+        {15, "Equip weapon to which slot?", 300 - 6},
+        // The target box at the largest squared distance it shows.
+        {15, "Dist: 30250000.000000", 145 - 2},
+        {15, "UEA Patrolboat", 145 - 2},
+        // The slot question's weapon names, centred 100 pixels apart.
+        {15, "Dart Launcher", 100 - 4},   {15, "Pulse Cannon", 100 - 4},
+        // Shipyard: names in 75-pixel cells, the credits column from x 600
+        // to the end of the details at 715.
+        {12, "UEA Patrolboat", 75 - 2},   {12, "Available Credits: 1000000", 715 - 600},
+        // Menu credits in the 225-pixel piece of background.
+        {15, "Nyxal version 0.2.2", 225}, {15, "Pictures and sounds", 225},
+    };
+    TTF_Font* fonts[27] = {};
+    for (const auto& c : cases) {
+        if (!fonts[c.points]) {
+            fonts[c.points] = create_font_handle(font_file().c_str(), c.points);
+            ASSERT_NE(fonts[c.points], nullptr);
+        }
+        EXPECT_LE(get_rendered_width(fonts[c.points], c.text), c.room) << c.text << " at " << c.points;
+    }
+    // Two lines of typed credits, 16 pixels apart, stay within the 32
+    // rows of their background piece.
+    EXPECT_LE(16 + TTF_FontAscent(fonts[15]) - TTF_FontDescent(fonts[15]), 32 + 2);
+    for (TTF_Font* f : fonts)
+        free_font_handle(f);
+}
+
+TEST_F(Text, OutfitDescriptionsEndAbovePrice)
+{
+    // The shop wraps a description at 16 points from y 295, 300 wide;
+    // "Price:" stands at y 423.
+    TTF_Font* shop = create_font_handle(font_file().c_str(), 16);
+    ASSERT_NE(shop, nullptr);
+    const char* descriptions[] = {
+        "      The galaxy can be a dangerous and unknown place. Information is key to survival. Ever wanted to "
+        "know what somebody else's shield or hull status was before picking a fight? This handy little device "
+        "will add that information to your target display. Don't leave spacedock without it.",
+        "      The Arcbeam is the kinda laser you'd like to have in your weapon slot when you're in trouble. Not "
+        "terribly powerful, and thus not requiring too much energy, this laser can deal damage and keep your "
+        "enemies at bay. Comes with more punch than a dimray laser and fires a little faster too.",
+        "      This is a standard dimray laser, meant for basic operation in asteroid demolition and warning away "
+        "enemy vessels. It does not pack much of a punch but is enough to ward off any annoying shuttlecraft or "
+        "other pitiful spacecraft. Don't go after the big guys with this one.",
+    };
+    for (const char* d : descriptions) {
+        SDL_FillRect(backbuffer, nullptr, 0);
+        draw_wrapped_text(shop, d, 415, 295, 300, 0);
+        EXPECT_EQ(lit_rows(423, 600), 0) << d;
+        EXPECT_GT(lit_rows(295, 423), 60) << d;
+    }
+    free_font_handle(shop);
+}
+
 } // namespace
