@@ -111,6 +111,8 @@ void insert_end_file(product_file_t* entry, product_file_t** list);
 const char* quor_getfirstproduct();
 const char* quor_getnextproduct();
 product_t* quor_openproduct(const char* name);
+// 1 when a product of that name can have its documents in the database.
+int quor_valid_productname(const char* name);
 product_t* quor_create_product(const char* name, const char* root, const char* desc,
                                const char* url);
 void quor_setroot_product(product_t* product, const char* root);
