@@ -103,6 +103,8 @@ constexpr int M_EVENT = 512;
 // Screen.
 int init_dialog();
 void end_dialog();
+// Ends the dialog screen and leaves the terminal cleared.
+void end_dialog_cleared();
 void color_setup();
 void dialog_clear();
 void put_backtitle();

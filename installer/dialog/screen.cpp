@@ -136,6 +136,19 @@ void end_dialog()
     std::fflush(stdout);
 }
 
+void end_dialog_cleared()
+{
+    if (!screen_initialized)
+        return;
+    end_dialog();
+    // The terminal is back in its own mode and colours: cleared now it is
+    // blank, with the cursor at the top, for the program that writes next.
+    if (clear_screen) {
+        tputs(clear_screen, 1, my_putc);
+        std::fflush(my_output ? my_output : stdout);
+    }
+}
+
 void color_setup()
 {
     if (!has_colors())

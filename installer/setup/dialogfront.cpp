@@ -505,7 +505,9 @@ void dialog_front_exit(install_info* info) { end_dialog(); }
 void dialog_front_shutdown(install_info* info)
 {
     clear_screen();
-    end_dialog();
+    // The program started next writes on the terminal: no box is left
+    // under its output.
+    end_dialog_cleared();
 }
 
 int dialog_okay(Install_UI* table, int* argc, char*** argv)

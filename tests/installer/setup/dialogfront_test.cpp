@@ -155,6 +155,25 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     EXPECT_NE(installed_products().find("glint"), std::string::npos);
 }
 
+TEST_F(DialogFront, StartingTheProgramLeavesAClearedTerminal)
+{
+    std::string inst = home + "/games/glint";
+    auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game'", medium());
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+    t->type("y", false);
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    // The program's garden stands on a blank terminal: nothing of the
+    // boxes or the back title is left around it.
+    std::string visible = joined(t->rows());
+    EXPECT_NE(visible.find("* . * . *\n. * . * .\nEXIT=0"), std::string::npos) << visible;
+    EXPECT_EQ(visible.find("Installation"), std::string::npos) << visible;
+    EXPECT_EQ(visible.find("start now"), std::string::npos) << visible;
+    for (const char* frame : {"\u2500", "\u2502", "qqqq", "<  Yes  >"})
+        EXPECT_EQ(visible.find(frame), std::string::npos) << frame << "\n" << visible;
+}
+
 TEST_F(DialogFront, RefusedOptionLicenceRestoresTheList)
 {
     std::string dir = own_medium(R"(<?xml version="1.0"?>
