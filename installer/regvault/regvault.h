@@ -198,5 +198,9 @@ int quor_upgrade_uninstall(product_t* product, const char* src_bins, const char*
 const char* copy_binary_to_tmp(const char* path);
 // The text of a product's uninstall script for a document path.
 std::string quor_uninstall_script_text(const char* registry_path);
+// For programs with a home of their own (the demo): the uninstall script
+// looks for the shared uninstaller below that home instead of $HOME. Null
+// goes back to $HOME.
+void quor_set_script_home(const char* home);
 // The file name a script of this name is kept in (no folder parts).
 std::string quor_script_file_name(const char* name);

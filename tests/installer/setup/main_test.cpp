@@ -135,6 +135,23 @@ TEST_F(SetupRun, NonInteractiveInstallOfTheSampleMedium)
     EXPECT_EQ(0755u, st.st_mode & 07777);
 }
 
+TEST_F(SetupRun, UninstallScriptWorksAsInstalled)
+{
+    // Run later from the install folder, in a shell of the user's own: no
+    // demo environment, another HOME.
+    std::string inst = tmp.file("games/glint");
+    mkdir(tmp.file("home").c_str(), 0755);
+    auto r = run({"-i", inst, "-b", "", "-o", "Glint Garden game"}, medium());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(vntest::pathExists(inst + "/glint"));
+    mkdir(tmp.file("elsewhere").c_str(), 0755);
+    auto u = vntest::runProgram({"env", "-u", "VN_DEMO_HOME", "-u", "VN_DEMO_ROOT", "HOME=" + tmp.file("elsewhere"),
+                                 "sh", "-c", "cd \"$0\" && ./uninstall", inst});
+    EXPECT_EQ(u.exitCode, 0) << u.out << u.err;
+    EXPECT_FALSE(vntest::pathExists(inst + "/glint")) << u.out << u.err;
+    EXPECT_FALSE(vntest::pathExists(tmp.file("home/.quor/installed/glint.xml")));
+}
+
 TEST_F(SetupRun, UnknownOptionOnlyWarns)
 {
     std::string inst = tmp.file("inst");
