@@ -1,6 +1,7 @@
 // The setup program's command line, exit codes and install states, run as
 // a separate program: without a terminal, and on a pseudo-terminal.
 #include "pty.h"
+#include "tree.h"
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
@@ -206,6 +207,26 @@ TEST_F(SetupRun, ChecksumMismatchRollsBack)
     EXPECT_NE(r.output.find("File 'second.txt' has an invalid checksum! Aborting."), std::string::npos) << r.output;
     EXPECT_FALSE(vntest::pathExists(inst + "/first.txt"));
     EXPECT_FALSE(vntest::pathExists(inst));
+}
+
+TEST_F(SetupRun, RollbackTakesAwayTheFoldersMadeOnTheWay)
+{
+    // Nothing but folders and an empty file is written before the failure,
+    // deep below folders that did not exist either.
+    tmp.write("bad/setup.data/setup.xml",
+              "<install product=\"vq-deep\" desc=\"Deep\">"
+              "<option install=\"true\">Main<files>empty</files>"
+              "<files md5sum=\"00000000000000000000000000000000\">nothing.txt</files></option></install>");
+    tmp.write("bad/nothing.txt", "");
+    mkdir(tmp.file("bad/empty").c_str(), 0755);
+    mkdir(tmp.file("world").c_str(), 0755);
+    tmp.write("world/kept/old.txt", "old\n");
+    auto before = installertest::tree(tmp.file("world"));
+    auto r = run({"-i", tmp.file("world/kept/new/deeper/inst"), "-b", "", "-o", "Main"}, tmp.file("bad"));
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("has an invalid checksum"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Unable to remove"), std::string::npos) << r.output;
+    EXPECT_EQ(installertest::tree(tmp.file("world")), before);
 }
 
 TEST_F(SetupRun, InterruptRollsBackAndExitsThree)
