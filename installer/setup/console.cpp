@@ -9,6 +9,7 @@
 #include "install.h"
 #include "installrun.h"
 #include "intl.h"
+#include "log.h"
 #include "network.h"
 #include "options.h"
 #include "setup.h"
@@ -432,16 +433,16 @@ int console_update(install_info* info, const char* path, size_t progress, size_t
     check_abort_signal();
     if (current && std::strcmp(current, previous) != 0) {
         std::snprintf(previous, sizeof previous, "%.200s", current);
-        std::printf(_("Installing %s ...\n"), current);
+        std::printf(_("Installing %s ...\n"), printable(current).c_str());
     }
     if (progress && size) {
         int percentage = int(double(progress) / double(size) * 100.0);
         if (percentage == lastpercentage)
             return 1;
         lastpercentage = percentage;
-        std::printf(" %3d%% - %s\r", percentage, path);
+        std::printf(" %3d%% - %s\r", percentage, printable(path).c_str());
     } else {
-        std::printf(" %s\r", path);
+        std::printf(" %s\r", printable(path).c_str());
     }
     if (progress == size)
         std::printf("\n");
