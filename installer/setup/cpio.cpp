@@ -74,14 +74,14 @@ int CPIOFreePlugin() { return 0; }
 
 long long CPIOSize(install_info* info, const char* path)
 {
-    uint64_t size = file_size(info, path);
+    uint64_t size = file_unpacked_size(info, path);
     return size == uint64_t(-1) ? -1 : (long long)size - 118;
 }
 
 long long CPIOCopy(install_info* info, const char* path, const char* dest, const char* label, xmlNodePtr node,
                    UIUpdate update)
 {
-    stream* input = file_open(info, path, "rb");
+    stream* input = file_open(info, path, "ra");
     if (!input)
         return 0;
     return copy_cpio_stream(info, input, dest, label, node, update);

@@ -68,7 +68,7 @@ int TarFreePlugin() { return 0; }
 long long TarSize(install_info* info, const char* path)
 {
     log_debug("TAR: Size(%s)", path);
-    uint64_t size = file_size(info, path);
+    uint64_t size = file_unpacked_size(info, path);
     return size == uint64_t(-1) ? -1 : (long long)size - 512;
 }
 
@@ -80,7 +80,7 @@ long long TarCopy(install_info* info, const char* path, const char* dest, const 
     const char* mode_attr = xml_prop(node, "mode");
     int mode_override = mode_attr ? int(std::strtol(mode_attr, nullptr, 8)) : 0;
     log_debug("TAR: Copy %s -> %s", path, dest);
-    stream* input = file_open(info, path, "rb");
+    stream* input = file_open(info, path, "ra");
     if (!input)
         return -1;
     long long total = 0;
