@@ -147,22 +147,26 @@ unsigned long long size_of_match(install_info* info, const char* path)
 
 } // namespace
 
-bool copy_member(install_info* info, stream* input, const std::string& target, bool is_mutable,
-                 unsigned long long count, unsigned long long size, const char* label, UIUpdate update,
-                 member_copy* result)
+stream* open_member(install_info* info, const std::string& target, bool is_mutable, member_copy* result)
+{
+    *result = member_copy();
+    stream* out = file_open(info, target.c_str(), is_mutable ? "wm" : "w");
+    if (out)
+        result->elem = out->elem;
+    return out;
+}
+
+bool copy_into(install_info* info, stream* input, stream* out, unsigned long long count, unsigned long long size,
+               const char* label, UIUpdate update, member_copy* result)
 {
     // Large enough that each system call moves a useful amount, small
     // enough to stay in the cache between the write and the checksum.
     static std::vector<char> buf(128 * 1024);
-    *result = member_copy();
-    stream* out = file_open(info, target.c_str(), is_mutable ? "wm" : "w");
-    if (!out)
-        return false;
-    result->elem = out->elem;
-    bool stopped = false;
-    while (result->copied < count) {
+    const std::string target = out->path ? out->path : "";
+    unsigned long long done = 0;
+    while (done < count) {
         check_abort_signal();
-        unsigned long long left = count - result->copied;
+        unsigned long long left = count - done;
         int want = int(left < buf.size() ? left : buf.size());
         int got = file_read(info, buf.data(), want, input);
         if (got <= 0) {
@@ -177,21 +181,37 @@ bool copy_member(install_info* info, stream* input, const std::string& target, b
         if (written < got)
             log_fatal(_("Short write on %s"), target.c_str());
         info->installed_bytes += (unsigned long long)written;
+        done += (unsigned long long)written;
         result->copied += (unsigned long long)written;
-        if (update && !update(info, target.c_str(), size_t(result->copied), size_t(size), label)) {
-            stopped = true;
-            break;
-        }
+        result->position += (unsigned long long)written;
+        if (update && !update(info, target.c_str(), size_t(result->position), size_t(size), label))
+            return false;
     }
     if (file_read_error(input))
         log_fatal(_("Unable to read %s"), input->path ? input->path : "");
-    if (!stopped && count != COPY_TO_END && result->copied < count)
+    if (count != COPY_TO_END && done < count)
         log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
+    return true;
+}
+
+void finish_member(install_info* info, stream* out, const std::string& target, member_copy* result)
+{
     MD5_CONTEXT digest = out->md5;
     md5_final(&digest);
     std::memcpy(result->md5, digest.buf, 16);
     if (file_close(info, out) < 0)
         log_fatal(_("Short write on %s"), target.c_str());
+}
+
+bool copy_member(install_info* info, stream* input, const std::string& target, bool is_mutable,
+                 unsigned long long count, unsigned long long size, const char* label, UIUpdate update,
+                 member_copy* result)
+{
+    stream* out = open_member(info, target, is_mutable, result);
+    if (!out)
+        return false;
+    copy_into(info, input, out, count, size, label, update, result);
+    finish_member(info, out, target, result);
     return true;
 }
 

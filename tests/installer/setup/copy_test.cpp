@@ -23,6 +23,19 @@ namespace {
 
 std::string medium() { return std::string(std::getenv("VN_DATA_DIR")) + "/installer/medium"; }
 
+// A tar header's checksum, written after the header's bytes changed.
+std::string with_checksum(std::string member)
+{
+    member.replace(148, 8, 8, ' ');
+    unsigned sum = 0;
+    for (int i = 0; i < 512; ++i)
+        sum += (unsigned char)member[size_t(i)];
+    char field[8];
+    std::snprintf(field, sizeof field, "%06o", sum);
+    member.replace(148, 7, field, 7);
+    return member;
+}
+
 // Tar and cpio members written by hand, to make archives no archiver
 // would make.
 std::string tar_member(const std::string& name, char type, const std::string& data,
@@ -35,7 +48,7 @@ std::string tar_member(const std::string& name, char type, const std::string& da
     h[156] = type;
     std::snprintf(h + 157, 100, "%s", link.c_str());
     std::memcpy(h + 257, "ustar", 6);
-    std::string out(h, 512);
+    std::string out = with_checksum(std::string(h, 512));
     out += data;
     out.append((512 - data.size() % 512) % 512, '\0');
     return out;
@@ -123,7 +136,8 @@ TEST_F(CopyEngine, TraversalMembersAreRefused)
                               tar_member("link", '2', "", "/etc") + tar_member("uplink", '2', "", "../..") +
                               tar_member("inner", '2', "", "sub") + tar_member("sub/", '5', "") +
                               tar_member("ok/fine.txt", '0', "good") + tar_member("hard", '1', "", "ok/fine.txt") +
-                              tar_end());
+                              tar_member("hardout", '1', "", "../escaped-target") + tar_end());
+    tmp.write("escaped-target", "outside");
     auto r = vntest::runInChild([&] {
         log_init(LOG_WARNING);
         tar_plugin.Copy(info, tmp.file("evil.tar").c_str(), install.c_str(), "", nullptr, nullptr);
@@ -136,7 +150,11 @@ TEST_F(CopyEngine, TraversalMembersAreRefused)
     EXPECT_EQ(installertest::tree(install).count("link"), 0u);
     EXPECT_EQ(installertest::tree(install).count("uplink"), 0u);
     EXPECT_NE(r.out.find("Refusing to unpack '../escaped.txt'"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Tar: 'hard' is unknown file type: 1"), std::string::npos) << r.out;
+    // A hard link is a second name of a member; one to a file outside is
+    // refused.
+    EXPECT_EQ(installertest::tree(install)["hard"], "file 0644 good");
+    EXPECT_EQ(installertest::tree(install).count("hardout"), 0u);
+    EXPECT_NE(r.out.find("Refusing to unpack the link 'hardout'"), std::string::npos) << r.out;
 
     // A link made by an earlier member is never written through.
     mkdir(tmp.file("outside").c_str(), 0755);
@@ -287,7 +305,7 @@ TEST_F(CopyEngine, OnlyPosixTarHeadersHaveAPrefix)
     auto with_magic = [](std::string member, const char* magic, const char* prefix_bytes) {
         member.replace(257, 8, magic, 8);
         member.replace(345, std::strlen(prefix_bytes), prefix_bytes);
-        return member;
+        return with_checksum(member);
     };
     struct {
         const char* magic;
