@@ -404,6 +404,9 @@ long long copy_path(install_info* info, const char* path, const char* dest, cons
     } else {
         char final[4096];
         n = copy_file(info, cdrom, path, dest, final, 0, strip_dirs, node, update, nullptr);
+        // A file left out is a failed installation, not a smaller one.
+        if (n < 0)
+            log_fatal(_("Unable to copy file '%s'"), path);
     }
     return n < 1 ? 0 : n;
 }
@@ -420,7 +423,8 @@ long long copy_directory(install_info* info, const char* path, const char* dest,
     }
     long long total = 0;
     if (g.gl_pathc == 1 && pattern == g.gl_pathv[0]) {
-        dir_create_hierarchy(info, (std::string(dest) + "/" + path).c_str(), 0755);
+        if (dir_create_hierarchy(info, (std::string(dest) + "/" + path).c_str(), 0755) < 0)
+            log_fatal(_("Unable to copy directory '%s'"), path);
     } else {
         size_t skip = cdrom ? std::strlen(cdrom) + 1 : 0;
         for (size_t i = 0; i < g.gl_pathc; ++i) {
@@ -454,10 +458,15 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
         ssize_t n = readlink(full.c_str(), link, sizeof link - 1);
         if (n < 0) {
             log_warning(_("Unable to create %s symlink pointing to %s"), target.c_str(), full.c_str());
-            return 0;
+            return -1;
         }
         link[n] = '\0';
-        file_symlink(info, link, target.c_str());
+        // As a file is written over an earlier one, a link takes its place.
+        struct stat old;
+        if (lstat(target.c_str(), &old) == 0 && !S_ISDIR(old.st_mode) && !S_ISLNK(old.st_mode))
+            unlink(target.c_str());
+        if (file_symlink(info, link, target.c_str()) < 0)
+            return -1;
         if (update)
             update(info, target.c_str(), 100, 100, current_option_txt);
         return 0;

@@ -56,11 +56,12 @@ std::string tar_member(const std::string& name, char type, const std::string& da
 
 std::string tar_end() { return std::string(1024, '\0'); }
 
-std::string cpio_member(const std::string& name, unsigned mode, const std::string& data)
+std::string cpio_member(const std::string& name, unsigned mode, const std::string& data, unsigned ino = 1,
+                        unsigned nlink = 1)
 {
     char h[111];
-    std::snprintf(h, sizeof h, "070701%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X", 1u, mode, 0u, 0u,
-                  1u, 0u, unsigned(data.size()), 0u, 0u, 0u, 0u, unsigned(name.size() + 1), 0u);
+    std::snprintf(h, sizeof h, "070701%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X", ino, mode, 0u, 0u,
+                  nlink, 0u, unsigned(data.size()), 0u, 0u, 0u, 0u, unsigned(name.size() + 1), 0u);
     std::string out(h, 110);
     out += name;
     out += '\0';
@@ -330,6 +331,149 @@ TEST_F(CopyEngine, OnlyPosixTarHeadersHaveAPrefix)
     vntest::TempDir out;
     tar_plugin.Copy(info, archive.c_str(), out.path().c_str(), "", nullptr, nullptr);
     EXPECT_EQ(installertest::tree(out.path())["gnu/member.txt"], "file 0644 gnu\n");
+}
+
+// A pax extended header for the next member.
+std::string pax_header(const std::string& records) { return tar_member("PaxHeaders/x", 'x', records); }
+
+std::string pax_record(const std::string& key, const std::string& value)
+{
+    std::string body = " " + key + "=" + value + "\n";
+    size_t length = body.size() + 1;
+    while (std::to_string(length).size() + body.size() != length)
+        ++length;
+    return std::to_string(length) + body;
+}
+
+TEST_F(CopyEngine, DamagedTarRecordsAreFatal)
+{
+    std::string bad_sum = tar_member("a.txt", '0', "abc");
+    bad_sum[0] = 'b';  // the checksum no longer fits
+    struct {
+        const char* what;
+        std::string archive;
+        std::string message;
+    } cases[] = {
+        {"bad checksum", bad_sum + tar_end(), "is damaged"},
+        {"continued volume", tar_member("big.bin", 'M', "part") + tar_end(), "continues a member of another volume"},
+        {"malformed pax record", pax_header("12 pathx\n") + tar_member("a.txt", '0', "abc") + tar_end(), "is damaged"},
+        {"pax record longer than its data", pax_header("99 path=a\n") + tar_member("a.txt", '0', "abc") + tar_end(),
+         "is damaged"},
+        {"sparse map outside the file",
+         pax_header(pax_record("GNU.sparse.size", "10") + pax_record("GNU.sparse.map", "8,5")) +
+             tar_member("s.bin", '0', "12345") + tar_end(),
+         "is damaged"},
+        {"long name without its member", tar_member("././@LongLink", 'L', "name.txt") + tar_end(),
+         "Unexpected end of archive"},
+    };
+    for (const auto& c : cases) {
+        tmp.write("bad.tar", c.archive);
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            tar_plugin.Copy(info, tmp.file("bad.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+        });
+        EXPECT_EQ(r.exitCode, 3) << c.what << ": " << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << ": " << r.out;
+    }
+}
+
+TEST_F(CopyEngine, TarNumbersInBase256AndSignedChecksums)
+{
+    // Sizes of 8 GiB and more are written in base-256; old archivers summed
+    // the header's bytes as signed characters.
+    std::string big = tar_member("big.txt", '0', "12345");
+    big.replace(124, 12, std::string("\x80\0\0\0\0\0\0\0\0\0\0\x05", 12));
+    big = with_checksum(big);
+    std::string name = "\xc3\xa9t\xc3\xa9.txt";
+    std::string signed_sum = tar_member(name, '0', "ete");
+    signed_sum.replace(148, 8, 8, ' ');
+    int sum = 0;
+    for (int i = 0; i < 512; ++i)
+        sum += (signed char)signed_sum[size_t(i)];
+    char field[8];
+    std::snprintf(field, sizeof field, "%06o", unsigned(sum));
+    signed_sum.replace(148, 7, field, 7);
+    tmp.write("numbers.tar", big + signed_sum + tar_end());
+    long long n = tar_plugin.Copy(info, tmp.file("numbers.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    EXPECT_EQ(n, 8);
+    EXPECT_EQ(vntest::readFile(install + "/big.txt"), "12345");
+    EXPECT_EQ(vntest::readFile(install + "/" + name), "ete");
+}
+
+TEST_F(CopyEngine, PaxAndGnuRecordsNameTheNextMemberOnly)
+{
+    std::string long_dir(150, 'd');
+    tmp.write("names.tar", tar_member("././@LongLink", 'L', long_dir + "/gnu.txt") + tar_member("short", '0', "gnu") +
+                               pax_header(pax_record("path", long_dir + "/pax.txt") + pax_record("mtime", "1.5")) +
+                               tar_member("short2", '0', "pax") + tar_member("./plain.txt", '0', "plain") +
+                               tar_member("g", 'g', pax_record("path", "ignored")) + tar_member("after.txt", '0', "after") +
+                               tar_end());
+    tar_plugin.Copy(info, tmp.file("names.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    auto got = installertest::tree(install);
+    EXPECT_EQ(got[long_dir + "/gnu.txt"], "file 0644 gnu");
+    EXPECT_EQ(got[long_dir + "/pax.txt"], "file 0644 pax");
+    EXPECT_EQ(got["plain.txt"], "file 0644 plain");
+    EXPECT_EQ(got["after.txt"], "file 0644 after");
+    EXPECT_EQ(got.count("short") + got.count("short2") + got.count("ignored"), 0u);
+}
+
+TEST_F(CopyEngine, FoldersGetTheirModesWhenTheArchiveIsDone)
+{
+    // A folder closed to its owner still receives its members; one that
+    // was there before keeps its mode.
+    mkdir((install + "/before").c_str(), 0750);
+    chmod((install + "/before").c_str(), 0750);
+    std::string ro = tar_member("ro/", '5', "");
+    ro.replace(100, 8, "0000500", 8);
+    std::string before = tar_member("before/", '5', "");
+    before.replace(100, 8, "0000700", 8);
+    std::string late = tar_member("late/", '5', "");
+    late.replace(100, 8, "0000750", 8);
+    tmp.write("modes.tar", with_checksum(ro) + tar_member("ro/inside.txt", '0', "in") + with_checksum(before) +
+                               tar_member("late/inner/x.txt", '0', "x") + with_checksum(late) + tar_end());
+    tar_plugin.Copy(info, tmp.file("modes.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    auto got = installertest::tree(install);
+    EXPECT_EQ(got["ro"], "dir 0500");
+    EXPECT_EQ(got["ro/inside.txt"], "file 0644 in");
+    EXPECT_EQ(got["before"], "dir 0750");
+    // Made as the parent of an earlier member, it still gets its mode.
+    EXPECT_EQ(got["late"], "dir 0750");
+    chmod((install + "/ro").c_str(), 0755);
+}
+
+TEST_F(CopyEngine, CpioLinkGroupWithoutDataMakesOneEmptyFile)
+{
+    // The new forms keep a group's data with its last name; a group whose
+    // data never comes is an empty file.
+    tmp.write("links.cpio", cpio_member("a", 0100600, "", 7, 2) + cpio_member("b", 0100600, "", 7, 2) +
+                                cpio_member("c", 0100644, "", 9, 2) + cpio_member("d", 0100644, "data", 9, 2) +
+                                cpio_member("TRAILER!!!", 0, ""));
+    cpio_plugin.Copy(info, tmp.file("links.cpio").c_str(), install.c_str(), "", nullptr, nullptr);
+    auto got = installertest::tree(install);
+    EXPECT_EQ(got["a"], "file 0600 ");
+    EXPECT_EQ(got["b"], "file 0600 ");
+    EXPECT_EQ(got["c"], "file 0644 data");
+    EXPECT_EQ(got["d"], "file 0644 data");
+    struct stat a, b;
+    ASSERT_EQ(0, stat((install + "/a").c_str(), &a));
+    ASSERT_EQ(0, stat((install + "/b").c_str(), &b));
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(files().size(), 4u);
+}
+
+TEST_F(CopyEngine, FileThatCannotBeWrittenIsFatal)
+{
+    ASSERT_EQ(0, chdir(tmp.path().c_str()));
+    tmp.write("data.txt", "data\n");
+    mkdir((install + "/data.txt").c_str(), 0755);
+    tmp.write("install/data.txt/inside", "a folder stands there\n");
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        copy_path(info, "data.txt", install.c_str(), nullptr, 0, nullptr, nullptr);
+    });
+    EXPECT_EQ(r.exitCode, 3) << r.out;
+    EXPECT_NE(r.out.find("Couldn't write to file: " + install + "/data.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Unable to copy file 'data.txt'"), std::string::npos) << r.out;
 }
 
 TEST_F(CopyEngine, DescriptionPathsMayLeaveTheInstallFolder)
