@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <regex>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -145,6 +146,12 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     std::string inst = home + "/games/glint";
     auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game'", medium());
     ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    // The welcome box is wide enough for the whole system line, whatever
+    // the distribution's name, down to its version.
+    bool whole = false;
+    for (const std::string& row : t->rows())
+        whole = whole || std::regex_search(row, std::regex("x Operating System: .* [0-9]+\\.[0-9]+ +x"));
+    EXPECT_TRUE(whole) << t->screen();
     t->key("Enter");
     ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
     t->type("n", false);
