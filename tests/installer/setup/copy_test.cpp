@@ -39,11 +39,11 @@ std::string with_checksum(std::string member)
 // Tar and cpio members written by hand, to make archives no archiver
 // would make.
 std::string tar_member(const std::string& name, char type, const std::string& data,
-                       const std::string& link = std::string())
+                       const std::string& link = std::string(), unsigned mode = 0644)
 {
     char h[512] = {};
     std::snprintf(h, 100, "%s", name.c_str());
-    std::snprintf(h + 100, 8, "%07o", 0644);
+    std::snprintf(h + 100, 8, "%07o", mode);
     std::snprintf(h + 124, 12, "%011o", unsigned(data.size()));
     h[156] = type;
     std::snprintf(h + 157, 100, "%s", link.c_str());
@@ -423,14 +423,9 @@ TEST_F(CopyEngine, FoldersGetTheirModesWhenTheArchiveIsDone)
     // was there before keeps its mode.
     mkdir((install + "/before").c_str(), 0750);
     chmod((install + "/before").c_str(), 0750);
-    std::string ro = tar_member("ro/", '5', "");
-    ro.replace(100, 8, "0000500", 8);
-    std::string before = tar_member("before/", '5', "");
-    before.replace(100, 8, "0000700", 8);
-    std::string late = tar_member("late/", '5', "");
-    late.replace(100, 8, "0000750", 8);
-    tmp.write("modes.tar", with_checksum(ro) + tar_member("ro/inside.txt", '0', "in") + with_checksum(before) +
-                               tar_member("late/inner/x.txt", '0', "x") + with_checksum(late) + tar_end());
+    tmp.write("modes.tar", tar_member("ro/", '5', "", "", 0500) + tar_member("ro/inside.txt", '0', "in") +
+                               tar_member("before/", '5', "", "", 0700) + tar_member("late/inner/x.txt", '0', "x") +
+                               tar_member("late/", '5', "", "", 0750) + tar_end());
     tar_plugin.Copy(info, tmp.file("modes.tar").c_str(), install.c_str(), "", nullptr, nullptr);
     auto got = installertest::tree(install);
     EXPECT_EQ(got["ro"], "dir 0500");
