@@ -1,14 +1,9 @@
 #include "plugins.h"
 
-#include "file.h"
 #include "intl.h"
-#include "log.h"
-
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
