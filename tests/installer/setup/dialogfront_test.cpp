@@ -379,6 +379,10 @@ TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
     t->key("C-c");
     ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
     EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
+    // The message stays in view: the box beneath it is not drawn again.
+    std::string visible = joined(t->rows());
+    EXPECT_NE(visible.find("Install aborted - cleaning up files"), std::string::npos) << visible;
+    EXPECT_EQ(visible.find("This sample product"), std::string::npos) << visible;
     EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
 }
 
