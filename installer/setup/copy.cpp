@@ -215,45 +215,49 @@ bool copy_member(install_info* info, stream* input, const std::string& target, b
     return true;
 }
 
+std::vector<std::string> path_parts(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        start = end + 1;
+    }
+    return parts;
+}
+
 bool path_stays_inside(const std::string& rel)
 {
     if (rel.empty() || rel[0] == '/')
         return false;
     int depth = 0;
-    size_t start = 0;
-    while (start <= rel.size()) {
-        size_t end = rel.find('/', start);
-        std::string part = rel.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..") {
-            if (--depth < 0)
-                return false;
-        } else if (!part.empty() && part != ".") {
+    for (const std::string& part : path_parts(rel)) {
+        if (part != "..")
             ++depth;
-        }
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
+        else if (--depth < 0)
+            return false;
     }
     return true;
 }
 
 bool no_links_between(const std::string& base, const std::string& rel)
 {
+    size_t last = rel.rfind('/');
+    if (last == std::string::npos)
+        return true;
     std::string path = base;
-    size_t start = 0;
-    for (;;) {
-        size_t end = rel.find('/', start);
-        if (end == std::string::npos)
-            return true;
-        std::string part = rel.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".")
-            continue;
+    for (const std::string& part : path_parts(rel.substr(0, last))) {
         path += "/" + part;
         struct stat st;
         if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             return false;
     }
+    return true;
 }
 
 long long copy_tree(install_info* info, xmlNodePtr node, const char* dest, UIUpdate update)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct install_info;
 struct component_elem;
@@ -75,6 +76,8 @@ unsigned long long size_binary(install_info* info, const char* from_cdrom, const
 unsigned long long size_readme(install_info* info, xmlNodePtr node);
 int has_binaries(install_info* info, xmlNodePtr node);
 
+// The parts of a path between its "/", without empty and "." parts.
+std::vector<std::string> path_parts(const std::string& path);
 // Whether a relative path stays below the folder it is taken in: no
 // leading "/" and no ".." that climbs above the start.
 bool path_stays_inside(const std::string& rel);

@@ -14,16 +14,8 @@
 std::string member_name(const std::string& raw)
 {
     std::string out;
-    size_t start = 0;
-    while (start < raw.size()) {
-        size_t end = raw.find('/', start);
-        if (end == std::string::npos)
-            end = raw.size();
-        std::string part = raw.substr(start, end - start);
-        if (!part.empty() && part != ".")
-            out += (out.empty() ? "" : "/") + part;
-        start = end + 1;
-    }
+    for (const std::string& part : path_parts(raw))
+        out += (out.empty() ? "" : "/") + part;
     // A leading "/" stays, so that such a name is refused as absolute.
     if (!raw.empty() && raw[0] == '/')
         out.insert(0, "/");
@@ -51,23 +43,17 @@ bool climbs_after_link(const std::string& dest, const std::string& rel)
 {
     std::string path = dest;
     bool through_link = false;
-    size_t start = 0;
-    while (start <= rel.size()) {
-        size_t end = rel.find('/', start);
-        std::string part = rel.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (const std::string& part : path_parts(rel)) {
         if (part == "..") {
             if (through_link)
                 return true;
             path.resize(path.rfind('/'));
-        } else if (!part.empty() && part != ".") {
-            path += "/" + part;
-            struct stat st;
-            if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-                through_link = true;
+            continue;
         }
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
+        path += "/" + part;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            through_link = true;
     }
     return false;
 }

@@ -106,6 +106,8 @@ private:
     // The map at the start of a pax 1.0 sparse member's data, whose data
     // has size bytes in all.
     std::vector<sparse_region> data_map(unsigned long long size);
+    // Creates a regular member's file, in place of what stands there.
+    stream* open_file(const std::string& rel, const std::string& target, member_copy* copied);
     void finish_file(stream* out, const std::string& target, int mode, member_copy* copied);
 
     install_info* info_;
@@ -354,13 +356,19 @@ void tar_unpacker::finish_file(stream* out, const std::string& target, int mode,
     file_chmod(info_, target.c_str(), mode_override_ ? mode_override_ : mode);
 }
 
+stream* tar_unpacker::open_file(const std::string& rel, const std::string& target, member_copy* copied)
+{
+    clear_for_member(target);
+    stream* out = open_member(info_, target, mutable_, copied);
+    if (!out)
+        member_failed(rel, archive_);
+    return out;
+}
+
 void tar_unpacker::regular(const std::string& rel, const std::string& target, int mode, unsigned long long size)
 {
     member_copy copied;
-    clear_for_member(target);
-    stream* out = open_member(info_, target, mutable_, &copied);
-    if (!out)
-        member_failed(rel, archive_);
+    stream* out = open_file(rel, target, &copied);
     copy_into(info_, input_, out, size, size, label_, update_, &copied);
     used_ += copied.copied;
     finish_file(out, target, mode, &copied);
@@ -406,10 +414,7 @@ void tar_unpacker::sparse(const std::string& rel, const std::string& target, int
                           const std::vector<sparse_region>& map, unsigned long long realsize)
 {
     member_copy copied;
-    clear_for_member(target);
-    stream* out = open_member(info_, target, mutable_, &copied);
-    if (!out)
-        member_failed(rel, archive_);
+    stream* out = open_file(rel, target, &copied);
     unsigned long long at = 0;
     bool going = true;
     for (const sparse_region& r : map) {
