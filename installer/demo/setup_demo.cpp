@@ -1,5 +1,6 @@
 #include "detect.h"
 #include "menuitems.h"
+#include "regvault.h"
 #include "setup.h"
 
 #include <cstdio>
@@ -16,5 +17,8 @@ int main(int argc, char** argv)
     }
     detect_set_home(home);
     menuitems_set_root(root);
+    // The product's uninstall script finds the demo's uninstaller in the
+    // demo home, from whatever shell it is started.
+    quor_set_script_home(home);
     return setup_main(argc, argv);
 }

@@ -271,7 +271,12 @@ int dialog_msgbox(const char* title, const char* cprompt, int height, int width,
         if (!restart)
             break;
     }
-    del_window(dialog);
+    // A box that does not wait stays on the screen, also over boxes that
+    // are still open beneath it (the abort message over a question).
+    if (pauseopt)
+        del_window(dialog);
+    else
+        forget_window(dialog);
     std::free(prompt);
     return key == DLG_ESC ? -1 : 0;
 }

@@ -103,6 +103,8 @@ constexpr int M_EVENT = 512;
 // Screen.
 int init_dialog();
 void end_dialog();
+// Ends the dialog screen and leaves the terminal cleared.
+void end_dialog_cleared();
 void color_setup();
 void dialog_clear();
 void put_backtitle();
@@ -112,6 +114,9 @@ void attr_clear(WINDOW* win, int height, int width, chtype attr);
 WINDOW* new_window(int height, int width, int y, int x);
 WINDOW* sub_window(WINDOW* parent, int height, int width, int y, int x);
 void del_window(WINDOW* win);
+// Deletes a window that stays drawn on the screen: nothing beneath it is
+// drawn again.
+void forget_window(WINDOW* win);
 void dlg_set_focus(WINDOW* parent, WINDOW* win);
 
 // Drawing.

@@ -136,6 +136,19 @@ void end_dialog()
     std::fflush(stdout);
 }
 
+void end_dialog_cleared()
+{
+    if (!screen_initialized)
+        return;
+    end_dialog();
+    // The terminal is back in its own mode and colours: cleared now it is
+    // blank, with the cursor at the top, for the program that writes next.
+    if (clear_screen) {
+        tputs(clear_screen, 1, my_putc);
+        std::fflush(my_output ? my_output : stdout);
+    }
+}
+
 void color_setup()
 {
     if (!has_colors())
@@ -216,9 +229,13 @@ WINDOW* sub_window(WINDOW* parent, int height, int width, int y, int x)
     return win;
 }
 
-void del_window(WINDOW* win)
+namespace {
+
+// Takes the window out of the list of open windows and deletes it; the
+// others are drawn again where redraw is set.
+void remove_window(WINDOW* win, bool redraw)
 {
-    if (dialog_state.getc_callbacks) {
+    if (redraw && dialog_state.getc_callbacks) {
         touchwin(stdscr);
         wnoutrefresh(stdscr);
     }
@@ -238,18 +255,27 @@ void del_window(WINDOW* win)
                 dialog_state.all_windows = next;
             std::free(p);
         } else {
-            if (p->shadow) {
+            if (redraw && p->shadow) {
                 touchwin(p->shadow);
                 wnoutrefresh(p->shadow);
             }
-            touchwin(p->normal);
-            wnoutrefresh(p->normal);
+            if (redraw) {
+                touchwin(p->normal);
+                wnoutrefresh(p->normal);
+            }
             prev = p;
         }
         p = next;
     }
-    doupdate();
+    if (redraw)
+        doupdate();
 }
+
+} // namespace
+
+void del_window(WINDOW* win) { remove_window(win, true); }
+
+void forget_window(WINDOW* win) { remove_window(win, false); }
 
 void dlg_set_focus(WINDOW* parent, WINDOW* win)
 {

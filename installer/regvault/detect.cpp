@@ -1,5 +1,6 @@
 #include "detect.h"
 
+#include <glob.h>
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -23,6 +24,9 @@ const char* const distribution_name[NUM_DISTRIBUTIONS] = {
 namespace {
 
 const char* const libclist[] = {"/lib/libc.so.6", "/lib/libc.so.6.1", nullptr};
+// Where a multiarch system keeps the C library instead: a folder named for
+// the machine and system, such as /lib/x86_64-linux-gnu.
+const char* const multiarch_libc[] = {"/lib/*-linux-*/libc.so.6", "/usr/lib/*-linux-*/libc.so.6", nullptr};
 
 bool home_known = false;
 std::string home_dir;
@@ -31,6 +35,27 @@ std::string file_root;
 std::string rooted(const char* path) { return file_root + path; }
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The C library file the detection looks at: the first of the classic
+// places, else the first multiarch one; empty when there is none.
+std::string libc_file()
+{
+    for (int i = 0; libclist[i]; ++i) {
+        std::string path = rooted(libclist[i]);
+        if (exists(path))
+            return path;
+    }
+    for (int i = 0; multiarch_libc[i]; ++i) {
+        glob_t g;
+        std::string found;
+        if (glob(rooted(multiarch_libc[i]).c_str(), 0, nullptr, &g) == 0 && g.gl_pathc > 0)
+            found = g.gl_pathv[0];
+        globfree(&g);
+        if (!found.empty())
+            return found;
+    }
+    return std::string();
+}
 
 // Whether a (binary) file holds the text anywhere; pieces overlap so that a
 // match across a read boundary is found too.
@@ -85,13 +110,11 @@ const char* detect_libc()
     const char* libc = std::getenv("SETUP_LIBC");
     if (libc)
         return libc;
-    for (int i = 0; libclist[i]; ++i) {
-        std::string path = rooted(libclist[i]);
-        if (exists(path))
-            // Looked up in-process rather than through a shell command line.
-            return file_contains(path, "GLIBC_2.1") ? "glibc-2.1" : "glibc-2.0";
-    }
-    return "libc5";
+    std::string path = libc_file();
+    if (path.empty())
+        return "libc5";
+    // Looked up in-process rather than through a shell command line.
+    return file_contains(path, "GLIBC_2.1") ? "glibc-2.1" : "glibc-2.0";
 }
 
 const char* detect_home()

@@ -563,6 +563,12 @@ product_t* quor_openproduct(const char* name)
     return nullptr;
 }
 
+int quor_valid_productname(const char* name)
+{
+    // The name becomes <name>.xml in the manifest folder and in the home.
+    return valid_product_name(name) && std::strlen(name) + 4 <= NAME_MAX;
+}
+
 product_t* quor_create_product(const char* name, const char* root, const char* desc,
                                const char* url)
 {

@@ -111,6 +111,8 @@ void insert_end_file(product_file_t* entry, product_file_t** list);
 const char* quor_getfirstproduct();
 const char* quor_getnextproduct();
 product_t* quor_openproduct(const char* name);
+// 1 when a product of that name can have its documents in the database.
+int quor_valid_productname(const char* name);
 product_t* quor_create_product(const char* name, const char* root, const char* desc,
                                const char* url);
 void quor_setroot_product(product_t* product, const char* root);
@@ -196,5 +198,9 @@ int quor_upgrade_uninstall(product_t* product, const char* src_bins, const char*
 const char* copy_binary_to_tmp(const char* path);
 // The text of a product's uninstall script for a document path.
 std::string quor_uninstall_script_text(const char* registry_path);
+// For programs with a home of their own (the demo): the uninstall script
+// looks for the shared uninstaller below that home instead of $HOME. Null
+// goes back to $HOME.
+void quor_set_script_home(const char* home);
 // The file name a script of this name is kept in (no folder parts).
 std::string quor_script_file_name(const char* name);

@@ -266,6 +266,13 @@ const char* copy_binary_to_tmp(const char* path)
     return name.c_str();
 }
 
+namespace {
+// The home the uninstall script looks in, when not the user's $HOME.
+std::string script_home;
+} // namespace
+
+void quor_set_script_home(const char* home) { script_home = home ? home : ""; }
+
 std::string quor_uninstall_script_text(const char* registry_path)
 {
     // x86_64 maps to x86 like i?86: the installer puts the shared uninstaller
@@ -325,9 +332,13 @@ std::string quor_uninstall_script_text(const char* registry_path)
     std::string path = shell_dq_escape(registry_path);
     int size = std::snprintf(nullptr, 0, format, QUOR_VERSION_MAJOR, QUOR_VERSION_MINOR, path.c_str());
     std::string out(size_t(size) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format, QUOR_VERSION_MAJOR, QUOR_VERSION_MINOR,
-                  path.c_str());
+    std::snprintf(out.data(), out.size(), format, QUOR_VERSION_MAJOR, QUOR_VERSION_MINOR, path.c_str());
     out.resize(size_t(size));
+    if (!script_home.empty()) {
+        // The fixed text before the document path holds the one $HOME.
+        const std::string from = "UNINSTALL=\"$HOME/";
+        out.replace(out.find(from), from.size(), "UNINSTALL=\"" + shell_dq_escape(script_home.c_str()) + "/");
+    }
     return out;
 }
 

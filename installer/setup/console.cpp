@@ -9,6 +9,7 @@
 #include "install.h"
 #include "installrun.h"
 #include "intl.h"
+#include "log.h"
 #include "network.h"
 #include "options.h"
 #include "setup.h"
@@ -37,18 +38,20 @@ const char* yes_letter() { return _("Y"); }
 const char* no_letter() { return _("N"); }
 
 // One line of standard input without its line end. The end of input at a
-// question ends the installation through the abort path: the dialogue
-// cannot go on, and answering for the user would be a guess.
-std::string read_line(size_t maxlen)
+// question before the installation is complete ends it through the abort
+// path: the dialogue cannot go on, and answering for the user would be a
+// guess. Once the product is installed nothing is left to abort: the end
+// of input then answers the question (false), and the caller takes "no".
+bool read_line(size_t maxlen, std::string* line)
 {
     std::vector<char> buf(maxlen + 1);
     for (;;) {
         errno = 0;
         if (std::fgets(buf.data(), int(buf.size()), stdin)) {
-            std::string line = buf.data();
-            if (!line.empty() && line.back() == '\n')
-                line.pop_back();
-            return line;
+            *line = buf.data();
+            if (!line->empty() && line->back() == '\n')
+                line->pop_back();
+            return true;
         }
         check_abort_signal();
         if (std::ferror(stdin) && errno == EINTR) {
@@ -56,6 +59,8 @@ std::string read_line(size_t maxlen)
             continue;
         }
         std::printf("\n");
+        if (::info && ::info->install_complete)
+            return false;
         abort_install();
     }
 }
@@ -65,7 +70,10 @@ char prompt_user(const char* prompt, const char* default_answer, std::string* an
     std::printf("%s", prompt);
     std::printf(" [%s] ", default_answer ? default_answer : "");
     std::fflush(stdout);
-    *answer = read_line(maxlen > 0 ? maxlen - 1 : 0);
+    if (!read_line(maxlen > 0 ? maxlen - 1 : 0, answer)) {
+        *answer = no_letter();
+        return (*answer)[0];
+    }
     if (answer->empty() && default_answer)
         *answer = default_answer;
     return answer->empty() ? '\0' : (*answer)[0];
@@ -425,16 +433,16 @@ int console_update(install_info* info, const char* path, size_t progress, size_t
     check_abort_signal();
     if (current && std::strcmp(current, previous) != 0) {
         std::snprintf(previous, sizeof previous, "%.200s", current);
-        std::printf(_("Installing %s ...\n"), current);
+        std::printf(_("Installing %s ...\n"), printable(current).c_str());
     }
     if (progress && size) {
         int percentage = int(double(progress) / double(size) * 100.0);
         if (percentage == lastpercentage)
             return 1;
         lastpercentage = percentage;
-        std::printf(" %3d%% - %s\r", percentage, path);
+        std::printf(" %3d%% - %s\r", percentage, printable(path).c_str());
     } else {
-        std::printf(" %s\r", path);
+        std::printf(" %s\r", printable(path).c_str());
     }
     if (progress == size)
         std::printf("\n");

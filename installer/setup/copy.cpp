@@ -147,22 +147,26 @@ unsigned long long size_of_match(install_info* info, const char* path)
 
 } // namespace
 
-bool copy_member(install_info* info, stream* input, const std::string& target, bool is_mutable,
-                 unsigned long long count, unsigned long long size, const char* label, UIUpdate update,
-                 member_copy* result)
+stream* open_member(install_info* info, const std::string& target, bool is_mutable, member_copy* result)
+{
+    *result = member_copy();
+    stream* out = file_open(info, target.c_str(), is_mutable ? "wm" : "w");
+    if (out)
+        result->elem = out->elem;
+    return out;
+}
+
+bool copy_into(install_info* info, stream* input, stream* out, unsigned long long count, unsigned long long size,
+               const char* label, UIUpdate update, member_copy* result)
 {
     // Large enough that each system call moves a useful amount, small
     // enough to stay in the cache between the write and the checksum.
     static std::vector<char> buf(128 * 1024);
-    *result = member_copy();
-    stream* out = file_open(info, target.c_str(), is_mutable ? "wm" : "w");
-    if (!out)
-        return false;
-    result->elem = out->elem;
-    bool stopped = false;
-    while (result->copied < count) {
+    const std::string target = out->path ? out->path : "";
+    unsigned long long done = 0;
+    while (done < count) {
         check_abort_signal();
-        unsigned long long left = count - result->copied;
+        unsigned long long left = count - done;
         int want = int(left < buf.size() ? left : buf.size());
         int got = file_read(info, buf.data(), want, input);
         if (got <= 0) {
@@ -177,22 +181,54 @@ bool copy_member(install_info* info, stream* input, const std::string& target, b
         if (written < got)
             log_fatal(_("Short write on %s"), target.c_str());
         info->installed_bytes += (unsigned long long)written;
+        done += (unsigned long long)written;
         result->copied += (unsigned long long)written;
-        if (update && !update(info, target.c_str(), size_t(result->copied), size_t(size), label)) {
-            stopped = true;
-            break;
-        }
+        result->position += (unsigned long long)written;
+        if (update && !update(info, target.c_str(), size_t(result->position), size_t(size), label))
+            return false;
     }
     if (file_read_error(input))
         log_fatal(_("Unable to read %s"), input->path ? input->path : "");
-    if (!stopped && count != COPY_TO_END && result->copied < count)
+    if (count != COPY_TO_END && done < count)
         log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
+    return true;
+}
+
+void finish_member(install_info* info, stream* out, const std::string& target, member_copy* result)
+{
     MD5_CONTEXT digest = out->md5;
     md5_final(&digest);
     std::memcpy(result->md5, digest.buf, 16);
     if (file_close(info, out) < 0)
         log_fatal(_("Short write on %s"), target.c_str());
+}
+
+bool copy_member(install_info* info, stream* input, const std::string& target, bool is_mutable,
+                 unsigned long long count, unsigned long long size, const char* label, UIUpdate update,
+                 member_copy* result)
+{
+    stream* out = open_member(info, target, is_mutable, result);
+    if (!out)
+        return false;
+    copy_into(info, input, out, count, size, label, update, result);
+    finish_member(info, out, target, result);
     return true;
+}
+
+std::vector<std::string> path_parts(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        start = end + 1;
+    }
+    return parts;
 }
 
 bool path_stays_inside(const std::string& rel)
@@ -200,40 +236,28 @@ bool path_stays_inside(const std::string& rel)
     if (rel.empty() || rel[0] == '/')
         return false;
     int depth = 0;
-    size_t start = 0;
-    while (start <= rel.size()) {
-        size_t end = rel.find('/', start);
-        std::string part = rel.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..") {
-            if (--depth < 0)
-                return false;
-        } else if (!part.empty() && part != ".") {
+    for (const std::string& part : path_parts(rel)) {
+        if (part != "..")
             ++depth;
-        }
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
+        else if (--depth < 0)
+            return false;
     }
     return true;
 }
 
 bool no_links_between(const std::string& base, const std::string& rel)
 {
+    size_t last = rel.rfind('/');
+    if (last == std::string::npos)
+        return true;
     std::string path = base;
-    size_t start = 0;
-    for (;;) {
-        size_t end = rel.find('/', start);
-        if (end == std::string::npos)
-            return true;
-        std::string part = rel.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".")
-            continue;
+    for (const std::string& part : path_parts(rel.substr(0, last))) {
         path += "/" + part;
         struct stat st;
         if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             return false;
     }
+    return true;
 }
 
 long long copy_tree(install_info* info, xmlNodePtr node, const char* dest, UIUpdate update)
@@ -384,6 +408,9 @@ long long copy_path(install_info* info, const char* path, const char* dest, cons
     } else {
         char final[4096];
         n = copy_file(info, cdrom, path, dest, final, 0, strip_dirs, node, update, nullptr);
+        // A file left out is a failed installation, not a smaller one.
+        if (n < 0)
+            log_fatal(_("Unable to copy file '%s'"), path);
     }
     return n < 1 ? 0 : n;
 }
@@ -400,7 +427,8 @@ long long copy_directory(install_info* info, const char* path, const char* dest,
     }
     long long total = 0;
     if (g.gl_pathc == 1 && pattern == g.gl_pathv[0]) {
-        dir_create_hierarchy(info, (std::string(dest) + "/" + path).c_str(), 0755);
+        if (dir_create_hierarchy(info, (std::string(dest) + "/" + path).c_str(), 0755) < 0)
+            log_fatal(_("Unable to copy directory '%s'"), path);
     } else {
         size_t skip = cdrom ? std::strlen(cdrom) + 1 : 0;
         for (size_t i = 0; i < g.gl_pathc; ++i) {
@@ -434,10 +462,15 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
         ssize_t n = readlink(full.c_str(), link, sizeof link - 1);
         if (n < 0) {
             log_warning(_("Unable to create %s symlink pointing to %s"), target.c_str(), full.c_str());
-            return 0;
+            return -1;
         }
         link[n] = '\0';
-        file_symlink(info, link, target.c_str());
+        // As a file is written over an earlier one, a link takes its place.
+        struct stat old;
+        if (lstat(target.c_str(), &old) == 0 && !S_ISDIR(old.st_mode) && !S_ISLNK(old.st_mode))
+            unlink(target.c_str());
+        if (file_symlink(info, link, target.c_str()) < 0)
+            return -1;
         if (update)
             update(info, target.c_str(), 100, 100, current_option_txt);
         return 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct install_info;
 struct component_elem;
@@ -38,10 +39,11 @@ int copy_script(install_info* info, xmlNodePtr node, const char* script, const c
 
 // What one file written by copy_member became.
 struct member_copy {
-    unsigned long long copied = 0;
-    unsigned char md5[16] = {};  // of the bytes written
-    file_elem* elem = nullptr;   // its entry in the install record
-    uint32_t byte_sum = 0;       // sum of the bytes, for archive checksums
+    unsigned long long copied = 0;    // bytes copied from the input
+    unsigned long long position = 0;  // where writing stands (holes included)
+    unsigned char md5[16] = {};       // of the bytes written
+    file_elem* elem = nullptr;        // its entry in the install record
+    uint32_t byte_sum = 0;            // sum of the bytes, for archive checksums
 };
 constexpr unsigned long long COPY_TO_END = ~0ull;
 
@@ -55,6 +57,17 @@ bool copy_member(install_info* info, stream* input, const std::string& target, b
                  unsigned long long count, unsigned long long size, const char* label, UIUpdate update,
                  member_copy* result);
 
+// The three steps of copy_member, for a file written in pieces (a sparse
+// member): open_member creates and registers the file (null when it cannot
+// be created, with the system's error in errno); copy_into copies count
+// bytes of the input into it, with the same rules as copy_member, and is
+// false when update asked to stop; finish_member closes it and keeps its
+// digest.
+stream* open_member(install_info* info, const std::string& target, bool is_mutable, member_copy* result);
+bool copy_into(install_info* info, stream* input, stream* out, unsigned long long count, unsigned long long size,
+               const char* label, UIUpdate update, member_copy* result);
+void finish_member(install_info* info, stream* out, const std::string& target, member_copy* result);
+
 unsigned long long size_tree(install_info* info, xmlNodePtr node);
 unsigned long long size_node(install_info* info, xmlNodePtr node);
 unsigned long long size_list(install_info* info, const char* from_cdrom, const char* srcpath,
@@ -63,6 +76,8 @@ unsigned long long size_binary(install_info* info, const char* from_cdrom, const
 unsigned long long size_readme(install_info* info, xmlNodePtr node);
 int has_binaries(install_info* info, xmlNodePtr node);
 
+// The parts of a path between its "/", without empty and "." parts.
+std::vector<std::string> path_parts(const std::string& path);
 // Whether a relative path stays below the folder it is taken in: no
 // leading "/" and no ".." that climbs above the start.
 bool path_stays_inside(const std::string& rel);

@@ -7,6 +7,7 @@
 #include "install_ui.h"
 #include "intl.h"
 #include "log.h"
+#include "members.h"
 #include "xmlnode.h"
 
 #include <strings.h>
@@ -15,7 +16,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -74,16 +77,16 @@ int CPIOFreePlugin() { return 0; }
 
 long long CPIOSize(install_info* info, const char* path)
 {
-    uint64_t size = file_size(info, path);
+    uint64_t size = file_unpacked_size(info, path);
     return size == uint64_t(-1) ? -1 : (long long)size - 118;
 }
 
 long long CPIOCopy(install_info* info, const char* path, const char* dest, const char* label, xmlNodePtr node,
                    UIUpdate update)
 {
-    stream* input = file_open(info, path, "rb");
+    stream* input = file_open(info, path, "ra");
     if (!input)
-        return 0;
+        log_fatal(_("Unable to read %s"), path);
     return copy_cpio_stream(info, input, dest, label, node, update);
 }
 
@@ -94,10 +97,26 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
 {
     const char* md5sum = xml_prop(node, "md5sum");
     const char* mutable_attr = xml_prop(node, "mutable");
+    const bool is_mutable = mutable_attr && mutable_attr[0] == 'y';
     const char* mode_attr = xml_prop(node, "mode");
     int mode_override = mode_attr ? int(std::strtol(mode_attr, nullptr, 8)) : 0;
+    const char* archive = input->path ? input->path : "";
     unsigned long long consumed = 0;
     long long total = 0;
+    member_folders folders;
+    // Names of one file (hard links) share their device and inode numbers.
+    // The new forms store the data once, with the last name; the names
+    // before it wait for it. The portable form stores it with every name.
+    typedef std::tuple<long, long, unsigned long> link_key;
+    std::map<link_key, std::string> linked;
+    std::map<link_key, std::vector<std::string>> waiting;
+    std::map<link_key, int> waiting_mode;
+    // The checks and the mode of a regular member once it is written.
+    auto written = [&](const member_copy& copied, const std::string& path, int perm) {
+        if (md5sum && strcasecmp(md5sum, get_md5(copied.md5)) != 0)
+            log_fatal(_("File '%s' has an invalid checksum! Aborting."), path.c_str());
+        file_chmod(info, path.c_str(), mode_override ? mode_override : perm);
+    };
     new_cpio_header h;
     for (;;) {
         char magic[7] = {};
@@ -154,54 +173,63 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
             log_fatal("%s", _("Invalid CPIO header\n"));
         std::vector<char> name(h.c_namesize + 1, '\0');
         if (!read_header(info, input, name.data(), int(h.c_namesize), &consumed))
-            log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
-        std::string member_name = name.data();
-        h.c_name = std::string(dest) + "/" + member_name;
-        if (member_name.compare(0, 10, "TRAILER!!!") == 0)
+            log_fatal(_("Unexpected end of archive %s"), archive);
+        std::string raw_name = name.data();
+        if (raw_name.compare(0, 10, "TRAILER!!!") == 0)
             break;
         if (newc)
             pad_to_four(info, input, &consumed);
 
+        const std::string rel = member_name(raw_name);
+        h.c_name = std::string(dest) + "/" + rel;
         unsigned long type = h.c_mode & 0170000;
         int perm = int(h.c_mode & 07777);
-        bool allowed = member_path_allowed(dest, member_name.c_str());
+        bool allowed = member_path_allowed(dest, raw_name.c_str());
         bool data_used = false;
-        if (!allowed) {
-            // The data is dropped below.
+        const link_key key(h.c_dev_maj, h.c_dev_min, h.c_ino);
+        if (!allowed || rel.empty()) {
+            // Refused (warned), or the destination itself; the data is
+            // dropped below.
         } else if (type == 0040000) {
-            file_create_hierarchy(info, h.c_name.c_str());
-            file_mkdir(info, h.c_name.c_str(), perm);
+            folders.make(info, h.c_name, perm, rel, archive);
         } else if (restoring_corrupt() && !file_is_corrupt(info->product, h.c_name.c_str())) {
             // Only the files of the restore list are written.
-        } else if (type == 0010000) {
-            file_mkfifo(info, h.c_name.c_str(), perm);
-        } else if (type == 0060000 || type == 0020000) {
-            file_mknod(info, h.c_name.c_str(), int(type | unsigned(perm)),
-                       makedev(unsigned(h.c_rdev_maj), unsigned(h.c_rdev_min)));
+        } else if (type == 0010000 || type == 0060000 || type == 0020000) {
+            make_special_member(info, h.c_name, mode_t(type | unsigned(perm)),
+                                makedev(unsigned(h.c_rdev_maj), unsigned(h.c_rdev_min)), rel, archive);
         } else if (type == 0140000) {
         } else if (type == 0120000) {
             if (h.c_filesize < 8192) {
                 std::vector<char> target(h.c_filesize + 1, '\0');
                 if (h.c_filesize > 0 && !read_header(info, input, target.data(), int(h.c_filesize), &consumed))
-                    log_fatal(_("Unexpected end of archive %s"), input->path ? input->path : "");
-                if (member_link_allowed(dest, member_name.c_str(), target.data()))
-                    file_symlink(info, target.data(), h.c_name.c_str());
+                    log_fatal(_("Unexpected end of archive %s"), archive);
+                if (member_link_allowed(dest, raw_name.c_str(), target.data()))
+                    make_symlink_member(info, h.c_name, target.data(), rel, archive);
                 data_used = true;
             }
+        } else if (h.c_nlink > 1 && h.c_filesize == 0 && linked.count(key)) {
+            make_hardlink_member(info, dest, rel, linked[key], is_mutable, archive);
+        } else if (h.c_nlink > 1 && h.c_filesize == 0) {
+            waiting[key].push_back(rel);
+            waiting_mode[key] = perm;
         } else {
             member_copy copied;
-            if (copy_member(info, input, h.c_name, mutable_attr && mutable_attr[0] == 'y', h.c_filesize,
-                            h.c_filesize, label, update, &copied)) {
-                consumed += copied.copied;
-                if (copied.copied < h.c_filesize)
-                    drop_counted(info, input, h.c_filesize - copied.copied, &consumed);
-                else if (crc && h.c_chksum && copied.byte_sum != h.c_chksum)
-                    log_warning(_("Bad checksum for file '%s'"), h.c_name.c_str());
-                total += (long long)h.c_filesize;
-                if (md5sum && strcasecmp(md5sum, get_md5(copied.md5)) != 0)
-                    log_fatal(_("File '%s' has an invalid checksum! Aborting."), h.c_name.c_str());
-                file_chmod(info, h.c_name.c_str(), mode_override ? mode_override : perm);
-                data_used = true;
+            clear_for_member(h.c_name);
+            if (!copy_member(info, input, h.c_name, is_mutable, h.c_filesize, h.c_filesize, label, update, &copied))
+                member_failed(rel, archive);
+            consumed += copied.copied;
+            if (copied.copied < h.c_filesize)
+                drop_counted(info, input, h.c_filesize - copied.copied, &consumed);
+            else if (crc && h.c_chksum && copied.byte_sum != h.c_chksum)
+                log_warning(_("Bad checksum for file '%s'"), h.c_name.c_str());
+            total += (long long)h.c_filesize;
+            written(copied, h.c_name, perm);
+            data_used = true;
+            if (h.c_nlink > 1) {
+                linked[key] = rel;
+                for (const std::string& other : waiting[key])
+                    make_hardlink_member(info, dest, other, rel, is_mutable, archive);
+                waiting.erase(key);
             }
         }
         if (!data_used && h.c_filesize)
@@ -210,7 +238,20 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
             pad_to_four(info, input, &consumed);
     }
     if (file_read_error(input))
-        log_fatal(_("Unable to read %s"), input->path ? input->path : "");
+        log_fatal(_("Unable to read %s"), archive);
+    // Names whose data never came belong to an empty file: the first is
+    // made empty, the others are linked to it.
+    for (const auto& [key, names] : waiting) {
+        member_copy copied;
+        std::string first = std::string(dest) + "/" + names.front();
+        clear_for_member(first);
+        if (!copy_member(info, input, first, is_mutable, 0, 0, label, update, &copied))
+            member_failed(names.front(), archive);
+        written(copied, first, waiting_mode[key]);
+        for (size_t i = 1; i < names.size(); ++i)
+            make_hardlink_member(info, dest, names[i], names.front(), is_mutable, archive);
+    }
+    folders.finish(info);
     file_close(info, input);
     return total;
 }

@@ -223,6 +223,16 @@ install_info* create_install(const char* configfile, const char* install_path,
         return nullptr;
     }
     info->name = GetProductName(info);
+    // The name names the product's files in the database: one that cannot
+    // is refused now, before anything is run or written.
+    if (info->name[0] && !quor_valid_productname(info->name)) {
+        std::fprintf(stderr, _("The product name '%s' cannot be used: it must be a file name without '/'.\n"),
+                     info->name);
+        xmlFreeDoc(info->config);
+        info->config = nullptr;
+        delete_install(info);
+        return nullptr;
+    }
     info->desc = GetProductDesc(info);
     info->version = GetProductVersion(info);
     info->update_url = GetProductUpdateURL(info);

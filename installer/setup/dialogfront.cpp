@@ -21,6 +21,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -368,7 +369,16 @@ install_state dialog_front_init(install_info* info, int argc, char** argv, int n
     std::snprintf(text, sizeof text, "You are running a %s machine with %s\nOperating System: %s %d.%d", info->arch,
                   info->libc, distro, info->distro_maj, info->distro_min);
     clear_screen();
-    dialog_msgbox(title.c_str(), text, 6, 50, 1);
+    // The box is 50 columns wide, or as wide as its longest line needs: a
+    // long distribution name would otherwise wrap onto a third line that
+    // the box has no room for.
+    size_t longest = 0;
+    for (const char* line = text; *line;) {
+        size_t len = std::strcspn(line, "\n");
+        longest = std::max(longest, len);
+        line += len + (line[len] ? 1 : 0);
+    }
+    dialog_msgbox(title.c_str(), text, 6, std::max(50, int(longest) + 6), 1);
     info->install_size = size_tree(info, xmlDocGetRootElement(info->config)->children);
     return GetProductEULA(info) ? SETUP_LICENSE : SETUP_README;
 }
@@ -505,7 +515,9 @@ void dialog_front_exit(install_info* info) { end_dialog(); }
 void dialog_front_shutdown(install_info* info)
 {
     clear_screen();
-    end_dialog();
+    // The program started next writes on the terminal: no box is left
+    // under its output.
+    end_dialog_cleared();
 }
 
 int dialog_okay(Install_UI* table, int* argc, char*** argv)

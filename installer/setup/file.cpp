@@ -1,5 +1,6 @@
 #include "file.h"
 
+#include "bzip2.h"
 #include "install.h"
 #include "intl.h"
 #include "log.h"
@@ -12,7 +13,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <tuple>
 
 const unsigned char gzip_magic[2] = {0x1f, 0x8b};
 
@@ -43,6 +46,75 @@ FILE* create_for_writing(const char* path)
     return fp;
 }
 
+// Deflate unpacks at most 1032 bytes from one byte: below this packed size
+// the gzip trailer's 32-bit size is the whole size. A larger file may
+// unpack to 4 GiB or more, which the trailer cannot express.
+constexpr uint64_t gzip_trailer_holds = (uint64_t(1) << 32) / 1032;
+
+// Unpacked sizes counted by reading the data, by file and its change time,
+// so that the repeated size estimates of a run read each file once.
+typedef std::tuple<dev_t, ino_t, off_t, time_t, long> size_key;
+std::map<size_key, uint64_t>& counted_sizes()
+{
+    static std::map<size_key, uint64_t> sizes;
+    return sizes;
+}
+
+size_key key_of(const struct stat& st)
+{
+    return size_key(st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+}
+
+const uint64_t* counted_size(const struct stat& st)
+{
+    auto it = counted_sizes().find(key_of(st));
+    return it == counted_sizes().end() ? nullptr : &it->second;
+}
+
+// Reads a stream to its end and keeps the count of bytes it gave.
+template <typename Read> uint64_t count_size(const struct stat& st, Read read)
+{
+    static char buf[256 * 1024];
+    uint64_t total = 0;
+    int n;
+    while ((n = read(buf, int(sizeof buf))) > 0)
+        total += uint64_t(n);
+    counted_sizes()[key_of(st)] = total;
+    return total;
+}
+
+// The unpacked size of gzip data: the trailer where it holds the whole
+// size, else counted (when count is set) or the size counted before.
+uint64_t gzip_data_size(const char* path, const struct stat& st, FILE* fp, bool count)
+{
+    uint64_t trailer = gzip_trailer_size(fp);
+    if (uint64_t(st.st_size) < gzip_trailer_holds)
+        return trailer;
+    if (const uint64_t* known = counted_size(st))
+        return *known;
+    if (!count)
+        return trailer;
+    gzFile gz = gzopen(path, "rb");
+    if (!gz)
+        return trailer;
+    gzbuffer(gz, 128 * 1024);
+    uint64_t total = count_size(st, [&](char* buf, int len) { return gzread(gz, buf, unsigned(len)); });
+    gzclose(gz);
+    return total;
+}
+
+// Other compressed forms an archive may come in, which the file layer
+// cannot unpack: compress (.Z), xz and zstd.
+bool unreadable_compression(const unsigned char* head, size_t len)
+{
+    static const unsigned char compress[] = {0x1f, 0x9d}, xz[] = {0xfd, '7', 'z', 'X', 'Z', 0},
+                               zstd[] = {0x28, 0xb5, 0x2f, 0xfd};
+    auto starts = [&](const unsigned char* magic, size_t n) { return len >= n && std::memcmp(head, magic, n) == 0; };
+    return starts(compress, sizeof compress) || starts(xz, sizeof xz) || starts(zstd, sizeof zstd);
+}
+
+bzip2_reader* bz(const stream* s) { return static_cast<bzip2_reader*>(s->bzfp); }
+
 } // namespace
 
 uint32_t gzip_trailer_size(FILE* fp)
@@ -67,6 +139,8 @@ stream* file_open(install_info* info, const char* path, const char* mode)
     }
     s->mode = mode[0];
     if (s->mode == 'r') {
+        const bool archive = mode[1] == 'a';
+        bool refused = false;
         s->fp = std::fopen(path, "rb");
         if (!s->fp) {
             log_warning(_("Failed to open file %s"), path);
@@ -74,23 +148,40 @@ stream* file_open(install_info* info, const char* path, const char* mode)
             // The copy engine reads in large pieces of its own: a second
             // buffer in stdio would only copy every byte again.
             setvbuf(s->fp, nullptr, _IONBF, 0);
-            unsigned char magic[2];
-            if (std::fread(magic, 1, 2, s->fp) == 2 && std::memcmp(magic, gzip_magic, 2) == 0) {
-                s->size = gzip_trailer_size(s->fp);
+            struct stat st;
+            if (fstat(fileno(s->fp), &st) != 0)
+                st = {};
+            unsigned char head[6] = {};
+            size_t got = std::fread(head, 1, sizeof head, s->fp);
+            if (got >= 2 && std::memcmp(head, gzip_magic, 2) == 0) {
+                s->size = gzip_data_size(path, st, s->fp, false);
                 std::fclose(s->fp);
                 s->fp = nullptr;
                 s->zfp = gzopen(path, "rb");
                 if (s->zfp)
                     gzbuffer(s->zfp, 128 * 1024);
+            } else if (archive && bzip2_magic(head, got)) {
+                std::rewind(s->fp);
+                const uint64_t* known = counted_size(st);
+                s->size = known ? *known : uint64_t(st.st_size);
+                s->bzfp = bzip2_open(s->fp);
+                if (!s->bzfp)
+                    std::fclose(s->fp);
+                s->fp = nullptr;
+            } else if (archive && unreadable_compression(head, got)) {
+                log_warning(_("%s is compressed in a form that cannot be unpacked"), path);
+                std::fclose(s->fp);
+                s->fp = nullptr;
+                refused = true;
             } else {
                 std::rewind(s->fp);
-                struct stat st;
-                s->size = fstat(fileno(s->fp), &st) == 0 ? uint64_t(st.st_size) : 0;
+                s->size = uint64_t(st.st_size);
             }
         }
-        if (!s->fp && !s->zfp) {
+        if (!s->fp && !s->zfp && !s->bzfp) {
             free_stream(s);
-            log_warning(_("Couldn't read from file: %s"), path);
+            if (!refused)
+                log_warning(_("Couldn't read from file: %s"), path);
             return nullptr;
         }
         s->elem = nullptr;
@@ -99,8 +190,10 @@ stream* file_open(install_info* info, const char* path, const char* mode)
         log_quiet(_("Installing file %s"), path);
         s->fp = create_for_writing(path);
         if (!s->fp) {
+            int error = errno;
             free_stream(s);
             log_warning(_("Couldn't write to file: %s"), path);
+            errno = error;
             return nullptr;
         }
         s->elem = add_file_entry(info, current_option, path, nullptr, mode[1] == 'm');
@@ -141,6 +234,8 @@ int file_read(install_info* info, void* buf, int len, stream* s)
         int n = gzread(s->zfp, buf, unsigned(len));
         return n < 0 ? 0 : n;
     }
+    if (s->bzfp)
+        return bzip2_read(bz(s), buf, len);
     return 0;
 }
 
@@ -157,11 +252,35 @@ int file_write(install_info* info, const void* buf, int len, stream* s)
         n = int(std::fwrite(buf, 1, size_t(len), s->fp));
     if (n > 0) {
         s->size += uint64_t(n);
+        s->hole_at_end = 0;
         md5_write(&s->md5, buf, size_t(n));
     } else if (len > 0) {
         log_warning(_("Short write on %s"), s->path ? s->path : "");
     }
     return n;
+}
+
+int file_write_hole(install_info* info, unsigned long long count, stream* s)
+{
+    static const char zeros[65536] = {};
+    if (s->mode == 'r' || !s->fp) {
+        log_warning("%s", _("Write on read stream"));
+        return -1;
+    }
+    if (count == 0)
+        return 0;
+    if (count > (unsigned long long)INT64_MAX - s->size || fseeko(s->fp, off_t(count), SEEK_CUR) != 0) {
+        log_warning(_("Short write on %s"), s->path ? s->path : "");
+        return -1;
+    }
+    s->size += count;
+    s->hole_at_end = 1;
+    for (unsigned long long left = count; left > 0;) {
+        size_t n = left < sizeof zeros ? size_t(left) : sizeof zeros;
+        md5_write(&s->md5, zeros, n);
+        left -= n;
+    }
+    return 0;
 }
 
 void file_skip(install_info* info, int len, stream* s)
@@ -183,10 +302,13 @@ void file_skip_zeroes(install_info* info, stream* s)
     }
     for (;;) {
         int c;
+        unsigned char byte;
         if (s->fp)
             c = std::fgetc(s->fp);
         else if (s->zfp)
             c = gzgetc(s->zfp);
+        else if (s->bzfp)
+            c = bzip2_read(bz(s), &byte, 1) == 1 ? byte : EOF;
         else
             return;
         if (c == EOF || c < 0)
@@ -194,8 +316,10 @@ void file_skip_zeroes(install_info* info, stream* s)
         if (c != 0) {
             if (s->fp)
                 std::fseek(s->fp, -1, SEEK_CUR);
-            else
+            else if (s->zfp)
                 gzseek(s->zfp, -1, SEEK_CUR);
+            else
+                bzip2_unread(bz(s), byte);
             return;
         }
     }
@@ -207,6 +331,8 @@ int file_eof(install_info* info, stream* s)
         return std::feof(s->fp);
     if (s->zfp)
         return gzeof(s->zfp);
+    if (s->bzfp)
+        return bzip2_eof(bz(s));
     return 1;
 }
 
@@ -219,6 +345,8 @@ int file_read_error(stream* s)
         gzerror(s->zfp, &err);
         return err != Z_OK && err != Z_STREAM_END;
     }
+    if (s->bzfp)
+        return bzip2_failed(bz(s));
     return 0;
 }
 
@@ -228,10 +356,15 @@ int file_close(install_info* info, stream* s)
         return 0;
     int result = 0;
     bool failed = false;
+    // A file that ends in a hole gets its full length.
+    if (s->fp && s->hole_at_end && ftruncate(fileno(s->fp), off_t(s->size)) != 0)
+        failed = true;
     if (s->fp)
-        failed = std::fclose(s->fp) != 0;
+        failed = std::fclose(s->fp) != 0 || failed;
     else if (s->zfp)
         failed = gzclose(s->zfp) != Z_OK;
+    else if (s->bzfp)
+        failed = !bzip2_close(bz(s));
     if (failed && s->mode == 'w') {
         log_warning(_("Short write on %s"), s->path ? s->path : "");
         result = -1;
@@ -255,6 +388,26 @@ int file_symlink(install_info* info, const char* oldpath, const char* newpath)
         return -1;
     }
     add_file_entry(info, current_option, newpath, oldpath, 0);
+    return 0;
+}
+
+int file_hardlink(install_info* info, const char* oldpath, const char* newpath, int is_mutable)
+{
+    log_quiet(_("Creating hard link: %s --> %s\n"), newpath, oldpath);
+    file_create_hierarchy(info, newpath);
+    struct stat st;
+    if (lstat(newpath, &st) == 0 && !S_ISDIR(st.st_mode))
+        unlink(newpath);
+    if (link(oldpath, newpath) < 0) {
+        int error = errno;
+        log_warning(_("Can't create %s: %s"), newpath, std::strerror(error));
+        errno = error;
+        return -1;
+    }
+    file_elem* elem = add_file_entry(info, current_option, newpath, nullptr, is_mutable);
+    char sum[33];
+    if (elem && md5_compute(oldpath, sum, 0) == 0)
+        std::memcpy(elem->md5sum, get_md5_bin(sum), 16);
     return 0;
 }
 
@@ -363,9 +516,39 @@ uint64_t file_size(install_info* info, const char* path)
     unsigned char magic[2];
     uint64_t size = uint64_t(st.st_size);
     if (std::fread(magic, 1, 2, fp) == 2 && std::memcmp(magic, gzip_magic, 2) == 0)
-        size = gzip_trailer_size(fp);
+        size = gzip_data_size(path, st, fp, true);
     std::fclose(fp);
     return size;
+}
+
+uint64_t file_unpacked_size(install_info* info, const char* path)
+{
+    struct stat st;
+    if (lstat(path, &st) < 0 || !S_ISREG(st.st_mode))
+        return file_size(info, path);
+    FILE* fp = std::fopen(path, "rb");
+    if (!fp)
+        return file_size(info, path);
+    unsigned char head[4] = {};
+    size_t got = std::fread(head, 1, sizeof head, fp);
+    if (!bzip2_magic(head, got)) {
+        std::fclose(fp);
+        return file_size(info, path);
+    }
+    // bzip2 data keeps no size of its own: it is counted once.
+    if (const uint64_t* known = counted_size(st)) {
+        std::fclose(fp);
+        return *known;
+    }
+    std::rewind(fp);
+    bzip2_reader* r = bzip2_open(fp);
+    if (!r) {
+        std::fclose(fp);
+        return uint64_t(st.st_size);
+    }
+    uint64_t total = count_size(st, [&](char* buf, int len) { return bzip2_read(r, buf, len); });
+    bzip2_close(r);
+    return total;
 }
 
 int file_exists(const char* path)

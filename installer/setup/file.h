@@ -21,16 +21,25 @@ struct stream {
     uint64_t size;
     FILE* fp;
     gzFile zfp;
-    void* bzfp;
+    void* bzfp;  // a bzip2_reader (bzip2.h)
     MD5_CONTEXT md5;
     file_elem* elem;
+    int hole_at_end;  // a write stream ends in a hole: its size is set at close
 };
 
+// Modes: "r"/"rb" reads, unpacking gzip data; "ra" reads an archive, which
+// may also be bzip2 data (other compressed forms are refused with a
+// warning); "w"/"wb" writes a new file and registers it, "wm" as mutable.
+// A write stream that cannot be created leaves the system's error in errno.
 stream* file_open(install_info* info, const char* path, const char* mode);
 stream* file_fdopen(install_info* info, const char* path, FILE* fd, gzFile zdf, void* bzdf,
                     const char* mode);
 int file_read(install_info* info, void* buf, int len, stream* s);
 int file_write(install_info* info, const void* buf, int len, stream* s);
+// Writes count zero bytes as a hole (a sparse file's unwritten part): the
+// digest and size count them, the disk does not store them. 0, or -1 when
+// the stream cannot move past them.
+int file_write_hole(install_info* info, unsigned long long count, stream* s);
 void file_skip(install_info* info, int len, stream* s);
 void file_skip_zeroes(install_info* info, stream* s);
 int file_eof(install_info* info, stream* s);
@@ -40,6 +49,10 @@ int file_read_error(stream* s);
 int file_close(install_info* info, stream* s);
 
 int file_symlink(install_info* info, const char* oldpath, const char* newpath);
+// A second name for an existing file (a hard link), registered like the
+// file with its digest; something other than a folder at the new name is
+// replaced. 0, or -1 with the system's error in errno.
+int file_hardlink(install_info* info, const char* oldpath, const char* newpath, int is_mutable);
 int file_issymlink(install_info* info, const char* path);
 int file_mkdir(install_info* info, const char* path, int mode);
 int file_mkfifo(install_info* info, const char* path, int mode);
@@ -49,6 +62,8 @@ void file_create_hierarchy(install_info* info, const char* path);
 int dir_create_hierarchy(install_info* info, const char* path, int mode);
 // Bytes the path will occupy when installed; (uint64_t)-1 when unreadable.
 uint64_t file_size(install_info* info, const char* path);
+// The same for an archive read with mode "ra": bzip2 data counts unpacked.
+uint64_t file_unpacked_size(install_info* info, const char* path);
 int file_exists(const char* path);
 int dir_exists(const char* path);
 int dir_is_accessible(const char* path);

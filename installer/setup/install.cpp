@@ -254,6 +254,18 @@ void add_dir_entry(install_info* info, option_elem* opt, const char* path)
     opt->dir_list = d;
 }
 
+int has_dir_entry(install_info* info, option_elem* opt, const char* path)
+{
+    if (!opt)
+        return 0;
+    std::string plain = plain_path(path);
+    const char* recorded = remove_root(info, plain.c_str());
+    for (dir_elem* d = opt->dir_list; d; d = d->next)
+        if (std::strcmp(d->path, recorded) == 0)
+            return 1;
+    return 0;
+}
+
 bin_elem* add_bin_entry(install_info* info, option_elem* opt, file_elem* file, const char* symlink,
                         const char* desc, const char* menu, const char* name, const char* icon,
                         const char* play)

@@ -127,6 +127,8 @@ option_elem* add_option_entry(component_elem* comp, const char* name, const char
 file_elem* add_file_entry(install_info* info, option_elem* opt, const char* path,
                           const char* symlink, int is_mutable);
 void add_dir_entry(install_info* info, option_elem* opt, const char* path);
+// Whether the option's entries hold the folder: this run made it.
+int has_dir_entry(install_info* info, option_elem* opt, const char* path);
 bin_elem* add_bin_entry(install_info* info, option_elem* opt, file_elem* file, const char* symlink,
                         const char* desc, const char* menu, const char* name, const char* icon,
                         const char* play);

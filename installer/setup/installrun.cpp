@@ -19,16 +19,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 // Whether the install folder was there before the install run: the
 // rollback takes away a folder that the run made, once it is empty.
 bool install_path_existed = true;
+// Whether the install run began: from then on anything it made, written
+// bytes or only folders, is taken back by the rollback.
+bool install_started = false;
 
 int run_install_script(install_info* info, const char* script)
 {
@@ -58,6 +63,25 @@ void run_scripts(install_info* info, script_elem* list)
 {
     for (script_elem* s = list; s; s = s->next)
         run_script(info, s->script, 0);
+}
+
+// Whether a recorded folder lies above the install folder: made on the
+// way to it, it can only go after the install folder itself.
+bool above_install_path(install_info* info, const char* dir)
+{
+    size_t len = std::strlen(dir);
+    return dir[0] == '/' && std::strncmp(info->install_path, dir, len) == 0 &&
+           (info->install_path[len] == '/' || (len == 1 && info->install_path[1]));
+}
+
+// A folder this run made may have been given a mode that keeps its owner
+// out (an archive's 0500 folder): it is opened up before what it holds
+// is removed.
+void open_up(const char* dir)
+{
+    struct stat st;
+    if (lstat(dir, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IRWXU) != S_IRWXU)
+        chmod(dir, (st.st_mode & 07777) | S_IRWXU);
 }
 
 void remove_or_warn(const char* path, bool directory)
@@ -90,6 +114,7 @@ install_state install(install_info* info, UIUpdate update)
     xmlNodePtr root = xmlDocGetRootElement(info->config);
     current_component = nullptr;
     install_path_existed = dir_exists(info->install_path);
+    install_started = true;
     if (GetProductNumComponents(info) == 0)
         current_component = add_component_entry(info, "Default", info->version ? info->version : "", 1);
     info->install_size = size_tree(info, root->children);
@@ -123,7 +148,7 @@ install_state install(install_info* info, UIUpdate update)
 
 void uninstall(install_info* info)
 {
-    if (info->installed_bytes == 0)
+    if (!install_started && info->installed_bytes == 0)
         return;
     std::string pre = medium_file(GetPreUnInstall(info));
     std::string post = medium_file(GetPostUnInstall(info));
@@ -132,13 +157,22 @@ void uninstall(install_info* info)
     bool pushed = dir_exists(info->install_path);
     if (pushed)
         push_curdir(info->install_path);
+    std::vector<std::string> above;
+    for (component_elem* comp = info->components_list; comp; comp = comp->next)
+        for (option_elem* opt = comp->options_list; opt; opt = opt->next)
+            for (dir_elem* d = opt->dir_list; d; d = d->next)
+                open_up(d->path);
     for (component_elem* comp = info->components_list; comp; comp = comp->next) {
         for (option_elem* opt = comp->options_list; opt; opt = opt->next) {
             run_scripts(info, opt->pre_script_list);
             for (file_elem* f = opt->file_list; f; f = f->next)
                 remove_or_warn(f->path, false);
-            for (dir_elem* d = opt->dir_list; d; d = d->next)
-                remove_or_warn(d->path, true);
+            for (dir_elem* d = opt->dir_list; d; d = d->next) {
+                if (above_install_path(info, d->path))
+                    above.push_back(d->path);
+                else
+                    remove_or_warn(d->path, true);
+            }
             run_scripts(info, opt->post_script_list);
             for (rpm_elem* r = opt->rpm_list; r; r = r->next)
                 log_warning(_("The '%s' RPM was installed or upgraded (version %s, release %d)"), r->name,
@@ -159,6 +193,11 @@ void uninstall(install_info* info)
         pop_curdir();
     if (!install_path_existed)
         rmdir(info->install_path);
+    // The folders made on the way to the install folder, deepest first.
+    std::sort(above.begin(), above.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& dir : above)
+        remove_or_warn(dir.c_str(), true);
 }
 
 int launch_browser(install_info* info, int (*launcher)(const char* url))

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -20,6 +21,7 @@ int vprint_log(install_log* log, log_level level, const char* fmt, va_list ap)
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     if (!log)
         return 0;
+    make_printable(buf);
     if (level >= log->verbosity) {
         if (line_output) {
             line_output(level, buf);
@@ -54,6 +56,27 @@ void log_level_message(log_level level, const char* fmt, va_list ap)
 } // namespace
 
 void log_set_output(void (*output)(log_level level, const char* text)) { line_output = output; }
+
+void make_printable(char* text)
+{
+    for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p) {
+        if ((*p < 0x20 && *p != '\n' && *p != '\t') || *p == 0x7f) {
+            *p = '?';
+        } else if (*p == 0xc2 && p[1] >= 0x80 && p[1] <= 0x9f) {
+            // A control character of the upper half, written in UTF-8.
+            p[0] = '?';
+            p[1] = '?';
+            ++p;
+        }
+    }
+}
+
+std::string printable(const char* text)
+{
+    std::string out = text ? text : "";
+    make_printable(out.data());
+    return out;
+}
 
 install_log* create_log(log_level verbosity)
 {

@@ -33,14 +33,3 @@ void DumpPlugins(FILE* out);
 struct stream;
 long long copy_cpio_stream(install_info* info, stream* input, const char* dest, const char* label,
                            xmlNodePtr node, UIUpdate update);
-
-// Shared by the unpackers: where a member may be written. Logs a warning
-// and returns false for a name that would land outside the destination,
-// or pass through a link an earlier member made.
-bool member_path_allowed(const char* dest, const char* name);
-// Whether a link made at dest/name pointing to target stays inside dest,
-// also when the target passes through links earlier members made.
-bool member_link_allowed(const char* dest, const char* name, const char* target);
-// Reads and drops any number of bytes of an archive stream; false when the
-// stream ends first.
-bool skip_bytes(install_info* info, unsigned long long count, stream* input);

@@ -139,6 +139,17 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
     quor_runscripts(comp, QUOR_SCRIPT_PREUNINSTALL);
     check_signal();
 
+    // A folder of the product may have a mode that keeps its owner out (an
+    // archive's 0500 folder): it is opened up before what it holds goes.
+    for (product_option_t* opt = quor_getfirst_option(comp); opt; opt = quor_getnext_option(opt))
+        for (product_file_t* file = quor_getfirst_file(opt); file; file = quor_getnext_file(file)) {
+            std::string path = quor_getpath_file(file);
+            struct stat st;
+            if (quor_gettype_file(file) == QUOR_FILE_DIRECTORY && !leads_to_root(path.c_str(), info->root) &&
+                lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IRWXU) != S_IRWXU)
+                chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU);
+        }
+
     dir_entry* dirs = nullptr;
     for (product_option_t* opt = quor_getfirst_option(comp); opt; opt = quor_getnext_option(opt)) {
         product_file_t* file = quor_getfirst_file(opt);

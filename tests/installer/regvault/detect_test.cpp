@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -54,11 +56,22 @@ TEST(Detect, LibcProbes)
     }
     EnvGuard g("SETUP_LIBC", nullptr);
     EXPECT_STREQ(detect_libc(), "libc5");
+    // A multiarch system keeps it in a folder named for the machine; the
+    // classic places still come first.
+    root.write("usr/lib/x86_64-linux-gnu/libc.so.6", std::string("\x7f" "ELF\0\0GLIBC_2.0\0", 15));
+    EXPECT_STREQ(detect_libc(), "glibc-2.0");
+    root.write("lib/x86_64-linux-gnu/libc.so.6", std::string("\x7f" "ELF\0\0GLIBC_2.36\0GLIBC_2.17\0", 28));
+    EXPECT_STREQ(detect_libc(), "glibc-2.1");
     root.write("lib/libc.so.6.1", std::string("\x7f" "ELF\0\0GLIBC_2.1.3\0", 18));
     EXPECT_STREQ(detect_libc(), "glibc-2.1");
     root.write("lib/libc.so.6", std::string("\x7f" "ELF\0\0GLIBC_2.0\0", 15));
     EXPECT_STREQ(detect_libc(), "glibc-2.0");
     detect_set_root(nullptr);
+    // This machine: a Debian system with its C library in the multiarch
+    // folder has GLIBC_2.1 symbol versions.
+    if (access("/lib/libc.so.6", F_OK) != 0 && access("/lib/x86_64-linux-gnu/libc.so.6", F_OK) == 0) {
+        EXPECT_STREQ(detect_libc(), "glibc-2.1");
+    }
 }
 
 struct DistroCase {

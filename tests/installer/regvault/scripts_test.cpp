@@ -135,6 +135,25 @@ TEST_F(ScriptsTest, UninstallScriptQuotesThePath)
     EXPECT_EQ(vntest::readFile(dir.file("out")), "/opt/a \"b\" $c `d` \\e/.manifest/x.xml|comp");
 }
 
+TEST_F(ScriptsTest, UninstallScriptWithAHomeOfItsOwn)
+{
+    // The shell finds the uninstaller below that home, read literally.
+    vntest::TempDir dir;
+    std::string home = dir.file("demo \"h\" $x");
+    dir.write("demo \"h\" $x/.quor/installed/bin/Linux/x86/uninstall",
+              "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$2\" > \"$OUT\"\n");
+    chmod((home + "/.quor/installed/bin/Linux/x86/uninstall").c_str(), 0755);
+    quor_set_script_home(home.c_str());
+    std::string text = quor_uninstall_script_text("/opt/x/.manifest/x.xml");
+    quor_set_script_home(nullptr);
+    EXPECT_EQ(quor_uninstall_script_text("/opt/x/.manifest/x.xml").find("demo"), std::string::npos);
+    dir.write("uninstall", text);
+    auto r = vntest::runProgram({"/bin/sh", dir.file("uninstall")},
+                                {"PATH=/usr/bin:/bin", "HOME=/nonexistent", "OUT=" + dir.file("out")});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(vntest::readFile(dir.file("out")), "/opt/x/.manifest/x.xml|");
+}
+
 TEST(ShellQuote, TemplateFillFollowsTheQuotes)
 {
     struct {

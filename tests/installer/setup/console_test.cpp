@@ -234,6 +234,11 @@ TEST_F(Console, DialogueRules)
          {"Install First? [Y/n]", "Install Second? [N/y]", "Install Third? [N/y]", "Continue install? [Y/n]",
           "Install aborted"},
          {}, {}, {"a.txt", "c.txt"}, false},
+        {"end of input at the start question answers no and keeps the installation",
+         "<install product='p' desc='P' version='1' binarypath='" + home + "/bin'><option install='true'>First"
+         "<files>a.txt</files><binary symlink='prog'>prog</binary></option></install>",
+         {"-o", "First"}, "", 0, {"Installation complete.", "Would you like to start now? [Y/n]"},
+         {"Install aborted", "started"}, {"a.txt", "prog", "uninstall"}, {}, true},
         {"a refused licence ends without installing",
          "<install product='p' desc='P' version='1'><eula>LICENSE.txt</eula>" + three + "</install>",
          {}, "n\n", 0, {"Do you agree with the license?"}, {"Install First?"}, {}, {"a.txt"}, false},
@@ -276,6 +281,8 @@ TEST_F(Console, DialogueRules)
         for (const char* f : {"a.txt", "b.txt", "c.txt"})
             medium_dir.write(f, f);
         medium_dir.write("LICENSE.txt", "The licence.\n");
+        medium_dir.write("bin/Linux/x86/prog", "#!/bin/sh\necho started\n");
+        chmod(medium_dir.file("bin/Linux/x86/prog").c_str(), 0755);
         std::string inst = tmp.file(std::string("inst-") + std::to_string(&c - cases));
         std::vector<std::string> args = {"-i", inst};
         args.insert(args.end(), c.args.begin(), c.args.end());

@@ -23,19 +23,32 @@ namespace {
 
 std::string medium() { return std::string(std::getenv("VN_DATA_DIR")) + "/installer/medium"; }
 
+// A tar header's checksum, written after the header's bytes changed.
+std::string with_checksum(std::string member)
+{
+    member.replace(148, 8, 8, ' ');
+    unsigned sum = 0;
+    for (int i = 0; i < 512; ++i)
+        sum += (unsigned char)member[size_t(i)];
+    char field[8];
+    std::snprintf(field, sizeof field, "%06o", sum);
+    member.replace(148, 7, field, 7);
+    return member;
+}
+
 // Tar and cpio members written by hand, to make archives no archiver
 // would make.
 std::string tar_member(const std::string& name, char type, const std::string& data,
-                       const std::string& link = std::string())
+                       const std::string& link = std::string(), unsigned mode = 0644)
 {
     char h[512] = {};
     std::snprintf(h, 100, "%s", name.c_str());
-    std::snprintf(h + 100, 8, "%07o", 0644);
+    std::snprintf(h + 100, 8, "%07o", mode);
     std::snprintf(h + 124, 12, "%011o", unsigned(data.size()));
     h[156] = type;
     std::snprintf(h + 157, 100, "%s", link.c_str());
     std::memcpy(h + 257, "ustar", 6);
-    std::string out(h, 512);
+    std::string out = with_checksum(std::string(h, 512));
     out += data;
     out.append((512 - data.size() % 512) % 512, '\0');
     return out;
@@ -43,11 +56,12 @@ std::string tar_member(const std::string& name, char type, const std::string& da
 
 std::string tar_end() { return std::string(1024, '\0'); }
 
-std::string cpio_member(const std::string& name, unsigned mode, const std::string& data)
+std::string cpio_member(const std::string& name, unsigned mode, const std::string& data, unsigned ino = 1,
+                        unsigned nlink = 1)
 {
     char h[111];
-    std::snprintf(h, sizeof h, "070701%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X", 1u, mode, 0u, 0u,
-                  1u, 0u, unsigned(data.size()), 0u, 0u, 0u, 0u, unsigned(name.size() + 1), 0u);
+    std::snprintf(h, sizeof h, "070701%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X", ino, mode, 0u, 0u,
+                  nlink, 0u, unsigned(data.size()), 0u, 0u, 0u, 0u, unsigned(name.size() + 1), 0u);
     std::string out(h, 110);
     out += name;
     out += '\0';
@@ -123,7 +137,8 @@ TEST_F(CopyEngine, TraversalMembersAreRefused)
                               tar_member("link", '2', "", "/etc") + tar_member("uplink", '2', "", "../..") +
                               tar_member("inner", '2', "", "sub") + tar_member("sub/", '5', "") +
                               tar_member("ok/fine.txt", '0', "good") + tar_member("hard", '1', "", "ok/fine.txt") +
-                              tar_end());
+                              tar_member("hardout", '1', "", "../escaped-target") + tar_end());
+    tmp.write("escaped-target", "outside");
     auto r = vntest::runInChild([&] {
         log_init(LOG_WARNING);
         tar_plugin.Copy(info, tmp.file("evil.tar").c_str(), install.c_str(), "", nullptr, nullptr);
@@ -136,7 +151,11 @@ TEST_F(CopyEngine, TraversalMembersAreRefused)
     EXPECT_EQ(installertest::tree(install).count("link"), 0u);
     EXPECT_EQ(installertest::tree(install).count("uplink"), 0u);
     EXPECT_NE(r.out.find("Refusing to unpack '../escaped.txt'"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Tar: 'hard' is unknown file type: 1"), std::string::npos) << r.out;
+    // A hard link is a second name of a member; one to a file outside is
+    // refused.
+    EXPECT_EQ(installertest::tree(install)["hard"], "file 0644 good");
+    EXPECT_EQ(installertest::tree(install).count("hardout"), 0u);
+    EXPECT_NE(r.out.find("Refusing to unpack the link 'hardout'"), std::string::npos) << r.out;
 
     // A link made by an earlier member is never written through.
     mkdir(tmp.file("outside").c_str(), 0755);
@@ -287,7 +306,7 @@ TEST_F(CopyEngine, OnlyPosixTarHeadersHaveAPrefix)
     auto with_magic = [](std::string member, const char* magic, const char* prefix_bytes) {
         member.replace(257, 8, magic, 8);
         member.replace(345, std::strlen(prefix_bytes), prefix_bytes);
-        return member;
+        return with_checksum(member);
     };
     struct {
         const char* magic;
@@ -312,6 +331,144 @@ TEST_F(CopyEngine, OnlyPosixTarHeadersHaveAPrefix)
     vntest::TempDir out;
     tar_plugin.Copy(info, archive.c_str(), out.path().c_str(), "", nullptr, nullptr);
     EXPECT_EQ(installertest::tree(out.path())["gnu/member.txt"], "file 0644 gnu\n");
+}
+
+// A pax extended header for the next member.
+std::string pax_header(const std::string& records) { return tar_member("PaxHeaders/x", 'x', records); }
+
+std::string pax_record(const std::string& key, const std::string& value)
+{
+    std::string body = " " + key + "=" + value + "\n";
+    size_t length = body.size() + 1;
+    while (std::to_string(length).size() + body.size() != length)
+        ++length;
+    return std::to_string(length) + body;
+}
+
+TEST_F(CopyEngine, DamagedTarRecordsAreFatal)
+{
+    std::string bad_sum = tar_member("a.txt", '0', "abc");
+    bad_sum[0] = 'b';  // the checksum no longer fits
+    struct {
+        const char* what;
+        std::string archive;
+        std::string message;
+    } cases[] = {
+        {"bad checksum", bad_sum + tar_end(), "is damaged"},
+        {"continued volume", tar_member("big.bin", 'M', "part") + tar_end(), "continues a member of another volume"},
+        {"malformed pax record", pax_header("12 pathx\n") + tar_member("a.txt", '0', "abc") + tar_end(), "is damaged"},
+        {"pax record longer than its data", pax_header("99 path=a\n") + tar_member("a.txt", '0', "abc") + tar_end(),
+         "is damaged"},
+        {"sparse map outside the file",
+         pax_header(pax_record("GNU.sparse.size", "10") + pax_record("GNU.sparse.map", "8,5")) +
+             tar_member("s.bin", '0', "12345") + tar_end(),
+         "is damaged"},
+        {"long name without its member", tar_member("././@LongLink", 'L', "name.txt") + tar_end(),
+         "Unexpected end of archive"},
+    };
+    for (const auto& c : cases) {
+        tmp.write("bad.tar", c.archive);
+        auto r = vntest::runInChild([&] {
+            log_init(LOG_WARNING);
+            tar_plugin.Copy(info, tmp.file("bad.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+        });
+        EXPECT_EQ(r.exitCode, 3) << c.what << ": " << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << ": " << r.out;
+    }
+}
+
+TEST_F(CopyEngine, TarNumbersInBase256AndSignedChecksums)
+{
+    // Sizes of 8 GiB and more are written in base-256; old archivers summed
+    // the header's bytes as signed characters.
+    std::string big = tar_member("big.txt", '0', "12345");
+    big.replace(124, 12, std::string("\x80\0\0\0\0\0\0\0\0\0\0\x05", 12));
+    big = with_checksum(big);
+    std::string name = "\xc3\xa9t\xc3\xa9.txt";
+    std::string signed_sum = tar_member(name, '0', "ete");
+    signed_sum.replace(148, 8, 8, ' ');
+    int sum = 0;
+    for (int i = 0; i < 512; ++i)
+        sum += (signed char)signed_sum[size_t(i)];
+    char field[8];
+    std::snprintf(field, sizeof field, "%06o", unsigned(sum));
+    signed_sum.replace(148, 7, field, 7);
+    tmp.write("numbers.tar", big + signed_sum + tar_end());
+    long long n = tar_plugin.Copy(info, tmp.file("numbers.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    EXPECT_EQ(n, 8);
+    EXPECT_EQ(vntest::readFile(install + "/big.txt"), "12345");
+    EXPECT_EQ(vntest::readFile(install + "/" + name), "ete");
+}
+
+TEST_F(CopyEngine, PaxAndGnuRecordsNameTheNextMemberOnly)
+{
+    std::string long_dir(150, 'd');
+    tmp.write("names.tar", tar_member("././@LongLink", 'L', long_dir + "/gnu.txt") + tar_member("short", '0', "gnu") +
+                               pax_header(pax_record("path", long_dir + "/pax.txt") + pax_record("mtime", "1.5")) +
+                               tar_member("short2", '0', "pax") + tar_member("./plain.txt", '0', "plain") +
+                               tar_member("g", 'g', pax_record("path", "ignored")) + tar_member("after.txt", '0', "after") +
+                               tar_end());
+    tar_plugin.Copy(info, tmp.file("names.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    auto got = installertest::tree(install);
+    EXPECT_EQ(got[long_dir + "/gnu.txt"], "file 0644 gnu");
+    EXPECT_EQ(got[long_dir + "/pax.txt"], "file 0644 pax");
+    EXPECT_EQ(got["plain.txt"], "file 0644 plain");
+    EXPECT_EQ(got["after.txt"], "file 0644 after");
+    EXPECT_EQ(got.count("short") + got.count("short2") + got.count("ignored"), 0u);
+}
+
+TEST_F(CopyEngine, FoldersGetTheirModesWhenTheArchiveIsDone)
+{
+    // A folder closed to its owner still receives its members; one that
+    // was there before keeps its mode.
+    mkdir((install + "/before").c_str(), 0750);
+    chmod((install + "/before").c_str(), 0750);
+    tmp.write("modes.tar", tar_member("ro/", '5', "", "", 0500) + tar_member("ro/inside.txt", '0', "in") +
+                               tar_member("before/", '5', "", "", 0700) + tar_member("late/inner/x.txt", '0', "x") +
+                               tar_member("late/", '5', "", "", 0750) + tar_end());
+    tar_plugin.Copy(info, tmp.file("modes.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    auto got = installertest::tree(install);
+    EXPECT_EQ(got["ro"], "dir 0500");
+    EXPECT_EQ(got["ro/inside.txt"], "file 0644 in");
+    EXPECT_EQ(got["before"], "dir 0750");
+    // Made as the parent of an earlier member, it still gets its mode.
+    EXPECT_EQ(got["late"], "dir 0750");
+    chmod((install + "/ro").c_str(), 0755);
+}
+
+TEST_F(CopyEngine, CpioLinkGroupWithoutDataMakesOneEmptyFile)
+{
+    // The new forms keep a group's data with its last name; a group whose
+    // data never comes is an empty file.
+    tmp.write("links.cpio", cpio_member("a", 0100600, "", 7, 2) + cpio_member("b", 0100600, "", 7, 2) +
+                                cpio_member("c", 0100644, "", 9, 2) + cpio_member("d", 0100644, "data", 9, 2) +
+                                cpio_member("TRAILER!!!", 0, ""));
+    cpio_plugin.Copy(info, tmp.file("links.cpio").c_str(), install.c_str(), "", nullptr, nullptr);
+    auto got = installertest::tree(install);
+    EXPECT_EQ(got["a"], "file 0600 ");
+    EXPECT_EQ(got["b"], "file 0600 ");
+    EXPECT_EQ(got["c"], "file 0644 data");
+    EXPECT_EQ(got["d"], "file 0644 data");
+    struct stat a, b;
+    ASSERT_EQ(0, stat((install + "/a").c_str(), &a));
+    ASSERT_EQ(0, stat((install + "/b").c_str(), &b));
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(files().size(), 4u);
+}
+
+TEST_F(CopyEngine, FileThatCannotBeWrittenIsFatal)
+{
+    ASSERT_EQ(0, chdir(tmp.path().c_str()));
+    tmp.write("data.txt", "data\n");
+    mkdir((install + "/data.txt").c_str(), 0755);
+    tmp.write("install/data.txt/inside", "a folder stands there\n");
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        copy_path(info, "data.txt", install.c_str(), nullptr, 0, nullptr, nullptr);
+    });
+    EXPECT_EQ(r.exitCode, 3) << r.out;
+    EXPECT_NE(r.out.find("Couldn't write to file: " + install + "/data.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Unable to copy file 'data.txt'"), std::string::npos) << r.out;
 }
 
 TEST_F(CopyEngine, DescriptionPathsMayLeaveTheInstallFolder)

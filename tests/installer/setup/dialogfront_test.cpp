@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <regex>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -145,6 +146,12 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     std::string inst = home + "/games/glint";
     auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game'", medium());
     ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    // The welcome box is wide enough for the whole system line, whatever
+    // the distribution's name, down to its version.
+    bool whole = false;
+    for (const std::string& row : t->rows())
+        whole = whole || std::regex_search(row, std::regex("x Operating System: .* [0-9]+\\.[0-9]+ +x"));
+    EXPECT_TRUE(whole) << t->screen();
     t->key("Enter");
     ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
     t->type("n", false);
@@ -153,6 +160,25 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
     EXPECT_FALSE(vntest::pathExists(inst + "/music"));
     EXPECT_NE(installed_products().find("glint"), std::string::npos);
+}
+
+TEST_F(DialogFront, StartingTheProgramLeavesAClearedTerminal)
+{
+    std::string inst = home + "/games/glint";
+    auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game'", medium());
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+    t->type("y", false);
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    // The program's garden stands on a blank terminal: nothing of the
+    // boxes or the back title is left around it.
+    std::string visible = joined(t->rows());
+    EXPECT_NE(visible.find("* . * . *\n. * . * .\nEXIT=0"), std::string::npos) << visible;
+    EXPECT_EQ(visible.find("Installation"), std::string::npos) << visible;
+    EXPECT_EQ(visible.find("start now"), std::string::npos) << visible;
+    for (const char* frame : {"\u2500", "\u2502", "qqqq", "<  Yes  >"})
+        EXPECT_EQ(visible.find(frame), std::string::npos) << frame << "\n" << visible;
 }
 
 TEST_F(DialogFront, RefusedOptionLicenceRestoresTheList)
@@ -353,6 +379,10 @@ TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
     t->key("C-c");
     ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
     EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
+    // The message stays in view: the box beneath it is not drawn again.
+    std::string visible = joined(t->rows());
+    EXPECT_NE(visible.find("Install aborted - cleaning up files"), std::string::npos) << visible;
+    EXPECT_EQ(visible.find("This sample product"), std::string::npos) << visible;
     EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -40,6 +41,123 @@ TEST_F(FileLayer, GzipIsReadUnpackedWithTheTrailerSize)
     EXPECT_EQ(s->elem, nullptr);
     EXPECT_EQ(0, file_close(info, s));
     EXPECT_EQ(file_size(info, path.c_str()), text.size() * 100);
+}
+
+TEST_F(FileLayer, GzipOverFourGigabytesIsCountedNotTakenFromTheTrailer)
+{
+    // 68 members of 64 MiB of zeros: 4.25 GiB unpacked, packed larger than
+    // a trailer can vouch for. The trailer says 64 MiB (the last member),
+    // and would wrap even for one member.
+    std::string member_path = tmp.file("member.gz");
+    gzFile gz = gzopen(member_path.c_str(), "wb1");
+    std::string zeros(1 << 20, '\0');
+    for (int i = 0; i < 64; ++i)
+        gzwrite(gz, zeros.data(), unsigned(zeros.size()));
+    gzclose(gz);
+    std::string member = vntest::readFile(member_path), packed;
+    for (int i = 0; i < 68; ++i)
+        packed += member;
+    ASSERT_GT(packed.size(), (uint64_t(1) << 32) / 1032);
+    tmp.write("huge.gz", packed);
+    const uint64_t whole = 68ull << 26;
+    EXPECT_EQ(file_size(info, tmp.file("huge.gz").c_str()), whole);
+    // Counted once; a read stream then knows the size too.
+    stream* s = file_open(info, tmp.file("huge.gz").c_str(), "r");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->size, whole);
+    file_close(info, s);
+    // A small file's trailer is trusted.
+    EXPECT_EQ(file_size(info, member_path.c_str()), 64ull << 20);
+}
+
+TEST_F(FileLayer, ArchivesMayBeBzip2)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += std::to_string(i) + " bottles\n";
+    tmp.write("data.txt", text);
+    auto r = vntest::runProgram({"bzip2", "-k", tmp.file("data.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string one = vntest::readFile(tmp.file("data.txt.bz2"));
+    // Two streams in a row, as parallel compressors write them.
+    tmp.write("two.bz2", one + one);
+    struct {
+        const char* file;
+        std::string expected;
+        bool damaged;
+    } cases[] = {{"data.txt.bz2", text, false}, {"two.bz2", text + text, false}};
+    for (const auto& c : cases) {
+        stream* s = file_open(info, tmp.file(c.file).c_str(), "ra");
+        ASSERT_NE(s, nullptr) << c.file;
+        EXPECT_EQ(read_all(info, s), c.expected) << c.file;
+        EXPECT_TRUE(file_eof(info, s));
+        EXPECT_FALSE(file_read_error(s)) << c.file;
+        file_close(info, s);
+        EXPECT_EQ(file_unpacked_size(info, tmp.file(c.file).c_str()), c.expected.size());
+    }
+    // Cut off: an error, not an end.
+    tmp.write("cut.bz2", one.substr(0, one.size() / 2));
+    stream* s = file_open(info, tmp.file("cut.bz2").c_str(), "ra");
+    ASSERT_NE(s, nullptr);
+    EXPECT_LT(read_all(info, s).size(), text.size());
+    EXPECT_TRUE(file_read_error(s));
+    file_close(info, s);
+    // A plain read stream and the plain size leave bzip2 data as it is.
+    s = file_open(info, tmp.file("data.txt.bz2").c_str(), "r");
+    EXPECT_EQ(read_all(info, s), one);
+    file_close(info, s);
+    EXPECT_EQ(file_size(info, tmp.file("data.txt.bz2").c_str()), one.size());
+
+    // Forms that cannot be unpacked are refused, with a message.
+    tmp.write("old.tar.Z", std::string("\x1f\x9d\x90" "data", 7));
+    auto refused = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        _exit(file_open(info, tmp.file("old.tar.Z").c_str(), "ra") ? 1 : 0);
+    });
+    EXPECT_EQ(refused.exitCode, 0);
+    EXPECT_EQ(refused.out, tmp.file("old.tar.Z") + " is compressed in a form that cannot be unpacked\n");
+}
+
+TEST_F(FileLayer, HolesCountInTheDigestAndTheSize)
+{
+    mkdir(install.c_str(), 0755);
+    std::string path = install + "/sparse.bin";
+    stream* s = file_open(info, path.c_str(), "w");
+    ASSERT_NE(s, nullptr);
+    file_write(info, "ab", 2, s);
+    EXPECT_EQ(0, file_write_hole(info, 1 << 20, s));
+    file_write(info, "cd", 2, s);
+    EXPECT_EQ(0, file_write_hole(info, 10, s));
+    EXPECT_EQ(0, file_close(info, s));
+    std::string expected = "ab" + std::string(1 << 20, '\0') + "cd" + std::string(10, '\0');
+    EXPECT_EQ(vntest::readFile(path), expected);
+    MD5_CONTEXT md5;
+    md5_init(&md5);
+    md5_write(&md5, expected.data(), expected.size());
+    md5_final(&md5);
+    EXPECT_EQ(0, std::memcmp(opt->file_list->md5sum, md5.buf, 16));
+}
+
+TEST_F(FileLayer, HardLinksAreRegisteredWithTheirDigest)
+{
+    mkdir(install.c_str(), 0755);
+    tmp.write("install/first.txt", "same bytes\n");
+    tmp.write("install/sub/second.txt", "old\n");
+    EXPECT_EQ(0, file_hardlink(info, (install + "/first.txt").c_str(), (install + "/sub/second.txt").c_str(), 0));
+    EXPECT_EQ(vntest::readFile(install + "/sub/second.txt"), "same bytes\n");
+    struct stat a, b;
+    ASSERT_EQ(0, stat((install + "/first.txt").c_str(), &a));
+    ASSERT_EQ(0, stat((install + "/sub/second.txt").c_str(), &b));
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(files(), (std::vector<std::string>{"sub/second.txt"}));
+    EXPECT_STREQ(get_md5(opt->file_list->md5sum), "58a3171530fed699ee9804d8778d4625");
+    errno = 0;
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        int rc = file_hardlink(info, (install + "/missing").c_str(), (install + "/third").c_str(), 0);
+        _exit(rc == -1 && errno == ENOENT ? 0 : 1);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
 TEST_F(FileLayer, TinyFilesAreReadWhole)

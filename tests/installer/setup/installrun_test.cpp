@@ -380,6 +380,34 @@ TEST_F(InstallRun, RollbackRemovesNewestFirst)
                                                 {"maps", "dir 0755"}, {"maps/not-ours.txt", "file 0644 stays"}}));
 }
 
+TEST_F(InstallRun, RollbackOpensFoldersClosedToTheirOwner)
+{
+    // A folder that an archive made 0500 still has its files removed; run
+    // as a plain user, so that modes count (the super-user hands the tree
+    // to "nobody" and becomes it).
+    describe("<install product='glint' desc='Glint' version='1.2'><option install='true'>Game</option></install>");
+    dir_create_hierarchy(info, (install + "/closed/inner").c_str(), 0755);
+    stream* out = file_open(info, (install + "/closed/inner/file.txt").c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    file_close(info, out);
+    chmod((install + "/closed/inner").c_str(), 0500);
+    chmod((install + "/closed").c_str(), 0555);
+    info->installed_bytes = 1;
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(vntest::runProgram({"chown", "-R", "65534:65534", tmp.path()}).exitCode, 0);
+    }
+    auto r = vntest::runInChild([&] {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(9);
+        log_init(LOG_WARNING);
+        uninstall(info);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(vntest::pathExists(install + "/closed"));
+}
+
 TEST_F(InstallRun, BrowserLaunch)
 {
     static std::string launched;

@@ -55,6 +55,20 @@ TEST(Log, TrailingLineFeedGivesAnEmptyLine)
     EXPECT_EQ(r.out, "Creating directory: /x\n\n");
 }
 
+TEST(Log, ControlCharactersNeverReachTheTerminal)
+{
+    // Member names of a damaged archive: escapes, bells, carriage returns
+    // and UTF-8 encoded upper controls; UTF-8 text and tabs stay.
+    auto r = vntest::runInChild([] {
+        log_init(LOG_NORMAL);
+        log_warning("Tar: '%s' is unknown", "a\x1b[2Jb\x07" "c\rd\x7f\xc2\x9b" "31me\tf\xc3\xbc\xe5\x90\x8d");
+        printf("[%s]", stored()[0].c_str());
+        printf("[%s]", printable("x\x01y").c_str());
+    });
+    const std::string shown = "Tar: 'a?[2Jb?c?d???31me\tf\xc3\xbc\xe5\x90\x8d' is unknown\n";
+    EXPECT_EQ(r.out, shown + "[" + shown + "][x?y]");
+}
+
 TEST(Log, LongMessagesAreCut)
 {
     auto r = vntest::runInChild([] {

@@ -1,6 +1,7 @@
 // The setup program's command line, exit codes and install states, run as
 // a separate program: without a terminal, and on a pseudo-terminal.
 #include "pty.h"
+#include "tree.h"
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
@@ -135,6 +136,23 @@ TEST_F(SetupRun, NonInteractiveInstallOfTheSampleMedium)
     EXPECT_EQ(0755u, st.st_mode & 07777);
 }
 
+TEST_F(SetupRun, UninstallScriptWorksAsInstalled)
+{
+    // Run later from the install folder, in a shell of the user's own: no
+    // demo environment, another HOME.
+    std::string inst = tmp.file("games/glint");
+    mkdir(tmp.file("home").c_str(), 0755);
+    auto r = run({"-i", inst, "-b", "", "-o", "Glint Garden game"}, medium());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(vntest::pathExists(inst + "/glint"));
+    mkdir(tmp.file("elsewhere").c_str(), 0755);
+    auto u = vntest::runProgram({"env", "-u", "VN_DEMO_HOME", "-u", "VN_DEMO_ROOT", "HOME=" + tmp.file("elsewhere"),
+                                 "sh", "-c", "cd \"$0\" && ./uninstall", inst});
+    EXPECT_EQ(u.exitCode, 0) << u.out << u.err;
+    EXPECT_FALSE(vntest::pathExists(inst + "/glint")) << u.out << u.err;
+    EXPECT_FALSE(vntest::pathExists(tmp.file("home/.quor/installed/glint.xml")));
+}
+
 TEST_F(SetupRun, UnknownOptionOnlyWarns)
 {
     std::string inst = tmp.file("inst");
@@ -160,6 +178,21 @@ TEST_F(SetupRun, StartChecksRefuseWithAFailureStatus)
     EXPECT_NE(r.output.find("Needs a thing."), std::string::npos) << r.output;
 }
 
+TEST_F(SetupRun, ProductNameThatCannotNameAFileIsRefusedBeforeAnythingIsWritten)
+{
+    for (const std::string& name : {std::string("games/evil"), std::string(".."), std::string(252, 'n')}) {
+        tmp.write("bad/setup.data/setup.xml", "<install product=\"" + name + "\" desc=\"Bad\">"
+                                              "<option install=\"true\">Main<files>data.txt</files></option></install>");
+        tmp.write("bad/data.txt", "data\n");
+        std::string inst = tmp.file("inst");
+        auto r = run({"-i", inst, "-b", "", "-o", "Main"}, tmp.file("bad"));
+        EXPECT_EQ(r.exitCode, 3) << name << ": " << r.output;
+        EXPECT_NE(r.output.find("The product name '" + name + "' cannot be used"), std::string::npos) << r.output;
+        EXPECT_FALSE(vntest::pathExists(inst)) << name;
+        EXPECT_FALSE(vntest::pathExists(tmp.file("home/.quor"))) << name;
+    }
+}
+
 TEST_F(SetupRun, ChecksumMismatchRollsBack)
 {
     tmp.write("bad/setup.data/setup.xml",
@@ -174,6 +207,26 @@ TEST_F(SetupRun, ChecksumMismatchRollsBack)
     EXPECT_NE(r.output.find("File 'second.txt' has an invalid checksum! Aborting."), std::string::npos) << r.output;
     EXPECT_FALSE(vntest::pathExists(inst + "/first.txt"));
     EXPECT_FALSE(vntest::pathExists(inst));
+}
+
+TEST_F(SetupRun, RollbackTakesAwayTheFoldersMadeOnTheWay)
+{
+    // Nothing but folders and an empty file is written before the failure,
+    // deep below folders that did not exist either.
+    tmp.write("bad/setup.data/setup.xml",
+              "<install product=\"vq-deep\" desc=\"Deep\">"
+              "<option install=\"true\">Main<files>empty</files>"
+              "<files md5sum=\"00000000000000000000000000000000\">nothing.txt</files></option></install>");
+    tmp.write("bad/nothing.txt", "");
+    mkdir(tmp.file("bad/empty").c_str(), 0755);
+    mkdir(tmp.file("world").c_str(), 0755);
+    tmp.write("world/kept/old.txt", "old\n");
+    auto before = installertest::tree(tmp.file("world"));
+    auto r = run({"-i", tmp.file("world/kept/new/deeper/inst"), "-b", "", "-o", "Main"}, tmp.file("bad"));
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("has an invalid checksum"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Unable to remove"), std::string::npos) << r.output;
+    EXPECT_EQ(installertest::tree(tmp.file("world")), before);
 }
 
 TEST_F(SetupRun, InterruptRollsBackAndExitsThree)

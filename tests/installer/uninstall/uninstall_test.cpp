@@ -401,6 +401,33 @@ TEST_F(Uninstall, SignalAtAnyMomentLeavesDocumentMatchingTheDisk)
     }
 }
 
+TEST_F(Uninstall, FoldersClosedToTheirOwnerAreEmptiedToo)
+{
+    // An archive may install a folder of mode 0500. The owner removes what
+    // it holds all the same; run as a plain user, so that modes count (the
+    // super-user hands the tree to "nobody" and becomes it).
+    std::string doc = make_product();
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(vntest::runProgram({"chown", "-R", "65534:65534", tmp.path()}).exitCode, 0);
+    }
+    chmod((root + "/r/a/b").c_str(), 0500);
+    chmod((root + "/maps").c_str(), 0555);
+    auto r = vntest::runInChild([&] {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(9);
+        uninstall_set_log_path(logfile.c_str());
+        std::string name = "uninstall", product = "game";
+        char* argv[] = {name.data(), product.data(), nullptr};
+        int status = uninstall_main(2, argv);
+        fflush(stdout);
+        _exit(status);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(vntest::pathExists(root));
+}
+
 TEST_F(Uninstall, NoWriteAccessIsRefused)
 {
     if (geteuid() == 0)

@@ -1,0 +1,60 @@
+#pragma once
+// What the archive unpackers share: where a member may go, how links,
+// folders and special files are made, and the folders' modes, given when
+// an archive is done.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+struct install_info;
+struct stream;
+
+// A member's name as a path below the destination: without "./" parts and
+// doubled or trailing "/". Empty for the destination itself.
+std::string member_name(const std::string& raw);
+
+// Where a member may be written. Logs a warning and returns false for a
+// name that would land outside the destination, or pass through a link an
+// earlier member made.
+bool member_path_allowed(const char* dest, const char* name);
+// Whether a link made at dest/name pointing to target stays inside dest,
+// also when the target passes through links earlier members made.
+bool member_link_allowed(const char* dest, const char* name, const char* target);
+// Reads and drops any number of bytes of an archive stream; false when the
+// stream ends first.
+bool skip_bytes(install_info* info, unsigned long long count, stream* input);
+
+// Ends the installation through the abort path: a member could not be
+// made (the file layer has said why).
+[[noreturn]] void member_failed(const std::string& name, const char* archive);
+
+// Makes room for a member: what is not a folder at the path goes, as when
+// an archive is unpacked over an earlier installation.
+void clear_for_member(const std::string& path);
+
+// A symbolic link, FIFO or device member; fatal when it cannot be made.
+void make_symlink_member(install_info* info, const std::string& path, const std::string& target,
+                         const std::string& name, const char* archive);
+void make_special_member(install_info* info, const std::string& path, mode_t mode, dev_t dev,
+                         const std::string& name, const char* archive);
+
+// A second name for a file an earlier member made (a hard link); fatal when
+// the archive holds no such file or the link cannot be made. A target
+// outside the destination is refused with a warning.
+void make_hardlink_member(install_info* info, const char* dest, const std::string& name, const std::string& target,
+                          bool is_mutable, const char* archive);
+
+// The folders of one archive: made at once, open to their owner, so that
+// the members inside can be written; given their own modes when the
+// archive is done, deepest first. A folder that was there before the
+// installation keeps its mode.
+class member_folders {
+public:
+    void make(install_info* info, const std::string& path, int mode, const std::string& name, const char* archive);
+    void finish(install_info* info);
+
+private:
+    std::vector<std::pair<std::string, int>> modes_;
+};

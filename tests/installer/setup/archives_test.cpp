@@ -1,0 +1,329 @@
+// Archives made by real tools, installed by the real setup program on a
+// pseudo-terminal: GNU tar in each of its formats, bsdtar, GNU cpio, plain
+// and compressed, from one small tree with the entries that tell archive
+// formats apart. Every entry must arrive as the archive holds it (compared
+// with the archive's own listing and with what bsdtar unpacks from it),
+// and every failure must end the run with a message and leave the disk as
+// it was.
+#include "detect.h"
+#include "md5.h"
+#include "regvault.h"
+
+#include "pty.h"
+#include "tree.h"
+
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string setup_bin() { return std::getenv("SETUP_BIN"); }
+
+const std::string long_name(120, 'n');
+const std::string deep_dir = "deep/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+const std::string deep_file = deep_dir + "/" + std::string(40, 'f') + ".txt";  // 171 characters
+
+// The tree every archive is made from.
+void make_tree(const vntest::TempDir& dir, const std::string& root)
+{
+    auto write = [&](const std::string& rel, const std::string& text, mode_t mode) {
+        dir.write(root + "/" + rel, text);
+        chmod(dir.file(root + "/" + rel).c_str(), mode);
+    };
+    write("file.txt", "hello\n", 0644);
+    write("run.sh", "#!/bin/sh\necho run\n", 0755);
+    write("priv/key.txt", "secret\n", 0600);
+    chmod(dir.file(root + "/priv").c_str(), 0700);
+    write(long_name + ".txt", "long\n", 0644);
+    write(deep_file, "deeper\n", 0644);
+    write("with space.txt", "spaced\n", 0644);
+    write("\xc3\xbcn\xc3\xaf-\xe5\x90\x8d.txt", "utf-8\n", 0644);
+    mkdir(dir.file(root + "/empty").c_str(), 0755);
+    link(dir.file(root + "/file.txt").c_str(), dir.file(root + "/hard.txt").c_str());
+    symlink("file.txt", dir.file(root + "/link-to-file").c_str());
+    symlink((long_name + ".txt").c_str(), dir.file(root + "/longlink").c_str());
+}
+
+// A file with 30 stretches of data among holes, 3 MiB in all.
+void make_sparse_tree(const vntest::TempDir& dir, const std::string& root)
+{
+    dir.write(root + "/plain.txt", "plain\n");
+    std::string path = dir.file(root + "/holes.bin");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        std::fseek(f, long(i) * 100000 + 7, SEEK_SET);
+        std::fprintf(f, "stretch %d", i);
+    }
+    std::fclose(f);
+    truncate(path.c_str(), 3 << 20);
+}
+
+struct Installed {
+    installertest::PtyResult run;
+    std::string inst;
+};
+
+class Archives : public ::testing::Test {
+protected:
+    // A medium holding one archive, made by a shell command in the tree's
+    // folder ($OUT is the archive's path); the tool's own complaints (a name
+    // too long for an old format) only leave entries out.
+    std::string medium_with(const std::string& name, const std::string& command, const std::string& tree)
+    {
+        std::string medium = tmp.file("medium-" + name);
+        tmp.write("medium-" + name + "/setup.data/setup.xml",
+                  "<install product=\"arch\" desc=\"Archive test\" version=\"1\">"
+                  "<option install=\"true\">Main<files>" + name + "</files></option></install>");
+        vntest::runProgram({"sh", "-c", command}, {"OUT=" + medium + "/" + name}, "", tmp.file(tree));
+        return medium;
+    }
+    // setup on a pseudo-terminal, options from the command line, input
+    // ending at once; the product goes below the world folder, whose upper
+    // folders do not exist yet.
+    Installed install(const std::string& medium, const std::string& where)
+    {
+        Installed out;
+        out.inst = world + "/" + where + "/games/arch";
+        out.run = installertest::runOnPty({setup_bin(), "-i", out.inst, "-b", "", "-o", "Main"},
+                                          {"SETUP_NO_DIALOG=1", "VN_DEMO_HOME=" + home, "VN_DEMO_ROOT=" + world + "/sys",
+                                           "HOME=" + home, "LANG=C.UTF-8", "SETUP_LIBC=glibc-2.1"},
+                                          medium, "\x04");
+        return out;
+    }
+    // What the install folder holds, without the product's database files.
+    static std::map<std::string, std::string> installed(const std::string& inst)
+    {
+        auto got = installertest::tree(inst);
+        for (auto it = got.begin(); it != got.end();)
+            it = it->first == "uninstall" || it->first.rfind(".manifest", 0) == 0 ? got.erase(it) : std::next(it);
+        return got;
+    }
+    // The archive unpacked by bsdtar, with its modes.
+    std::map<std::string, std::string> reference(const std::string& archive)
+    {
+        vntest::TempDir ref;
+        auto r = vntest::runProgram({"sh", "-c", "umask 022 && bsdtar -xpf \"$0\"", archive}, {}, "", ref.path());
+        EXPECT_EQ(r.exitCode, 0) << archive << ": " << r.err;
+        return installertest::tree(ref.path());
+    }
+    // The names the archive lists, as paths below the destination.
+    static std::set<std::string> listing(const std::string& archive)
+    {
+        auto r = vntest::runProgram({"bsdtar", "-tf", archive});
+        std::set<std::string> names;
+        size_t start = 0;
+        while (start < r.out.size()) {
+            size_t end = r.out.find('\n', start);
+            std::string name = r.out.substr(start, end - start);
+            while (name.rfind("./", 0) == 0)
+                name.erase(0, 2);
+            while (!name.empty() && name.back() == '/')
+                name.pop_back();
+            if (!name.empty() && name != ".")
+                names.insert(name);
+            start = end + 1;
+        }
+        return names;
+    }
+    // The paths the product database holds for the product, below its root.
+    std::set<std::string> registered(const std::string& inst)
+    {
+        std::set<std::string> out;
+        detect_set_home(home.c_str());
+        if (product_t* p = quor_openproduct("arch")) {
+            for (product_component_t* c = quor_getfirst_component(p); c; c = quor_getnext_component(c))
+                for (product_option_t* o = quor_getfirst_option(c); o; o = quor_getnext_option(o))
+                    for (product_file_t* f = quor_getfirst_file(o); f; f = quor_getnext_file(f)) {
+                        std::string path = quor_getpath_file(f);
+                        if (path.rfind(inst + "/", 0) == 0)
+                            out.insert(path.substr(inst.size() + 1));
+                    }
+            quor_closeproduct(p);
+        }
+        detect_set_home(nullptr);
+        return out;
+    }
+    void forget_product()
+    {
+        vntest::runProgram({"rm", "-rf", home + "/.quor"});
+        mkdir(home.c_str(), 0755);
+    }
+
+    void SetUp() override
+    {
+        world = tmp.file("world");
+        home = world + "/home";
+        mkdir(world.c_str(), 0755);
+        mkdir(home.c_str(), 0755);
+    }
+
+    vntest::TempDir tmp;
+    std::string world, home;
+};
+
+struct FormatCase {
+    const char* label;
+    const char* archive;
+    const char* command;
+};
+
+TEST_F(Archives, EveryFormatOfTheRealToolsInstallsCompletely)
+{
+    make_tree(tmp, "tree");
+    const FormatCase cases[] = {
+        {"GNU tar, gnu", "gnu.tar", "tar --format=gnu -cf \"$OUT\" ."},
+        {"GNU tar, oldgnu", "oldgnu.tar", "tar --format=oldgnu -cf \"$OUT\" ."},
+        {"GNU tar, posix", "posix.tar", "tar --format=posix -cf \"$OUT\" ."},
+        {"GNU tar, ustar", "ustar.tar", "tar --format=ustar -cf \"$OUT\" ."},
+        {"GNU tar, v7", "v7.tar", "tar --format=v7 -cf \"$OUT\" ."},
+        {"GNU tar, gnu, gzip", "gnu.tar.gz", "tar --format=gnu -czf \"$OUT\" ."},
+        {"GNU tar, posix, bzip2", "posix.tar.bz2", "tar --format=posix -cjf \"$OUT\" ."},
+        {"bsdtar", "bsd.tar", "bsdtar -cf \"$OUT\" ."},
+        {"bsdtar, ustar", "bsdustar.tar", "bsdtar --format ustar -cf \"$OUT\" ."},
+        {"bsdtar, bzip2", "bsd.tar.bz2", "bsdtar -cjf \"$OUT\" ."},
+        {"GNU cpio, newc", "newc.cpio", "find . -mindepth 1 | sort | cpio --quiet -o -H newc > \"$OUT\""},
+        {"GNU cpio, crc", "crc.cpio", "find . -mindepth 1 | sort | cpio --quiet -o -H crc > \"$OUT\""},
+        {"GNU cpio, odc", "odc.cpio", "find . -mindepth 1 | sort | cpio --quiet -o -H odc > \"$OUT\""},
+        {"GNU cpio, newc, gzip", "newc.cpio.gz",
+         "find . -mindepth 1 | sort | cpio --quiet -o -H newc | gzip > \"$OUT\""},
+        {"GNU cpio, newc, bzip2", "newc.cpio.bz2",
+         "find . -mindepth 1 | sort | cpio --quiet -o -H newc | bzip2 > \"$OUT\""},
+        {"bsdtar, newc", "bsdnewc.cpio", "bsdtar --format newc -cf \"$OUT\" ."},
+        {"bsdtar, odc", "bsdodc.cpio", "bsdtar --format odc -cf \"$OUT\" ."},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string medium = medium_with(c.archive, c.command, "tree");
+        std::string archive = medium + "/" + c.archive;
+        Installed r = install(medium, c.archive);
+        EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
+        EXPECT_NE(r.run.output.find("Installation complete."), std::string::npos) << r.run.output;
+        for (const char* complaint : {"Tar:", "Refusing", "Unable", "Couldn't write", "damaged", "unknown"})
+            EXPECT_EQ(r.run.output.find(complaint), std::string::npos) << complaint << "\n" << r.run.output;
+
+        // Type, mode, size, content and link target of every entry.
+        auto got = installed(r.inst);
+        EXPECT_EQ(got, reference(archive));
+        // Every name of the listing arrived, and the formats that can hold
+        // the long names hold them.
+        for (const std::string& name : listing(archive))
+            EXPECT_EQ(got.count(name), 1u) << name;
+        std::string format = c.archive;
+        if (format.rfind("ustar", 0) != 0 && format.rfind("v7", 0) != 0 && format.rfind("bsdustar", 0) != 0) {
+            EXPECT_EQ(got[long_name + ".txt"], "file 0644 long\n");
+            EXPECT_EQ(got[deep_file], "file 0644 deeper\n");
+            EXPECT_EQ(got["longlink"], "link " + long_name + ".txt");
+        }
+        EXPECT_EQ(got["hard.txt"], "file 0644 hello\n");
+        EXPECT_EQ(got["priv"], "dir 0700");
+        EXPECT_EQ(got["empty"], "dir 0755");
+        // Every file and link is recorded for the uninstaller.
+        auto recorded = registered(r.inst);
+        for (const auto& [path, what] : got) {
+            EXPECT_EQ(recorded.count(path), 1u) << path;
+        }
+        forget_product();
+    }
+}
+
+TEST_F(Archives, SparseMembersInstallAtFullSize)
+{
+    make_sparse_tree(tmp, "sparse");
+    const FormatCase cases[] = {
+        {"gnu", "gnu.tar", "tar --sparse --hole-detection=raw --format=gnu -cf \"$OUT\" ."},
+        {"oldgnu", "oldgnu.tar", "tar --sparse --hole-detection=raw --format=oldgnu -cf \"$OUT\" ."},
+        {"pax 0.0", "pax00.tar", "tar --sparse --sparse-version=0.0 --hole-detection=raw --format=posix -cf \"$OUT\" ."},
+        {"pax 0.1", "pax01.tar", "tar --sparse --sparse-version=0.1 --hole-detection=raw --format=posix -cf \"$OUT\" ."},
+        {"pax 1.0", "pax10.tar.gz",
+         "tar --sparse --sparse-version=1.0 --hole-detection=raw --format=posix -czf \"$OUT\" ."},
+    };
+    std::string expected = vntest::readFile(tmp.file("sparse/holes.bin"));
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string medium = medium_with(c.archive, c.command, "sparse");
+        // The archive holds the member as sparse, not 3 MiB of zeros.
+        struct stat st;
+        ASSERT_EQ(0, stat((medium + "/" + c.archive).c_str(), &st));
+        EXPECT_LT(st.st_size, 200000);
+        Installed r = install(medium, c.archive);
+        EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
+        auto got = installed(r.inst);
+        EXPECT_EQ(got.size(), 2u);
+        EXPECT_EQ(got["plain.txt"], "file 0644 plain\n");
+        EXPECT_TRUE(got["holes.bin"] == "file 0644 " + expected) << "holes.bin differs";
+        // Its recorded digest is that of the whole file.
+        char sum[33];
+        ASSERT_EQ(0, md5_compute(tmp.file("sparse/holes.bin").c_str(), sum, 0));
+        detect_set_home(home.c_str());
+        product_t* p = quor_openproduct("arch");
+        ASSERT_NE(p, nullptr);
+        product_file_t* f = quor_findpath((r.inst + "/holes.bin").c_str(), p);
+        ASSERT_NE(f, nullptr);
+        EXPECT_STREQ(get_md5(quor_getmd5_file(f)), sum);
+        quor_closeproduct(p);
+        detect_set_home(nullptr);
+        forget_product();
+    }
+}
+
+struct FailureCase {
+    const char* label;
+    const char* archive;
+    const char* command;  // run in the folder "bad"
+    std::string message;
+};
+
+TEST_F(Archives, FailuresEndTheRunAndLeaveTheDiskAsBefore)
+{
+    // A file that must not go: the install folder's parent holds it.
+    tmp.write("world/kept/old.txt", "from before\n");
+    tmp.write("bad/clash", "a file\n");
+    tmp.write("bad-dir/clash/inner.txt", "a file where a file stands\n");
+    tmp.write("bad/one.txt", "one\n");
+    tmp.write("bad/first.txt", "first\n");
+    link(tmp.file("bad/first.txt").c_str(), tmp.file("bad/second.txt").c_str());
+    std::string notes;
+    for (int i = 0; i < 40; ++i)
+        notes += "Line " + std::to_string(i) + " of plain text, not an archive.\n";
+    tmp.write("bad/notes.txt", notes);
+    const FailureCase cases[] = {
+        {"a member that cannot be written (tar)", "clash.tar",
+         "tar -cf \"$OUT\" one.txt clash -C ../bad-dir clash/inner.txt",
+         "Unable to unpack 'clash/inner.txt' from clash.tar"},
+        {"a member that cannot be written (cpio)", "clash.cpio",
+         "(echo one.txt; echo clash) | cpio --quiet -o -H newc > \"$OUT\" && cd ../bad-dir && "
+         "echo clash/inner.txt | cpio --quiet -o -A -H newc -O \"$OUT\"",
+         "Unable to unpack 'clash/inner.txt' from clash.cpio"},
+        {"a hard link whose file the archive lost", "lost.tar",
+         "tar -cf \"$OUT\" one.txt first.txt second.txt && tar --delete -f \"$OUT\" first.txt",
+         "'second.txt' is a link to 'first.txt', which is no file of the archive"},
+        {"compress data", "old.tar.Z", "bsdtar -cZf \"$OUT\" one.txt",
+         "old.tar.Z is compressed in a form that cannot be unpacked"},
+        {"not an archive", "notes.tar", "cp notes.txt \"$OUT\"", "The archive notes.tar is damaged"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto before = installertest::tree(world);
+        std::string medium = medium_with(c.archive, c.command, "bad");
+        Installed r = install(medium, "kept/new");
+        EXPECT_EQ(r.run.exitCode, 3) << r.run.output;
+        EXPECT_NE(r.run.output.find(c.message), std::string::npos) << r.run.output;
+        EXPECT_NE(r.run.output.find("Install aborted - cleaning up files"), std::string::npos) << r.run.output;
+        EXPECT_EQ(r.run.output.find("Unable to remove"), std::string::npos) << r.run.output;
+        EXPECT_EQ(installertest::tree(world), before);
+    }
+}
+
+} // namespace
