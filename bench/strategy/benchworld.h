@@ -17,6 +17,8 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +43,10 @@ struct World {
         speciesDir = dir.path() + QStringLiteral("/species/");
         writeSpecies(speciesDir.toStdString());
         map = std::make_unique<VornaMap>();
-        map->loadMapGeo(unsigned(width), unsigned(height));
+        if (!map->loadMapGeo(unsigned(width), unsigned(height))) {
+            std::fprintf(stderr, "error: no map of %d x %d cells\n", width, height);
+            std::exit(1);
+        }
         map->createCells();
         map->loadHeightMapImage(QByteArray());
         for (int x = 0; x < width; x++)

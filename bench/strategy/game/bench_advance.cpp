@@ -95,9 +95,8 @@ Figures bareTimer(int speed, double seconds)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchworld::initGlobals();
     static VnGlobalConfigObject config;
-    VnGlobal::mVnGlobal->initGlobalObjects();
+    benchworld::initGlobals();
     vnConfig()->setGameLogInterval(0);
     const double seconds = qEnvironmentVariableIsSet("VN_BENCH_SECONDS")
                                ? qEnvironmentVariable("VN_BENCH_SECONDS").toDouble()

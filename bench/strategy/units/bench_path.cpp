@@ -1,5 +1,6 @@
-// The unit path finder on seeded maps of 64 x 64 and 512 x 512 cells with
-// about 30% water, for 1,000 start/goal pairs at most 20 cells apart,
+// The unit path finder on seeded maps of 64 x 64 and 500 x 500 cells (the
+// largest the game allows) with about 30% water, for 1,000 start/goal pairs
+// at most 20 cells apart,
 // beside a plain A* written here with the same limits: the same 51 x 51
 // window round the start, the same depth and node limits, the same costs,
 // eight moves and heuristic, and the same order among equal costs (a
@@ -246,9 +247,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const Result small = searches(64);
     bench::ratio("path_64_median_vs_plain_astar", small.ours / small.reference, "<=", 2);
-    const Result large = searches(512);
-    bench::ratio("path_512_median_vs_plain_astar", large.ours / large.reference, "<=", 2);
+    const Result large = searches(500);
+    bench::ratio("path_500_median_vs_plain_astar", large.ours / large.reference, "<=", 2);
     // A search is bounded by its window: the map's size must not show.
-    bench::scaling("path_512_vs_64", small.ours, large.ours, 64.0 * 64, 512.0 * 512);
+    bench::scaling("path_500_vs_64", small.ours, large.ours, 64.0 * 64, 500.0 * 500);
     return bench::status();
 }
