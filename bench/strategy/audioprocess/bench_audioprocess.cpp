@@ -21,6 +21,7 @@ struct Tally {
     long commands = 0;
     long numbers = 0; // the sum of every type and number
     std::string last; // the last command's species and strings
+    std::string fields[3];
 
     bool operator==(const Tally& o) const { return commands == o.commands && numbers == o.numbers && last == o.last; }
 };
@@ -61,11 +62,13 @@ bool parsePlain(const std::string& line, Tally* t)
     if (end == p)
         return false;
     p = *end ? end + 1 : end;
-    const std::string s1 = field(p);
-    const std::string s2 = field(p);
+    std::string s1 = field(p);
+    std::string s2 = field(p);
     t->commands++;
     t->numbers += type + number;
-    t->last = species + "|" + s1 + "|" + s2;
+    t->fields[0] = std::move(species);
+    t->fields[1] = std::move(s1);
+    t->fields[2] = std::move(s2);
     return true;
 }
 
@@ -87,14 +90,18 @@ int main(int argc, char** argv)
     const bench::Medians m = bench::compare(
         [&] {
             ours = Tally();
+            VnAudioCommand* last = nullptr;
             const int fd = open(input.c_str(), O_RDONLY);
             const int error = readCommands(fd, [&](VnAudioCommand* c) {
                 ours.commands++;
                 ours.numbers += c->type + c->dataInt;
-                ours.last = (c->species + "|" + c->dataString1 + "|" + c->dataString2).toStdString();
-                delete c;
+                delete last;
+                last = c;
             });
             close(fd);
+            if (last)
+                ours.last = (last->species + "|" + last->dataString1 + "|" + last->dataString2).toStdString();
+            delete last;
             bench::check(error == 0, "the reader failed: %s", std::strerror(error));
         },
         [&] {
@@ -103,6 +110,7 @@ int main(int argc, char** argv)
             std::string line;
             while (std::getline(in, line))
                 parsePlain(line, &plain);
+            plain.last = plain.fields[0] + "|" + plain.fields[1] + "|" + plain.fields[2];
         },
         7);
     bench::check_equal("commands read", ours, plain);

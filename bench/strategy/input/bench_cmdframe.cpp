@@ -1,10 +1,11 @@
 // The game command frame's refresh tick (slotUpdate) with a busy factory
 // showing 10 and 30 production buttons, beside a plain loop drawing the
-// same pie wipe with QPainter (one button produces); the two take turns at
+// same wipe with QPainter (one button produces); the two take turns at
 // going first over the rounds and the medians count. The tick's share of
 // the 200 ms refresh period is a budget line. The factory's queue is given
 // by this program's own answers to the frame's unit questions.
 #include "benchutil.h"
+#include "plainwipe.h"
 #include "player.h"
 #include "speciestheme.h"
 #include "testspecies.h"
@@ -143,13 +144,7 @@ int main(int argc, char** argv)
             [&] {
                 for (int t = 0; t < ticks; t++) {
                     const double percent = (t * 2) % 100 + 0.5;
-                    QImage plain = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                    QPainter p(&plain);
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(QColor(255, 255, 255, 100));
-                    p.drawPie(QRect(-25, -25, 100, 100), 90 * 16, int(-5760.0 * (100.0 - percent) / 100.0));
-                    p.end();
-                    QPixmap shown = QPixmap::fromImage(plain);
+                    const QPixmap shown = plainwipe::wipe(picture, percent);
                     (void)shown;
                 }
             },

@@ -4,16 +4,18 @@
 // - VnSelection::selectUnits over 100, 1,000 and 5,000 units beside a
 //   std::unordered_set dedupe that keeps the list order;
 // - the production wipe (VornaOrderButton::advanceProduction) on 10 and 30
-//   buttons beside a plain loop drawing the same pie wipes with QPainter;
+//   buttons beside a plain loop drawing the same wipes with QPainter;
 // - importing a 501 x 501 four-channel picture into a texture map and
 //   applying it (four channel copies and a reset) beside memcpy of the bytes.
 // The selection must keep the units the hashed dedupe keeps and the texture
 // map must end as the imported one; the wipes' 200 ms refresh period is a
 // budget line.
 #include "benchutil.h"
+#include "plainwipe.h"
 #include "benchworld.h"
 #include "unitaction.h"
 #include "vnaction.h"
+#include "vnbutton.h"
 #include "vnglobal.h"
 #include "vnimageeffects.h"
 #include "vnselection.h"
@@ -98,6 +100,13 @@ void benchWipe(VornaCanvas* canvas, Player* owner)
             b->setAction(action);
             buttons.push_back(std::move(b));
         }
+        // The same pixels from both.
+        buttons.front()->advanceProduction(37.5);
+        const QImage shown = buttons.front()->pixmapButton()->shownPixmap().toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        const QImage plain = plainwipe::wipe(picture, 37.5).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        bench::check(shown == plain, "the button's wipe differs from the plain one");
         const int ticks = 10;
         const bench::Medians m = bench::compare(
             [&] {
@@ -111,22 +120,16 @@ void benchWipe(VornaCanvas* canvas, Player* owner)
                 for (int t = 0; t < ticks; t++) {
                     const double percent = (t * 2) % 100 + 0.5;
                     for (int i = 0; i < count; i++) {
-                        QImage plain = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                        QPainter p(&plain);
-                        p.setPen(Qt::NoPen);
-                        p.setBrush(QColor(255, 255, 255, 100));
-                        p.drawPie(QRect(-25, -25, 100, 100), 90 * 16, int(-5760.0 * (100.0 - percent) / 100.0));
-                        p.end();
-                        QPixmap shown = QPixmap::fromImage(plain);
+                        const QPixmap shown = plainwipe::wipe(picture, percent);
                         (void)shown;
                     }
                 }
             },
             7);
         const double ours = m.ours * 1e3 / ticks, reference = m.reference * 1e3 / ticks;
-        printf("advanceProduction on %d buttons per tick: %.3f ms; plain QPainter pie loop %.3f ms\n", count, ours,
+        printf("advanceProduction on %d buttons per tick: %.3f ms; plain QPainter wipes %.3f ms\n", count, ours,
                reference);
-        bench::ratio("wipe_" + std::to_string(count) + "_vs_plain_pies", m.ratio(), "<=", 2);
+        bench::ratio("wipe_" + std::to_string(count) + "_vs_plain_wipes", m.ratio(), "<=", 2);
         // The refresh runs every 200 ms; the wipes may take 5 % of it.
         bench::budget("wipe_" + std::to_string(count) + "_of_tick_period", ours / 200.0, "<=", 0.05);
     }
