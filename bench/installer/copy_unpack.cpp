@@ -10,6 +10,7 @@
 // count. The copies must equal the source file by file and the unpacked
 // trees each other, or the benchmark fails.
 // Arguments: [tree MiB] [small files] [tar.gz MiB] [runs]
+#include "benchtar.h"
 #include "benchutil.h"
 
 #include "console.h"
@@ -21,8 +22,6 @@
 #include "plugins.h"
 #include "script.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,35 +79,21 @@ install_info* make_record(const std::string& install)
 // kept); false with libarchive's message on failure.
 bool libarchive_extract(const std::string& archive, const std::string& dest)
 {
-    struct archive* in = archive_read_new();
-    archive_read_support_filter_gzip(in);
-    archive_read_support_format_tar(in);
     struct archive* out = archive_write_disk_new();
     archive_write_disk_set_options(out, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM);
-    bool ok = archive_read_open_filename(in, archive.c_str(), 1 << 16) == ARCHIVE_OK;
-    archive_entry* entry = nullptr;
-    while (ok) {
-        const int r = archive_read_next_header(in, &entry);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r != ARCHIVE_OK) {
-            ok = false;
-            break;
-        }
+    const bool ok = bench::each_tar_member(archive, [&](struct archive* in, archive_entry* entry) {
         archive_entry_set_pathname(entry, (dest + "/" + archive_entry_pathname(entry)).c_str());
-        ok = archive_write_header(out, entry) == ARCHIVE_OK;
+        bool written = archive_write_header(out, entry) == ARCHIVE_OK;
         const void* block;
         size_t size;
         la_int64_t offset;
-        int d;
-        while (ok && (d = archive_read_data_block(in, &block, &size, &offset)) == ARCHIVE_OK)
-            ok = archive_write_data_block(out, block, size, offset) == ARCHIVE_OK;
-        ok = ok && archive_write_finish_entry(out) == ARCHIVE_OK;
-    }
-    if (!ok)
-        std::fprintf(stderr, "libarchive: %s\n",
-                     archive_error_string(in) ? archive_error_string(in) : archive_error_string(out));
-    archive_read_free(in);
+        while (written && archive_read_data_block(in, &block, &size, &offset) == ARCHIVE_OK)
+            written = archive_write_data_block(out, block, size, offset) == ARCHIVE_OK;
+        written = written && archive_write_finish_entry(out) == ARCHIVE_OK;
+        if (!written)
+            std::fprintf(stderr, "libarchive: %s\n", archive_error_string(out));
+        return written;
+    });
     archive_write_free(out);
     return ok;
 }

@@ -7,6 +7,7 @@
 // medians count; libarchive must find every member ours loaded, in the
 // package and in the file ours saved, with the same bytes (the XML
 // documents, which loading brings to the current format, by name only).
+#include "benchtar.h"
 #include "benchutil.h"
 #include "vnglobal.h"
 #include "vnitemlist.h"
@@ -15,9 +16,6 @@
 #include "vornagroundtheme.h"
 #include "vornaplayfield.h"
 #include "vornasaveload.h"
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,27 +33,13 @@ using Members = std::vector<std::pair<QString, QByteArray>>;
 bool readMembers(const QString& package, Members* members)
 {
     members->clear();
-    struct archive* in = archive_read_new();
-    archive_read_support_filter_gzip(in);
-    archive_read_support_format_tar(in);
-    bool ok = archive_read_open_filename(in, QFile::encodeName(package).constData(), 1 << 16) == ARCHIVE_OK;
-    archive_entry* entry = nullptr;
-    while (ok) {
-        const int r = archive_read_next_header(in, &entry);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r != ARCHIVE_OK) {
-            ok = false;
-            break;
-        }
+    return bench::each_tar_member(QFile::encodeName(package).toStdString(), [&](archive* in, archive_entry* entry) {
         if (archive_entry_filetype(entry) != AE_IFREG)
-            continue;
-        QByteArray bytes(int(archive_entry_size(entry)), Qt::Uninitialized);
-        ok = archive_read_data(in, bytes.data(), size_t(bytes.size())) == la_ssize_t(bytes.size());
-        members->emplace_back(QString::fromUtf8(archive_entry_pathname(entry)), bytes);
-    }
-    archive_read_free(in);
-    return ok;
+            return true;
+        const int size = int(archive_entry_size(entry));
+        members->emplace_back(QString::fromUtf8(archive_entry_pathname(entry)), QByteArray(size, Qt::Uninitialized));
+        return archive_read_data(in, members->back().second.data(), size_t(size)) == la_ssize_t(size);
+    });
 }
 
 // The members of the file map written as a gzip-compressed tar file.

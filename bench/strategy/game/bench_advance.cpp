@@ -32,12 +32,20 @@ struct Figures {
     double jitterMs = 0.0; // standard deviation of the gaps between calls
 };
 
-Figures figures(const std::vector<qint64>& stampsNs, double seconds)
+// Calls per second over the whole advance periods (250 ms) from the first
+// call on: the first call comes only after a period, and the game's calls
+// come in bunches within each period, so a round's ends would otherwise
+// count calls as lost or gained.
+Figures figures(const std::vector<qint64>& stampsNs)
 {
+    const qint64 periodNs = 250000000;
     Figures f;
-    f.callsPerSecond = double(stampsNs.size()) / seconds;
-    if (stampsNs.size() < 3)
+    if (stampsNs.size() < 3 || stampsNs.back() - stampsNs.front() < periodNs)
         return f;
+    const qint64 periods = (stampsNs.back() - stampsNs.front()) / periodNs;
+    const qint64 end = stampsNs.front() + periods * periodNs;
+    const auto inPeriods = std::count_if(stampsNs.begin(), stampsNs.end(), [end](qint64 t) { return t < end; });
+    f.callsPerSecond = double(inPeriods) / (double(periods) * 0.25);
     std::vector<double> gaps;
     for (size_t i = 1; i < stampsNs.size(); i++)
         gaps.push_back(double(stampsNs[i] - stampsNs[i - 1]) / 1e6);
@@ -74,7 +82,7 @@ Figures advanceLoop(int speed, double seconds)
     game.slotSetGameSpeed(speed);
     runFor(seconds);
     game.slotSetGameSpeed(0);
-    return figures(stamps, seconds);
+    return figures(stamps);
 }
 
 Figures bareTimer(int speed, double seconds)
@@ -87,7 +95,7 @@ Figures bareTimer(int speed, double seconds)
     QObject::connect(&timer, &QTimer::timeout, [&] { stamps.push_back(clock.nsecsElapsed()); });
     timer.start(250 / speed);
     runFor(seconds);
-    return figures(stamps, seconds);
+    return figures(stamps);
 }
 
 } // namespace
