@@ -2,12 +2,15 @@
 // engine, with the console front end's progress updates, beside `cp -a`
 // followed by `md5sum` of every copied file: both end with the bytes on the
 // disk and a checksum of each file. The same copy with the dialog front
-// end's gauge (drawn by curses into /dev/null) shows the gauge's overhead. Then unpacks a tar.gz through the TAR
-// plug-in beside GNU `tar -xzf`.
-// Both sides read a source already in the page cache (one untimed pass
-// warms it), take turns in alternating order, and the median of the runs
-// counts; the copies are compared file by file afterwards.
+// end's gauge (drawn by curses into /dev/null) shows the gauge's overhead.
+// Then unpacks a tar.gz through the TAR plug-in beside libarchive extracting
+// the same archive to disk in the same process.
+// Every side reads a source already in the page cache (one untimed run of
+// each warms it), the sides take turns at going first, and the medians
+// count. The copies must equal the source file by file and the unpacked
+// trees each other, or the benchmark fails.
 // Arguments: [tree MiB] [small files] [tar.gz MiB] [runs]
+#include "benchtar.h"
 #include "benchutil.h"
 
 #include "console.h"
@@ -18,6 +21,7 @@
 #include "md5.h"
 #include "plugins.h"
 #include "script.h"
+
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,25 +75,27 @@ install_info* make_record(const std::string& install)
     return info;
 }
 
-double median(std::vector<double> v)
+// Extracts the archive below dest as tar -xzf would (times and modes
+// kept); false with libarchive's message on failure.
+bool libarchive_extract(const std::string& archive, const std::string& dest)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Runs fn with standard output sent to /dev/null: the progress lines of a
-// real terminal cost more, cp prints nothing.
-template <typename F> void quietly(F fn)
-{
-    std::fflush(stdout);
-    int saved = dup(1);
-    int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    close(devnull);
-    fn();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
+    struct archive* out = archive_write_disk_new();
+    archive_write_disk_set_options(out, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM);
+    const bool ok = bench::each_tar_member(archive, [&](struct archive* in, archive_entry* entry) {
+        archive_entry_set_pathname(entry, (dest + "/" + archive_entry_pathname(entry)).c_str());
+        bool written = archive_write_header(out, entry) == ARCHIVE_OK;
+        const void* block;
+        size_t size;
+        la_int64_t offset;
+        while (written && archive_read_data_block(in, &block, &size, &offset) == ARCHIVE_OK)
+            written = archive_write_data_block(out, block, size, offset) == ARCHIVE_OK;
+        written = written && archive_write_finish_entry(out) == ARCHIVE_OK;
+        if (!written)
+            std::fprintf(stderr, "libarchive: %s\n", archive_error_string(out));
+        return written;
+    });
+    archive_write_free(out);
+    return ok;
 }
 
 // "relative path -> md5" of the files below a folder, through md5sum.
@@ -139,79 +145,69 @@ int main(int argc, char** argv)
 
     std::string src = dir + "/src";
     make_tree(src, tree_mib, small, rng);
-    // Warm the page cache for both sides: every byte read once, untimed.
-    bench::time_program({"sh", "-c", "find . -type f -print0 | xargs -0 cat > /dev/null"}, src.c_str());
 
     // A curses screen for the gauge that writes into /dev/null.
     FILE* screen_out = std::fopen("/dev/null", "w");
     FILE* screen_in = std::fopen("/dev/null", "r");
     bool gauge = screen_out && screen_in && newterm("screen", screen_out, screen_in);
 
-    std::vector<double> ours_t, ref_t, dialog_t;
-    bool same = true;
-    for (int run = 0; run < runs; ++run) {
-        std::string ours = dir + "/ours", ref = dir + "/ref";
-        auto run_ours = [&] {
-            install_info* info = make_record(ours);
-            mkdir(ours.c_str(), 0755);
-            push_curdir(dir.c_str());
-            auto start = std::chrono::steady_clock::now();
-            quietly([&] { copy_path(info, "src", ours.c_str(), nullptr, 0, nullptr, console_update); });
-            ours_t.push_back(bench::seconds_since(start));
-            pop_curdir();
-            if (run == 0) {
-                // The copy must be the same bytes, and the engine's own
-                // checksums those that md5sum finds.
-                auto theirs = md5sum_listing(src);
-                auto written = md5sum_listing(ours + "/src");
-                auto engine = registered_sums(info);
-                same = theirs == written && engine == theirs && theirs.size() == size_t(small + 4);
-            }
-            delete_install(info);
-        };
-        auto run_ref = [&] {
-            ref_t.push_back(bench::time_program(
-                {"sh", "-c", "cp -a \"$0\" \"$1\" && cd \"$1\" && find . -type f -print0 | xargs -0 md5sum > /dev/null",
-                 src, ref}));
-        };
-        auto run_dialog = [&] {
-            if (!gauge)
-                return;
-            std::string with_gauge = dir + "/gauge";
-            install_info* info = make_record(with_gauge);
-            mkdir(with_gauge.c_str(), 0755);
-            push_curdir(dir.c_str());
-            auto start = std::chrono::steady_clock::now();
-            copy_path(info, "src", with_gauge.c_str(), nullptr, 0, nullptr, dialog_front_update);
-            dialog_t.push_back(bench::seconds_since(start));
-            pop_curdir();
-            dialog_gauge_end();
-            delete_install(info);
-            bench::remove_tree(with_gauge);
-        };
-        // Alternate which side goes first.
-        if (run % 2 == 0) {
-            run_ours();
-            run_ref();
-            run_dialog();
-        } else {
-            run_dialog();
-            run_ref();
-            run_ours();
+    std::string ours = dir + "/ours", ref = dir + "/ref", with_gauge = dir + "/gauge";
+    bool checked = false;
+    auto run_ours = [&] {
+        install_info* info = make_record(ours);
+        mkdir(ours.c_str(), 0755);
+        push_curdir(dir.c_str());
+        const double t = bench::seconds_of([&] {
+            bench::quietly([&] { copy_path(info, "src", ours.c_str(), nullptr, 0, nullptr, console_update); });
+        });
+        pop_curdir();
+        if (!checked) {
+            // The copy must be the same bytes, and the engine's own
+            // checksums those that md5sum finds.
+            auto theirs = md5sum_listing(src);
+            auto written = md5sum_listing(ours + "/src");
+            auto engine = registered_sums(info);
+            bench::check(theirs == written, "the copy engine's copy differs from its source");
+            bench::check(engine == theirs, "the copy engine's checksums differ from md5sum's");
+            bench::check_equal("files copied", theirs.size(), size_t(small + 4));
+            checked = true;
         }
+        delete_install(info);
         bench::remove_tree(ours);
+        return t;
+    };
+    auto run_ref = [&] {
+        const double t = bench::seconds_of([&] {
+            bench::run_checked({"sh", "-c",
+                                "cp -a \"$0\" \"$1\" && cd \"$1\" && find . -type f -print0 | xargs -0 md5sum > /dev/null",
+                                src, ref});
+        });
         bench::remove_tree(ref);
-    }
-    double t_ours = median(ours_t), t_ref = median(ref_t);
-    std::printf("Copy tree of %zu MiB (%d small files), median of %d alternated runs from the page cache:\n", tree_mib,
-                small, runs);
-    std::printf("  copy engine with console progress %.3f s, cp -a + md5sum %.3f s; copies %s\n", t_ours, t_ref,
-                same ? "identical, checksums agree" : "DIFFER");
-    std::printf("ratio copy_console %.2f goal <= 1.0\n", same ? t_ours / t_ref : 99.0);
+        return t;
+    };
+    auto run_dialog = [&] {
+        install_info* info = make_record(with_gauge);
+        mkdir(with_gauge.c_str(), 0755);
+        push_curdir(dir.c_str());
+        const double t = bench::seconds_of(
+            [&] { copy_path(info, "src", with_gauge.c_str(), nullptr, 0, nullptr, dialog_front_update); });
+        pop_curdir();
+        dialog_gauge_end();
+        delete_install(info);
+        bench::remove_tree(with_gauge);
+        return t;
+    };
+    std::vector<std::function<double()>> sides = {run_ours, run_ref};
+    if (gauge)
+        sides.push_back(run_dialog);
+    const std::vector<double> copy = bench::rotate(sides, runs);
+    std::printf("Copy tree of %zu MiB (%d small files), medians of %d runs, order rotated, from the page cache:\n",
+                tree_mib, small, runs);
+    std::printf("  copy engine with console progress %.3f s, cp -a + md5sum %.3f s\n", copy[0], copy[1]);
+    bench::ratio("copy_console", copy[0] / copy[1], "<=", 1.0);
     if (gauge) {
-        double t_dialog = median(dialog_t);
-        std::printf("  copy engine with the dialog gauge %.3f s, with console progress %.3f s\n", t_dialog, t_ours);
-        std::printf("ratio copy_dialog_gauge_overhead %.2f goal <= 1.25\n", t_dialog / t_ours);
+        std::printf("  copy engine with the dialog gauge %.3f s, with console progress %.3f s\n", copy[2], copy[0]);
+        bench::ratio("copy_dialog_gauge_overhead", copy[2] / copy[0], "<=", 1.25);
         endwin();
     }
     bench::remove_tree(src);
@@ -220,42 +216,49 @@ int main(int argc, char** argv)
     std::string tsrc = dir + "/tsrc";
     make_tree(tsrc, tar_mib, small, rng);
     std::string archive = dir + "/data.tar.gz";
-    bench::time_program({"tar", "--format=ustar", "-czf", archive, "-C", tsrc, "."});
+    bench::run_checked({"tar", "--format=ustar", "-czf", archive, "-C", tsrc, "."});
     bench::remove_tree(tsrc);
-    bench::time_program({"cat", archive});
-    ours_t.clear();
-    ref_t.clear();
     long long unpacked = 0;
-    for (int run = 0; run < runs; ++run) {
-        std::string ours = dir + "/tours", ref = dir + "/tref";
-        mkdir(ours.c_str(), 0755);
-        mkdir(ref.c_str(), 0755);
-        auto run_ours = [&] {
-            install_info* info = make_record(ours);
-            auto start = std::chrono::steady_clock::now();
-            quietly([&] { unpacked = tar_plugin.Copy(info, archive.c_str(), ours.c_str(), "", nullptr, console_update); });
-            ours_t.push_back(bench::seconds_since(start));
-            delete_install(info);
-        };
-        auto run_ref = [&] { ref_t.push_back(bench::time_program({"tar", "-xzf", archive, "-C", ref})); };
-        if (run % 2 == 0) {
-            run_ours();
-            run_ref();
-        } else {
-            run_ref();
-            run_ours();
-        }
-        if (run == 0 && std::system(("diff -r '" + ours + "' '" + ref + "' > /dev/null").c_str()) != 0)
-            same = false;
-        bench::remove_tree(ours);
-        bench::remove_tree(ref);
-    }
-    t_ours = median(ours_t);
-    t_ref = median(ref_t);
-    std::printf("Unpack tar.gz of %.0f MiB, median of %d alternated runs: TAR plug-in %.3f s, tar -xzf %.3f s\n",
-                double(unpacked) / 1048576.0, runs, t_ours, t_ref);
-    std::printf("ratio unpack_tar_gz %.2f goal <= 1.5\n", t_ours / t_ref);
+    std::string tours = dir + "/tours", tref = dir + "/tref";
+    bool compared = false;
+    // Each side's tree stays until the other's is there to compare with.
+    auto compare_trees = [&] {
+        if (compared || access(tours.c_str(), F_OK) != 0 || access(tref.c_str(), F_OK) != 0)
+            return;
+        bench::check(bench::run_program({"diff", "-r", tours, tref}),
+                     "the TAR plug-in's tree differs from libarchive's");
+        compared = true;
+    };
+    auto unpack_ours = [&] {
+        if (compared)
+            bench::remove_tree(tours);
+        mkdir(tours.c_str(), 0755);
+        install_info* info = make_record(tours);
+        const double t = bench::seconds_of([&] {
+            bench::quietly(
+                [&] { unpacked = tar_plugin.Copy(info, archive.c_str(), tours.c_str(), "", nullptr, console_update); });
+        });
+        delete_install(info);
+        compare_trees();
+        return t;
+    };
+    auto unpack_ref = [&] {
+        if (compared)
+            bench::remove_tree(tref);
+        mkdir(tref.c_str(), 0755);
+        bool ok = false;
+        const double t = bench::seconds_of([&] { ok = libarchive_extract(archive, tref); });
+        bench::check(ok, "libarchive could not unpack the archive");
+        compare_trees();
+        return t;
+    };
+    const bench::Medians unpack = bench::compare(unpack_ours, unpack_ref, runs);
+    bench::remove_tree(tours);
+    bench::remove_tree(tref);
+    std::printf("Unpack tar.gz of %.0f MiB, medians of %d alternated runs: TAR plug-in %.3f s, libarchive %.3f s\n",
+                double(unpacked) / 1048576.0, runs, unpack.ours, unpack.reference);
+    bench::ratio("unpack_tar_gz", unpack.ratio(), "<=", 1.5);
     FreePlugins();
     bench::remove_tree(dir);
-    return 0;
+    return bench::status();
 }

@@ -2,7 +2,9 @@
 // the front end's settings: open it, jump to the end and search backwards
 // for a line near the end; and open it and search forwards for the same
 // line from the first page. Each beside `grep -c` of that line over the
-// same file (in the page cache) in the same run.
+// same file (in the page cache) in the same run: both sides are a process
+// of their own, take turns at going first, and the medians count. The box
+// must show the line and grep must count it once.
 // Arguments: [file MiB] [runs]
 #include "benchutil.h"
 
@@ -18,12 +20,6 @@
 #include <fstream>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Lines of about 60 bytes; the line with the needle lies 500 lines before
 // the end.
@@ -41,7 +37,8 @@ void make_file(const std::string& path, size_t mib)
 }
 
 // Shows the text box on a pseudo-terminal and types keys into it; seconds
-// until the box has ended.
+// until the box has ended. Fails the benchmark unless the box ended well
+// and its screen showed the line searched for.
 double time_textbox(const std::string& file, const std::string& keys)
 {
     winsize ws{};
@@ -67,14 +64,16 @@ double time_textbox(const std::string& file, const std::string& keys)
     if (write(master, keys.data(), keys.size()) != ssize_t(keys.size()))
         std::perror("write");
     char buf[65536];
-    while (read(master, buf, sizeof buf) > 0) {
-    }
+    std::string screen;
+    ssize_t n;
+    while ((n = read(master, buf, sizeof buf)) > 0)
+        screen.append(buf, size_t(n));
     int status = 0;
     waitpid(pid, &status, 0);
     double t = bench::seconds_since(start);
     close(master);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "warning: the text box did not end as expected\n");
+    bench::check(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the text box did not end as expected");
+    bench::check(screen.find("NEEDLE") != std::string::npos, "the text box never showed the line searched for");
     return t;
 }
 
@@ -83,7 +82,7 @@ double time_textbox(const std::string& file, const std::string& keys)
 int main(int argc, char** argv)
 {
     size_t mib = argc > 1 ? size_t(std::atol(argv[1])) : 100;
-    int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     if (mib == 0 || runs <= 0) {
         std::fprintf(stderr, "usage: %s [file MiB] [runs]\n", argv[0]);
         return 2;
@@ -91,22 +90,19 @@ int main(int argc, char** argv)
     std::string dir = bench::scratch_dir("vn-bench-textbox");
     std::string file = dir + "/big.txt";
     make_file(file, mib);
-    bench::time_program({"grep", "-c", "NEEDLE", file}); // into the page cache
-
     const std::string to_end = "G?NEEDLE\re";
     const std::string forward = "/NEEDLE\re";
-    std::vector<double> end_times, forward_times, grep_times;
-    for (int i = 0; i < runs; ++i) {
-        grep_times.push_back(bench::time_program({"grep", "-c", "NEEDLE", file}));
-        end_times.push_back(time_textbox(file, to_end));
-        forward_times.push_back(time_textbox(file, forward));
-    }
-    double t_grep = median(grep_times), t_end = median(end_times), t_forward = median(forward_times);
+    std::string count;
+    auto grep = [&] { bench::run_checked({"grep", "-c", "NEEDLE", file}, &count); };
+    auto end = [&] { return time_textbox(file, to_end); };
+    auto search = [&] { return time_textbox(file, forward); };
+    const std::vector<double> t = bench::rotate({bench::timed(end), bench::timed(search), bench::timed(grep)}, runs);
+    bench::check_equal("lines grep counts", count, std::string("1\n"));
     std::printf("text box on %zu MiB: end + backward search %.3f s, forward search from the start %.3f s; "
-                "grep -c %.3f s\n",
-                mib, t_end, t_forward, t_grep);
-    std::printf("ratio textbox_end_search %.2f goal <= 1.0\n", t_end / t_grep);
-    std::printf("ratio textbox_forward_search %.2f goal <= 30.0\n", t_forward / t_grep);
+                "grep -c %.3f s (medians of %d, order rotated)\n",
+                mib, t[0], t[1], t[2], runs);
+    bench::ratio("textbox_end_search", t[0] / t[2], "<=", 1.0);
+    bench::ratio("textbox_forward_search", t[1] / t[2], "<=", 30.0);
     bench::remove_tree(dir);
-    return 0;
+    return bench::status();
 }

@@ -82,15 +82,14 @@ double time_uninstall(const char* product)
     char arg0[] = "uninstall";
     std::vector<char> name(product, product + std::strlen(product) + 1);
     char* argv[] = {arg0, name.data(), nullptr};
-    auto start = std::chrono::steady_clock::now();
+    auto start = bench::Clock::now();
     int status = uninstall_main(2, argv);
     std::fflush(stdout);
     double t = bench::seconds_since(start);
     dup2(saved, 1);
     close(saved);
     close(devnull);
-    if (status != 0)
-        std::fprintf(stderr, "warning: uninstall returned %d\n", status);
+    bench::check(status == 0, "uninstall returned %d", status);
     return t;
 }
 
@@ -119,7 +118,6 @@ int main(int argc, char** argv)
     md5_final(&ctx);
     const std::string sum = get_md5(ctx.buf);
 
-    bool all_equal = true;
     for (int files : counts) {
         std::vector<double> ours, ref;
         for (int round = 0; round < rounds; ++round) {
@@ -146,25 +144,30 @@ int main(int argc, char** argv)
                 sync();
             };
             auto run_ref = [&] {
-                ref.push_back(bench::time_program({"rm", "-rf", copy}));
+                ref.push_back(bench::seconds_of([&] { bench::run_checked({"rm", "-rf", copy}); }));
                 sync();
             };
-            bench::in_turn(round, run_ours, run_ref);
+            // Each round removes fresh trees, so it takes its own turn at
+            // going first.
+            if (round % 2 == 0) {
+                run_ours();
+                run_ref();
+            } else {
+                run_ref();
+                run_ours();
+            }
             // Both sides leave nothing of their tree behind (the root folder
             // itself is not recorded, so it may stay, empty).
             const long left = count_entries(root) + count_entries(copy);
-            if (left != 0) {
-                std::fprintf(stderr, "error: %ld entries left after removing %d files\n", left, files);
-                all_equal = false;
-            }
+            bench::check(left == 0, "%ld entries left after removing %d files", left, files);
             rmdir(root.c_str());
         }
         const double o = bench::median(ours), r = bench::median(ref);
         std::printf("Uninstall of %d recorded files (%d folders): ours %.3f s, rm -rf %.3f s "
                     "(median of %d, order alternated)\n",
                     files, files / 10 + (files + 999) / 1000, o, r, rounds);
-        bench::print_ratio(("uninstall_" + std::to_string(files)).c_str(), o / r, "<=", 1.5);
+        bench::ratio("uninstall_" + std::to_string(files), o / r, "<=", 1.5);
     }
     bench::remove_tree(dir);
-    return all_equal ? 0 : 1;
+    return bench::status();
 }

@@ -7,6 +7,7 @@
 // order alternating, and the medians count. One full-screen blit is shown
 // for scale.
 //   bench_gorlax_frame [frames]
+#include "benchutil.h"
 #include "imagecache.h"
 #include "scrollingbackground.h"
 
@@ -22,22 +23,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
+// Milliseconds per frame of frames frames.
 template <typename Fn>
 double msPerFrame(int frames, Fn frame)
 {
-    frame(0); // warm-up
-    const auto start = Clock::now();
-    for (int i = 0; i < frames; ++i)
-        frame(i);
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    return bench::seconds_of([&] {
+               for (int i = 0; i < frames; ++i)
+                   frame(i);
+           }) * 1e3 / frames;
 }
 
 std::vector<Uint8> pixels(SDL_Surface* s)
@@ -150,18 +143,10 @@ int main(int argc, char** argv)
     const std::vector<Uint8> gamePixels = pixels(screen);
     SDL_FillRect(screen, nullptr, 0);
     bareFrame(37);
-    const bool equal = gamePixels == pixels(screen);
+    bench::check(gamePixels == pixels(screen), "the game's frame differs from the bare loop's");
 
-    std::vector<double> game, bare;
-    for (int round = 0; round < 5; ++round) {
-        if (round % 2 == 0) {
-            game.push_back(msPerFrame(frames, gameFrame));
-            bare.push_back(msPerFrame(frames, bareFrame));
-        } else {
-            bare.push_back(msPerFrame(frames, bareFrame));
-            game.push_back(msPerFrame(frames, gameFrame));
-        }
-    }
+    const bench::Medians m =
+        bench::compare([&] { msPerFrame(frames, gameFrame); }, [&] { msPerFrame(frames, bareFrame); });
 
     SDL_Surface* full = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 24, screen->format->Rmask,
                                              screen->format->Gmask, screen->format->Bmask, 0);
@@ -173,18 +158,17 @@ int main(int argc, char** argv)
 
     char driver[32] = "?";
     SDL_VideoDriverName(driver, sizeof driver);
-    const double g = median(game), b = median(bare);
+    const double g = m.ours * 1e3 / frames, b = m.reference * 1e3 / frames;
     printf("gorlax frame benchmark (%s driver, %d frames, median of 5, order alternated)\n", driver, frames);
     printf("  game: background (%zu tile blits) + 1000 keyed sprites: %8.3f ms/frame\n",
            size_t(background.getTilesPerLine() * (background.getTilesPerColumn() + 1)), g);
-    printf("  bare SDL loop, same blits, own keyed surfaces:      %8.3f ms/frame  (frames %s)\n", b,
-           equal ? "equal" : "DIFFER");
+    printf("  bare SDL loop, same blits, own keyed surfaces:      %8.3f ms/frame\n", b);
     printf("  one full-screen blit, for scale:                    %8.3f ms/frame  (game/full %.1f)\n", oneBlit,
            g / oneBlit);
-    printf("ratio gorlax_frame_vs_bare_sdl %.2f goal <= 1.20\n", g / b);
+    bench::ratio("gorlax_frame_vs_bare_sdl", m.ratio(), "<=", 1.2);
     SDL_FreeSurface(full);
     for (auto& entry : bareOf)
         SDL_FreeSurface(entry.second);
     SDL_Quit();
-    return equal ? 0 : 1;
+    return bench::status();
 }

@@ -4,6 +4,7 @@
 // same bytes, all in the same run, in a private copy of the game folder.
 //   bench_gorlax_screens [frames]
 #include "arcademenu.h"
+#include "benchutil.h"
 #include "gamecontroller.h"
 #include "gameglobals.h"
 #include "infoscreen.h"
@@ -24,24 +25,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values)
+std::string fileBytes(const std::string& name)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Time of one round, on average over the rounds; a round run beforehand
-// warms up.
-template <typename Fn>
-double msPer(int rounds, Fn round)
-{
-    round();
-    const auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i)
-        round();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / rounds;
+    std::string s;
+    if (FILE* f = fopen(name.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            s.append(buf, n);
+        fclose(f);
+    }
+    return s;
 }
 
 } // namespace
@@ -80,46 +74,41 @@ int main(int argc, char** argv)
         InfoScreen* info = mainMenu->getInfoScreen();
         ArcadeMenu* arcade = controller.getArcadeMenu();
 
-        // The screens take turns frame by frame, so that each runs on an
-        // equally warm machine; the median frame of each counts.
-        std::vector<double> mainMenuTimes, keyScreenTimes, arcadeTimes, infoTimes;
-        for (int i = 0; i <= frames; ++i) {
-            const double mainMenuFrame = msPer(1, [&] { mainMenu->draw(); });
-            const double keyScreenFrame = msPer(1, [&] { gameSettings->drawDialog(SDL_GetVideoSurface(), false); });
-            const double arcadeFrame = msPer(1, [&] { arcade->draw(); });
-            const double infoFrame = msPer(1, [&] { info->draw(); });
-            if (i == 0) // warm-up
-                continue;
-            mainMenuTimes.push_back(mainMenuFrame);
-            keyScreenTimes.push_back(keyScreenFrame);
-            arcadeTimes.push_back(arcadeFrame);
-            infoTimes.push_back(infoFrame);
-        }
-        mainMenuMs = median(mainMenuTimes);
-        keyScreenMs = median(keyScreenTimes);
-        arcadeMs = median(arcadeTimes);
-        infoMs = median(infoTimes);
+        // The screens take turns frame by frame at going first, so that
+        // each runs on an equally warm machine; the median frame of each
+        // counts.
+        const std::vector<double> screens = bench::rotate(
+            {[&] { return bench::seconds_of([&] { mainMenu->draw(); }); },
+             [&] { return bench::seconds_of([&] { gameSettings->drawDialog(SDL_GetVideoSurface(), false); }); },
+             [&] { return bench::seconds_of([&] { arcade->draw(); }); },
+             [&] { return bench::seconds_of([&] { info->draw(); }); }},
+            frames);
+        mainMenuMs = screens[0] * 1e3;
+        keyScreenMs = screens[1] * 1e3;
+        arcadeMs = screens[2] * 1e3;
+        infoMs = screens[3] * 1e3;
 
         Options table(FN_HIGHSCORE);
-        const std::string bytes = [] {
-            std::string s;
-            if (FILE* f = fopen(FN_HIGHSCORE.c_str(), "rb")) {
-                char buf[4096];
-                size_t n;
-                while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-                    s.append(buf, n);
-                fclose(f);
-            }
-            return s;
-        }();
-        const int saves = frames * 2;
-        saveMs = msPer(saves, [&] { table.saveFile(FN_HIGHSCORE); });
-        plainMs = msPer(saves, [&] {
-            if (FILE* f = fopen("./cfg/plain.dat", "wb")) {
-                fwrite(bytes.data(), 1, bytes.size(), f);
-                fclose(f);
-            }
-        });
+        const std::string bytes = fileBytes(FN_HIGHSCORE);
+        const int saves = 20;
+        const bench::Medians save = bench::compare(
+            [&] {
+                for (int i = 0; i < saves; ++i)
+                    table.saveFile(FN_HIGHSCORE);
+            },
+            [&] {
+                for (int i = 0; i < saves; ++i) {
+                    if (FILE* f = fopen("./cfg/plain.dat", "wb")) {
+                        fwrite(bytes.data(), 1, bytes.size(), f);
+                        fclose(f);
+                    }
+                }
+            },
+            frames / 10 | 1);
+        bench::check(fileBytes(FN_HIGHSCORE) == fileBytes("./cfg/plain.dat"),
+                     "the saved high-score table differs from the bytes it was read from");
+        saveMs = save.ours * 1e3 / saves;
+        plainMs = save.reference * 1e3 / saves;
     }
     SDL_Quit();
     std::filesystem::remove_all(folder, error);
@@ -131,9 +120,9 @@ int main(int argc, char** argv)
     printf("  info page 0 frame:      %8.3f ms  (/main menu %.2f)\n", infoMs, infoMs / mainMenuMs);
     printf("  high-score save:        %8.3f ms\n", saveMs);
     printf("  plain write, same bytes:%8.3f ms  (save/plain %.2f)\n", plainMs, saveMs / plainMs);
-    printf("ratio key_screen_frame_vs_main_menu %.2f goal <= 2\n", keyScreenMs / mainMenuMs);
-    printf("ratio arcade_menu_frame_vs_main_menu %.2f goal <= 2\n", arcadeMs / mainMenuMs);
-    printf("ratio info_page0_frame_vs_main_menu %.2f goal <= 2\n", infoMs / mainMenuMs);
-    printf("ratio highscore_save_vs_plain_write %.2f goal <= 4\n", saveMs / plainMs);
-    return 0;
+    bench::ratio("key_screen_frame_vs_main_menu", keyScreenMs / mainMenuMs, "<=", 2);
+    bench::ratio("arcade_menu_frame_vs_main_menu", arcadeMs / mainMenuMs, "<=", 2);
+    bench::ratio("info_page0_frame_vs_main_menu", infoMs / mainMenuMs, "<=", 2);
+    bench::ratio("highscore_save_vs_plain_write", saveMs / plainMs, "<=", 4);
+    return bench::status();
 }

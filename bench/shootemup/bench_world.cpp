@@ -4,8 +4,11 @@
 // members beside a bare permutation loop over the same distances. All
 // figures come from the same run.
 //   bench_gorlax_world [frames]
-// The world and background frames alternate and their medians count.
+// The world and background frames take turns at going first and their
+// medians count; the world frame must hold the enemies and shots it was
+// given and draw more than the background.
 #include "bannerlist.h"
+#include "benchutil.h"
 #include "enemys.h"
 #include "explosionlist.h"
 #include "formation.h"
@@ -33,13 +36,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void deleteWorld()
 {
     delete racers;
@@ -50,12 +46,6 @@ void deleteWorld()
     delete wrecks;
     delete banners;
     delete smokePuffs;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The lists of a new game, filled: 20 formations of 5 and 100 single
@@ -185,36 +175,47 @@ int main(int argc, char** argv)
     ITEM_APPEAR_RAND_DELAY = 1000000;
     ITEM_APPEAR_DELAY = 1000000;
 
-    // Both sides take turns in every round, so that they run on an equally
-    // warm cache and machine; the median of each counts.
-    std::vector<double> worldTimes, backgroundTimes;
+    // A fresh world each frame, built untimed; the background drawn where
+    // the world frame draws it.
     int worldEnemies = 0, worldShots = 0;
-    for (int i = 0; i <= frames; ++i) {
+    std::vector<Uint8> worldPixels, backgroundPixels;
+    auto pixels = [&] {
+        SDL_LockSurface(screen);
+        const Uint8* p = static_cast<const Uint8*>(screen->pixels);
+        std::vector<Uint8> out(p, p + size_t(screen->pitch) * size_t(screen->h));
+        SDL_UnlockSurface(screen);
+        return out;
+    };
+    auto world = [&] {
         buildWorld();
         worldEnemies = int(enemys->getNrEnemys());
         worldShots = int(shots->getNrShots());
-        auto start = Clock::now();
-        worldFrame(screen, background, 20);
-        const double worldFrameMs = msSince(start);
+        const double t = bench::seconds_of([&] { worldFrame(screen, background, 20); });
+        worldPixels = pixels();
         deleteWorld();
-        start = Clock::now();
-        background.draw(screen, -i);
-        SDL_Flip(screen);
-        const double backgroundFrameMs = msSince(start);
-        if (i > 0) { // the first round is a warm-up
-            worldTimes.push_back(worldFrameMs);
-            backgroundTimes.push_back(backgroundFrameMs);
-        }
-    }
-    const double worldMs = median(worldTimes);
-    const double backgroundMs = median(backgroundTimes);
+        return t;
+    };
+    auto backgroundAlone = [&] {
+        const double t = bench::seconds_of([&] {
+            background.draw(screen, 0);
+            SDL_Flip(screen);
+        });
+        backgroundPixels = pixels();
+        return t;
+    };
+    const bench::Medians m = bench::compare(world, backgroundAlone, frames);
+    bench::check_equal("enemies in the world", worldEnemies, 200);
+    bench::check_equal("shots in the world", worldShots, 500);
+    bench::check(worldPixels != backgroundPixels, "the world frame drew nothing over the background");
+    const double worldMs = m.ours * 1e3;
+    const double backgroundMs = m.reference * 1e3;
 
     char driver[32] = "?";
     SDL_VideoDriverName(driver, sizeof driver);
     printf("gorlax world benchmark (%s driver, %d frames)\n", driver, frames);
     printf("  update + draw, %d enemies, %d shots: %8.3f ms/frame\n", worldEnemies, worldShots, worldMs);
     printf("  background alone:                    %8.3f ms/frame\n", backgroundMs);
-    printf("ratio world_frame_vs_background %.2f goal <= 10\n", worldMs / backgroundMs);
+    bench::ratio("world_frame_vs_background", m.ratio(), "<=", 10);
 
     // Re-forming: every assignment of n members to n places.
     racers = nullptr;
@@ -231,18 +232,20 @@ int main(int argc, char** argv)
             from.push_back(e->getPos());
             to.push_back(Vec2(300, 200) + Vec2(float(i * 40 - 100), float(i % 2 * 30)));
         }
-        const int repeats = n < 7 ? 2000 : 100;
-        auto start = Clock::now();
-        for (int r = 0; r < repeats; ++r)
-            formation.changeFormation();
-        const double reformUs = msSince(start) * 1000 / repeats;
+        const int repeats = n < 7 ? 400 : 20;
         volatile float sink = 0;
-        start = Clock::now();
-        for (int r = 0; r < repeats; ++r)
-            sink = sink + bareReform(from, to);
-        const double bareUs = msSince(start) * 1000 / repeats;
-        printf("  re-forming %d members: %9.2f us, bare permutation loop %9.2f us\n", n, reformUs, bareUs);
-        printf("ratio change_formation_%d_vs_bare %.2f goal <= 3\n", n, reformUs / bareUs);
+        const bench::Medians r = bench::compare(
+            [&] {
+                for (int k = 0; k < repeats; ++k)
+                    formation.changeFormation();
+            },
+            [&] {
+                for (int k = 0; k < repeats; ++k)
+                    sink = sink + bareReform(from, to);
+            });
+        printf("  re-forming %d members: %9.2f us, bare permutation loop %9.2f us\n", n, r.ours * 1e6 / repeats,
+               r.reference * 1e6 / repeats);
+        bench::ratio("change_formation_" + std::to_string(n) + "_vs_bare", r.ratio(), "<=", 3);
         delete enemys;
         delete shots;
         enemys = nullptr;
@@ -250,5 +253,5 @@ int main(int argc, char** argv)
     }
     delete levelConfig;
     SDL_Quit();
-    return 0;
+    return bench::status();
 }

@@ -1,12 +1,14 @@
 // One flight frame at full tables: update_universe plus the erase and draw
 // passes and flip, with 250 ships and 50 shots in flight, for 1,000 frames
-// on a 16-bit software screen (dummy video driver). Printed beside the
-// 50 ms frame budget and a plain full-screen blit measured in the same run.
+// on a 16-bit software screen (dummy video driver), beside SDL putting the
+// whole back buffer on the screen (a full-screen blit and update) in the
+// same run: blocks of frames of each side take turns and the median block
+// counts. After either side the screen must show the back buffer. The
+// frame's own budget (5 ms of the 50 ms period) is a budget line.
 #include "benchutil.h"
-#include "nyxal.h"
+#include "nyxalscreen.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +19,6 @@ namespace {
 Uint32 sim_now = 100000;
 Uint32 sim_ticks() { return sim_now; }
 void sim_delay(Uint32 ms) { sim_now += ms; }
-
-using bench::now_ms;
 
 // Half the ships hold their place (a class no pilot steers), so the screen
 // stays crowded while the others fight and fly.
@@ -42,7 +42,7 @@ int main()
     nx_ticks = sim_ticks;
     nx_delay = sim_delay;
     std::srand(7);
-    if (!bench::open_screen())
+    if (!nyxalbench::open_screen())
         return 1;
     load_engines(apply_game_path("data/engines.nsf"));
     load_shields(apply_game_path("data/shields.nsf"));
@@ -62,55 +62,56 @@ int main()
         add_offender(&ships[i], &ships[(i + 1) % num_ships]);
     average_loop_time = 50;
 
-    const int frames = 1000;
-    long ships_on_screen = 0, shots_in_flight = 0;
-    double frame_total = 0;
-    std::vector<double> frame_ms;
-    for (int f = 0; f < frames; ++f) {
-        fill_shots();
-        double t0 = now_ms();
-        erase_frame();
-        update_universe();
-        draw_frame();
-        flip();
-        frame_total += now_ms() - t0;
-        frame_ms.push_back(now_ms() - t0);
-        sim_now += 50;
-        for (int i = 0; i < num_ships; ++i)
-            ships_on_screen += ships[i].screen_x > -300 && ships[i].screen_x < 1100 && ships[i].screen_y > -300 &&
-                               ships[i].screen_y < 900;
-        shots_in_flight += num_fires;
-    }
-
-    double blit_total = 0;
-    std::vector<double> blit_ms;
-    for (int f = 0; f < frames; ++f) {
-        double t0 = now_ms();
-        SDL_BlitSurface(backbuffer, nullptr, screen, nullptr);
-        SDL_UpdateRect(screen, 0, 0, 0, 0);
-        blit_total += now_ms() - t0;
-        blit_ms.push_back(now_ms() - t0);
-    }
-    // Medians: a frame the shared machine stalled counts once, not by its length.
-    std::sort(frame_ms.begin(), frame_ms.end());
-    std::sort(blit_ms.begin(), blit_ms.end());
-
-    double per_frame = frame_total / frames, per_blit = blit_total / frames;
+    const int frames = 1000, block = 50;
+    long ships_on_screen = 0, shots_in_flight = 0, frames_run = 0;
+    bool frame_shown = true, blit_shown = true;
+    auto frame_block = [&] {
+        double t = 0;
+        for (int f = 0; f < block; ++f) {
+            fill_shots();
+            t += bench::seconds_of([] {
+                erase_frame();
+                update_universe();
+                draw_frame();
+                flip();
+            });
+            sim_now += 50;
+            for (int i = 0; i < num_ships; ++i)
+                ships_on_screen += ships[i].screen_x > -300 && ships[i].screen_x < 1100 &&
+                                   ships[i].screen_y > -300 && ships[i].screen_y < 900;
+            shots_in_flight += num_fires;
+            ++frames_run;
+        }
+        frame_shown = frame_shown && nyxalbench::pixels(screen) == nyxalbench::pixels(backbuffer);
+        return t / block;
+    };
+    auto blit_block = [&] {
+        SDL_FillRect(screen, nullptr, 0);
+        const double t = bench::seconds_of([] {
+            for (int f = 0; f < block; ++f) {
+                SDL_BlitSurface(backbuffer, nullptr, screen, nullptr);
+                SDL_UpdateRect(screen, 0, 0, 0, 0);
+            }
+        });
+        blit_shown = blit_shown && nyxalbench::pixels(screen) == nyxalbench::pixels(backbuffer);
+        return t / block;
+    };
+    const bench::Medians m = bench::compare(frame_block, blit_block, frames / block);
+    bench::check(frame_shown, "after a frame the screen does not show the back buffer");
+    bench::check(blit_shown, "after the blit the screen does not show the back buffer");
+    const double per_frame = m.ours * 1e3, per_blit = m.reference * 1e3;
     std::printf("nyxal frame: %d ships (%.0f near the screen on average), %.0f shots in flight on average, "
-                "%d frames, 16 bpp\n",
-                num_ships, static_cast<double>(ships_on_screen) / frames, static_cast<double>(shots_in_flight) / frames,
-                frames);
-    std::printf("  update_universe + erase/draw + flip : %8.3f ms per frame\n", per_frame);
-    std::printf("  plain full-screen blit + update     : %8.3f ms per frame (the frame costs %.1f of them)\n", per_blit,
-                per_frame / per_blit);
-    std::printf("  frame budget at 20 fps              : %8.3f ms (frame uses %.1f%%)\n", 50.0,
-                per_frame * 100.0 / 50.0);
-    std::printf("  median frame %.3f ms, median blit %.3f ms\n", frame_ms[frames / 2], blit_ms[frames / 2]);
-    // Update and draw stay under 5 ms a frame.
-    std::printf("ratio nyxal_frame_ms %.2f goal <= 5.00\n", frame_ms[frames / 2]);
+                "%d frames in blocks of %d, 16 bpp\n",
+                num_ships, double(ships_on_screen) / double(frames_run), double(shots_in_flight) / double(frames_run),
+                frames, block);
+    std::printf("  update_universe + erase/draw + flip : %8.3f ms per frame (median block)\n", per_frame);
+    std::printf("  full-screen blit + update           : %8.3f ms per frame\n", per_blit);
+    bench::ratio("nyxal_frame_vs_fullscreen_blit", m.ratio(), "<=", 10.0);
+    // Update and draw stay under 5 ms of the 50 ms frame period.
+    bench::budget("nyxal_frame_ms", per_frame, "<=", 5.0);
     uninit_subsystems();
     unload_ships();
     unload_planets();
     uninit_player();
-    return 0;
+    return bench::status();
 }

@@ -1,45 +1,124 @@
-// The audio process's command reader against `wc -l` on the same kind of
-// pipe: 200,000 lines for a species that has no sound object, so every line
-// is read, parsed, queued and dropped.
-#include <chrono>
+// The audio process's command reader (readCommands: the input cut into
+// lines and each parsed into a command) over 200,000 command lines in a
+// file, beside a plain getline + strtol loop parsing the same fields of the
+// same lines, in the same process. The two take turns at going first over
+// the rounds and the medians count; both must read the same commands.
+#include "benchutil.h"
+#include "commandreader.h"
+#include "vnaudiocommand.h"
+
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-double runMs(const std::string& command)
+struct Tally {
+    long commands = 0;
+    long numbers = 0; // the sum of every type and number
+    std::string last; // the last command's species and strings
+    std::string fields[3];
+
+    bool operator==(const Tally& o) const { return commands == o.commands && numbers == o.numbers && last == o.last; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Tally& t)
 {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return out << t.commands << " commands, numbers " << t.numbers << ", last '" << t.last << "'";
+}
+
+// Takes the field up to the next space off the line.
+std::string field(const char*& p)
+{
+    const char* start = p;
+    while (*p && *p != ' ')
+        p++;
+    std::string out(start, size_t(p - start));
+    if (*p == ' ')
+        p++;
+    return out;
+}
+
+// The line's fields as the reader takes them: type, tag, the species when
+// the tag is 1, a number and two strings.
+bool parsePlain(const std::string& line, Tally* t)
+{
+    const char* p = line.c_str();
+    char* end = nullptr;
+    const long type = std::strtol(p, &end, 10);
+    if (end == p || (*end != ' ' && *end))
+        return false;
+    p = *end ? end + 1 : end;
+    const long tag = std::strtol(p, &end, 10);
+    if (end == p)
+        return false;
+    p = *end ? end + 1 : end;
+    std::string species = tag == 1 ? field(p) : std::string();
+    const long number = std::strtol(p, &end, 10);
+    if (end == p)
+        return false;
+    p = *end ? end + 1 : end;
+    std::string s1 = field(p);
+    std::string s2 = field(p);
+    t->commands++;
+    t->numbers += type + number;
+    t->fields[0] = std::move(species);
+    t->fields[1] = std::move(s1);
+    t->fields[2] = std::move(s2);
+    return true;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     const int lines = 200000;
-    char dir[] = "/tmp/vnbenchaudioXXXXXX";
-    if (!mkdtemp(dir))
-        return 1;
-    const std::string input = std::string(dir) + "/commands";
-    FILE* f = std::fopen(input.c_str(), "w");
-    if (!f)
-        return 1;
-    for (int i = 0; i < lines; i++)
-        std::fprintf(f, "50 1 /no/such/species/ -1 order_move \n");
-    std::fclose(f);
+    const std::string dir = bench::scratch_dir("vnbenchaudio");
+    const std::string input = dir + "/commands";
+    {
+        std::ofstream out(input);
+        for (int i = 0; i < lines; i++)
+            out << "50 1 /no/such/species/ " << (i % 1000) - 1 << " order_move" << (i % 7) << " \n";
+    }
 
-    const std::string env = "SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=" + std::string(dir) + " ";
-    const double wc = runMs("cat '" + input + "' | wc -l > /dev/null");
-    const double reader = runMs("cat '" + input + "' | " + env + "'" VN_AUDIOPROCESS "' 2>/dev/null");
-    std::printf("%d command lines through a pipe\n", lines);
-    std::printf("wc -l                           %8.1f ms\n", wc);
-    std::printf("vornaaudioprocess               %8.1f ms\n", reader);
-    std::printf("ratio reader_vs_wc %.2f goal <= 20\n", reader / wc);
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
-    return 0;
+    Tally ours, plain;
+    const bench::Medians m = bench::compare(
+        [&] {
+            ours = Tally();
+            VnAudioCommand* last = nullptr;
+            const int fd = open(input.c_str(), O_RDONLY);
+            const int error = readCommands(fd, [&](VnAudioCommand* c) {
+                ours.commands++;
+                ours.numbers += c->type + c->dataInt;
+                delete last;
+                last = c;
+            });
+            close(fd);
+            if (last)
+                ours.last = (last->species + "|" + last->dataString1 + "|" + last->dataString2).toStdString();
+            delete last;
+            bench::check(error == 0, "the reader failed: %s", std::strerror(error));
+        },
+        [&] {
+            plain = Tally();
+            std::ifstream in(input);
+            std::string line;
+            while (std::getline(in, line))
+                parsePlain(line, &plain);
+            plain.last = plain.fields[0] + "|" + plain.fields[1] + "|" + plain.fields[2];
+        },
+        7);
+    bench::check_equal("commands read", ours, plain);
+    bench::check_equal("commands", ours.commands, long(lines));
+    bench::remove_tree(dir);
+    std::printf("%d command lines from a file, median of 7 rounds, order alternated\n", lines);
+    std::printf("getline + strtol loop           %8.1f ms\n", m.reference * 1e3);
+    std::printf("readCommands                    %8.1f ms\n", m.ours * 1e3);
+    bench::ratio("reader_vs_parse_loop", m.ratio(), "<=", 3);
+    return bench::status();
 }

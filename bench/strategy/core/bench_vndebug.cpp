@@ -1,8 +1,10 @@
 // Cost of a debug line: off by its condition, off because "vndebugrc"
-// switches its area and level off, and written to standard error beside a
-// plain fprintf loop. Standard error goes to /dev/null while measuring; the
-// settings live in a temporary configuration folder. Every figure is the
-// median of several rounds, the sides of a comparison alternating first.
+// switches its area and level off, and written to standard error, each
+// beside a plain fprintf of the same line to standard error. Standard error
+// goes to /dev/null while measuring; the settings live in a temporary
+// configuration folder. Every figure is the median of several rounds in
+// which the loops take turns at going first.
+#include "benchutil.h"
 #include "vndebug.h"
 
 #include <QCoreApplication>
@@ -19,20 +21,16 @@ namespace {
 
 const int kOffArea = 120;
 
+// Seconds per call of n calls.
 template <class F>
-double nsPerCall(long n, F&& f)
+std::function<double()> perCall(long n, F f)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < n; ++i)
-        f(i);
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - start).count() / double(n);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    return [n, f] {
+        return bench::seconds_of([&] {
+                   for (long i = 0; i < n; ++i)
+                       f(i);
+               }) / double(n);
+    };
 }
 
 volatile long gSink = 0;
@@ -58,48 +56,58 @@ int main(int argc, char** argv)
 
     std::fflush(stderr);
     const int saved = dup(2);
+    // The written line and fprintf's are the same text; the switched-off
+    // lines write nothing.
+    {
+        const QString file = config.path() + QStringLiteral("/lines");
+        const int fd = open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        close(fd);
+        auto linesWritten = [&] {
+            std::fflush(stderr);
+            QFile in(file);
+            in.open(QIODevice::ReadOnly);
+            const QByteArray text = in.readAll();
+            if (ftruncate(2, 0) != 0 || lseek(2, 0, SEEK_SET) != 0)
+                perror("lines");
+            return std::string(text.constData(), size_t(text.size()));
+        };
+        vnDebug(false, kOffArea) << "[" << "void f()" << "] " << "value " << 7 << endl;
+        vnDebug(kOffArea) << "[" << "void f()" << "] " << "value " << 7 << endl;
+        const std::string off = linesWritten();
+        vnDebug() << "[" << "void f()" << "] " << "value " << 7 << endl;
+        const std::string ours = linesWritten();
+        fprintf(stderr, "vnrender: [void f()] value %d\n", 7);
+        const std::string reference = linesWritten();
+        dup2(saved, 2);
+        bench::check_equal("switched-off lines", off, std::string());
+        bench::check_equal("written line", ours, reference);
+    }
     const int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 2);
 
     const long offN = 10000000;
     const long writtenN = 200000;
     const int rounds = 5;
-    std::vector<double> empty, condition, area, plain, written;
-    for (int r = 0; r < rounds; r++) {
-        auto offLines = [&] {
-            empty.push_back(nsPerCall(offN, [](long i) { gSink = gSink + i; }));
-            condition.push_back(nsPerCall(offN, [](long i) {
-                vnDebug(false, kOffArea) << "[" << "void f()" << "] " << "value " << int(i) << endl;
-            }));
-            area.push_back(nsPerCall(offN, [](long i) {
-                vnDebug(kOffArea) << "[" << "void f()" << "] " << "value " << int(i) << endl;
-            }));
-        };
-        auto ours = [&] {
-            written.push_back(nsPerCall(writtenN, [](long i) {
-                vnDebug() << "[" << "void f()" << "] " << "value " << int(i) << endl;
-            }));
-        };
-        auto reference = [&] {
-            plain.push_back(nsPerCall(writtenN, [](long i) { fprintf(stderr, "vnrender: [void f()] value %ld\n", i); }));
-        };
-        offLines();
-        if (r % 2 == 0) {
-            ours();
-            reference();
-        } else {
-            reference();
-            ours();
-        }
-    }
+    const std::vector<double> t = bench::rotate(
+        {perCall(offN, [](long i) { gSink = gSink + i; }),
+         perCall(offN,
+                 [](long i) { vnDebug(false, kOffArea) << "[" << "void f()" << "] " << "value " << int(i) << endl; }),
+         perCall(offN, [](long i) { vnDebug(kOffArea) << "[" << "void f()" << "] " << "value " << int(i) << endl; }),
+         perCall(writtenN, [](long i) { vnDebug() << "[" << "void f()" << "] " << "value " << int(i) << endl; }),
+         perCall(writtenN, [](long i) { fprintf(stderr, "vnrender: [void f()] value %ld\n", i); })},
+        rounds);
+    const double empty = t[0] * 1e9, condition = t[1] * 1e9, area = t[2] * 1e9, written = t[3] * 1e9,
+                 plain = t[4] * 1e9;
 
     std::fflush(stderr);
     dup2(saved, 2);
-    printf("line off by its condition: %8.2f ns  (empty loop %.2f ns; median of %d)\n", median(condition),
-           median(empty), rounds);
-    printf("line off in vndebugrc:     %8.2f ns\n", median(area));
-    printf("ratio debug_area_off_ns %.2f goal <= 10.00\n", median(area));
-    printf("standard-error line:       %8.2f ns  (fprintf %.2f ns)\n", median(written), median(plain));
-    printf("ratio debug_stderr_vs_fprintf %.2f goal <= 10.00\n", median(written) / median(plain));
-    return 0;
+    printf("line off by its condition: %8.2f ns  (empty loop %.2f ns; median of %d)\n", condition, empty, rounds);
+    printf("line off in vndebugrc:     %8.2f ns\n", area);
+    printf("standard-error line:       %8.2f ns  (fprintf of the same line %.2f ns)\n", written, plain);
+    // A line switched off costs a small share of writing it.
+    bench::ratio("debug_condition_off_vs_fprintf", condition / plain, "<=", 0.05);
+    bench::ratio("debug_area_off_vs_fprintf", area / plain, "<=", 0.05);
+    bench::ratio("debug_stderr_vs_fprintf", written / plain, "<=", 10);
+    return bench::status();
 }

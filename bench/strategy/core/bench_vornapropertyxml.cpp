@@ -1,7 +1,12 @@
 // Saving and loading a property document of 10,000 properties through the
-// custom property converter, beside "xmllint --noout" parsing the same
-// document, timed in the same run: the median of several runs, the two
-// sides alternating first, and the document read back must save the same.
+// custom property converter, beside libxml2 in the same process writing
+// and parsing the same document: the save (document to text to file)
+// beside libxml2 writing its parsed copy of the document to a file, the
+// load (file to document to properties) beside libxml2 parsing the file.
+// The four take turns at going first over the rounds and the medians
+// count; the document read back must save the same, and libxml2 must find
+// every property in it.
+#include "benchutil.h"
 #include "kgamepropertylist.h"
 #include "vornacustompropertyxml.h"
 
@@ -10,11 +15,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <memory>
 #include <vector>
 
@@ -92,23 +97,16 @@ struct Handler {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty()) {
-        fprintf(stderr, "xmllint not found (package libxml2-utils)\n");
-        return 1;
-    }
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("properties.xml"));
+    const QString copy = dir.filePath(QStringLiteral("copy.xml"));
 
     Handler source;
     Handler target;
     VornaCustomPropertyXML xml;
-    std::vector<double> saves, loads, lints;
     QByteArray bytes;
     bool equal = true;
-    auto ours = [&] {
-        QElapsedTimer t;
-        t.start();
+    auto save = [&] {
         QDomDocument doc;
         QDomElement root = doc.createElement(QStringLiteral("Properties"));
         doc.appendChild(root);
@@ -117,60 +115,55 @@ int main(int argc, char** argv)
         QFile out(file);
         out.open(QIODevice::WriteOnly);
         out.write(bytes);
-        out.close();
-        saves.push_back(t.nsecsElapsed() / 1e6);
-
-        t.restart();
+    };
+    auto load = [&] {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
         QDomDocument read;
         read.setContent(in.readAll());
         xml.loadFromXML(read.documentElement(), &target.handler);
-        loads.push_back(t.nsecsElapsed() / 1e6);
+    };
+    save(); // libxml2 needs the file
+    const QByteArray path = QFile::encodeName(file);
+    xmlDocPtr parsedCopy = xmlReadFile(path.constData(), nullptr, XML_PARSE_NONET);
+    int parsedProperties = -1;
+    auto parse = [&] {
+        xmlDocPtr doc = xmlReadFile(path.constData(), nullptr, XML_PARSE_NONET);
+        parsedProperties = doc ? int(xmlChildElementCount(xmlDocGetRootElement(doc))) : -1;
+        xmlFreeDoc(doc);
+    };
+    const QByteArray copyPath = QFile::encodeName(copy);
+    int written = -1;
+    auto write = [&] {
+        xmlChar* text = nullptr;
+        int size = 0;
+        xmlDocDumpMemory(parsedCopy, &text, &size);
+        QFile out(copy);
+        out.open(QIODevice::WriteOnly);
+        written = int(out.write(reinterpret_cast<const char*>(text), size));
+        xmlFree(text);
+    };
+    const std::vector<double> t =
+        bench::rotate({bench::timed(save), bench::timed(load), bench::timed(write), bench::timed(parse)}, kRuns);
+    xmlFreeDoc(parsedCopy);
 
-        // What was read back saves to the same document.
-        QDomDocument again;
-        QDomElement againRoot = again.createElement(QStringLiteral("Properties"));
-        again.appendChild(againRoot);
-        xml.saveAsXML(againRoot, &target.handler);
-        equal = equal && again.toByteArray() == bytes;
-    };
-    bool lintFailed = false;
-    auto reference = [&] {
-        QElapsedTimer t;
-        t.start();
-        const int status = QProcess::execute(xmllint, {QStringLiteral("--noout"), file});
-        lints.push_back(t.nsecsElapsed() / 1e6);
-        lintFailed = lintFailed || status != 0;
-    };
-    ours(); // xmllint needs the file
-    saves.clear();
-    loads.clear();
-    for (int run = 0; run < kRuns; ++run) {
-        if (run % 2 == 0) {
-            ours();
-            reference();
-        } else {
-            reference();
-            ours();
-        }
-    }
-    if (lintFailed) {
-        fprintf(stderr, "xmllint refused the document\n");
-        return 1;
-    }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-    };
-    const double save = median(saves), load = median(loads), lint = median(lints);
-    printf("property document: %d properties, %d bytes, median of %d runs, order alternated; read back %s\n",
-           kProperties, int(bytes.size()), kRuns, equal ? "equal" : "DIFFERENT");
-    printf("save (saveAsXML + text + file):     %8.2f ms\n", save);
-    printf("load (file + parse + loadFromXML):  %8.2f ms\n", load);
-    printf("xmllint --noout (start + parse):    %8.2f ms\n", lint);
-    // Saving or loading costs no more than xmllint parsing the document alone.
-    printf("ratio property_xml_save_vs_xmllint %.2f goal <= 1.00\n", save / lint);
-    printf("ratio property_xml_load_vs_xmllint %.2f goal <= 1.00\n", load / lint);
-    return equal ? 0 : 1;
+    // What was read back saves to the same document.
+    QDomDocument again;
+    QDomElement againRoot = again.createElement(QStringLiteral("Properties"));
+    again.appendChild(againRoot);
+    xml.saveAsXML(againRoot, &target.handler);
+    bench::check(again.toByteArray() == bytes, "the properties read back save to a different document");
+    bench::check_equal("properties libxml2 finds", parsedProperties, kProperties);
+    bench::check(written > 0, "libxml2 wrote no document");
+
+    const double saveMs = t[0] * 1e3, loadMs = t[1] * 1e3, writeMs = t[2] * 1e3, parseMs = t[3] * 1e3;
+    printf("property document: %d properties, %d bytes, median of %d runs, order rotated\n", kProperties,
+           int(bytes.size()), kRuns);
+    printf("save (saveAsXML + text + file):      %8.2f ms\n", saveMs);
+    printf("libxml2 document to text to file:    %8.2f ms\n", writeMs);
+    printf("load (file + parse + loadFromXML):   %8.2f ms\n", loadMs);
+    printf("libxml2 parse of the file:           %8.2f ms\n", parseMs);
+    bench::ratio("property_xml_save_vs_libxml2_write", saveMs / writeMs, "<=", 2);
+    bench::ratio("property_xml_load_vs_libxml2_parse", loadMs / parseMs, "<=", 2);
+    return bench::status();
 }

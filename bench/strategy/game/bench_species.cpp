@@ -1,6 +1,12 @@
 // Loading a species' types, as every player's start does: 50 unit types,
 // 20 particle-system types and 20 technologies, beside Python's configparser
-// reading the same files (a plain INI-parsing floor).
+// reading the same files in this process (a plain INI-parsing floor). The
+// two take turns at going first over the rounds and the medians count;
+// configparser must find the same units, particle systems and technologies.
+// Python.h goes before every Qt header.
+#include <Python.h>
+
+#include "benchutil.h"
 #include "speciesdata.h"
 #include "speciestheme.h"
 #include "vornaparticlesystemproperties.h"
@@ -9,8 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -63,79 +67,94 @@ void writeSpecies(const QString& dir)
     write(dir + QStringLiteral("index.technologies"), technologies);
 }
 
-qint64 loadOnce(const QString& dir)
+struct Counts {
+    long units = 0;
+    long particles = 0;
+    long technologies = 0;
+};
+
+// The types loaded; the data is started afresh untimed.
+double loadOnce(const QString& dir, Counts* counts)
 {
     SpeciesData::resetStatic();
     VornaParticleSystemProperties::resetStatic();
-    QElapsedTimer timer;
-    timer.start();
-    {
+    return bench::seconds_of([&] {
         SpeciesTheme theme(dir, QColor(255, 0, 0));
         theme.loadParticleSystems();
         theme.readUnitConfigs(false);
         theme.loadTechnologies();
-        if (theme.allUnits().count() != kUnits || theme.technologyList().count() != kTechnologies) {
-            fprintf(stderr, "the species did not load\n");
-            exit(1);
-        }
-    }
-    return timer.nsecsElapsed();
+        counts->units = theme.allUnits().count();
+        counts->technologies = theme.technologyList().count();
+        counts->particles = 0;
+        for (int i = 1; i <= kParticles; i++)
+            counts->particles += theme.particleSystemProperties(unsigned(i)) != nullptr;
+    });
 }
+
+// configparser over the same files; what it found, per kind of file.
+const char* const kReader = R"(
+import configparser, glob
+def read(d):
+    files = sorted(glob.glob(d + 'units/*/index.unit')) + [d + 'particles/particles.vorna', d + 'index.technologies']
+    units = particles = technologies = 0
+    for f in files:
+        c = configparser.ConfigParser(interpolation=None, strict=False)
+        c.optionxform = str
+        c.read(f)
+        for s in c.sections():
+            for k, v in c.items(s):
+                pass
+        if f.endswith('index.unit'):
+            units += c.has_section('Vorna Unit')
+        elif f.endswith('particles.vorna'):
+            particles = len(c.sections())
+        else:
+            technologies = len(c.sections())
+    return (units, particles, technologies)
+)";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) {
-        fprintf(stderr, "python3 not found\n");
-        return 1;
-    }
     QTemporaryDir tmp;
     const QString dir = tmp.path() + QStringLiteral("/bench/");
     writeSpecies(dir);
 
-    qint64 best = -1;
-    for (int run = 0; run < kRuns; run++) {
-        const qint64 t = loadOnce(dir);
-        best = best < 0 ? t : std::min(best, t);
+    Py_InitializeEx(0);
+    PyObject* globals = PyDict_New();
+    PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
+    PyObject* defined = PyRun_String(kReader, Py_file_input, globals, globals);
+    PyObject* read = PyDict_GetItemString(globals, "read");
+    if (!defined || !read) {
+        PyErr_Print();
+        return 1;
     }
+    Py_DECREF(defined);
+    PyObject* args = Py_BuildValue("(s)", QFile::encodeName(dir).constData());
 
-    // configparser over the same files, timed inside Python (no start-up).
-    const QString script = QStringLiteral(
-        "import configparser, glob, sys, time\n"
-        "d = sys.argv[1]\n"
-        "files = sorted(glob.glob(d + 'units/*/index.unit')) + [d + 'particles/particles.vorna', "
-        "d + 'index.technologies']\n"
-        "best = None\n"
-        "for run in range(%1):\n"
-        "    t = time.perf_counter()\n"
-        "    for f in files:\n"
-        "        c = configparser.ConfigParser(interpolation=None, strict=False)\n"
-        "        c.optionxform = str\n"
-        "        c.read(f)\n"
-        "        for s in c.sections():\n"
-        "            for k, v in c.items(s):\n"
-        "                pass\n"
-        "    t = time.perf_counter() - t\n"
-        "    best = t if best is None else min(best, t)\n"
-        "print(int(best * 1e9))\n").arg(kRuns);
-    QProcess p;
-    p.start(python, {QStringLiteral("-c"), script, dir});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        fprintf(stderr, "configparser run failed: %s\n", p.readAllStandardError().constData());
-        return 1;
-    }
-    const qint64 reference = p.readAllStandardOutput().trimmed().toLongLong();
-    if (reference <= 0) {
-        fprintf(stderr, "configparser gave no time\n");
-        return 1;
-    }
-    printf("species types: %d units, %d particle types, %d technologies, best of %d runs\n", kUnits, kParticles,
-           kTechnologies, kRuns);
-    printf("species theme load:        %8.2f ms\n", best / 1e6);
-    printf("python configparser read:  %8.2f ms\n", reference / 1e6);
-    printf("ratio species_load %.2f goal <= 4\n", double(best) / double(reference));
-    return 0;
+    Counts ours, theirs;
+    const bench::Medians m = bench::compare([&] { return loadOnce(dir, &ours); },
+                                            [&] {
+                                                PyObject* result = PyObject_CallObject(read, args);
+                                                if (!result || !PyArg_ParseTuple(result, "lll", &theirs.units,
+                                                                                 &theirs.particles,
+                                                                                 &theirs.technologies))
+                                                    PyErr_Print();
+                                                Py_XDECREF(result);
+                                            },
+                                            kRuns);
+    Py_DECREF(args);
+    Py_DECREF(globals);
+    bench::check_equal("unit types", ours.units, long(kUnits));
+    bench::check_equal("unit types configparser finds", theirs.units, ours.units);
+    bench::check_equal("particle-system types configparser finds", theirs.particles, ours.particles);
+    bench::check_equal("technologies configparser finds", theirs.technologies, ours.technologies);
+    printf("species types: %d units, %d particle types, %d technologies, median of %d runs, order alternated\n",
+           kUnits, kParticles, kTechnologies, kRuns);
+    printf("species theme load:        %8.2f ms\n", m.ours * 1e3);
+    printf("python configparser read:  %8.2f ms\n", m.reference * 1e3);
+    bench::ratio("species_load", m.ratio(), "<=", 4);
+    return bench::status();
 }

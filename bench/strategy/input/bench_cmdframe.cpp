@@ -1,7 +1,11 @@
 // The game command frame's refresh tick (slotUpdate) with a busy factory
 // showing 10 and 30 production buttons, beside a plain loop drawing the
-// same pie wipes with QPainter. The factory's queue is given by this
-// program's own answers to the frame's unit questions.
+// same wipe with QPainter (one button produces); the two take turns at
+// going first over the rounds and the medians count. The tick's share of
+// the 200 ms refresh period is a budget line. The factory's queue is given
+// by this program's own answers to the frame's unit questions.
+#include "benchutil.h"
+#include "plainwipe.h"
 #include "player.h"
 #include "speciestheme.h"
 #include "testspecies.h"
@@ -25,17 +29,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr unsigned long kFactory = 100;
 constexpr unsigned long kFirstType = 101;
 unsigned long gBuildable = 10;
 Unit* gFactory = nullptr;
 double gProgress = 0.0;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 void writePicture(const std::string& file, QRgb colour)
 {
@@ -133,33 +131,30 @@ int main(int argc, char** argv)
         gBuildable = buttons;
         selection.selectUnit(&factory, true);
         frame.slotSelectionChanged(&selection);
-        const int ticks = 50;
-        const auto start = Clock::now();
-        for (int t = 0; t < ticks; t++) {
-            gProgress = (t * 2) % 100 + 0.5;
-            QMetaObject::invokeMethod(&frame, "slotUpdate");
-        }
-        const double ours = msSince(start) / ticks;
-
-        // The same wipes drawn plainly, one per shown production button.
+        const int ticks = 10;
+        // The same wipe drawn plainly, for the one button that produces.
         const QPixmap picture = *theme->smallOverview(kFirstType);
-        const auto refStart = Clock::now();
-        for (int t = 0; t < ticks; t++) {
-            const double percent = (t * 2) % 100 + 0.5;
-            QImage plain = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            QPainter p(&plain);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, 100));
-            p.drawPie(QRect(-25, -25, 100, 100), 90 * 16, int(-5760.0 * (100.0 - percent) / 100.0));
-            p.end();
-            QPixmap shown = QPixmap::fromImage(plain);
-            (void)shown;
-        }
-        const double reference = msSince(refStart) / ticks;
-        printf("frame tick, busy factory, %lu production buttons: %.3f ms; plain pie wipe %.3f ms (%.2f times)\n",
-               buttons, ours, reference, ours / reference);
+        const bench::Medians m = bench::compare(
+            [&] {
+                for (int t = 0; t < ticks; t++) {
+                    gProgress = (t * 2) % 100 + 0.5;
+                    QMetaObject::invokeMethod(&frame, "slotUpdate");
+                }
+            },
+            [&] {
+                for (int t = 0; t < ticks; t++) {
+                    const double percent = (t * 2) % 100 + 0.5;
+                    const QPixmap shown = plainwipe::wipe(picture, percent);
+                    (void)shown;
+                }
+            },
+            7);
+        const double ours = m.ours * 1e3 / ticks, reference = m.reference * 1e3 / ticks;
+        printf("frame tick, busy factory, %lu production buttons: %.3f ms; plain pie wipe %.3f ms\n", buttons, ours,
+               reference);
+        bench::ratio("frame_tick_" + std::to_string(buttons) + "_vs_plain_wipe", m.ratio(), "<=", 2);
         // The refresh runs every 200 ms; a tick may take 5 % of it.
-        printf("ratio frame_tick_%lu_of_period %.4f goal <= 0.05\n", buttons, ours / 200.0);
+        bench::budget("frame_tick_" + std::to_string(buttons) + "_of_period", ours / 200.0, "<=", 0.05);
     }
-    return 0;
+    return bench::status();
 }

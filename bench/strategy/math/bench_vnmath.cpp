@@ -1,7 +1,9 @@
 // VnMatrix, VnQuaternion and VnVector3 operations beside GLM on the same
 // inputs in the same run. Each figure: ns per operation, the median of
 // several rounds with the two sides alternating first, after both results
-// were checked equal on every input; then its ratio line.
+// were checked equal on every input; then its ratio line. Vector length
+// and normalisation keep their sums in double precision, GLM's are float.
+#include "benchutil.h"
 #include "vn3dtools.h"
 #include "vnmatrix.h"
 #include "vnquaternion.h"
@@ -27,24 +29,13 @@ const long ROUNDS = 2000000; // operations per measurement
 const int REPEATS = 5;       // measurements per side
 
 template <class F>
-double nsPerOp(F&& f)
+void allOps(F& f)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < ROUNDS; i++) {
-        f(i % N);
-    }
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - start).count() / double(ROUNDS);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    for (long i = 0; i < ROUNDS; i++)
+        f(int(i % N));
 }
 
 volatile float gSink;
-bool gAllEqual = true;
 
 bool near(float a, float b)
 {
@@ -60,26 +51,10 @@ void figure(const char* name, Ours&& ours, Ref&& ref, Check&& check)
         if (!check(i))
             bad++;
     }
-    if (bad)
-        gAllEqual = false;
-    // One untimed pass each warms caches and branch predictors.
-    for (int i = 0; i < N; i++) {
-        ours(i);
-        ref(i);
-    }
-    std::vector<double> o, r;
-    for (int k = 0; k < REPEATS; k++) {
-        if (k % 2 == 0) {
-            o.push_back(nsPerOp(ours));
-            r.push_back(nsPerOp(ref));
-        } else {
-            r.push_back(nsPerOp(ref));
-            o.push_back(nsPerOp(ours));
-        }
-    }
-    const double mo = median(o), mr = median(r);
-    std::printf("%-22s ours %7.2f ns   GLM %7.2f ns%s\n", name, mo, mr, bad ? "   RESULTS DIFFER" : "");
-    std::printf("ratio %s %.2f goal <= 1.20\n", name, mo / mr);
+    bench::check(bad == 0, "%s: %d of %d results differ from GLM's", name, bad, N);
+    const bench::Medians m = bench::compare([&] { allOps(ours); }, [&] { allOps(ref); }, REPEATS);
+    std::printf("%-22s ours %7.2f ns   GLM %7.2f ns\n", name, m.ours * 1e9 / ROUNDS, m.reference * 1e9 / ROUNDS);
+    bench::ratio(name, m.ratio(), "<=", 1.2);
 }
 
 // Every element is consumed, so neither side can skip part of the work.
@@ -267,20 +242,6 @@ int main()
                 return std::abs(p.x() - (int)w.x) <= 1 && std::abs(p.y() - (viewport[3] - (int)w.y)) <= 1;
             });
     }
-    // Callers write the dot product out; it is here as the floor of the others.
-    figure(
-        "dot",
-        [&](int i) {
-            const VnVector3& a = vv[i];
-            const VnVector3& b = vv[(i + 5) % N];
-            gSink = a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
-        },
-        [&](int i) { gSink = glm::dot(gv3[i], gv3[(i + 5) % N]); },
-        [&](int i) {
-            const VnVector3& a = vv[i];
-            const VnVector3& b = vv[(i + 5) % N];
-            return near(a.x() * b.x() + a.y() * b.y() + a.z() * b.z(), glm::dot(gv3[i], gv3[(i + 5) % N]));
-        });
     figure(
         "cross",
         [&](int i) {
@@ -314,6 +275,6 @@ int main()
             return same(v, glm::normalize(gv3[i]));
         });
     // A 4x4 multiply is 64 multiplications and 48 additions.
-    std::printf("reference: a 4x4 multiply is 112 flops; results %s\n", gAllEqual ? "equal" : "DIFFER");
-    return gAllEqual ? 0 : 1;
+    std::printf("a 4x4 multiply is 112 flops\n");
+    return bench::status();
 }

@@ -8,6 +8,8 @@
 // alternating rounds; the figure is the median round. The driver takes a few
 // hundred frames of model and bitmap text together to settle, so whichever
 // level came first used to look several times slower than the others.
+// The 40 ms frame period is a budget line.
+#include "benchutil.h"
 #include "modelpreview.h"
 #include "speciestheme.h"
 #include "unitproperties.h"
@@ -90,46 +92,25 @@ std::vector<MeshTriangles> triangles(const VornaModel* model, VnFrame* frame, un
     return list;
 }
 
-double secondsFor(int frames, const std::function<void()>& draw)
-{
-    glFinish();
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < frames; i++)
-        draw();
-    glFinish();
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Frames per second of both sides: warmed alike, then rounds that alternate
-// which side goes first.
+// Frames per second of both sides: warmed alike, then rounds that take
+// turns at going first.
 void framesPerSecond(const std::function<void()>& first, const std::function<void()>& second, double* firstFps,
                      double* secondFps)
 {
-    for (int i = 0; i < kWarmFrames; i++) {
-        first();
-        second();
-    }
-    std::vector<double> a;
-    std::vector<double> b;
     const int frames = kFrames / kRounds;
-    for (int round = 0; round < kRounds; round++) {
-        if (round % 2 == 0) {
-            a.push_back(frames / secondsFor(frames, first));
-            b.push_back(frames / secondsFor(frames, second));
-        } else {
-            b.push_back(frames / secondsFor(frames, second));
-            a.push_back(frames / secondsFor(frames, first));
-        }
-    }
-    *firstFps = median(a);
-    *secondFps = median(b);
+    auto round = [frames](const std::function<void()>& draw) {
+        return [frames, &draw] {
+            glFinish();
+            return bench::seconds_of([&] {
+                for (int i = 0; i < frames; i++)
+                    draw();
+                glFinish();
+            });
+        };
+    };
+    const bench::Medians m = bench::compare(round(first), round(second), kRounds, kWarmFrames / frames);
+    *firstFps = frames / m.ours;
+    *secondFps = frames / m.reference;
 }
 
 } // namespace
@@ -214,11 +195,12 @@ int main(int argc, char** argv)
             framesPerSecond([&] { preview.drawOnce(); }, bare, &previewFps, &bareFps);
             printf("level %u: %zu triangles  preview %8.1f fps  bare glDrawArrays %8.1f fps\n", lod, count,
                    previewFps, bareFps);
-            printf("ratio preview_frame_budget_lod%u %.3f goal <= 1\n", lod,
-                   previewFps > 0 ? (1000.0 / previewFps) / 40.0 : 99.0);
-            printf("ratio preview_vs_bare_lod%u %.2f goal <= 3\n", lod, previewFps > 0 ? bareFps / previewFps : 99.0);
+            bench::ratio("preview_vs_bare_lod" + std::to_string(lod), previewFps > 0 ? bareFps / previewFps : 99.0,
+                         "<=", 3);
+            bench::budget("preview_frame_ms_lod" + std::to_string(lod), previewFps > 0 ? 1000.0 / previewFps : 1e9,
+                          "<=", 40);
         }
     }
     VnGlobal::mVnGlobal->destroyGlobalObjects();
-    return status;
+    return status ? status : bench::status();
 }

@@ -2,6 +2,8 @@
 // item rows on (three rows per item), beside a bare QTreeWidget taking the
 // same rows and texts in the same run. Each side fills a fresh, hidden tree
 // five times, the two taking turns to go first, and the medians compare.
+// Both must hold the same item rows; the dialog adds its eight summary rows.
+#include "benchutil.h"
 #include "vnglobal.h"
 #include "vnprompt.h"
 #include "vornaprofiling.h"
@@ -58,8 +60,8 @@ void record(VornaProfiling& p)
     }
 }
 
-// The same rows and texts, straight into a tree.
-qint64 bareTree(const VornaProfiling& p)
+// The same rows and texts, straight into a tree; its rows in *rows.
+double bareTree(const VornaProfiling& p, int* rows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -86,7 +88,9 @@ qint64 bareTree(const VornaProfiling& p)
             }
         }
     }
-    return timer.nsecsElapsed();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    *rows = tree.topLevelItemCount();
+    return seconds;
 }
 
 } // namespace
@@ -101,37 +105,29 @@ int main(int argc, char** argv)
     record(*vnProfiling());
 
     const int kRuns = 5;
-    std::vector<qint64> ours, reference;
-    int rows = 0;
-    for (int run = 0; run < kRuns; run++) {
-        for (int side = 0; side < 2; side++) {
-            if ((run + side) % 2 == 1) {
-                reference.push_back(bareTree(*vnProfiling()));
-                continue;
-            }
-            VornaProfilingDialog dialog;
-            dialog.findChild<QCheckBox*>(QStringLiteral("itemSumsOnlyBox"))->setChecked(false);
-            QTreeWidget* items = dialog.findChild<QTreeWidget*>(QStringLiteral("itemList"));
-            // The fill starts once the question is answered: the harness
-            // looks for the box only every few milliseconds.
-            QElapsedTimer timer;
-            vntest::answerNextModal([&timer](QWidget* box) {
-                box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes)->click();
-                timer.start();
-            });
-            dialog.findChild<QPushButton*>(QStringLiteral("resetValuesButton"))->click();
-            ours.push_back(timer.nsecsElapsed());
-            rows = items->topLevelItemCount();
-        }
-    }
-    std::sort(ours.begin(), ours.end());
-    std::sort(reference.begin(), reference.end());
-    const qint64 ourMedian = ours[kRuns / 2];
-    const qint64 referenceMedian = reference[kRuns / 2];
+    int rows = 0, bareRows = 0;
+    auto ours = [&] {
+        VornaProfilingDialog dialog;
+        dialog.findChild<QCheckBox*>(QStringLiteral("itemSumsOnlyBox"))->setChecked(false);
+        QTreeWidget* items = dialog.findChild<QTreeWidget*>(QStringLiteral("itemList"));
+        // The fill starts once the question is answered: the harness
+        // looks for the box only every few milliseconds.
+        QElapsedTimer timer;
+        vntest::answerNextModal([&timer](QWidget* box) {
+            box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes)->click();
+            timer.start();
+        });
+        dialog.findChild<QPushButton*>(QStringLiteral("resetValuesButton"))->click();
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        rows = items->topLevelItemCount();
+        return seconds;
+    };
+    const bench::Medians m = bench::compare(ours, [&] { return bareTree(*vnProfiling(), &bareRows); }, kRuns);
+    bench::check_equal("rows", rows, bareRows + 8);
     printf("profiling dialog item rows: %d rows\n", rows);
-    printf("dialog fill            %10.1f ms (median of %d)\n", double(ourMedian) / 1e6, kRuns);
-    printf("bare QTreeWidget fill  %10.1f ms (median of %d)\n", double(referenceMedian) / 1e6, kRuns);
-    printf("ratio profilingdialog_fill %.2f goal <= 1.5\n", double(ourMedian) / double(referenceMedian));
+    printf("dialog fill            %10.1f ms (median of %d)\n", m.ours * 1e3, kRuns);
+    printf("bare QTreeWidget fill  %10.1f ms (median of %d)\n", m.reference * 1e3, kRuns);
+    bench::ratio("profilingdialog_fill", m.ratio(), "<=", 1.5);
     VnGlobal::mVnGlobal->destroyGlobalObjects();
-    return 0;
+    return bench::status();
 }

@@ -1,48 +1,72 @@
-// 100,000 empty advance calls through a script engine beside the same calls
-// in a plain python3 loop, in the same run.
+// 100,000 empty advance calls through a script engine beside the same
+// empty function called 100,000 times straight through Python's C
+// interface in the same process (the floor of a call from C), in rounds
+// that take turns at going first; the medians count.
+// Python.h (through pythonscript.h) goes before every Qt header.
 #include "pythonscript.h"
+
+#include "benchutil.h"
 
 #include <QCoreApplication>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int calls = 100000;
-    char dir[] = "/tmp/vnbenchscriptXXXXXX";
-    if (!mkdtemp(dir))
-        return 1;
-    const std::string script = std::string(dir) + "/empty.py";
+    const std::string dir = bench::scratch_dir("vnbenchscript");
+    const std::string script = dir + "/empty.py";
     std::ofstream(script) << "def advance():\n    pass\n";
-
-    // The reference: the interpreter's own loop, timed inside it.
-    const std::string out = std::string(dir) + "/plain";
-    const std::string command = "python3 -c 'import time\ndef advance():\n    pass\nt = time.perf_counter()\n"
-                                "for i in range(" + std::to_string(calls) + "):\n    advance()\n"
-                                "print((time.perf_counter() - t) * 1000)' > " + out;
-    double plain = 0.0;
-    if (std::system(command.c_str()) == 0)
-        std::ifstream(out) >> plain;
 
     std::unique_ptr<VornaScript> engine(VornaScript::newScriptParser(VornaScript::Python, nullptr));
     engine->loadScript(QString::fromStdString(script));
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; i++)
-        engine->advance();
-    const double ours = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    engine.reset();
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 
-    std::printf("%d empty advance calls\n", calls);
-    std::printf("plain python3 loop               %8.1f ms\n", plain);
-    std::printf("script engine                    %8.1f ms\n", ours);
-    std::printf("ratio engine_vs_python %.2f goal <= 5\n", plain > 0 ? ours / plain : 0.0);
-    return 0;
+    // The engine has started the interpreter; the plain calls run in its
+    // main interpreter.
+    PyGILState_STATE gil = PyGILState_Ensure();
+    PyObject* globals = PyDict_New();
+    PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
+    PyObject* defined = PyRun_String("def advance():\n    pass\n", Py_file_input, globals, globals);
+    PyObject* advance = PyDict_GetItemString(globals, "advance");
+    if (!bench::check(defined && advance, "the plain function could not be defined")) {
+        PyErr_Print();
+        return bench::status();
+    }
+    Py_DECREF(defined);
+    PyGILState_Release(gil);
+
+    long failed = 0;
+    const bench::Medians m = bench::compare(
+        [&] {
+            for (int i = 0; i < calls; i++)
+                engine->advance();
+        },
+        [&] {
+            PyGILState_STATE state = PyGILState_Ensure();
+            for (int i = 0; i < calls; i++) {
+                PyObject* result = PyObject_CallNoArgs(advance);
+                if (result)
+                    Py_DECREF(result);
+                else
+                    failed++;
+            }
+            PyGILState_Release(state);
+        },
+        7);
+    bench::check(failed == 0, "%ld plain calls failed", failed);
+    gil = PyGILState_Ensure();
+    Py_DECREF(globals);
+    PyGILState_Release(gil);
+    engine.reset();
+    bench::remove_tree(dir);
+
+    std::printf("%d empty advance calls, median of 7 rounds, order alternated\n", calls);
+    std::printf("plain calls through Python's C interface %8.1f ms\n", m.reference * 1e3);
+    std::printf("script engine                           %8.1f ms\n", m.ours * 1e3);
+    bench::ratio("engine_vs_python", m.ratio(), "<=", 5);
+    return bench::status();
 }

@@ -2,18 +2,12 @@
 // on a 256 x 256 map, beside the literal walk over all 480 rings on the
 // same map in the same run: once with no free cell and once with one free
 // cell near the 480-unit limit. Both must find the same cell; the goal is
-// the boxed-in call at least 100 times faster than the literal walk.
-#include "cell.h"
-#include "player.h"
+// the boxed-in call at least 100 times faster than the literal walk. The
+// two take turns at going first over the rounds and the medians count.
+#include "benchutil.h"
+#include "benchworld.h"
 #include "productionplugin.h"
-#include "speciestheme.h"
-#include "unit.h"
 #include "unitproperties.h"
-#include "vnglobal.h"
-#include "vnitemlist.h"
-#include "vorna.h"
-#include "vornacanvas.h"
-#include "vornamap.h"
 #include "weaponspecies.h"
 
 #include <QCoreApplication>
@@ -25,15 +19,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kMap = 256;
 constexpr int kFactory = 128;
-constexpr int kRuns = 20;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+constexpr int kRuns = 4;
 
 // Every ring of the walk, each cell tested by the canvas.
 QPoint literalWalk(VornaCanvas* canvas, ProductionPlugin* plugin, const UnitProperties* prop)
@@ -79,28 +67,10 @@ long distance2(Unit* factory, const QPoint& cell)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    static VnGlobalObject<VnItemListHandler> handler(GlobalItemListHandler, true);
-    VnGlobal::mVnGlobal->initGlobalObjects();
-    QTemporaryDir dir;
-    writeWeaponSpecies(dir.path().toStdString() + "/species/");
-
-    auto game = std::make_unique<Vorna>();
-    game->createCanvas();
-    VornaCanvas* canvas = game->canvasNonConst();
-    auto map = std::make_unique<VornaMap>();
-    map->loadMapGeo(kMap, kMap);
-    map->createCells();
-    map->loadHeightMapImage(QByteArray());
-    for (int x = 0; x < kMap; x++)
-        for (int y = 0; y < kMap; y++)
-            map->cell(x, y)->makeCell(255, 0);
-    canvas->setMap(map.get());
-    auto* player = new Player();
-    auto* theme = new SpeciesTheme(dir.path() + QStringLiteral("/species/"), QColor(Qt::red));
-    theme->readUnitConfigs(false);
-    player->setSpeciesTheme(theme);
-    player->initMap(map.get());
-    game->addPlayer(player);
+    benchworld::World world(kMap, kMap, {}, writeWeaponSpecies);
+    Player* player = world.addPlayer(1, QColor(Qt::red), false);
+    VornaCanvas* canvas = world.canvas;
+    SpeciesTheme* theme = player->speciesTheme();
 
     Unit* factory = static_cast<Unit*>(canvas->createNewItem(209, player, ItemType(9),
                                                              VnVector3(kFactory * 48.0f, kFactory * 48.0f, 0)));
@@ -123,7 +93,7 @@ int main(int argc, char** argv)
         }
     }
 
-    bool same = true;
+
     for (int freeCell = 0; freeCell < 2; freeCell++) {
         QPoint freed(-1, -1);
         if (freeCell) {
@@ -132,35 +102,39 @@ int main(int argc, char** argv)
         }
         const QPoint walked = plugin.findPlacementCell(produced);
         const QPoint literal = literalWalk(canvas, &plugin, produced);
-        same = same && walked == literal && walked == freed;
+        bench::check(walked == literal && walked == freed,
+                     "the placement found (%d, %d), the literal walk (%d, %d), the free cell is (%d, %d)", walked.x(),
+                     walked.y(), literal.x(), literal.y(), freed.x(), freed.y());
 
-        double finishing = 0;
-        for (int i = 0; i < kRuns; i++) {
-            plugin.addProduction(ProductionPlugin::ProduceUnit, 10);
-            const Clock::time_point start = Clock::now();
-            plugin.advance(0);
-            finishing += msSince(start);
-            if (plugin.hasProduction()) {
-                plugin.productionPlaced();
-            } else {
-                // The placed unit leaves the cell free again.
-                Unit* placed = player->allUnits()->last();
-                delete placed;
-            }
-        }
-        Clock::time_point start = Clock::now();
-        for (int i = 0; i < kRuns; i++)
-            literalWalk(canvas, &plugin, produced);
-        const double literalMs = msSince(start) / kRuns;
-        finishing /= kRuns;
+        const bench::Medians m = bench::compare(
+            [&] {
+                double t = 0;
+                for (int i = 0; i < kRuns; i++) {
+                    plugin.addProduction(ProductionPlugin::ProduceUnit, 10);
+                    t += bench::seconds_of([&] { plugin.advance(0); });
+                    if (plugin.hasProduction()) {
+                        plugin.productionPlaced();
+                    } else {
+                        // The placed unit leaves the cell free again.
+                        Unit* placed = player->allUnits()->last();
+                        delete placed;
+                    }
+                }
+                return t;
+            },
+            [&] {
+                for (int i = 0; i < kRuns; i++)
+                    literalWalk(canvas, &plugin, produced);
+            },
+            5);
+        const double finishing = m.ours * 1e3 / kRuns, literalMs = m.reference * 1e3 / kRuns;
         printf("%s: cell (%d, %d), literal walk (%d, %d); finishing call %.4f ms, literal walk %.3f ms\n",
                freeCell ? "one free cell near the limit" : "no free cell", walked.x(), walked.y(), literal.x(),
                literal.y(), finishing, literalMs);
         // A free cell ends both walks in the same early ring: only the boxed-in
         // factory has a speed goal.
         if (!freeCell)
-            printf("ratio placement_boxed_in %.4f goal <= 0.01\n", finishing / literalMs);
+            bench::ratio("placement_boxed_in", m.ratio(), "<=", 0.01);
     }
-    printf("same cells: %s\n", same ? "yes" : "NO");
-    return same ? 0 : 1;
+    return bench::status();
 }

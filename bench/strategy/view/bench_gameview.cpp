@@ -3,7 +3,9 @@
 // renderer, beside the ground renderer's renderCells alone on the same map
 // and camera, in the same GL context and run. Then the selection rectangle:
 // selectionRectItems over a 40 x 30-cell rectangle beside the 4,800
-// gluProject calls its cell corners would need at most.
+// gluProject calls its cell corners would need at most. The sides take
+// turns at going first over the rounds and the medians count.
+#include "benchutil.h"
 #include "player.h"
 #include "speciesdata.h"
 #include "speciestheme.h"
@@ -23,7 +25,7 @@
 #include "vornagroundtheme.h"
 #include "vornamap.h"
 
-#include "../benchscene.h"
+#include "benchscene.h"
 #include "harness/xvfb.h"
 
 #include <QTest>
@@ -145,15 +147,22 @@ int main(int argc, char** argv)
     for (int type : {0, 1}) {
         view->changeGroundRenderer(type);
         view->cameraChanged();
-        view->frameMs(3);
-        const double frame = view->frameMs(kFrames);
-        const unsigned int items = view->renderedItems();
-        const unsigned int cells = view->renderedCells();
-        const double ground = view->cellsMs(kFrames, &map);
+        const int frames = kFrames / 5;
+        unsigned int items = 0, cells = 0;
+        const bench::Medians m = bench::compare(
+            [&] {
+                const double ms = view->frameMs(frames);
+                items = view->renderedItems();
+                cells = view->renderedCells();
+                return ms;
+            },
+            [&] { return view->cellsMs(frames, &map); }, 5);
+        bench::check(cells > 0 && items > 0, "the frame drew no cells or no items");
+        const double frame = m.ours, ground = m.reference;
         const QString name = VnGroundRenderer::rendererName(type).toLower();
         printf("%s renderer: paintGL %.2f ms (%u cells, %u items)  renderCells alone %.2f ms\n",
                qPrintable(name), frame, cells, items, ground);
-        printf("ratio paintGL_vs_renderCells_%s %.2f goal <= 5\n", qPrintable(name), frame / ground);
+        bench::ratio("paintGL_vs_renderCells_" + name.toStdString(), m.ratio(), "<=", 5);
     }
 
     // A camera high enough that a 40 x 30-cell rectangle round the units
@@ -172,16 +181,20 @@ int main(int argc, char** argv)
     window &= QRect(0, 0, view->width(), view->height());
     int units = 0;
     long inside = 0;
-    view->selectionUs(5, window, &units);
-    const int runs = 200;
-    const double ours = view->selectionUs(runs, window, &units);
-    view->makeCurrent();
-    view->camera()->applyCameraToScene();
-    const double reference = gluProjectUs(runs, 40, 30, firstX, firstY, &inside);
+    const int runs = 40;
+    const bench::Medians m = bench::compare([&] { return view->selectionUs(runs, window, &units); },
+                                            [&] {
+                                                view->makeCurrent();
+                                                view->camera()->applyCameraToScene();
+                                                return gluProjectUs(runs, 40, 30, firstX, firstY, &inside);
+                                            },
+                                            7);
+    bench::check(units > 0, "the selection rectangle found no units");
+    const double ours = m.ours, reference = m.reference;
     printf("selectionRectItems over %d x %d pixels (40 x 30 cells): %.1f us, %d units; 4800 gluProject calls: %.1f "
            "us\n",
            window.width(), window.height(), ours, units, reference);
-    printf("ratio selectionRectItems_vs_4800_gluProject %.2f goal <= 4\n", ours / reference);
+    bench::ratio("selectionRectItems_vs_4800_gluProject", m.ratio(), "<=", 4);
     delete view;
     canvas->deleteItems();
     while (!canvas->allItems()->isEmpty())
@@ -189,5 +202,5 @@ int main(int argc, char** argv)
     canvas->setMap(nullptr);
     Vorna::mVorna = nullptr;
     delete game;
-    return 0;
+    return bench::status();
 }

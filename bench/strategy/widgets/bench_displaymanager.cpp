@@ -1,7 +1,9 @@
 // The display manager's advance fan-out: nanoseconds per slotAdvance with
 // 2 and 4 views beside the same with one view, in the same process and run.
 // Each advance gives every view its particle flag and one camera step; the
-// drawing itself belongs to the views' own benchmark.
+// drawing itself belongs to the views' own benchmark. The two managers take
+// turns at going first over the rounds and the medians count.
+#include "benchutil.h"
 #include "vndisplaymanager.h"
 #include "vnglobal.h"
 #include "vnitemlist.h"
@@ -15,32 +17,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 const int kAdvances = 20000;
-const int kRepeats = 5;
+const int kRounds = 7;
 
-// The best of a few runs: the fan-out is short, so the least disturbed run
-// shows its cost.
-double advanceNanos(int views)
+// A manager with that many views. Not shown: a shown view draws on its
+// timer, and drawing is not what is measured here.
+std::unique_ptr<VnDisplayManager> manager(int views)
 {
-    VnDisplayManager manager(nullptr);
-    manager.resize(320, 240);
-    manager.addInitialDisplay()->makeActive();
+    auto m = std::make_unique<VnDisplayManager>(nullptr);
+    m->resize(320, 240);
+    m->addInitialDisplay()->makeActive();
     for (int i = 1; i < views; i++)
-        manager.splitActiveDisplayHorizontal();
-    // Not shown: a shown view draws on its timer, and drawing is not what
-    // is measured here.
-    double best = 1e30;
-    for (int r = 0; r < kRepeats; r++) {
-        QElapsedTimer timer;
-        timer.start();
-        for (unsigned int i = 0; i < unsigned(kAdvances); i++)
-            manager.slotAdvance(i, false);
-        best = std::min(best, double(timer.nsecsElapsed()) / kAdvances);
-    }
-    return best;
+        m->splitActiveDisplayHorizontal();
+    return m;
+}
+
+void advances(VnDisplayManager* m)
+{
+    for (unsigned int i = 0; i < unsigned(kAdvances); i++)
+        m->slotAdvance(i, false);
 }
 
 } // namespace
@@ -58,13 +57,15 @@ int main(int argc, char** argv)
     static VnGlobalObject<VnItemListHandler> handler(GlobalItemListHandler, true);
     VnGlobal::mVnGlobal->initGlobalObjects();
 
-    const double one = advanceNanos(1);
-    printf("slotAdvance, %d advances, best of %d: 1 view %.1f ns\n", kAdvances, kRepeats, one);
+    const auto one = manager(1);
     for (int views : {2, 4}) {
-        const double ours = advanceNanos(views);
-        printf("slotAdvance with %d views %.1f ns, reference 1 view %.1f ns\n", views, ours, one);
+        const auto many = manager(views);
+        const bench::Medians m =
+            bench::compare([&] { advances(many.get()); }, [&] { advances(one.get()); }, kRounds);
+        printf("slotAdvance, %d advances, median of %d: %d views %.1f ns, 1 view %.1f ns\n", kAdvances, kRounds, views,
+               m.ours * 1e9 / kAdvances, m.reference * 1e9 / kAdvances);
         // Linear in the views at worst: nothing beyond the per-view calls.
-        printf("ratio advance_%d_views_vs_1 %.2f goal <= %d\n", views, ours / one, views + 1);
+        bench::ratio("advance_" + std::to_string(views) + "_views_vs_1", m.ratio(), "<=", views + 1);
     }
-    return 0;
+    return bench::status();
 }

@@ -1,6 +1,9 @@
 // The minimap's whole-map redraw (initFogOfWar without fog: four corners of
 // four textures blended per cell) on 100 x 100 and 500 x 500 maps at zoom 1
-// and 3, beside a QImage scanline loop computing the same colours.
+// and 3, beside a QImage scanline loop computing the same colours, in rounds
+// that take turns at going first; the medians count and both pictures must
+// be the same.
+#include "benchutil.h"
 #include "harness/tempdir.h"
 #include "vnglobal.h"
 #include "vnitemlist.h"
@@ -46,10 +49,8 @@ void spreadTextures(VornaMap& map)
 }
 
 // The same blend, written straight into the scan lines of an image.
-qint64 scanlineReference(VornaMap& map, int cellSize, QRgb* checksum)
+QImage scanlineReference(VornaMap& map, int cellSize)
 {
-    QElapsedTimer timer;
-    timer.start();
     QImage image(int(map.width()) * cellSize, int(map.height()) * cellSize, QImage::Format_RGB32);
     VnTexMap* tex = map.texMap();
     QRgb colors[4];
@@ -83,9 +84,7 @@ qint64 scanlineReference(VornaMap& map, int cellSize, QRgb* checksum)
                     lines[k][x * cellSize + j] = color;
         }
     }
-    const qint64 ns = timer.nsecsElapsed();
-    *checksum = image.pixel(image.width() / 2, image.height() / 2);
-    return ns;
+    return image;
 }
 
 } // namespace
@@ -120,21 +119,20 @@ int main(int argc, char** argv)
             minimap.setMap(&map);
             minimap.initMap();
             minimap.mapArea()->grab(); // builds the picture at this zoom
-            QElapsedTimer timer;
-            timer.start();
-            minimap.initFogOfWar(nullptr);
-            const qint64 ours = timer.nsecsElapsed();
-            QRgb checksum = 0;
-            const qint64 reference = scanlineReference(map, int(2.0 * zoom), &checksum);
-            const QImage ground = minimap.ground()->toImage();
-            const bool same = ground.pixel(ground.width() / 2, ground.height() / 2) == checksum;
-            printf("%ux%u zoom %.0f: initFogOfWar %.1f ms, scanline loop %.1f ms%s\n", size, size, zoom,
-                   double(ours) / 1e6, double(reference) / 1e6, same ? "" : " (colours differ!)");
-            printf("ratio minimap_fog_%u_zoom%.0f %.2f goal <= 10\n", size, zoom, double(ours) / double(reference));
+            QImage reference;
+            const bench::Medians m = bench::compare([&] { minimap.initFogOfWar(nullptr); },
+                                                    [&] { reference = scanlineReference(map, int(2.0 * zoom)); });
+            const QImage ground = minimap.ground()->toImage().convertToFormat(QImage::Format_RGB32);
+            bench::check(ground == reference, "the minimap's picture of %ux%u at zoom %.0f differs from the scanline "
+                                              "loop's", size, size, zoom);
+            printf("%ux%u zoom %.0f: initFogOfWar %.1f ms, scanline loop %.1f ms\n", size, size, zoom,
+                   m.ours * 1e3, m.reference * 1e3);
+            bench::ratio("minimap_fog_" + std::to_string(size) + "_zoom" + std::to_string(int(zoom)), m.ratio(), "<=",
+                         10);
         }
     }
     VnGlobal::mVnGlobal->setPointer(nullptr, GlobalConfig);
     VnGlobal::mVnGlobal->setPointer(nullptr, GlobalData);
     VnGlobal::mVnGlobal->setPointer(nullptr, GlobalItemListHandler);
-    return 0;
+    return bench::status();
 }

@@ -1,13 +1,12 @@
 // A movie frame split by stage: milliseconds to draw a game view of the
 // sample ground theme with sample units, read the frame back from GL,
 // encode it as JPEG of quality 90, decode that JPEG and encode it again;
-// and the whole grabMovieFrame. Beside it, in the same run and on the same
-// read-back frame written as PPM, cjpeg -quality 90 turns the PPM file into
-// a JPEG file; ours does the same job (PPM file in, JPEG file out) in
-// process. The two run in alternating order, and both outputs must decode
-// to the frame's size. The encode stage alone (its fastest run) is set
-// beside cjpeg's fastest run less its process start, measured by the
-// fastest run on a 1 x 1 frame.
+// and the whole grabMovieFrame (medians of the runs). Beside it, in the
+// same run and process, libjpeg encodes the same read-back frame at
+// quality 90 into memory: the encode stage against it, the sides taking
+// turns at going first, and the three JPEG stages together against it.
+// Both JPEGs must decode to the frame's size.
+#include "benchutil.h"
 #include "player.h"
 #include "speciestheme.h"
 #include "unit.h"
@@ -25,7 +24,7 @@
 #include "vornagroundtheme.h"
 #include "vornamap.h"
 
-#include "../benchscene.h"
+#include "benchscene.h"
 #include "harness/xvfb.h"
 
 #include <QApplication>
@@ -35,15 +34,14 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include <GL/gl.h>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -86,31 +84,33 @@ QImage decode(const QByteArray& bytes)
     return reader.read();
 }
 
-double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
-
-// Ours on the reference's job: the PPM file read, encoded, written as JPEG.
-bool oursFileToFile(const QString& ppm, const QString& jpeg)
+// The frame as libjpeg encodes it from its RGB rows, into memory.
+QByteArray libjpegEncode(const QImage& frame)
 {
-    QImageReader reader(ppm, "PPM");
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    QImageWriter writer(jpeg, "JPEG");
-    writer.setQuality(90);
-    return writer.write(image);
-}
-
-bool cjpegFileToFile(const QString& cjpeg, const QString& ppm, const QString& jpeg)
-{
-    QProcess process;
-    process.start(cjpeg, {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-outfile"), jpeg, ppm});
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QSize decodedSize(const QString& file)
-{
-    QImageReader reader(file, "JPEG");
-    return reader.read().size();
+    const QImage rgb = frame.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(rgb.width());
+    cinfo.image_height = JDIMENSION(rgb.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
+    free(out);
+    return bytes;
 }
 
 } // namespace
@@ -125,16 +125,6 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_DIRS", VN_BENCH_DATA_DIR, 1);
     setenv("XDG_CONFIG_DIRS", VN_BENCH_DATA_DIR "/config", 1);
     QApplication app(argc, argv);
-    const QString cjpeg = QStandardPaths::findExecutable(QStringLiteral("cjpeg"));
-    if (cjpeg.isEmpty()) {
-        fprintf(stderr, "bench_movieframe: cjpeg not found (package libjpeg-turbo-progs)\n");
-        return 1;
-    }
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        fprintf(stderr, "bench_movieframe: no temporary directory\n");
-        return 1;
-    }
     VornaData* data = benchscene::initGlobals();
 
     auto* view = benchscene::showView<BenchView>("bench_movieframe", 1024, 768);
@@ -149,122 +139,48 @@ int main(int argc, char** argv)
     view->cameraChanged();
     view->draw();
 
-    double draw = 0, readBack = 0, enc = 0, dec = 0, reenc = 0, whole = 0, bestEnc = 1e30;
+    std::vector<double> draw, readBack, enc, dec, reenc, whole;
     QImage frame;
     QByteArray jpeg;
     int bytes = 0;
     for (int i = 0; i < kRuns; i++) {
-        QElapsedTimer timer;
-        timer.start();
-        view->draw();
-        draw += msSince(timer);
-        timer.restart();
-        frame = view->screenShot();
-        readBack += msSince(timer);
-        timer.restart();
-        jpeg = encode(frame);
-        const double encMs = msSince(timer);
-        enc += encMs;
-        bestEnc = std::min(bestEnc, encMs);
-        timer.restart();
-        const QImage decoded = decode(jpeg);
-        dec += msSince(timer);
-        if (decoded.size() != frame.size()) {
-            fprintf(stderr, "bench_movieframe: the frame decoded to a different size\n");
-            return 1;
-        }
-        timer.restart();
-        bytes = encode(decoded).size();
-        reenc += msSince(timer);
-        timer.restart();
-        if (view->grabMovieFrame().isEmpty()) {
-            fprintf(stderr, "bench_movieframe: grabMovieFrame gave no frame\n");
-            return 1;
-        }
-        whole += msSince(timer);
+        draw.push_back(bench::seconds_of([&] { view->draw(); }));
+        readBack.push_back(bench::seconds_of([&] { frame = view->screenShot(); }));
+        enc.push_back(bench::seconds_of([&] { jpeg = encode(frame); }));
+        QImage decoded;
+        dec.push_back(bench::seconds_of([&] { decoded = decode(jpeg); }));
+        if (!bench::check(decoded.size() == frame.size(), "the frame decoded to a different size"))
+            return bench::status();
+        reenc.push_back(bench::seconds_of([&] { bytes = encode(decoded).size(); }));
+        QByteArray grabbed;
+        whole.push_back(bench::seconds_of([&] { grabbed = view->grabMovieFrame(); }));
+        if (!bench::check(!grabbed.isEmpty(), "grabMovieFrame gave no frame"))
+            return bench::status();
     }
     bool oneColour = true;
     for (int y = 0; y < frame.height() && oneColour; y += 7)
         for (int x = 0; x < frame.width() && oneColour; x += 7)
             oneColour = frame.pixel(x, y) == frame.pixel(0, 0);
-    if (oneColour) {
-        fprintf(stderr, "bench_movieframe: the frame is one colour, nothing was drawn\n");
-        return 1;
-    }
-    printf("GL_RENDERER %s, %d x %d frame, JPEG %d bytes, %d runs\n", (const char*)glGetString(GL_RENDERER),
-           frame.width(), frame.height(), jpeg.size(), kRuns);
+    if (!bench::check(!oneColour, "the frame is one colour, nothing was drawn"))
+        return bench::status();
+    auto ms = [](const std::vector<double>& v) { return bench::median(v) * 1e3; };
+    printf("GL_RENDERER %s, %d x %d frame, JPEG %d bytes, medians of %d runs\n",
+           (const char*)glGetString(GL_RENDERER), frame.width(), frame.height(), jpeg.size(), kRuns);
     printf("draw %.2f ms  read back %.2f ms  encode %.2f ms  decode %.2f ms  re-encode %.2f ms (%d bytes)  "
            "grabMovieFrame %.2f ms\n",
-           draw / kRuns, readBack / kRuns, enc / kRuns, dec / kRuns, reenc / kRuns, bytes, whole / kRuns);
+           ms(draw), ms(readBack), ms(enc), ms(dec), ms(reenc), bytes, ms(whole));
 
-    const QString ppm = work.filePath(QStringLiteral("frame.ppm"));
-    const QString oursJpeg = work.filePath(QStringLiteral("ours.jpg"));
-    const QString theirsJpeg = work.filePath(QStringLiteral("cjpeg.jpg"));
-    if (!frame.save(ppm, "PPM")) {
-        fprintf(stderr, "bench_movieframe: could not write %s\n", qPrintable(ppm));
-        return 1;
-    }
-    // One untimed run each, so both find the file in the page cache.
-    if (!oursFileToFile(ppm, oursJpeg) || !cjpegFileToFile(cjpeg, ppm, theirsJpeg)) {
-        fprintf(stderr, "bench_movieframe: encoding %s failed\n", qPrintable(ppm));
-        return 1;
-    }
-    // cjpeg pays for its process start; the same run on a 1 x 1 frame
-    // measures that part, so the encode stage can be set beside the rest.
-    const QString tinyPpm = work.filePath(QStringLiteral("tiny.ppm"));
-    const QString tinyJpeg = work.filePath(QStringLiteral("tiny.jpg"));
-    if (!frame.copy(0, 0, 1, 1).save(tinyPpm, "PPM")) {
-        fprintf(stderr, "bench_movieframe: could not write %s\n", qPrintable(tinyPpm));
-        return 1;
-    }
-    double ours = 0, theirs = 0, start = 0;
-    // The fastest run of each, for the difference of two process runs: a
-    // mean would carry the machine's noise into it.
-    double bestTheirs = 1e30, bestStart = 1e30;
-    for (int i = 0; i < kRuns; i++) {
-        for (int side = 0; side < 3; side++) {
-            // Each of the three goes first, second and third in turn.
-            const int which = (side + i) % 3;
-            QElapsedTimer timer;
-            timer.start();
-            bool ok = false;
-            if (which == 0)
-                ok = oursFileToFile(ppm, oursJpeg);
-            else if (which == 1)
-                ok = cjpegFileToFile(cjpeg, ppm, theirsJpeg);
-            else
-                ok = cjpegFileToFile(cjpeg, tinyPpm, tinyJpeg);
-            const double ms = msSince(timer);
-            (which == 0 ? ours : which == 1 ? theirs : start) += ms;
-            if (which == 1)
-                bestTheirs = std::min(bestTheirs, ms);
-            else if (which == 2)
-                bestStart = std::min(bestStart, ms);
-            if (!ok) {
-                fprintf(stderr, "bench_movieframe: %s failed\n", which == 0 ? "our encoding" : "cjpeg");
-                return 1;
-            }
-        }
-    }
-    const QSize oursSize = decodedSize(oursJpeg);
-    const QSize theirsSize = decodedSize(theirsJpeg);
-    if (oursSize != frame.size() || theirsSize != frame.size()) {
-        fprintf(stderr, "bench_movieframe: decoded sizes differ: ours %d x %d, cjpeg %d x %d, frame %d x %d\n",
-                oursSize.width(), oursSize.height(), theirsSize.width(), theirsSize.height(), frame.width(),
-                frame.height());
-        return 1;
-    }
-    printf("PPM file to JPEG file, quality 90: ours %.2f ms (%lld bytes)  cjpeg %.2f ms (%lld bytes, with its "
-           "process start)\n",
-           ours / kRuns, QFileInfo(oursJpeg).size(), theirs / kRuns, QFileInfo(theirsJpeg).size());
-    printf("ratio ppm_to_jpeg_vs_cjpeg %.2f goal <= 2\n", ours / theirs);
-    // The in-memory encode stage beside cjpeg's run less its process start
-    // (cjpeg still reads the PPM file and writes the JPEG file).
-    const double cjpegNet = std::max(bestTheirs - bestStart, 1e-3);
-    printf("fastest runs: cjpeg %.2f ms, cjpeg on a 1 x 1 frame (process start) %.2f ms, the difference %.2f ms; "
-           "encode stage fastest %.2f ms\n",
-           bestTheirs, bestStart, cjpegNet, bestEnc);
-    printf("ratio encode_stage_vs_cjpeg_without_start %.2f goal <= 2\n", bestEnc / cjpegNet);
+    QByteArray ours, theirs;
+    const bench::Medians m = bench::compare([&] { ours = encode(frame); }, [&] { theirs = libjpegEncode(frame); }, 9);
+    bench::check_equal("width of our JPEG", decode(ours).width(), frame.width());
+    bench::check_equal("height of our JPEG", decode(ours).height(), frame.height());
+    bench::check_equal("width of libjpeg's JPEG", decode(theirs).width(), frame.width());
+    bench::check_equal("height of libjpeg's JPEG", decode(theirs).height(), frame.height());
+    printf("JPEG of quality 90 into memory: ours %.2f ms (%d bytes), libjpeg %.2f ms (%d bytes)\n", m.ours * 1e3,
+           int(ours.size()), m.reference * 1e3, int(theirs.size()));
+    bench::ratio("encode_stage_vs_libjpeg", m.ratio(), "<=", 2);
+    // Encode, decode and encode again: about two or three encodes.
+    bench::ratio("jpeg_stages_vs_libjpeg", (ms(enc) + ms(dec) + ms(reenc)) / (m.reference * 1e3), "<=", 3);
 
     delete view;
     canvas->deleteItems();
@@ -273,5 +189,5 @@ int main(int argc, char** argv)
     canvas->setMap(nullptr);
     Vorna::mVorna = nullptr;
     delete game;
-    return 0;
+    return bench::status();
 }

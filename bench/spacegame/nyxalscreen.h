@@ -1,19 +1,13 @@
 #pragma once
-// Timing and the 16-bit software screen shared by the space game benchmarks.
+// The 16-bit software screen shared by the space game benchmarks.
 #include "nyxal.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-namespace bench {
-
-inline double now_ms()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+namespace nyxalbench {
 
 // An 800 x 600 screen and back buffer on the dummy video driver, colours,
 // trigonometry tables and the sample game folder; false (with the reason
@@ -38,4 +32,18 @@ inline bool open_screen()
     return true;
 }
 
-} // namespace bench
+// The surface's pixels, row by row without the pitch's padding.
+inline std::vector<Uint8> pixels(SDL_Surface* s)
+{
+    std::vector<Uint8> out;
+    SDL_LockSurface(s);
+    const int row = s->w * s->format->BytesPerPixel;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        out.insert(out.end(), p, p + row);
+    }
+    SDL_UnlockSurface(s);
+    return out;
+}
+
+} // namespace nyxalbench
