@@ -241,27 +241,38 @@ void ModelPreview::renderText()
     glColor3ub(255, 255, 255);
     int y = height() - 5;
 
+    y -= mDefaultFont->renderText(5, y, cursorText(), width() - 10, true);
+    const QString selection = selectionText();
+    if (!selection.isEmpty())
+        y -= mDefaultFont->renderText(5, y, selection, width() - 10, true);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+QString ModelPreview::cursorText() const
+{
     VnFrame* f = frame(mFrame);
     QString cursor;
     if (f && mCursorMesh >= 0 && (unsigned int)mCursorMesh < f->meshCount() && f->mesh((unsigned int)mCursorMesh))
         cursor = f->mesh((unsigned int)mCursorMesh)->name();
     else
         cursor = i18n("(no mesh under cursor)");
-    y -= mDefaultFont->renderText(5, y, i18n("Mesh under cursor: %1", cursor), width() - 10, true);
+    return i18n("Mesh under cursor: %1", cursor);
+}
 
-    if (f && mSelectedMesh >= 0 && (unsigned int)mSelectedMesh < f->meshCount() &&
-        f->mesh((unsigned int)mSelectedMesh)) {
-        VnMesh* mesh = f->mesh((unsigned int)mSelectedMesh);
-        const QString material = mesh->material() ? mesh->material()->name() : i18n("(None)");
-        const QString text = i18n("Selected mesh: %1 points: %2 material: %3", mesh->name(),
-                                  QString::number(mesh->pointCount()), material);
-        y -= mDefaultFont->renderText(5, y, text, width() - 10, true);
-    }
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+QString ModelPreview::selectionText() const
+{
+    VnFrame* f = frame(mFrame);
+    if (!f || mSelectedMesh < 0 || (unsigned int)mSelectedMesh >= f->meshCount() ||
+        !f->mesh((unsigned int)mSelectedMesh))
+        return QString();
+    VnMesh* mesh = f->mesh((unsigned int)mSelectedMesh);
+    const QString material = mesh->material() ? mesh->material()->name() : i18n("(None)");
+    return i18n("Selected mesh: %1 points: %2 material: %3", mesh->name(), QString::number(mesh->pointCount()),
+                material);
 }
 
 void ModelPreview::load(SpeciesTheme* s, const UnitProperties* prop)
@@ -567,6 +578,13 @@ void ModelPreview::mouseMoveEvent(QMouseEvent* e)
     VnVector3 up;
     vnOrbitCamera(mCamera, dy, dx, &newPos, &lookAt, &up);
     updateCamera(newPos, lookAt, up);
+}
+
+void ModelPreview::leaveEvent(QEvent* e)
+{
+    // A pointer outside the view is over none of its meshes.
+    mCursorMesh = -1;
+    VornaGLWidget::leaveEvent(e);
 }
 
 void ModelPreview::wheelEvent(QWheelEvent* e)
