@@ -60,6 +60,7 @@ ModelPreview::ModelPreview(QWidget* parent) : VornaGLWidget(parent, true)
     mDisallowPlacement = false;
     mWireFrame = false;
     mConstruction = false;
+    mNullFrameReported = false;
     mCamera = new VnCamera();
 
     connect(this, &ModelPreview::signalFovYChanged, this, &ModelPreview::slotFovYChanged);
@@ -167,7 +168,9 @@ void ModelPreview::renderModel(int mode)
 
     VnFrame* f = frame(mFrame);
     if (!f) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL frame" << endl;
+        if (!mNullFrameReported)
+            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL frame" << endl;
+        mNullFrameReported = true;
     } else {
         if (mPlacementPreview) {
             glEnable(GL_BLEND);
@@ -308,6 +311,7 @@ void ModelPreview::loadObjectModel(SpeciesTheme* s, const QString& object)
 void ModelPreview::setModel(VornaModel* model)
 {
     mModel = model;
+    mNullFrameReported = false;
     if (mModel)
         emit signalMaxFramesChanged(int(mModel->frames()) - 1);
 }
@@ -319,6 +323,7 @@ void ModelPreview::resetModel()
     mModel = nullptr;
     mCursorMesh = -1;
     mSelectedMesh = -1;
+    mNullFrameReported = false;
 }
 
 void ModelPreview::updateCamera(const VnVector3& cameraPos, const VnVector3& lookAt, const VnVector3& up)

@@ -115,6 +115,8 @@ private:
     bool mDisallowPlacement;
     bool mWireFrame;
     bool mConstruction;
+    // A model without the shown frame says so once, not on every frame.
+    bool mNullFrameReported;
     VnMouseMoveTracker* mMouseMoveTracker;
     VnCamera* mCamera;
 };

@@ -341,6 +341,33 @@ TEST_F(RenderMainTest, TheRealMouseTurnsAndMovesTheCamera)
     vntest::xPointerTo(QPoint(1279, 1023));
 }
 
+// A model whose file could not be read has no frame to show: the preview
+// says so once each time it is chosen, not on every frame.
+TEST_F(RenderMainTest, AModelThatFailedToLoadIsReportedOncePerChoice)
+{
+    vntest::TempDir data;
+    data.write("index.species", "[Vorna Species]\nIdentifier=Broken\n");
+    data.write("units/wreck/index.unit", "[Vorna Unit]\nId=1\nName=Wreck\nIsFacility=false\n");
+    data.write("units/wreck/unit.3ds", "not a model at all");
+    SpeciesTheme theme(QString::fromStdString(data.path()) + "/", QColor());
+    theme.readUnitConfigs(false);
+    const UnitProperties* wreck = theme.unitProperties(1);
+    ASSERT_NE(wreck, nullptr);
+
+    for (int choice = 1; choice <= 2; choice++) {
+        DebugCapture capture;
+        preview->load(&theme, wreck);
+        ASSERT_NE(preview->model(), nullptr);
+        ASSERT_EQ(preview->frame(0), nullptr);
+        for (int i = 0; i < 5; i++)
+            preview->slotUpdateGL();
+        QTest::qWait(300);
+        EXPECT_EQ(capture.linesWith(QStringLiteral("NULL frame")).count(), 1) << choice;
+    }
+    // The model belongs to the theme, which goes before the window.
+    showTank();
+}
+
 // The GL views draw again when another window that covered them goes: the
 // orbiter draws only on changes, so without that it stayed blank.
 TEST_F(RenderMainTest, GLViewsRedrawWhenAnotherWindowUncoversThem)
