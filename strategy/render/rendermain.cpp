@@ -72,6 +72,9 @@ RenderMain::RenderMain() : KXmlGuiWindow(nullptr)
         const QString dir = file.left(file.length() - int(strlen("index.species")));
         SpeciesTheme* theme = new SpeciesTheme(dir, QColor());
         mSpecies.append(theme);
+        // The weapon types ask for their mine and bomb actions while they
+        // are read: the species' actions must be there first.
+        theme->loadActions();
         theme->readUnitConfigs(false);
     }
 

@@ -66,6 +66,12 @@ int countPixels(const QImage& image, QRgb colour)
     return n;
 }
 
+// The error lines among captured debug lines.
+QStringList errorLines(DebugCapture& capture)
+{
+    return capture.linesWith(QStringLiteral("ERROR: "));
+}
+
 class RenderMainTest : public testing::Test
 {
 protected:
@@ -366,6 +372,23 @@ TEST_F(RenderMainTest, AModelThatFailedToLoadIsReportedOncePerChoice)
     }
     // The model belongs to the theme, which goes before the window.
     showTank();
+}
+
+// Starting the window on the sample species writes no error line: the
+// weapons find their actions, and the orbiter waits for its camera.
+TEST_F(RenderMainTest, StartingWritesNoErrorLine)
+{
+    // The program has one window: the fixture's goes first.
+    delete window;
+    window = nullptr;
+    DebugCapture capture;
+    window = new RenderMain();
+    window->resize(900, 640);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->changeUnit(QStringLiteral("Human"), QStringLiteral("Tank"));
+    QTest::qWait(300);
+    EXPECT_TRUE(errorLines(capture).isEmpty()) << errorLines(capture).join('\n').toStdString();
 }
 
 // The GL views draw again when another window that covered them goes: the
