@@ -111,6 +111,12 @@ void KGameModelDebug::init()
     row->addWidget(d->modelBox, 1);
     setFocusProxy(d->modelBox);
     connect(d->modelBox, QOverload<int>::of(&QComboBox::activated), this, &KGameModelDebug::slotModelChanged);
+    d->messageLabel = new QLabel(this);
+    d->messageLabel->setObjectName(QStringLiteral("messagelabel"));
+    d->messageLabel->setWordWrap(true);
+    d->messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    d->messageLabel->hide();
+    d->topLayout->addWidget(d->messageLabel);
 
     d->tabWidget = new QTabWidget(this);
     d->topLayout->addWidget(d->tabWidget, 1);
@@ -398,13 +404,17 @@ void KGameModelDebug::slotUpdate()
     }
     d->currentModel = d->modelBox->currentIndex();
     const QString fileName = d->modelFiles.value(d->currentModel);
+    QString message;
     if (d->currentModel >= 0 && !fileName.isEmpty()) {
         QString error;
         d->file = Vn3dsFileCheck::load(fileName, &error);
         if (!d->file) {
             vnWarning() << "[" << Q_FUNC_INFO << "] " << "skipping " << fileName << ": " << error << endl;
+            message = i18n("Could not read %1: %2", fileName, error);
         }
     }
+    d->messageLabel->setText(message);
+    d->messageLabel->setVisible(!message.isEmpty());
     updateMaterialPage();
     updateMeshPage();
     updateNodePage();
@@ -479,6 +489,8 @@ void KGameModelDebug::updateMeshPage()
     d->faces.clear();
     d->meshMatrix->setIdentity();
     d->invMeshMatrix->setIdentity();
+    d->meshFacesLabel->clear();
+    d->meshVerticesLabel->clear();
     if (!d->file) {
         return;
     }
@@ -597,6 +609,10 @@ void KGameModelDebug::updateNodePage()
     d->frameInput->setValue(0);
     d->frameInput->blockSignals(false);
     d->frameSlider->setValue(0);
+    d->frameInput->setRange(0, 0);
+    d->frameSlider->setRange(0, 0);
+    d->nodeFacesLabel->clear();
+    d->nodeVerticesLabel->clear();
     if (!d->file) {
         return;
     }

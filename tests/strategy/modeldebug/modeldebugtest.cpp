@@ -323,3 +323,36 @@ TEST_F(ModelDebug, BrokenFilesAreSkipped)
     load(path("models/crate.3ds"));
     EXPECT_NE(w.file(), nullptr);
 }
+
+// A file that cannot be read after one that could: every page forgets the
+// old file (no totals of it stay), and the window says what went wrong
+// until a readable file is chosen again.
+TEST_F(ModelDebug, AFileThatCannotBeReadClearsThePagesAndSaysSo)
+{
+    w.show();
+    load(path("models/crate.3ds"));
+    ASSERT_NE(w.file(), nullptr);
+    EXPECT_FALSE(d()->messageLabel->isVisible());
+    EXPECT_EQ(d()->meshFacesLabel->text(), QStringLiteral("13"));
+    ASSERT_FALSE(d()->nodeFacesLabel->text().isEmpty());
+    ASSERT_GT(d()->frameInput->maximum(), 0);
+
+    const QString broken = path("broken/truncated.3ds");
+    load(broken);
+    EXPECT_EQ(w.file(), nullptr);
+    for (QLabel* total : { d()->meshFacesLabel, d()->meshVerticesLabel, d()->nodeFacesLabel,
+                           d()->nodeVerticesLabel }) {
+        EXPECT_TRUE(total->text().isEmpty()) << total->text().toStdString();
+    }
+    EXPECT_EQ(d()->meshList->topLevelItemCount(), 0);
+    EXPECT_EQ(d()->nodeList->topLevelItemCount(), 0);
+    EXPECT_EQ(d()->materialList->count(), 0);
+    EXPECT_EQ(d()->frameInput->maximum(), 0);
+    EXPECT_TRUE(d()->messageLabel->isVisible());
+    EXPECT_TRUE(d()->messageLabel->text().startsWith(QStringLiteral("Could not read ") + broken + ": truncated file"))
+        << d()->messageLabel->text().toStdString();
+
+    load(path("models/crate.3ds"));
+    EXPECT_FALSE(d()->messageLabel->isVisible());
+    EXPECT_EQ(d()->meshFacesLabel->text(), QStringLiteral("13"));
+}
