@@ -50,14 +50,10 @@ VnTrackWidget::VnTrackWidget(QWidget* parent)
                                  i18n("Key Data 4"), i18n("Key Data 5") };
     d->mKeys->setColumnCount(titles.count());
     d->mKeys->setHeaderLabels(titles);
-    const int narrow = fontMetrics().horizontalAdvance(QStringLiteral("11"));
-    for (int c = 1; c <= 7; c++) {
-        d->mKeys->setColumnWidth(c, narrow);
-    }
-    d->mKeys->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // A track has a few keys: every column follows its title and texts.
+    d->mKeys->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (int i = 0; i < 5; i++) {
         d->mKeyData[i] = 8 + i;
-        d->mKeys->header()->setSectionResizeMode(8 + i, QHeaderView::ResizeToContents);
     }
     // Keys arrive in ascending frame order; a text sort would put 1200
     // before 999.

@@ -32,12 +32,16 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -427,6 +431,71 @@ TEST_F(RenderMainTest, GLViewsRedrawWhenAnotherWindowUncoversThem)
         EXPECT_EQ(after, before) << glWindow;
         EXPECT_EQ(countPixels(vntest::xScreen(previewArea), qRgb(255, 0, 0)), 0) << glWindow;
     }
+}
+
+// Debug > Debug Models chosen with the mouse: the dialog fits on the
+// screen, and a mesh clicked in its list shows its points with every
+// column in view, each as wide as its title and texts.
+TEST_F(RenderMainTest, DebugModelsChosenWithTheMouseIsReadable)
+{
+    QMenuBar* bar = window->menuBar();
+    QAction* debug = nullptr;
+    for (QAction* a : bar->actions()) {
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Debug"))
+            debug = a;
+    }
+    ASSERT_NE(debug, nullptr);
+    vntest::xPointerTo(bar, bar->actionGeometry(debug).center());
+    vntest::xClick(1);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* models = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->text() == QLatin1String("Debug &Models"))
+            models = a;
+    }
+    ASSERT_NE(models, nullptr);
+    vntest::xPointerTo(menu, menu->actionGeometry(models).center());
+    vntest::xClick(1);
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = window->findChild<QDialog*>(QStringLiteral("debugmodelsdialog"));
+        return dialog && dialog->isVisible();
+    }));
+    QTest::qWait(300);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->width() << "x" << dialog->height();
+
+    QTreeWidget* meshes = nullptr;
+    QTreeWidget* points = nullptr;
+    for (QTreeWidget* list : dialog->findChildren<QTreeWidget*>()) {
+        if (list->headerItem()->text(0) == QLatin1String("Name") && list->columnCount() == 7)
+            meshes = list;
+        if (list->headerItem()->text(0) == QLatin1String("Point"))
+            points = list;
+    }
+    ASSERT_TRUE(meshes && points);
+    ASSERT_GT(meshes->topLevelItemCount(), 0);
+    const QRect line = meshes->visualItemRect(meshes->topLevelItem(0));
+    // The line is wider than the list: its name, at the left, is in view.
+    vntest::xPointerTo(meshes->viewport(), QPoint(line.left() + 10, line.center().y()));
+    vntest::xClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return points->topLevelItemCount() > 0; }));
+    QTest::qWait(200);
+    int whole = 0;
+    for (QTreeWidget* list : {meshes, points}) {
+        for (int c = 0; c < list->columnCount(); c++) {
+            const QAbstractItemView* view = list;
+            const int needed = qMax(view->sizeHintForColumn(c), list->header()->sectionSizeHint(c));
+            EXPECT_GE(list->columnWidth(c), needed) << list->headerItem()->text(c).toStdString();
+            if (list == points)
+                whole += needed;
+        }
+    }
+    EXPECT_GE(points->viewport()->width(), whole) << "every point column in view";
+    vntest::xScreen(dialog).save(QStringLiteral("debug-models.png"));
+    dialog->close();
+    vntest::xPointerTo(QPoint(1279, 1023));
 }
 
 TEST_F(RenderMainTest, BackgroundColourAndPlacementTint)
