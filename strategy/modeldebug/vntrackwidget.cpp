@@ -36,6 +36,9 @@ VnTrackWidget::VnTrackWidget(QWidget* parent)
     d->mType = new QLabel(this);
     head->addWidget(d->mType);
     d->mFlagList = new QListWidget(this);
+    // Shown only for a track with flags: an empty list would take the
+    // keys' room.
+    d->mFlagList->hide();
     top->addWidget(d->mFlagList);
     top->addStretch(0);
     top->addWidget(new QLabel(i18n("Keys"), this));
@@ -74,6 +77,7 @@ int VnTrackWidget::keyDataColumn(int i) const { return d->mKeyData[i]; }
 void VnTrackWidget::slotDisplayTrack(Vn3DSTrack* track)
 {
     d->mFlagList->clear();
+    d->mFlagList->hide();
     d->mKeys->clear();
     d->mFlags->setText(QString());
     d->mType->setText(i18n("<none>"));
