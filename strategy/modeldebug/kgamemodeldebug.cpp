@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSet>
 #include <QSlider>
 #include <QSpinBox>
@@ -45,10 +46,32 @@ QString name8(const char* s, size_t size)
     return QString::fromLocal8Bit(s, (int)strnlen(s, size));
 }
 
-int numberWidth(const QWidget* w, int n)
+// Every column as wide as its title and the widest text it shows. A list
+// given a limit keeps a minimum width that shows all its columns up to that
+// limit, so that the splitter never squeezes it unreadable; past the limit
+// it scrolls.
+void fitColumns(QTreeWidget* list, int limit = 0)
 {
-    return w->fontMetrics().horizontalAdvance(QString::number(n)) + 8;
+    for (int c = 0; c < list->columnCount(); c++) {
+        list->resizeColumnToContents(c);
+    }
+    if (limit > 0) {
+        // Measured from the texts, not from the header: its last section
+        // stretches over whatever room the list has now.
+        const QAbstractItemView* view = list;
+        int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < list->columnCount(); c++) {
+            width += qMax(view->sizeHintForColumn(c), list->header()->sectionSizeHint(c));
+        }
+        list->setMinimumWidth(qMin(width, limit));
+    }
 }
+
+// The limits: the points (index, three coordinates, two texels) are read
+// whole; the mesh and node lists show their first columns and scroll.
+const int kPointListLimit = 420;
+const int kMeshListLimit = 300;
+const int kNodeListLimit = 300;
 
 QTreeWidget* makeList(QWidget* parent, const QStringList& titles)
 {
@@ -111,6 +134,12 @@ void KGameModelDebug::init()
     row->addWidget(d->modelBox, 1);
     setFocusProxy(d->modelBox);
     connect(d->modelBox, QOverload<int>::of(&QComboBox::activated), this, &KGameModelDebug::slotModelChanged);
+    d->messageLabel = new QLabel(this);
+    d->messageLabel->setObjectName(QStringLiteral("messagelabel"));
+    d->messageLabel->setWordWrap(true);
+    d->messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    d->messageLabel->hide();
+    d->topLayout->addWidget(d->messageLabel);
 
     d->tabWidget = new QTabWidget(this);
     d->topLayout->addWidget(d->tabWidget, 1);
@@ -140,14 +169,7 @@ void KGameModelDebug::initMaterialPage()
                                              i18n("Tint1"), i18n("Tint2"), i18n("Tint_R"), i18n("Tint_G"),
                                              i18n("Tint_B") });
     d->textureMapList->setMinimumWidth(100);
-    const int widths[] = { -1, -1, 111, 11, 11, 1111111, 1111111, 111, 11, 11, 11, 11, 11 };
-    for (int c = 0; c < 13; c++) {
-        if (widths[c] < 0) {
-            d->textureMapList->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-        } else {
-            d->textureMapList->setColumnWidth(c, numberWidth(this, widths[c]));
-        }
-    }
+    fitColumns(d->textureMapList);
     d->tabWidget->addTab(d->materialPage, i18n("M&aterials"));
 }
 
@@ -166,11 +188,7 @@ void KGameModelDebug::initMeshPage()
     meshLayout->setContentsMargins(0, 0, 0, 0);
     d->meshList = makeList(meshBox, { i18n("Name"), i18n("Color"), i18n("Points count"), i18n("Texels count"),
                                       i18n("Faces count"), i18n("Flags count"), i18n("Max point index") });
-    d->meshList->setColumnWidth(0, fontMetrics().horizontalAdvance(i18n("Name")) + 16);
-    const int meshWidths[] = { 111, 111, 111, 111, 11, 11 };
-    for (int c = 1; c < 7; c++) {
-        d->meshList->setColumnWidth(c, numberWidth(this, meshWidths[c - 1]));
-    }
+    fitColumns(d->meshList, kMeshListLimit);
     meshLayout->addWidget(d->meshList, 1);
     QGridLayout* meshTotals = new QGridLayout;
     meshLayout->addLayout(meshTotals);
@@ -225,9 +243,7 @@ void KGameModelDebug::initMeshPage()
     pointLayout->setContentsMargins(0, 0, 0, 0);
     d->pointList = makeList(pointBox, { i18n("Point"), i18n("x"), i18n("y"), i18n("z"), i18n("Texel x"),
                                         i18n("Texel y") });
-    for (int c = 0; c < 6; c++) {
-        d->pointList->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    }
+    fitColumns(d->pointList, kPointListLimit);
     pointLayout->addWidget(d->pointList);
 
     // Matrix box
@@ -247,6 +263,9 @@ void KGameModelDebug::initMeshPage()
     l2->addWidget(d->invMeshMatrix);
     matrixLayout->addWidget(invMeshMatrixBox);
     matrixLayout->addStretch(1);
+    // The face list is the widest by far and scrolls: it takes what the
+    // other three leave.
+    splitter->setStretchFactor(1, 1);
 
     d->tabWidget->addTab(d->meshPage, i18n("&Meshes"));
 }
@@ -265,9 +284,7 @@ void KGameModelDebug::initNodePage()
     nodeLayout->setContentsMargins(0, 0, 0, 0);
     d->nodeList = makeList(nodeBox, { i18n("Name"), i18n("ID"), i18n("flags1"), i18n("flags2") });
     d->nodeList->setRootIsDecorated(true);
-    for (int c = 0; c < 4; c++) {
-        d->nodeList->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    }
+    fitColumns(d->nodeList, kNodeListLimit);
     nodeLayout->addWidget(d->nodeList, 1);
     QGridLayout* totals = new QGridLayout;
     nodeLayout->addLayout(totals);
@@ -398,13 +415,17 @@ void KGameModelDebug::slotUpdate()
     }
     d->currentModel = d->modelBox->currentIndex();
     const QString fileName = d->modelFiles.value(d->currentModel);
+    QString message;
     if (d->currentModel >= 0 && !fileName.isEmpty()) {
         QString error;
         d->file = Vn3dsFileCheck::load(fileName, &error);
         if (!d->file) {
             vnWarning() << "[" << Q_FUNC_INFO << "] " << "skipping " << fileName << ": " << error << endl;
+            message = i18n("Could not read %1: %2", fileName, error);
         }
     }
+    d->messageLabel->setText(message);
+    d->messageLabel->setVisible(!message.isEmpty());
     updateMaterialPage();
     updateMeshPage();
     updateNodePage();
@@ -450,6 +471,7 @@ void KGameModelDebug::slotDisplayMaterial(QListWidgetItem* item)
     for (const auto& map : maps) {
         addTextureMap(QString::fromLatin1(map.name), map.map);
     }
+    fitColumns(d->textureMapList);
 }
 
 void KGameModelDebug::addTextureMap(const QString& mapName, Lib3dsTextureMap* map)
@@ -479,6 +501,8 @@ void KGameModelDebug::updateMeshPage()
     d->faces.clear();
     d->meshMatrix->setIdentity();
     d->invMeshMatrix->setIdentity();
+    d->meshFacesLabel->clear();
+    d->meshVerticesLabel->clear();
     if (!d->file) {
         return;
     }
@@ -516,6 +540,7 @@ void KGameModelDebug::slotConstructMeshList()
         item->setText(6, QString::number(maxIndex));
         d->meshes.insert(item, mesh);
     }
+    fitColumns(d->meshList, kMeshListLimit);
 }
 
 void KGameModelDebug::slotDisplayMesh(QTreeWidgetItem* item)
@@ -541,7 +566,7 @@ void KGameModelDebug::slotDisplayMesh(QTreeWidgetItem* item)
         d->faces.insert(line, &mesh->faceL[i]);
     }
     d->faceList->setSortingEnabled(true);
-    d->faceList->fitAutomaticColumns();
+    d->faceList->fitColumns();
 
     d->pointList->setSortingEnabled(false);
     QList<QTreeWidgetItem*> lines;
@@ -560,6 +585,7 @@ void KGameModelDebug::slotDisplayMesh(QTreeWidgetItem* item)
     }
     d->pointList->addTopLevelItems(lines);
     d->pointList->setSortingEnabled(true);
+    fitColumns(d->pointList, kPointListLimit);
 
     d->meshMatrix->setMatrix(mesh->matrix);
     Lib3dsMatrix inv;
@@ -597,6 +623,10 @@ void KGameModelDebug::updateNodePage()
     d->frameInput->setValue(0);
     d->frameInput->blockSignals(false);
     d->frameSlider->setValue(0);
+    d->frameInput->setRange(0, 0);
+    d->frameSlider->setRange(0, 0);
+    d->nodeFacesLabel->clear();
+    d->nodeVerticesLabel->clear();
     if (!d->file) {
         return;
     }
@@ -644,6 +674,7 @@ void KGameModelDebug::slotConstructNodeList()
     for (Lib3dsNode* n = d->file->nodes; n; n = n->next) {
         addNodeToList(nullptr, n);
     }
+    fitColumns(d->nodeList, kNodeListLimit);
 }
 
 void KGameModelDebug::addNodeToList(QTreeWidgetItem* parent, Lib3dsNode* node)

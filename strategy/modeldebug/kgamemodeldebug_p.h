@@ -29,6 +29,9 @@ class KGameModelDebug::KGameModelDebugPrivate
 public:
     QVBoxLayout* topLayout = nullptr;
     QComboBox* modelBox = nullptr;
+    // Says in the window that the chosen file could not be read; hidden
+    // while a file is shown.
+    QLabel* messageLabel = nullptr;
     QMap<int, QString> modelFiles;
     QTabWidget* tabWidget = nullptr;
     QWidget* materialPage = nullptr;

@@ -56,6 +56,8 @@ int main(int argc, char** argv)
     for (const QString& dir : dirs) {
         models->addFiles(dir + QStringLiteral("/vorna/themes"));
     }
+    // The model the list shows first is the one the pages show.
+    models->slotUpdate();
 
     dialog->resize(1000, 640);
     // The model list takes the keyboard first: Up and Down choose a model.

@@ -46,6 +46,7 @@ VnFaceView::VnFaceView(QWidget* parent)
     mVornaNormalColumn = addColumn(i18n("Vorna Normal"), fontMetrics().horizontalAdvance(QStringLiteral("11111")));
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
+    fitColumns();
     resize(100, height());
 }
 
@@ -56,18 +57,17 @@ int VnFaceView::addColumn(const QString& title, int width)
     const int column = columnCount();
     setColumnCount(column + 1);
     headerItem()->setText(column, title);
-    if (width >= 0) {
-        setColumnWidth(column, width);
-    } else {
-        mAutomaticColumns.append(column);
-    }
+    mWidths.append(width);
     return column;
 }
 
-void VnFaceView::fitAutomaticColumns()
+void VnFaceView::fitColumns()
 {
-    for (int column : mAutomaticColumns) {
+    for (int column = 0; column < mWidths.count(); column++) {
         resizeColumnToContents(column);
+        if (columnWidth(column) < mWidths[column]) {
+            setColumnWidth(column, mWidths[column]);
+        }
     }
 }
 

@@ -31,9 +31,10 @@ public:
     int normalColumn() const { return mNormalColumn; }
     int vornaNormalColumn() const { return mVornaNormalColumn; }
 
-    // Sizes the automatic columns to their contents; call after adding lines
-    // (sizing on every insertion makes large meshes slow).
-    void fitAutomaticColumns();
+    // Sizes every column to its title and contents, the fixed ones never
+    // below their own width; call after adding lines (sizing on every
+    // insertion makes large meshes slow).
+    void fitColumns();
 
     // "%02d" below 100 entries, "%03d" up to 999, "%04d" above.
     static QString indexText(int index, unsigned int count);
@@ -45,7 +46,8 @@ protected:
 private:
     int addColumn(const QString& title, int width);
 
-    QList<int> mAutomaticColumns;
+    // The width each column was made with; -1 sizes it to its contents only.
+    QList<int> mWidths;
     bool mUseLib3dsCoordinates;
     bool mShowPointIndices;
     int mFaceColumn;

@@ -36,6 +36,9 @@ VnTrackWidget::VnTrackWidget(QWidget* parent)
     d->mType = new QLabel(this);
     head->addWidget(d->mType);
     d->mFlagList = new QListWidget(this);
+    // Shown only for a track with flags: an empty list would take the
+    // keys' room.
+    d->mFlagList->hide();
     top->addWidget(d->mFlagList);
     top->addStretch(0);
     top->addWidget(new QLabel(i18n("Keys"), this));
@@ -50,14 +53,10 @@ VnTrackWidget::VnTrackWidget(QWidget* parent)
                                  i18n("Key Data 4"), i18n("Key Data 5") };
     d->mKeys->setColumnCount(titles.count());
     d->mKeys->setHeaderLabels(titles);
-    const int narrow = fontMetrics().horizontalAdvance(QStringLiteral("11"));
-    for (int c = 1; c <= 7; c++) {
-        d->mKeys->setColumnWidth(c, narrow);
-    }
-    d->mKeys->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // A track has a few keys: every column follows its title and texts.
+    d->mKeys->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (int i = 0; i < 5; i++) {
         d->mKeyData[i] = 8 + i;
-        d->mKeys->header()->setSectionResizeMode(8 + i, QHeaderView::ResizeToContents);
     }
     // Keys arrive in ascending frame order; a text sort would put 1200
     // before 999.
@@ -78,6 +77,7 @@ int VnTrackWidget::keyDataColumn(int i) const { return d->mKeyData[i]; }
 void VnTrackWidget::slotDisplayTrack(Vn3DSTrack* track)
 {
     d->mFlagList->clear();
+    d->mFlagList->hide();
     d->mKeys->clear();
     d->mFlags->setText(QString());
     d->mType->setText(i18n("<none>"));

@@ -60,6 +60,7 @@ ModelPreview::ModelPreview(QWidget* parent) : VornaGLWidget(parent, true)
     mDisallowPlacement = false;
     mWireFrame = false;
     mConstruction = false;
+    mNullFrameReported = false;
     mCamera = new VnCamera();
 
     connect(this, &ModelPreview::signalFovYChanged, this, &ModelPreview::slotFovYChanged);
@@ -167,7 +168,9 @@ void ModelPreview::renderModel(int mode)
 
     VnFrame* f = frame(mFrame);
     if (!f) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL frame" << endl;
+        if (!mNullFrameReported)
+            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL frame" << endl;
+        mNullFrameReported = true;
     } else {
         if (mPlacementPreview) {
             glEnable(GL_BLEND);
@@ -241,27 +244,38 @@ void ModelPreview::renderText()
     glColor3ub(255, 255, 255);
     int y = height() - 5;
 
+    y -= mDefaultFont->renderText(5, y, cursorText(), width() - 10, true);
+    const QString selection = selectionText();
+    if (!selection.isEmpty())
+        y -= mDefaultFont->renderText(5, y, selection, width() - 10, true);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+QString ModelPreview::cursorText() const
+{
     VnFrame* f = frame(mFrame);
     QString cursor;
     if (f && mCursorMesh >= 0 && (unsigned int)mCursorMesh < f->meshCount() && f->mesh((unsigned int)mCursorMesh))
         cursor = f->mesh((unsigned int)mCursorMesh)->name();
     else
         cursor = i18n("(no mesh under cursor)");
-    y -= mDefaultFont->renderText(5, y, i18n("Mesh under cursor: %1", cursor), width() - 10, true);
+    return i18n("Mesh under cursor: %1", cursor);
+}
 
-    if (f && mSelectedMesh >= 0 && (unsigned int)mSelectedMesh < f->meshCount() &&
-        f->mesh((unsigned int)mSelectedMesh)) {
-        VnMesh* mesh = f->mesh((unsigned int)mSelectedMesh);
-        const QString material = mesh->material() ? mesh->material()->name() : i18n("(None)");
-        const QString text = i18n("Selected mesh: %1 points: %2 material: %3", mesh->name(),
-                                  QString::number(mesh->pointCount()), material);
-        y -= mDefaultFont->renderText(5, y, text, width() - 10, true);
-    }
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+QString ModelPreview::selectionText() const
+{
+    VnFrame* f = frame(mFrame);
+    if (!f || mSelectedMesh < 0 || (unsigned int)mSelectedMesh >= f->meshCount() ||
+        !f->mesh((unsigned int)mSelectedMesh))
+        return QString();
+    VnMesh* mesh = f->mesh((unsigned int)mSelectedMesh);
+    const QString material = mesh->material() ? mesh->material()->name() : i18n("(None)");
+    return i18n("Selected mesh: %1 points: %2 material: %3", mesh->name(), QString::number(mesh->pointCount()),
+                material);
 }
 
 void ModelPreview::load(SpeciesTheme* s, const UnitProperties* prop)
@@ -297,6 +311,7 @@ void ModelPreview::loadObjectModel(SpeciesTheme* s, const QString& object)
 void ModelPreview::setModel(VornaModel* model)
 {
     mModel = model;
+    mNullFrameReported = false;
     if (mModel)
         emit signalMaxFramesChanged(int(mModel->frames()) - 1);
 }
@@ -308,6 +323,7 @@ void ModelPreview::resetModel()
     mModel = nullptr;
     mCursorMesh = -1;
     mSelectedMesh = -1;
+    mNullFrameReported = false;
 }
 
 void ModelPreview::updateCamera(const VnVector3& cameraPos, const VnVector3& lookAt, const VnVector3& up)
@@ -567,6 +583,13 @@ void ModelPreview::mouseMoveEvent(QMouseEvent* e)
     VnVector3 up;
     vnOrbitCamera(mCamera, dy, dx, &newPos, &lookAt, &up);
     updateCamera(newPos, lookAt, up);
+}
+
+void ModelPreview::leaveEvent(QEvent* e)
+{
+    // A pointer outside the view is over none of its meshes.
+    mCursorMesh = -1;
+    VornaGLWidget::leaveEvent(e);
 }
 
 void ModelPreview::wheelEvent(QWheelEvent* e)

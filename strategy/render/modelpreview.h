@@ -42,6 +42,10 @@ public:
     bool wireFrame() const { return mWireFrame; }
     bool construction() const { return mConstruction; }
     VornaGLFont* defaultFont() const { return mDefaultFont; }
+    // The overlay's two lines: the mesh under the cursor, and the selected
+    // mesh (empty when none is selected).
+    QString cursorText() const;
+    QString selectionText() const;
 
     // The mesh index drawn at a widget position, or -1.
     int pickObject(const QPoint& pos);
@@ -88,6 +92,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void leaveEvent(QEvent* e) override;
 
     void renderModel(int mode = -1);
     void renderMeshSelection();
@@ -110,6 +115,8 @@ private:
     bool mDisallowPlacement;
     bool mWireFrame;
     bool mConstruction;
+    // A model without the shown frame says so once, not on every frame.
+    bool mNullFrameReported;
     VnMouseMoveTracker* mMouseMoveTracker;
     VnCamera* mCamera;
 };

@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +73,9 @@ RenderMain::RenderMain() : KXmlGuiWindow(nullptr)
         const QString dir = file.left(file.length() - int(strlen("index.species")));
         SpeciesTheme* theme = new SpeciesTheme(dir, QColor());
         mSpecies.append(theme);
+        // The weapon types ask for their mine and bomb actions while they
+        // are read: the species' actions must be there first.
+        theme->loadActions();
         theme->readUnitConfigs(false);
     }
 
@@ -405,6 +409,12 @@ void RenderMain::slotDebugModels()
         models->addFiles(theme->themePath());
     }
     models->slotUpdate();
+    // Room for the mesh, point and matrix columns side by side, as far as
+    // the screen allows.
+    QSize size = dialog->sizeHint().expandedTo(QSize(1100, 680));
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableSize());
+    dialog->resize(size);
     dialog->show();
 }
 

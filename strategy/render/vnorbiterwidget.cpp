@@ -47,7 +47,10 @@ VnOrbiterWidget::~VnOrbiterWidget()
 void VnOrbiterWidget::setCamera(VnCamera* camera)
 {
     mCamera = camera;
-    slotUpdateGL();
+    // Without a camera there is nothing to draw: the page that holds the
+    // view is hidden until it gets one.
+    if (mCamera)
+        slotUpdateGL();
 }
 
 void VnOrbiterWidget::updateOrbiterPosition(const VnVector3& cameraPos, const VnVector3& lookAt, const VnVector3& up)

@@ -3,13 +3,63 @@
 #include "vncontext.h"
 #include "vndebug.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGLWidget>
+#include <QHash>
 #include <QImage>
 #include <QResizeEvent>
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+// The toolkit knows nothing of the GL windows, so it never repaints them:
+// when another window uncovers one, the server only fills it with its
+// background. The exposures of every GL window are caught on their way
+// into the toolkit and turned into a new frame of the widget that owns it.
+class VornaGLExposeFilter : public QAbstractNativeEventFilter
+{
+public:
+    static VornaGLExposeFilter* instance()
+    {
+        static VornaGLExposeFilter* filter = nullptr;
+        if (!filter && QAbstractEventDispatcher::instance()) {
+            filter = new VornaGLExposeFilter;
+            QAbstractEventDispatcher::instance()->installNativeEventFilter(filter);
+        }
+        return filter;
+    }
+
+    void add(unsigned long window, VornaGLWidget* widget) { mWidgets.insert(window, widget); }
+    void remove(unsigned long window) { mWidgets.remove(window); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_EXPOSE)
+            return false;
+        const auto* expose = static_cast<const xcb_expose_event_t*>(message);
+        // The last of a series of exposures: one frame covers them all.
+        if (expose->count != 0)
+            return false;
+        if (VornaGLWidget* widget = mWidgets.value(expose->window))
+            QMetaObject::invokeMethod(widget, "slotUpdateGL", Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QHash<unsigned long, VornaGLWidget*> mWidgets;
+};
+
+} // namespace
 
 class VornaGLWidget::VornaGLWidgetPrivate
 {
@@ -119,6 +169,18 @@ void VornaGLWidget::createGLWindow()
     // toolkit keeps: it places, shows and feeds input to it as usual.
     d->mWindow = XCreateWindow(dpy, Window(winId()), 0, 0, uint(qMax(1, width())), uint(qMax(1, height())), 0,
                                vi->depth, InputOutput, vi->visual, CWBackPixel | CWBorderPixel | CWColormap, &a);
+    // The pointer must pass through the GL window: were it a window the
+    // pointer can enter, moving onto it would count as leaving the widget
+    // (no hover, no "under the mouse"). An empty input shape makes the
+    // server deliver every pointer event and crossing to the widget's own
+    // window, as if the GL window were not there.
+    int shapeEvent = 0;
+    int shapeError = 0;
+    if (XShapeQueryExtension(dpy, &shapeEvent, &shapeError))
+        XShapeCombineRectangles(dpy, d->mWindow, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+    XSelectInput(dpy, d->mWindow, ExposureMask);
+    if (VornaGLExposeFilter* filter = VornaGLExposeFilter::instance())
+        filter->add(d->mWindow, this);
 
     // Window managers install colour maps only for windows they are told of.
     Window top = Window(window()->winId());
@@ -142,6 +204,15 @@ void VornaGLWidget::destroyGLWindow()
     if (d->mWindow && dpy) {
         XDestroyWindow(dpy, d->mWindow);
         XFlush(dpy);
+    }
+    forgetGLWindow();
+}
+
+void VornaGLWidget::forgetGLWindow()
+{
+    if (d->mWindow) {
+        if (VornaGLExposeFilter* filter = VornaGLExposeFilter::instance())
+            filter->remove(d->mWindow);
     }
     d->mWindow = 0;
 }
@@ -239,7 +310,7 @@ void VornaGLWidget::reparent(QWidget* parent, const QPoint& p, bool showIt)
     setParent(parent);
     move(p);
     if (winId() != before && utah != 1) {
-        d->mWindow = 0;
+        forgetGLWindow();
         if (isValid())
             createGLWindow();
     }
@@ -248,7 +319,7 @@ void VornaGLWidget::reparent(QWidget* parent, const QPoint& p, bool showIt)
         d->mContext = nullptr;
         if (winId() == before)
             destroyGLWindow();
-        d->mWindow = 0;
+        forgetGLWindow();
         setContext(new VnContext(this));
     }
     if (showIt)

@@ -1,9 +1,11 @@
 #pragma once
 // Base of the strategy game's OpenGL views: a plain widget that owns a
 // VnContext and shows it in an X window of the context's visual, laid over
-// the widget's own native window (input is not selected on it, so mouse
-// events reach the widget). It runs initializeGL once, resizeGL whenever
-// the size may have changed and paintGL for every frame.
+// the widget's own native window. The pointer passes through the GL window
+// (mouse events, hovering and crossing belong to the widget), and the
+// widget draws a new frame whenever the server exposes the GL window. It
+// runs initializeGL once, resizeGL whenever the size may have changed and
+// paintGL for every frame.
 #include <QWidget>
 
 class QImage;
@@ -47,6 +49,9 @@ protected:
 private:
     void createGLWindow();
     void destroyGLWindow();
+    // Drops the GL window's id without destroying it (it died with the
+    // widget's old native window).
+    void forgetGLWindow();
 
     class VornaGLWidgetPrivate;
     VornaGLWidgetPrivate* d;

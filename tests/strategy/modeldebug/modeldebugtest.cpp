@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -322,4 +323,78 @@ TEST_F(ModelDebug, BrokenFilesAreSkipped)
     load(path("broken/text.3ds"));
     load(path("models/crate.3ds"));
     EXPECT_NE(w.file(), nullptr);
+}
+
+// A file that cannot be read after one that could: every page forgets the
+// old file (no totals of it stay), and the window says what went wrong
+// until a readable file is chosen again.
+TEST_F(ModelDebug, AFileThatCannotBeReadClearsThePagesAndSaysSo)
+{
+    w.show();
+    load(path("models/crate.3ds"));
+    ASSERT_NE(w.file(), nullptr);
+    EXPECT_FALSE(d()->messageLabel->isVisible());
+    EXPECT_EQ(d()->meshFacesLabel->text(), QStringLiteral("13"));
+    ASSERT_FALSE(d()->nodeFacesLabel->text().isEmpty());
+    ASSERT_GT(d()->frameInput->maximum(), 0);
+
+    const QString broken = path("broken/truncated.3ds");
+    load(broken);
+    EXPECT_EQ(w.file(), nullptr);
+    for (QLabel* total : { d()->meshFacesLabel, d()->meshVerticesLabel, d()->nodeFacesLabel,
+                           d()->nodeVerticesLabel }) {
+        EXPECT_TRUE(total->text().isEmpty()) << total->text().toStdString();
+    }
+    EXPECT_EQ(d()->meshList->topLevelItemCount(), 0);
+    EXPECT_EQ(d()->nodeList->topLevelItemCount(), 0);
+    EXPECT_EQ(d()->materialList->count(), 0);
+    EXPECT_EQ(d()->frameInput->maximum(), 0);
+    EXPECT_TRUE(d()->messageLabel->isVisible());
+    EXPECT_TRUE(d()->messageLabel->text().startsWith(QStringLiteral("Could not read ") + broken + ": truncated file"))
+        << d()->messageLabel->text().toStdString();
+
+    load(path("models/crate.3ds"));
+    EXPECT_FALSE(d()->messageLabel->isVisible());
+    EXPECT_EQ(d()->meshFacesLabel->text(), QStringLiteral("13"));
+}
+
+// Every list's columns are as wide as their titles and texts, and the point
+// list keeps room for all of its columns.
+TEST_F(ModelDebug, ColumnsFitTheirTitlesAndTexts)
+{
+    w.resize(1000, 640);
+    w.show();
+    load(path("models/crate.3ds"));
+    w.metaObject()->invokeMethod(&w, "slotDisplayMesh", Q_ARG(QTreeWidgetItem*, meshLine(QStringLiteral("crate"))));
+    QListWidgetItem* wood = d()->materialList->findItems(QStringLiteral("crate_wood"), Qt::MatchExactly).value(0);
+    w.metaObject()->invokeMethod(&w, "slotDisplayMaterial", Q_ARG(QListWidgetItem*, wood));
+    ASSERT_GT(d()->pointList->topLevelItemCount(), 0);
+    ASSERT_GT(d()->faceList->topLevelItemCount(), 0);
+    ASSERT_GT(d()->textureMapList->topLevelItemCount(), 0);
+    w.metaObject()->invokeMethod(&w, "slotDisplayNode", Q_ARG(QTreeWidgetItem*, d()->nodeList->topLevelItem(0)));
+    d()->nodeObjectData->findChildren<QPushButton*>().value(0)->click();
+    ASSERT_GT(d()->trackWidget->keyList()->topLevelItemCount(), 0);
+
+    const struct {
+        const char* name;
+        QTreeWidget* list;
+    } lists[] = { { "meshes", d()->meshList },
+                  { "faces", d()->faceList },
+                  { "points", d()->pointList },
+                  { "texture maps", d()->textureMapList },
+                  { "nodes", d()->nodeList },
+                  { "track keys", d()->trackWidget->keyList() } };
+    for (const auto& l : lists) {
+        const QAbstractItemView* view = l.list;
+        int whole = 0;
+        for (int c = 0; c < l.list->columnCount(); c++) {
+            const int needed = qMax(view->sizeHintForColumn(c), l.list->header()->sectionSizeHint(c));
+            EXPECT_GE(l.list->columnWidth(c), needed) << l.name << " column " << c << " \""
+                                                      << l.list->headerItem()->text(c).toStdString() << "\"";
+            whole += needed;
+        }
+        if (l.list == d()->pointList) {
+            EXPECT_GE(l.list->viewport()->width(), whole) << "every point column in view";
+        }
+    }
 }

@@ -87,6 +87,44 @@ TEST(Vn3dsDebugProgram, ShowsModelsAndClosesCleanly)
     const QString err = QString::fromLocal8Bit(program.readAllStandardError());
     // Loading the chosen model lists its meshes.
     EXPECT_TRUE(err.contains(QStringLiteral("slotConstructMeshList"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("ERROR"))) << err.toStdString();
+}
+
+// A file that cannot be read: the first entry is shown at the start, and
+// choosing between it and a good one with the keyboard changes what the
+// window shows each time, and back again.
+TEST(Vn3dsDebugProgram, AFileThatCannotBeReadIsShownAsSuch)
+{
+    vntest::TempDir home;
+    home.write("data/vorna/themes/t/a_broken.3ds", "not a model");
+    const std::string crate = qEnvironmentVariable("VN_DATA_DIR").toStdString() + "/vorna/themes/samples/models/crate.3ds";
+    home.write("data/vorna/themes/t/b_crate.3ds", vntest::readFile(crate));
+    QProcess program;
+    startProgram(program, home, QString::fromStdString(home.file("data")));
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = findWindow("Debug 3ds files");
+    ASSERT_FALSE(window.isEmpty()) << program.readAllStandardError().toStdString();
+    QTest::qWait(1000);
+    QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("skipping"))) << "the first entry is read at the start";
+
+    auto shot = [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
+    const QImage broken = shot();
+    sendKey(window, "Down");
+    QTest::qWait(1000);
+    const QImage good = shot();
+    EXPECT_NE(good, broken);
+    err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("slotConstructMeshList"))) << err.toStdString();
+    sendKey(window, "Up");
+    QTest::qWait(1000);
+    EXPECT_EQ(shot(), broken) << "the message and the empty pages again";
+    broken.save(QStringLiteral("vn3dsdebug-broken.png"));
+    good.save(QStringLiteral("vn3dsdebug-good.png"));
+
+    sendKey(window, "Escape");
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST(Vn3dsDebugProgram, NoModelsStillOpensAndCloses)

@@ -287,9 +287,12 @@ TEST(VnNodeTracksWidget, OneButtonAtATime)
 TEST(VnTrackWidget, FlagListsAndKeyTexts)
 {
     VnTrackWidget view;
+    // The flag list shows only for a track with flags.
+    EXPECT_TRUE(view.flagList()->isHidden());
     Vn3DSTrackLin3 track;
     track.flags = 0x4;
     view.slotDisplayTrack(&track);
+    EXPECT_FALSE(view.flagList()->isHidden());
     ASSERT_EQ(view.flagList()->count(), 1);
     EXPECT_EQ(view.flagList()->item(0)->text(), QStringLiteral("Some flags not recognized! Remaining: 4"));
     track.flags = 0x3;
@@ -299,6 +302,8 @@ TEST(VnTrackWidget, FlagListsAndKeyTexts)
     EXPECT_EQ(view.flagList()->item(1)->text(), QStringLiteral("LIB3DS_SMOOTH"));
     EXPECT_EQ(view.keyList()->headerItem()->text(view.keyDataColumn(0)), QStringLiteral("value"));
     EXPECT_TRUE(view.keyList()->headerItem()->text(view.keyDataColumn(3)).isEmpty());
+    view.slotDisplayTrack(nullptr);
+    EXPECT_TRUE(view.flagList()->isHidden());
 
     struct Case {
         int frame;

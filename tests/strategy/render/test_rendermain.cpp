@@ -22,22 +22,31 @@
 
 #include "harness/debugcapture.h"
 #include "harness/tempdir.h"
+#include "harness/xinput.h"
 
 #include <KSelectAction>
 #include <KToggleAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <memory>
 
 #include <GL/gl.h>
 
@@ -47,6 +56,24 @@ QImage grab(QWidget* w)
 {
     QCoreApplication::processEvents();
     return QGuiApplication::primaryScreen()->grabWindow(w->winId()).toImage();
+}
+
+int countPixels(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); y++) {
+        for (int x = 0; x < image.width(); x++) {
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
+                n++;
+        }
+    }
+    return n;
+}
+
+// The error lines among captured debug lines.
+QStringList errorLines(DebugCapture& capture)
+{
+    return capture.linesWith(QStringLiteral("ERROR: "));
 }
 
 class RenderMainTest : public testing::Test
@@ -218,6 +245,257 @@ TEST_F(RenderMainTest, PickingHidingAndSelection)
     panel->unHideAllButton()->click();
     EXPECT_FALSE(frame->hidden(m));
     EXPECT_EQ(preview->pickObject(center()), m);
+}
+
+// The same through the X server's own pointer and buttons: hovering names
+// the mesh in the overlay, a left click selects it and enables the hide
+// buttons, "Hide" clicked with the mouse hides it.
+TEST_F(RenderMainTest, TheRealMouseNamesSelectsAndHidesMeshes)
+{
+    showTank();
+    VnFrame* frame = preview->frame(0);
+    ASSERT_NE(frame, nullptr);
+    const int m = preview->pickObject(center());
+    ASSERT_GE(m, 0);
+    const QString name = frame->mesh(m)->name();
+    // The overlay's first line, and the whole view.
+    const QRect line(preview->mapToGlobal(QPoint(0, 0)), QSize(preview->width(), 18));
+    const QRect view(preview->mapToGlobal(QPoint(0, 0)), preview->size());
+    const QRgb green = qRgb(0, 255, 0);
+
+    vntest::xPointerTo(preview, QPoint(4, preview->height() - 4));
+    QTest::qWait(150);
+    EXPECT_EQ(preview->cursorMesh(), -1);
+    EXPECT_EQ(preview->cursorText(), QStringLiteral("Mesh under cursor: (no mesh under cursor)"));
+    const QImage nothing = vntest::xScreen(line);
+
+    vntest::xPointerTo(preview, center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->cursorMesh() == m; }, 5000)) << preview->cursorMesh();
+    EXPECT_EQ(preview->cursorText(), QStringLiteral("Mesh under cursor: ") + name);
+    QTest::qWait(150);
+    EXPECT_NE(vntest::xScreen(line), nothing) << "the overlay names the mesh";
+    EXPECT_FALSE(panel->hideButton()->isEnabled());
+    EXPECT_EQ(countPixels(vntest::xScreen(view), green), 0);
+
+    vntest::xClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->selectedMesh() == m; }, 5000));
+    EXPECT_TRUE(preview->selectionText().startsWith(QStringLiteral("Selected mesh: ") + name + " points: "))
+        << preview->selectionText().toStdString();
+    EXPECT_TRUE(panel->hideButton()->isEnabled());
+    EXPECT_TRUE(panel->hideOthersButton()->isEnabled());
+    QTest::qWait(150);
+    const QImage selected = vntest::xScreen(view);
+    EXPECT_GT(countPixels(selected, green), 20) << "the selected mesh's box";
+    selected.save(QStringLiteral("preview-selected.png"));
+
+    vntest::xPointerTo(panel->hideButton(), panel->hideButton()->rect().center());
+    vntest::xClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->hidden(m); }, 5000));
+    EXPECT_EQ(preview->selectedMesh(), -1);
+    EXPECT_FALSE(panel->hideButton()->isEnabled());
+    EXPECT_FALSE(panel->hideOthersButton()->isEnabled());
+    EXPECT_EQ(preview->cursorText(), QStringLiteral("Mesh under cursor: (no mesh under cursor)"))
+        << "the pointer left the view";
+    QTest::qWait(150);
+    EXPECT_EQ(countPixels(vntest::xScreen(view), green), 0);
+    EXPECT_NE(vntest::xScreen(view), selected);
+
+    // Back over the view the hidden mesh is not named; "UnHide all" brings
+    // it back under the pointer.
+    vntest::xPointerTo(preview, center());
+    QTest::qWait(150);
+    EXPECT_NE(preview->cursorMesh(), m);
+    vntest::xPointerTo(panel->unHideAllButton(), panel->unHideAllButton()->rect().center());
+    vntest::xClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->hidden(m); }, 5000));
+    vntest::xPointerTo(preview, center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->cursorMesh() == m; }, 5000));
+
+    // Other tests send their own events: the pointer goes out of the way.
+    vntest::xPointerTo(QPoint(1279, 1023));
+}
+
+// The right button turns the camera about the model, the wheel moves it.
+TEST_F(RenderMainTest, TheRealMouseTurnsAndMovesTheCamera)
+{
+    showTank();
+    const QRect view(preview->mapToGlobal(QPoint(0, 0)), preview->size());
+    vntest::xPointerTo(preview, center());
+    QTest::qWait(150);
+    const QImage start = vntest::xScreen(view);
+
+    QSignalSpy changed(preview, &ModelPreview::signalCameraChanged);
+    vntest::xClick(4, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 2; }, 5000)) << changed.count();
+    EXPECT_FLOAT_EQ(preview->camera()->cameraPos().z(), 0.0f) << "two steps forward";
+    vntest::xClick(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 3; }, 5000));
+    EXPECT_FLOAT_EQ(preview->camera()->cameraPos().z(), 1.0f);
+    QTest::qWait(150);
+    const QImage nearer = vntest::xScreen(view);
+    EXPECT_NE(nearer, start);
+
+    // A drag to the right turns the camera about the y axis by one degree
+    // a pixel; its distance to the origin stays.
+    const float distance = preview->camera()->cameraPos().length();
+    vntest::xButton(3, true);
+    vntest::xPointerTo(preview, center() + QPoint(45, 0));
+    vntest::xPointerTo(preview, center() + QPoint(90, 0));
+    vntest::xButton(3, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::fabs(preview->camera()->cameraPos().x()) > 0.5f; }, 5000));
+    EXPECT_NEAR(preview->camera()->cameraPos().length(), distance, 1e-3);
+    EXPECT_NEAR(std::fabs(preview->camera()->cameraPos().x()), distance, 1e-2) << "a quarter turn";
+    QTest::qWait(150);
+    EXPECT_NE(vntest::xScreen(view), nearer);
+
+    vntest::xPointerTo(QPoint(1279, 1023));
+}
+
+// A model whose file could not be read has no frame to show: the preview
+// says so once each time it is chosen, not on every frame.
+TEST_F(RenderMainTest, AModelThatFailedToLoadIsReportedOncePerChoice)
+{
+    vntest::TempDir data;
+    data.write("index.species", "[Vorna Species]\nIdentifier=Broken\n");
+    data.write("units/wreck/index.unit", "[Vorna Unit]\nId=1\nName=Wreck\nIsFacility=false\n");
+    data.write("units/wreck/unit.3ds", "not a model at all");
+    SpeciesTheme theme(QString::fromStdString(data.path()) + "/", QColor());
+    theme.readUnitConfigs(false);
+    const UnitProperties* wreck = theme.unitProperties(1);
+    ASSERT_NE(wreck, nullptr);
+
+    for (int choice = 1; choice <= 2; choice++) {
+        DebugCapture capture;
+        preview->load(&theme, wreck);
+        ASSERT_NE(preview->model(), nullptr);
+        ASSERT_EQ(preview->frame(0), nullptr);
+        for (int i = 0; i < 5; i++)
+            preview->slotUpdateGL();
+        QTest::qWait(300);
+        EXPECT_EQ(capture.linesWith(QStringLiteral("NULL frame")).count(), 1) << choice;
+    }
+    // The model belongs to the theme, which goes before the window.
+    showTank();
+}
+
+// Starting the window on the sample species writes no error line: the
+// weapons find their actions, and the orbiter waits for its camera.
+TEST_F(RenderMainTest, StartingWritesNoErrorLine)
+{
+    // The program has one window: the fixture's goes first.
+    delete window;
+    window = nullptr;
+    DebugCapture capture;
+    window = new RenderMain();
+    window->resize(900, 640);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->changeUnit(QStringLiteral("Human"), QStringLiteral("Tank"));
+    QTest::qWait(300);
+    EXPECT_TRUE(errorLines(capture).isEmpty()) << errorLines(capture).join('\n').toStdString();
+}
+
+// The GL views draw again when another window that covered them goes: the
+// orbiter draws only on changes, so without that it stayed blank.
+TEST_F(RenderMainTest, GLViewsRedrawWhenAnotherWindowUncoversThem)
+{
+    showTank();
+    QWidget* orbiter = window->findChild<QWidget*>(QStringLiteral("orbitercamera"));
+    ASSERT_NE(orbiter, nullptr);
+    QTabWidget* tabs = window->findChild<QTabWidget*>(QStringLiteral("cameratabwidget"));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentWidget(orbiter);
+    QTest::qWait(300);
+    const QRect area(orbiter->mapToGlobal(QPoint(0, 0)), orbiter->size());
+    const QRect previewArea(preview->mapToGlobal(QPoint(0, 0)), preview->size());
+    const QImage before = vntest::xScreen(area);
+    ASSERT_GT(countPixels(before, qRgb(0, 255, 0)), 100) << "the orbiter's camera cube";
+
+    for (bool glWindow : {false, true}) {
+        // A plain window, and then the species dialog, which loads models in
+        // a GL context of its own.
+        if (glWindow)
+            window->action("debug_species")->trigger();
+        std::unique_ptr<QWidget> cover(new QWidget);
+        cover->setAutoFillBackground(true);
+        cover->setPalette(QPalette(Qt::red));
+        cover->setGeometry(area.united(previewArea));
+        cover->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cover.get()));
+        QTest::qWait(200);
+        cover.reset();
+        for (QDialog* d : window->findChildren<QDialog*>())
+            d->close();
+        QTest::qWait(400);
+        const QImage after = vntest::xScreen(area);
+        EXPECT_EQ(after, before) << glWindow;
+        EXPECT_EQ(countPixels(vntest::xScreen(previewArea), qRgb(255, 0, 0)), 0) << glWindow;
+    }
+}
+
+// Debug > Debug Models chosen with the mouse: the dialog fits on the
+// screen, and a mesh clicked in its list shows its points with every
+// column in view, each as wide as its title and texts.
+TEST_F(RenderMainTest, DebugModelsChosenWithTheMouseIsReadable)
+{
+    QMenuBar* bar = window->menuBar();
+    QAction* debug = nullptr;
+    for (QAction* a : bar->actions()) {
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Debug"))
+            debug = a;
+    }
+    ASSERT_NE(debug, nullptr);
+    vntest::xPointerTo(bar, bar->actionGeometry(debug).center());
+    vntest::xClick(1);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* models = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->text() == QLatin1String("Debug &Models"))
+            models = a;
+    }
+    ASSERT_NE(models, nullptr);
+    vntest::xPointerTo(menu, menu->actionGeometry(models).center());
+    vntest::xClick(1);
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = window->findChild<QDialog*>(QStringLiteral("debugmodelsdialog"));
+        return dialog && dialog->isVisible();
+    }));
+    QTest::qWait(300);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->width() << "x" << dialog->height();
+
+    QTreeWidget* meshes = nullptr;
+    QTreeWidget* points = nullptr;
+    for (QTreeWidget* list : dialog->findChildren<QTreeWidget*>()) {
+        if (list->headerItem()->text(0) == QLatin1String("Name") && list->columnCount() == 7)
+            meshes = list;
+        if (list->headerItem()->text(0) == QLatin1String("Point"))
+            points = list;
+    }
+    ASSERT_TRUE(meshes && points);
+    ASSERT_GT(meshes->topLevelItemCount(), 0);
+    const QRect line = meshes->visualItemRect(meshes->topLevelItem(0));
+    // The line is wider than the list: its name, at the left, is in view.
+    vntest::xPointerTo(meshes->viewport(), QPoint(line.left() + 10, line.center().y()));
+    vntest::xClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return points->topLevelItemCount() > 0; }));
+    QTest::qWait(200);
+    int whole = 0;
+    for (QTreeWidget* list : {meshes, points}) {
+        for (int c = 0; c < list->columnCount(); c++) {
+            const QAbstractItemView* view = list;
+            const int needed = qMax(view->sizeHintForColumn(c), list->header()->sectionSizeHint(c));
+            EXPECT_GE(list->columnWidth(c), needed) << list->headerItem()->text(c).toStdString();
+            if (list == points)
+                whole += needed;
+        }
+    }
+    EXPECT_GE(points->viewport()->width(), whole) << "every point column in view";
+    vntest::xScreen(dialog).save(QStringLiteral("debug-models.png"));
+    dialog->close();
+    vntest::xPointerTo(QPoint(1279, 1023));
 }
 
 TEST_F(RenderMainTest, BackgroundColourAndPlacementTint)

@@ -1,8 +1,9 @@
 // The vnrender program on the private X server: command-line checks that end
-// before the event loop, and a session driven with xdotool through the run
+// before the event loop, and sessions driven with xdotool through the run
 // command's own start-up script.
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "harness/xinput.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -37,10 +38,7 @@ std::vector<std::string> errorLines(const std::string& err)
         if (end == std::string::npos)
             end = err.size();
         const std::string line = err.substr(start, end - start);
-        // The sample species' reduced load names two weapon actions it has
-        // not loaded; that is the species data's own report.
-        if (line.find("ERROR: ") != std::string::npos && line.find("No action with name") == std::string::npos &&
-            line.find("VnOrbiterWidget") == std::string::npos)
+        if (line.find("ERROR: ") != std::string::npos)
             lines.push_back(line.substr(line.find("ERROR: ")));
         start = end + 1;
     }
@@ -94,17 +92,12 @@ TEST(VnRenderProgram, HelpListsTheOptionsWithTheirAliases)
         EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
 }
 
-std::string xdotool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv = {"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return vntest::runProgram(argv).out;
-}
+using vntest::xdotool;
 
 // The window stands at the screen's corner: no window manager places it.
 QImage shot()
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1000, 720).toImage();
+    return vntest::xScreen(QRect(0, 0, 1000, 720));
 }
 
 // A loaded machine can take a while to draw what the last input asked for:
@@ -134,10 +127,11 @@ bool plain(const QImage& image)
     return true;
 }
 
-TEST(VnRenderProgram, SessionDrivenWithTheMouseAndKeyboard)
+// Starts vnrender through the run command's own start-up for it (without
+// its build step), with the arguments given, and waits for its window.
+void startProgram(QProcess& program, const vntest::TempDir& home, const QString& arguments,
+                  QProcess::ProcessChannelMode errors)
 {
-    vntest::TempDir home;
-    QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const std::string& e : programEnv(home)) {
         const size_t eq = e.find('=');
@@ -145,10 +139,10 @@ TEST(VnRenderProgram, SessionDrivenWithTheMouseAndKeyboard)
     }
     env.insert(QStringLiteral("VN_BUILD_DIR"), qEnvironmentVariable("VN_BUILD_DIR"));
     program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The run command's own start-up for vnrender, without its build step.
+    program.setProcessChannelMode(errors);
     program.start(QStringLiteral("bash"),
-                  {QStringLiteral("-c"), QStringLiteral("source \"$VN_SOURCE_DIR/tools/run.d/vnrender.sh\" && vn_run")});
+                  {QStringLiteral("-c"),
+                   QStringLiteral("source \"$VN_SOURCE_DIR/tools/run.d/vnrender.sh\" && vn_run ") + arguments});
     ASSERT_TRUE(program.waitForStarted());
     std::string window;
     for (int i = 0; i < 100 && window.empty(); i++) {
@@ -156,6 +150,26 @@ TEST(VnRenderProgram, SessionDrivenWithTheMouseAndKeyboard)
         window = xdotool({"search", "--name", "Vorna Rendering tester"});
     }
     ASSERT_FALSE(window.empty()) << "no vnrender window";
+}
+
+// File > Quit; the program ends with status 0.
+void quitProgram(QProcess& program)
+{
+    xdotool({"mousemove", "20", "10", "click", "1"});
+    QTest::qWait(400);
+    xdotool({"key", "Down", "Return"});
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(VnRenderProgram, SessionDrivenWithTheMouseAndKeyboard)
+{
+    vntest::TempDir home;
+    QProcess program;
+    startProgram(program, home, QString(), QProcess::ForwardedErrorChannel);
+    if (HasFatalFailure())
+        return;
 
     struct Step {
         const char* what;
@@ -186,13 +200,83 @@ TEST(VnRenderProgram, SessionDrivenWithTheMouseAndKeyboard)
         before = after;
     }
 
-    // File > Quit.
-    xdotool({"mousemove", "20", "10", "click", "1"});
-    QTest::qWait(400);
-    xdotool({"key", "Down", "Return"});
-    ASSERT_TRUE(program.waitForFinished(15000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    quitProgram(program);
+    if (!qEnvironmentVariableIsEmpty("VN_KEEP_SHOTS"))
+        vntest::runProgram({"cp", "-r", home.path() + "/.", qEnvironmentVariable("VN_KEEP_SHOTS").toStdString()});
+}
+
+// Counts the pixels of a rectangle that a test accepts.
+template <typename Accept>
+int countPixels(const QImage& image, const QRect& rect, Accept accept)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); y++) {
+        for (int x = rect.left(); x <= rect.right(); x++) {
+            if (accept(QColor(image.pixel(x, y))))
+                n++;
+        }
+    }
+    return n;
+}
+
+bool green(const QColor& c)
+{
+    return c == QColor(0, 255, 0);
+}
+
+// An enabled button's text is near black; a disabled one's is grey.
+bool dark(const QColor& c)
+{
+    return c.red() < 80 && c.green() < 80 && c.blue() < 80;
+}
+
+// What a new user does first: start on the sample data, look at the
+// factory from further away, point at its roof, click it and hide it. The
+// start writes no error line; the overlay, the selection box and the hide
+// buttons answer the real mouse.
+TEST(VnRenderProgram, PickingByMouseOnACleanStart)
+{
+    vntest::TempDir home;
+    QProcess program;
+    startProgram(program, home, QStringLiteral("--species Human --unit Factory"), QProcess::SeparateChannels);
+    if (HasFatalFailure())
+        return;
+    // Where the panel and the preview stand in the window at the corner.
+    const QRect overlay(358, 27, 340, 14);
+    const QRect preview(356, 24, 640, 690);
+    const QRect hideButtons(0, 188, 232, 22);
+    const QPoint roof(700, 400);
+
+    QImage image = shotWhen([&](const QImage& i) { return !plain(i); });
+    // Four steps back: the factory stands whole in the middle, with black
+    // round it.
+    vntest::xPointerTo(roof);
+    xdotool({"click", "--repeat", "4", "--delay", "100", "5"});
+    vntest::xPointerTo(QPoint(980, 700));
+    image = shotWhen([&](const QImage& i) { return i.pixel(overlay.right() + 5, overlay.center().y()) == qRgb(0, 0, 0); });
+    vntest::xPointerTo(QPoint(690, 390));
+    vntest::xPointerTo(roof);
+    const QImage hovered = shotWhen([&](const QImage& i) { return i.copy(overlay) != image.copy(overlay); });
+    EXPECT_NE(hovered.copy(overlay), image.copy(overlay)) << "the overlay names the roof";
+    EXPECT_EQ(countPixels(hovered, preview, green), 0);
+
+    vntest::xClick(1);
+    const QImage selected = shotWhen([&](const QImage& i) { return countPixels(i, preview, green) > 20; });
+    EXPECT_GT(countPixels(selected, preview, green), 20) << "the roof's selection box";
+    EXPECT_EQ(countPixels(hovered, hideButtons, dark), 0) << "Hide and Hide others disabled";
+    EXPECT_GT(countPixels(selected, hideButtons, dark), 20) << "Hide and Hide others enabled";
+
+    vntest::xPointerTo(QPoint(55, 199));
+    vntest::xClick(1);
+    const QImage hidden = shotWhen([&](const QImage& i) { return countPixels(i, preview, green) == 0; });
+    EXPECT_EQ(countPixels(hidden, preview, green), 0);
+    EXPECT_NE(hidden.copy(preview), selected.copy(preview)) << "the roof is gone";
+    EXPECT_EQ(countPixels(hidden, hideButtons, dark), 0) << "both disabled again";
+    hidden.save(QString::fromStdString(home.file("hidden.png")));
+
+    quitProgram(program);
+    const std::string err = program.readAllStandardError().toStdString();
+    EXPECT_EQ(errorLines(err), std::vector<std::string>()) << err;
     if (!qEnvironmentVariableIsEmpty("VN_KEEP_SHOTS"))
         vntest::runProgram({"cp", "-r", home.path() + "/.", qEnvironmentVariable("VN_KEEP_SHOTS").toStdString()});
 }

@@ -12,6 +12,7 @@
 #include "speciestheme.h"
 #include "unit.h"
 #include "vnautogamecamera.h"
+#include "vngltooltip.h"
 #include "vngamecamera.h"
 #include "vngroundrenderer.h"
 #include "vninfo.h"
@@ -34,6 +35,7 @@
 
 #include "harness/debugcapture.h"
 #include "harness/tempdir.h"
+#include "harness/xinput.h"
 
 #include <QApplication>
 #include <libkdegamesprivate/kgame/kgameio.h>
@@ -928,6 +930,82 @@ TEST_F(ViewInputTest, MovesTrackTheCursorOnTheGround)
     EXPECT_FLOAT_EQ(mView->cursorWorldPos()[1], y);
     EXPECT_EQ(mView->cursorCanvasPos(), QPoint(int(x * 48), int(-y * 48)));
     EXPECT_FLOAT_EQ(mView->cursorCanvasVector().z(), z);
+}
+
+// The view driven through the X server's own pointer and buttons, as a
+// player drives it: resting on a unit shows its tooltip, a click selects
+// it, a left drag selects by rectangle, a right drag moves the camera and
+// the wheel zooms.
+TEST_F(ViewInputTest, TheRealMouseHoversClicksDragsAndTurnsTheWheel)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mView));
+    const QRect screen(mView->mapToGlobal(QPoint(0, 0)), mView->size());
+    mView->setToolTipUpdatePeriod(50);
+    const QPoint onUnit = windowOf(mUnits[1]);
+    vntest::xPointerTo(QPoint(1279, 1023));
+    redraw();
+    const QImage away = vntest::xScreen(screen);
+
+    // Hovering: the cursor follows on the ground, the tooltip names the unit.
+    vntest::xPointerTo(mView, onUnit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mView->toolTip()->showTip() && mView->toolTip()->item() == mUnits[1]; },
+                                5000))
+        << "no tooltip for the unit under the pointer";
+    EXPECT_FALSE(mView->toolTip()->text().isEmpty());
+    EXPECT_TRUE(mInput->calls.contains(QStringLiteral("updateCursor")));
+    float x = 0, y = 0, z = 0;
+    ASSERT_TRUE(mView->mapCoordinates(onUnit, &x, &y, &z));
+    EXPECT_EQ(mView->cursorCanvasPos(), QPoint(int(x * 48), int(-y * 48)));
+    redraw();
+    EXPECT_NE(vntest::xScreen(screen), away) << "the tooltip";
+
+    // A click selects the unit; the view draws its selection box.
+    mInput->clear();
+    vntest::xClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mView->selection()->units() == QList<Unit*>({mUnits[1]}); }, 5000));
+    EXPECT_EQ(mInput->orders(), QStringList({"canSelect"}));
+
+    // A left drag shows the rectangle and selects what it holds.
+    const QRect around = windowAround(7, 7, 10, 8);
+    vntest::xPointerTo(mView, around.topLeft());
+    vntest::xButton(1, true);
+    vntest::xPointerTo(mView, around.center());
+    vntest::xPointerTo(mView, around.bottomRight());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mView->selectionRectVisible(); }, 5000));
+    EXPECT_EQ(mView->selectionRect(), QRect(around.topLeft(), around.bottomRight()));
+    redraw();
+    const QImage dragging = vntest::xScreen(screen);
+    vntest::xButton(1, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mView->selectionRectVisible(); }, 5000));
+    const QList<Unit*> now = mView->selection()->units();
+    EXPECT_EQ(QSet<Unit*>(now.begin(), now.end()), QSet<Unit*>({mUnits[1], mUnits[2]}));
+    redraw();
+    EXPECT_NE(vntest::xScreen(screen), dragging) << "the rectangle is gone";
+
+    // A right drag moves the camera and gives no order.
+    const VnVector3 before = mView->camera()->lookAt();
+    mInput->clear();
+    vntest::xPointerTo(mView, QPoint(160, 120));
+    vntest::xButton(3, true);
+    vntest::xPointerTo(mView, QPoint(175, 130));
+    vntest::xPointerTo(mView, QPoint(190, 140));
+    vntest::xButton(3, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !same(mView->camera()->lookAt(), before); }, 5000));
+    EXPECT_TRUE(mInput->orders().isEmpty()) << mInput->calls.join(", ").toStdString();
+
+    // The wheel zooms one unit a notch.
+    mView->camera()->setPosZ(20.0f);
+    mView->cameraChanged();
+    vntest::xClick(4, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mView->camera()->posZ() < 19.5f; }, 5000));
+    QTest::qWait(100);
+    EXPECT_FLOAT_EQ(mView->camera()->posZ(), 18.0f);
+    vntest::xClick(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mView->camera()->posZ() > 18.5f; }, 5000));
+    EXPECT_FLOAT_EQ(mView->camera()->posZ(), 19.0f);
+
+    // Other tests send their own events: the pointer goes out of the way.
+    vntest::xPointerTo(QPoint(1279, 1023));
 }
 
 TEST_F(ViewInputTest, CameraDebugBlock)

@@ -31,6 +31,7 @@
 
 #include <KActionCollection>
 #include <KActionMenu>
+#include <KLocalizedString>
 #include <KToggleAction>
 
 #include <QDir>
@@ -112,6 +113,10 @@ protected:
     {
         return mWidget->actionCollection()->action(QString::fromLatin1(name));
     }
+
+    // An action's text as written: once the window is active, KDE's
+    // accelerator check may mark a letter of any menu entry at any time.
+    static QString plainText(const QAction* a) { return KLocalizedString::removeAcceleratorMarker(a->text()); }
 
     // Where the first display looks after initGameMode when it looked at a
     // remembered point before; a loaded game reads its header back first,
@@ -491,8 +496,8 @@ TEST_F(MainWidgetTest, DigitsSelectAndCtrlDigitsStoreGroups)
     // An empty group selects nothing.
     QTest::keyClick(mWidget, Qt::Key_5);
     EXPECT_TRUE(selection->isEmpty());
-    EXPECT_EQ(action("select_group_0")->text(), QStringLiteral("Select Group 10"));
-    EXPECT_EQ(action("create_group_4")->text(), QStringLiteral("Create Group 4"));
+    EXPECT_EQ(plainText(action("select_group_0")), QStringLiteral("Select Group 10"));
+    EXPECT_EQ(plainText(action("create_group_4")), QStringLiteral("Create Group 4"));
 }
 
 TEST_F(MainWidgetTest, SwitchesAfterInitKActions)
@@ -571,7 +576,7 @@ TEST_F(MainWidgetTest, DebugMenuSendsCheatMessages)
     ASSERT_EQ(menus.count(), 1);
     const QList<QAction*> items = menus.first()->menu()->actions();
     ASSERT_EQ(items.count(), 7);
-    EXPECT_EQ(items.at(3)->text(), QStringLiteral("Minerals -= 1000"));
+    EXPECT_EQ(plainText(items.at(3)), QStringLiteral("Minerals -= 1000"));
     items.at(3)->trigger();
     ASSERT_TRUE(waitFor([&] { return !sent.isEmpty(); }));
     ASSERT_EQ(sent.count(), 1);
