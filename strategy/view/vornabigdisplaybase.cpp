@@ -45,7 +45,6 @@
 #include "vornaparticle.h"
 #include "vornaparticlesystem.h"
 #include "vornaprofiling.h"
-#include "vornascript.h"
 
 #include <KLocalizedString>
 #include <QApplication>
@@ -163,7 +162,6 @@ void VornaBigDisplayBase::init()
 {
     d = new VornaBigDisplayBasePrivate;
     mCanvas = nullptr;
-    VornaScript::mDisplay = this;
     d->mRenderItemList = new VnItemList(false);
     mSelection = new VnSelection(this);
     connect(mSelection, &VnSelection::signalSelectionChanged, this, &VornaBigDisplayBase::signalSelectionChanged);
@@ -200,9 +198,6 @@ VornaBigDisplayBase::~VornaBigDisplayBase()
         d->mLights.clear();
     }
     clearPlacementPreview();
-    // The scripts must not reach a view that is gone.
-    if (VornaScript::mDisplay == this)
-        VornaScript::mDisplay = nullptr;
     delete d;
 }
 

@@ -19,7 +19,6 @@
 #include "vornaconfig.h"
 #include "vornamap.h"
 #include "vornaparticlesystemproperties.h"
-#include "vornascript.h"
 #include "vornaglchat.h"
 #include "vornaglfont.h"
 #include "vornaprofiling.h"
@@ -142,17 +141,15 @@ protected:
     }
 };
 
-TEST_F(DisplayTest, EveryViewGetsAMainLightAndScriptsForgetDeadViews)
+TEST_F(DisplayTest, EveryViewGetsAMainLight)
 {
     for (int i = 0; i < 9; i++) {
         DebugCapture capture;
         auto* view = new VornaBigDisplayBase(nullptr);
         ASSERT_TRUE(view->isValid());
-        EXPECT_EQ(VornaScript::mDisplay, view);
         EXPECT_EQ(view->lightCount(), 1) << "view " << i;
         EXPECT_TRUE(view->light(0)) << "view " << i;
         delete view;
-        EXPECT_EQ(VornaScript::mDisplay, nullptr);
         EXPECT_TRUE(capture.linesWith("Main light has id").isEmpty()) << capture.lines().join('\n').toStdString();
     }
 }
