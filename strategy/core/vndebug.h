@@ -2,7 +2,7 @@
 // Area-based debug output of the strategy game and its companion programs.
 // A caller asks for a stream for a level and an area, streams text into it
 // and ends the line with endl:
-//     vnWarning(300) << "[" << Q_FUNC_INFO << "] " << "no player" << endl;
+//     vnWarning(300) << "no player " << id << endl;
 // Where each finished line goes is chosen per area and level in "vndebugrc";
 // area names come from "vndebug.areas".
 #include <QObject>
@@ -149,6 +149,16 @@ struct VnDebugBoxes {
     void (*showMissingAreas)(const QString& title, const QString& text) = nullptr;
 };
 void vnSetDebugBoxes(const VnDebugBoxes& boxes);
+
+// Lines that start with the signature of the function they come from, as
+// most of the game's warnings and errors do. The arguments are those of
+// vnDebug, vnWarning and vnError:
+//     VN_WARNING(300) << "no player" << endl;
+// in void Player::init() writes "WARNING: [void Player::init()] no player".
+#define VN_FUNCTION_LINE(stream) ((stream) << "[" << Q_FUNC_INFO << "] ")
+#define VN_DEBUG(...) VN_FUNCTION_LINE(vnDebug(__VA_ARGS__))
+#define VN_WARNING(...) VN_FUNCTION_LINE(vnWarning(__VA_ARGS__))
+#define VN_ERROR(...) VN_FUNCTION_LINE(vnError(__VA_ARGS__))
 
 // A failed pointer check: an error line in area 0 naming the expression.
 #define VN_NULL_POINTER(expr) (vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << #expr << endl)
