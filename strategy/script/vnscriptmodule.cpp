@@ -268,32 +268,22 @@ PyObject* py_moveCameraBy(PyObject* module, PyObject* args)
     Py_RETURN_NONE;
 }
 
-#define FLOAT_SETTER(name)                                \
+// The camera setters of one number.
+#define CAMERA_SETTER(name, type, format)                 \
     PyObject* py_##name(PyObject* module, PyObject* args) \
     {                                                     \
-        float v;                                          \
-        if (!PyArg_ParseTuple(args, "f", &v))             \
+        type v;                                           \
+        if (!PyArg_ParseTuple(args, format, &v))          \
             return nullptr;                               \
         PythonScript::engine(module)->name(v);            \
         Py_RETURN_NONE;                                   \
     }
 
-FLOAT_SETTER(setCameraRotation)
-FLOAT_SETTER(setCameraRadius)
-FLOAT_SETTER(setCameraZ)
-
-#define INT_SETTER(name)                                  \
-    PyObject* py_##name(PyObject* module, PyObject* args) \
-    {                                                     \
-        int v;                                            \
-        if (!PyArg_ParseTuple(args, "i", &v))             \
-            return nullptr;                               \
-        PythonScript::engine(module)->name(v);            \
-        Py_RETURN_NONE;                                   \
-    }
-
-INT_SETTER(setCameraMoveMode)
-INT_SETTER(commitCameraChanges)
+CAMERA_SETTER(setCameraRotation, float, "f")
+CAMERA_SETTER(setCameraRadius, float, "f")
+CAMERA_SETTER(setCameraZ, float, "f")
+CAMERA_SETTER(setCameraMoveMode, int, "i")
+CAMERA_SETTER(commitCameraChanges, int, "i")
 
 PyObject* py_cameraPos(PyObject* module, PyObject*)
 {
