@@ -3,6 +3,7 @@
 
 #include "detect.h"
 #include "md5.h"
+#include "relpath.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -353,29 +354,6 @@ void free_product(product_t* product)
     delete product;
 }
 
-// Whether a recorded relative path leads out of the root with "..".
-bool climbs_out_of_root(const std::string& path)
-{
-    if (path[0] == '/')
-        return false;
-    int depth = 0;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (--depth < 0)
-                return true;
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
 // Reads the records of a parsed document; false when a required part is
 // missing, so that a damaged document is refused as a whole.
 bool read_product(product_t* product, const char* opened_as)
@@ -453,7 +431,10 @@ bool read_product(product_t* product, const char* opened_as)
                         continue;
                     product_file_t* entry = read_entry(product, opt, fnode);
                     append_option_entry(opt, entry);
-                    if (entry->path.empty() || (entry->type != QUOR_FILE_RPM && climbs_out_of_root(entry->path)))
+                    // A recorded relative path resolves against the root and
+                    // must stay below it; absolute ones are taken as they are.
+                    if (entry->path.empty() || (entry->type != QUOR_FILE_RPM && entry->path[0] != '/' &&
+                                                !path_stays_inside(entry->path)))
                         return false;
                 }
             } else if (xmlStrcmp(onode->name, X("script")) == 0) {
