@@ -175,7 +175,13 @@ script_type_t script_type_of(const std::string& text)
                                                             : QUOR_SCRIPT_PREUNINSTALL;
 }
 
-int mkdir_quiet(const std::string& path, unsigned mode) { return mkdir(path.c_str(), mode); }
+int mkdir_quiet(const std::string& path, unsigned mode)
+{
+    int rc = mkdir(path.c_str(), mode);
+    if (rc == 0)
+        note_made_folder(path);
+    return rc;
+}
 
 bool md5_from_text(const std::string& text, unsigned char out[16])
 {
@@ -489,6 +495,7 @@ int save_document(product_t* product)
         xmlFree(mem);
         return -1;
     }
+    note_change(path);
     bool ok = true;
     for (int done = 0; ok && done < size;) {
         ssize_t n = write(fd, mem + done, size_t(size - done));
@@ -544,6 +551,11 @@ product_t* quor_openproduct(const char* name)
     return nullptr;
 }
 
+std::string quor_product_link(const char* name)
+{
+    return std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/" + name + ".xml";
+}
+
 int quor_valid_productname(const char* name)
 {
     // The name becomes <name>.xml in the manifest folder and in the home.
@@ -566,8 +578,9 @@ product_t* quor_create_product(const char* name, const char* root, const char* d
     xmlDocPtr doc = xmlNewDoc(X("1.0"));
     if (!doc)
         return nullptr;
-    std::string link = links + "/" + name + ".xml";
+    std::string link = quor_product_link(name);
     std::string document = manifest + "/" + name + ".xml";
+    note_change(link);
     unlink(link.c_str());
     if (symlink(document.c_str(), link.c_str()) < 0)
         std::fprintf(stderr, "Could not create symlink : %s\n", link.c_str());
@@ -658,8 +671,7 @@ int quor_removeproduct(product_t* product)
         if (rmdir((root + d.sub).c_str()) < 0)
             std::fprintf(stderr, "%s: %s\n", d.message, std::strerror(errno));
     }
-    std::string link = std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/" +
-                       product->info.name + ".xml";
+    std::string link = quor_product_link(product->info.name);
     // The document is gone, so a link that still leads to a file belongs to
     // another installation of a product of this name and stays.
     struct stat target;
