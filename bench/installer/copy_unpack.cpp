@@ -3,7 +3,8 @@
 // followed by `md5sum` of every copied file: both end with the bytes on the
 // disk and a checksum of each file. The same copy with the dialog front
 // end's gauge (drawn by curses into /dev/null) shows the gauge's overhead. Then unpacks a tar.gz through the TAR
-// plug-in beside GNU `tar -xzf`.
+// plug-in beside GNU `tar -xzf`. Last, the size estimates of gzip files
+// of one member (as the free-space check makes them) beside `gzip -l`.
 // Both sides read a source already in the page cache (one untimed pass
 // warms it), take turns in alternating order, and the median of the runs
 // counts; the copies are compared file by file afterwards.
@@ -14,6 +15,7 @@
 #include "copy.h"
 #include "dialog.h"
 #include "dialogfront.h"
+#include "file.h"
 #include "install.h"
 #include "md5.h"
 #include "plugins.h"
@@ -255,6 +257,58 @@ int main(int argc, char** argv)
     std::printf("Unpack tar.gz of %.0f MiB, median of %d alternated runs: TAR plug-in %.3f s, tar -xzf %.3f s\n",
                 double(unpacked) / 1048576.0, runs, t_ours, t_ref);
     std::printf("ratio unpack_tar_gz %.2f goal <= 1.5\n", t_ours / t_ref);
+
+    // Size estimates of gzip files of one member. gzip -l reads each
+    // file's trailer; the file layer also reads the packed bytes to rule
+    // out further members, whose sizes the trailer leaves out. Every run
+    // meets the files with new times, so that none counts on the sizes a
+    // run before found.
+    std::string gzdir = dir + "/gz";
+    mkdir(gzdir.c_str(), 0755);
+    std::vector<std::string> gzfiles;
+    const int gzcount = 2000;
+    for (int i = 0; i < gzcount; ++i) {
+        std::string path = gzdir + "/f" + std::to_string(i);
+        write_random(path, 16384, rng);
+        gzfiles.push_back(path + ".gz");
+    }
+    bench::time_program({"gzip", "-r", "-q", gzdir});
+    bench::time_program({"sh", "-c", "cat \"$0\"/* > /dev/null", gzdir});
+    ours_t.clear();
+    ref_t.clear();
+    unsigned long long ours_total = 0, ref_total = 0;
+    install_info* sizes = make_record(dir + "/none");
+    for (int run = 0; run < runs; ++run) {
+        for (const std::string& f : gzfiles)
+            utimensat(AT_FDCWD, f.c_str(), nullptr, 0);
+        auto run_ours = [&] {
+            auto start = std::chrono::steady_clock::now();
+            unsigned long long total = 0;
+            for (const std::string& f : gzfiles)
+                total += file_size(sizes, f.c_str());
+            ours_t.push_back(bench::seconds_since(start));
+            ours_total = total;
+        };
+        auto run_ref = [&] {
+            std::vector<std::string> args = {"gzip", "-l"};
+            args.insert(args.end(), gzfiles.begin(), gzfiles.end());
+            std::string out;
+            ref_t.push_back(bench::time_program_output(args, &out));
+            // The last line holds the totals: packed, unpacked, ratio.
+            size_t last = out.rfind('\n', out.size() > 1 ? out.size() - 2 : 0);
+            unsigned long long packed = 0;
+            std::sscanf(out.c_str() + (last == std::string::npos ? 0 : last + 1), "%llu %llu", &packed, &ref_total);
+        };
+        bench::in_turn(run, run_ours, run_ref);
+    }
+    delete_install(sizes);
+    t_ours = bench::median(ours_t);
+    t_ref = bench::median(ref_t);
+    bool sizes_agree = ours_total == ref_total && ref_total == 16384ull * gzcount;
+    std::printf("Size estimates of %d gzip files of one member, median of %d alternated runs: file layer %.3f s, "
+                "gzip -l %.3f s; totals %s\n",
+                gzcount, runs, t_ours, t_ref, sizes_agree ? "agree" : "DIFFER");
+    bench::print_ratio("gzip_size_estimate", sizes_agree ? t_ours / t_ref : 99.0, "<=", 1.5);
     FreePlugins();
     bench::remove_tree(dir);
     return 0;
