@@ -106,7 +106,8 @@ TEST_F(FileLayer, GzipOfSeveralMembersCountsThemAll)
     }
     std::string stored = tmp.file("stored.gz");
     gzFile gz = gzopen(stored.c_str(), "wb0");
-    std::string text = std::string("look: \x1f\x8b\x08\x00 is no header here\n", 35);
+    static const char bytes[] = "look: \x1f\x8b\x08\x00 is no header here\n";
+    const std::string text(bytes, sizeof bytes - 1);
     gzwrite(gz, text.data(), unsigned(text.size()));
     gzclose(gz);
     EXPECT_NE(vntest::readFile(stored).find(std::string("\x1f\x8b\x08\x00", 4), 1), std::string::npos);
