@@ -514,9 +514,12 @@ install_state dialog_front_complete(install_info* info)
     dialog_gauge_end();
     gauge_note.clear();
     clear_screen();
-    if (info->installed_symlink && info->play_binary[0] &&
-        dialog_front_prompt("Installation complete!\nWould you like to start now?", RESPONSE_YES) == RESPONSE_YES)
-        return SETUP_PLAY;
+    if (info->installed_symlink && info->play_binary[0]) {
+        if (dialog_front_prompt("Installation complete!\nWould you like to start now?", RESPONSE_YES) == RESPONSE_YES)
+            return SETUP_PLAY;
+        // The closing box stays in view: not over the question it answers.
+        clear_screen();
+    }
     dialog_msgbox("Finished", "Installation complete!", 3, 45, 0);
     return SETUP_EXIT;
 }

@@ -156,6 +156,10 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
     t->type("n", false);
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    // The closing box stands alone, not over the question it answers.
+    std::string visible = joined(t->rows());
+    EXPECT_NE(visible.find(" Finished "), std::string::npos) << visible;
+    EXPECT_EQ(visible.find(" Request "), std::string::npos) << visible;
     EXPECT_NE(stream().find(" Installing... "), std::string::npos);
     EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
     EXPECT_FALSE(vntest::pathExists(inst + "/music"));
