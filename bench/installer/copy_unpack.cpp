@@ -8,7 +8,9 @@
 // Every side reads a source already in the page cache (one untimed run of
 // each warms it), the sides take turns at going first, and the medians
 // count. The copies must equal the source file by file and the unpacked
-// trees each other, or the benchmark fails.
+// trees each other, or the benchmark fails. Last, the size estimates of
+// gzip files of one member (as the free-space check makes them) beside
+// zlib unpacking each file to count its bytes.
 // Arguments: [tree MiB] [small files] [tar.gz MiB] [runs]
 #include "benchtar.h"
 #include "benchutil.h"
@@ -17,6 +19,7 @@
 #include "copy.h"
 #include "dialog.h"
 #include "dialogfront.h"
+#include "file.h"
 #include "install.h"
 #include "md5.h"
 #include "plugins.h"
@@ -24,6 +27,7 @@
 
 
 #include <fcntl.h>
+#include <zlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -258,6 +262,65 @@ int main(int argc, char** argv)
     std::printf("Unpack tar.gz of %.0f MiB, medians of %d alternated runs: TAR plug-in %.3f s, libarchive %.3f s\n",
                 double(unpacked) / 1048576.0, runs, unpack.ours, unpack.reference);
     bench::ratio("unpack_tar_gz", unpack.ratio(), "<=", 1.5);
+
+    // Size estimates of gzip files of one member. The file layer reads the
+    // packed bytes to rule out further members, whose sizes the last
+    // trailer leaves out; zlib reaches the same total by unpacking each
+    // file. Every round meets the files with new times, so that none counts
+    // on the sizes a round before found.
+    std::string gzdir = dir + "/gz";
+    mkdir(gzdir.c_str(), 0755);
+    std::vector<std::string> gzfiles;
+    const int gzcount = 2000;
+    for (int i = 0; i < gzcount; ++i) {
+        std::string path = gzdir + "/f" + std::to_string(i);
+        write_random(path, 16384, rng);
+        gzfiles.push_back(path + ".gz");
+    }
+    bench::run_checked({"gzip", "-r", "-q", gzdir});
+    auto touch_all = [&] {
+        for (const std::string& f : gzfiles)
+            utimensat(AT_FDCWD, f.c_str(), nullptr, 0);
+    };
+    unsigned long long ours_total = 0, ref_total = 0;
+    install_info* sizes = make_record(dir + "/none");
+    auto estimate_ours = [&] {
+        touch_all();
+        unsigned long long total = 0;
+        const double t = bench::seconds_of([&] {
+            for (const std::string& f : gzfiles)
+                total += file_size(sizes, f.c_str());
+        });
+        ours_total = total;
+        return t;
+    };
+    auto estimate_ref = [&] {
+        touch_all();
+        unsigned long long total = 0;
+        const double t = bench::seconds_of([&] {
+            static char buf[65536];
+            for (const std::string& f : gzfiles) {
+                gzFile gz = gzopen(f.c_str(), "rb");
+                if (!gz)
+                    continue;
+                int n;
+                while ((n = gzread(gz, buf, sizeof buf)) > 0)
+                    total += (unsigned long long)n;
+                gzclose(gz);
+            }
+        });
+        ref_total = total;
+        return t;
+    };
+    const std::vector<double> m = bench::rotate({estimate_ours, estimate_ref}, runs);
+    const bench::Medians est{m[0], m[1]};
+    delete_install(sizes);
+    bench::check_equal("gzip size totals", ours_total, ref_total);
+    bench::check_equal("gzip size total", ref_total, 16384ull * gzcount);
+    std::printf("Size estimates of %d gzip files of one member, medians of %d alternated runs: file layer %.3f s, "
+                "zlib unpacking %.3f s\n",
+                gzcount, runs, est.ours, est.reference);
+    bench::ratio("gzip_size_estimate", est.ratio(), "<=", 1.5);
     FreePlugins();
     bench::remove_tree(dir);
     return bench::status();

@@ -33,7 +33,13 @@ void free_component(product_component_t* comp, bool remove_script_files);
 void unregister_entry(product_file_t** list, product_file_t* entry);
 product_file_t* read_entry(product_t* product, product_option_t* opt, xmlNodePtr node);
 script_type_t script_type_of(const std::string& text);
+// Makes a folder, passing over a failure; a folder it makes is noted.
 int mkdir_quiet(const std::string& path, unsigned mode);
+// While quor_note_changes is in force: note_change keeps what stands at a
+// path before the database makes, replaces or removes a file or link
+// there; note_made_folder records a folder the database just made.
+void note_change(const std::string& path);
+void note_made_folder(const std::string& path);
 // 16 bytes from 32 hexadecimal digits; false (out untouched) for other text.
 bool md5_from_text(const std::string& text, unsigned char out[16]);
 

@@ -3,6 +3,7 @@
 
 #include "detect.h"
 #include "md5.h"
+#include "relpath.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -174,7 +175,13 @@ script_type_t script_type_of(const std::string& text)
                                                             : QUOR_SCRIPT_PREUNINSTALL;
 }
 
-int mkdir_quiet(const std::string& path, unsigned mode) { return mkdir(path.c_str(), mode); }
+int mkdir_quiet(const std::string& path, unsigned mode)
+{
+    int rc = mkdir(path.c_str(), mode);
+    if (rc == 0)
+        note_made_folder(path);
+    return rc;
+}
 
 bool md5_from_text(const std::string& text, unsigned char out[16])
 {
@@ -353,29 +360,6 @@ void free_product(product_t* product)
     delete product;
 }
 
-// Whether a recorded relative path leads out of the root with "..".
-bool climbs_out_of_root(const std::string& path)
-{
-    if (path[0] == '/')
-        return false;
-    int depth = 0;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (--depth < 0)
-                return true;
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
 // Reads the records of a parsed document; false when a required part is
 // missing, so that a damaged document is refused as a whole.
 bool read_product(product_t* product, const char* opened_as)
@@ -453,7 +437,10 @@ bool read_product(product_t* product, const char* opened_as)
                         continue;
                     product_file_t* entry = read_entry(product, opt, fnode);
                     append_option_entry(opt, entry);
-                    if (entry->path.empty() || (entry->type != QUOR_FILE_RPM && climbs_out_of_root(entry->path)))
+                    // A recorded relative path resolves against the root and
+                    // must stay below it; absolute ones are taken as they are.
+                    if (entry->path.empty() || (entry->type != QUOR_FILE_RPM && entry->path[0] != '/' &&
+                                                !path_stays_inside(entry->path)))
                         return false;
                 }
             } else if (xmlStrcmp(onode->name, X("script")) == 0) {
@@ -508,6 +495,7 @@ int save_document(product_t* product)
         xmlFree(mem);
         return -1;
     }
+    note_change(path);
     bool ok = true;
     for (int done = 0; ok && done < size;) {
         ssize_t n = write(fd, mem + done, size_t(size - done));
@@ -563,6 +551,11 @@ product_t* quor_openproduct(const char* name)
     return nullptr;
 }
 
+std::string quor_product_link(const char* name)
+{
+    return std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/" + name + ".xml";
+}
+
 int quor_valid_productname(const char* name)
 {
     // The name becomes <name>.xml in the manifest folder and in the home.
@@ -585,8 +578,9 @@ product_t* quor_create_product(const char* name, const char* root, const char* d
     xmlDocPtr doc = xmlNewDoc(X("1.0"));
     if (!doc)
         return nullptr;
-    std::string link = links + "/" + name + ".xml";
+    std::string link = quor_product_link(name);
     std::string document = manifest + "/" + name + ".xml";
+    note_change(link);
     unlink(link.c_str());
     if (symlink(document.c_str(), link.c_str()) < 0)
         std::fprintf(stderr, "Could not create symlink : %s\n", link.c_str());
@@ -677,8 +671,7 @@ int quor_removeproduct(product_t* product)
         if (rmdir((root + d.sub).c_str()) < 0)
             std::fprintf(stderr, "%s: %s\n", d.message, std::strerror(errno));
     }
-    std::string link = std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/" +
-                       product->info.name + ".xml";
+    std::string link = quor_product_link(product->info.name);
     // The document is gone, so a link that still leads to a file belongs to
     // another installation of a product of this name and stays.
     struct stat target;

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "md5.h"
+#include "relpath.h"
 
 #include "harness/childprocess.h"
 
@@ -414,6 +415,32 @@ TEST(RegvaultPaths, RemoveRoot)
     for (const auto& c : cases)
         EXPECT_STREQ(quor_remove_root(&p, c.in), c.out) << c.in;
     EXPECT_STREQ(quor_remove_root(nullptr, "./x"), "x");
+}
+
+TEST(RegvaultPaths, RelativePathsThatStayInside)
+{
+    // The one check that both the document reader and the archive readers
+    // apply to a relative path.
+    struct {
+        const char* path;
+        bool inside;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"bin/run", true, {"bin", "run"}},
+        {"./a//b/.", true, {"a", "b"}},
+        {"a/../b", true, {"a", "..", "b"}},
+        {"a/b/../..", true, {"a", "b", "..", ".."}},
+        {"...", true, {"..."}},
+        {"..", false, {".."}},
+        {"a/../../b", false, {"a", "..", "..", "b"}},
+        {"./../x", false, {"..", "x"}},
+        {"/etc/passwd", false, {"etc", "passwd"}},
+        {"", false, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(path_stays_inside(c.path), c.inside) << c.path;
+        EXPECT_EQ(path_parts(c.path), c.parts) << c.path;
+    }
 }
 
 TEST(RegvaultPaths, SubstituteAndProductName)
