@@ -4,6 +4,12 @@
 // a timer redraws it. A frame clears, draws the ground, the items with their
 // selection boxes, the placement preview and the particles, then the 2-D
 // overlay (cursor, selection rectangle, texts, chat, tooltip).
+//
+// The definition is split by concern: vornabigdisplaybase.cpp (set-up and
+// the frame loop), _render.cpp (the passes of a frame), _input.cpp (mouse),
+// _camera.cpp (camera control and coordinate mapping), _selection.cpp
+// (selection and placement preview) and _services.cpp (saved state,
+// renderer and lights, frame grabs).
 #include "vornaglwidget.h"
 
 #include <QByteArray>
