@@ -18,7 +18,6 @@
 #include "vornabigdisplayinputbase.h"
 #include "vornacanvas.h"
 #include "vornaglchat.h"
-#include "vornaglfont.h"
 #include "vornaitem.h"
 #include "vornaprofiling.h"
 #include "vornascript.h"
@@ -60,10 +59,9 @@ VornaBigDisplayBase::VornaBigDisplayBase(QWidget* parent)
 
 void VornaBigDisplayBase::init()
 {
-    d = new VornaBigDisplayBasePrivate;
+    d = new VornaBigDisplayBasePrivate(this);
     mCanvas = nullptr;
     VornaScript::mDisplay = this;
-    d->mRenderItemList = new VnItemList(false);
     mSelection = new VnSelection(this);
     connect(mSelection, &VnSelection::signalSelectionChanged, this, &VornaBigDisplayBase::signalSelectionChanged);
     d->mChat = new VornaGLChat(this);
@@ -83,11 +81,10 @@ VornaBigDisplayBase::~VornaBigDisplayBase()
 {
     quitGame();
     delete d->mGroundRenderer;
-    delete d->mRenderItemList;
     delete mSelection;
     mSelection = nullptr;
     delete d->mChat;
-    delete d->mDefaultFont;
+    d->mOverlayPass.reset();
     delete d->mToolTips;
     d->mToolTips = nullptr;
     // The lights this view made give their GL light ids back to the pool;
@@ -237,12 +234,12 @@ unsigned int VornaBigDisplayBase::renderedParticles() const
 
 const VnParticleList& VornaBigDisplayBase::particleList() const
 {
-    return d->mParticleList;
+    return d->mParticlePass->particleList();
 }
 
 void VornaBigDisplayBase::setParticlesDirty(bool dirty)
 {
-    d->mParticlesDirty = dirty;
+    d->mParticlePass->setDirty(dirty);
 }
 
 bool VornaBigDisplayBase::isInitialized() const
@@ -255,6 +252,16 @@ void VornaBigDisplayBase::setInitialized(bool initialized)
     d->mInitialized = initialized;
 }
 
+unsigned int VornaBigDisplayBase::lodLevel(float distance, bool useLOD, unsigned int defaultLOD)
+{
+    return VnItemPass::lodLevel(distance, useLOD, defaultLOD);
+}
+
+float VornaBigDisplayBase::healthTint(unsigned long health, unsigned long maxHealth)
+{
+    return VnItemPass::healthTint(health, maxHealth);
+}
+
 bool VornaBigDisplayBase::skipFrame(unsigned int delayedMessages, unsigned int* frameCount)
 {
     if (delayedMessages <= 9 || *frameCount == 0)
@@ -262,6 +269,11 @@ bool VornaBigDisplayBase::skipFrame(unsigned int delayedMessages, unsigned int* 
     if (*frameCount > 1)
         (*frameCount)--;
     return true;
+}
+
+VnVector3 VornaBigDisplayBase::placementPreviewTranslation(const QPoint& canvasPos, int w, int h)
+{
+    return VnPlacementPreviewPass::translation(canvasPos, w, h);
 }
 
 void VornaBigDisplayBase::setDelayedMessageCounter(std::function<unsigned int()> counter)
@@ -302,8 +314,7 @@ void VornaBigDisplayBase::initializeGL()
     if (checkGLError())
         vnError() << "[" << Q_FUNC_INFO << "] " << endl;
     d->mFpsTime = nowMicroseconds();
-    delete d->mDefaultFont;
-    d->mDefaultFont = new VornaGLFont(QStringLiteral("fixed"));
+    d->mOverlayPass->loadFont();
     if (dynamic_cast<QWidget*>(context()->device())) {
         if (!directRendering()) {
             vnWarning() << "[" << Q_FUNC_INFO << "] " << "direct rendering has NOT been enabled!" << endl;
@@ -479,4 +490,54 @@ void VornaBigDisplayBase::paintGL()
         d->mUpdateTimer.start(int(d->mUpdateInterval));
     if (checkGLError())
         vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error at end of paintGL" << endl;
+}
+
+void VornaBigDisplayBase::renderCells()
+{
+    VN_CHECK_POINTER(canvas());
+    VN_CHECK_POINTER(canvas()->map());
+    VN_CHECK_POINTER(d->mGroundRenderer);
+    d->mRenderedCells = d->mGroundRenderer->renderCells(canvas()->map());
+    if (checkGLError())
+        vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error" << endl;
+}
+
+void VornaBigDisplayBase::createRenderItemList()
+{
+    d->mItemPass->createRenderItemList();
+}
+
+void VornaBigDisplayBase::renderItems()
+{
+    d->mRenderedItems += d->mItemPass->render();
+}
+
+void VornaBigDisplayBase::renderPlacementPreview()
+{
+    d->mPlacementPreviewPass->render();
+}
+
+void VornaBigDisplayBase::renderParticles()
+{
+    d->mRenderedParticles += d->mParticlePass->render();
+}
+
+void VornaBigDisplayBase::renderCursor()
+{
+    d->mOverlayPass->renderCursor();
+}
+
+void VornaBigDisplayBase::renderSelectionRect()
+{
+    d->mOverlayPass->renderSelectionRect();
+}
+
+void VornaBigDisplayBase::renderText()
+{
+    d->mOverlayPass->renderText();
+}
+
+int VornaBigDisplayBase::renderMatrix(int x, int y, const VnMatrix& matrix, const QString& title)
+{
+    return d->mOverlayPass->renderMatrix(x, y, matrix, title);
 }

@@ -44,7 +44,7 @@ void VornaBigDisplayBase::cameraChanged()
     extractFrustum();
     if (d->mGroundRenderer)
         d->mGroundRenderer->generateCellList(mCanvas ? mCanvas->map() : nullptr);
-    d->mParticlesDirty = true;
+    d->mParticlePass->setDirty(true);
     for (VnLight* light : d->mLights)
         light->refreshPosition();
     const int w = d->mViewport[2];

@@ -150,13 +150,7 @@ void VornaBigDisplayBase::slotUnitChanged(Unit* unit)
 
 void VornaBigDisplayBase::clearPlacementPreview()
 {
-    PlacementPreview& p = d->mPlacementPreview;
-    p.unitProperties = nullptr;
-    p.model = nullptr;
-    p.canPlace = false;
-    p.textureCount = 0;
-    delete[] p.textureWeights;
-    p.textureWeights = nullptr;
+    d->mPlacementPreviewPass->clear();
 }
 
 void VornaBigDisplayBase::setPlacementPreviewData(const UnitProperties* prop, bool canPlace)
@@ -182,10 +176,7 @@ void VornaBigDisplayBase::setPlacementPreviewData(const UnitProperties* prop, bo
         vnError() << "[" << Q_FUNC_INFO << "] " << "NULL frame 0" << endl;
         return;
     }
-    d->mPlacementPreview.unitProperties = prop;
-    d->mPlacementPreview.model = model;
-    d->mPlacementPreview.canPlace = canPlace;
-    d->mPlacementPreview.canvasPos = d->mCursorCanvasPos;
+    d->mPlacementPreviewPass->setModel(prop, model, canPlace, d->mCursorCanvasPos);
 }
 
 void VornaBigDisplayBase::setPlacementCellPreviewData(unsigned int textureCount, unsigned char* alpha, bool canPlace)
@@ -220,26 +211,20 @@ void VornaBigDisplayBase::setPlacementCellPreviewData(unsigned int textureCount,
         vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "alpha" << endl;
         return;
     }
-    PlacementPreview& p = d->mPlacementPreview;
-    p.textureCount = textureCount;
-    p.textureWeights = new unsigned char[textureCount];
-    for (unsigned int i = 0; i < textureCount; i++)
-        p.textureWeights[i] = alpha[i];
-    p.canPlace = canPlace;
-    p.canvasPos = d->mCursorCanvasPos;
+    d->mPlacementPreviewPass->setCellWeights(textureCount, alpha, canPlace, d->mCursorCanvasPos);
 }
 
 bool VornaBigDisplayBase::hasPlacementPreview() const
 {
-    return d->mPlacementPreview.unitProperties || d->mPlacementPreview.textureCount;
+    return d->mPlacementPreviewPass->hasPreview();
 }
 
 unsigned int VornaBigDisplayBase::placementCellTextureCount() const
 {
-    return d->mPlacementPreview.textureCount;
+    return d->mPlacementPreviewPass->textureCount();
 }
 
 const unsigned char* VornaBigDisplayBase::placementCellWeights() const
 {
-    return d->mPlacementPreview.textureWeights;
+    return d->mPlacementPreviewPass->textureWeights();
 }

@@ -3,6 +3,7 @@
 // and screenshots.
 #include "vornabigdisplaybase_p.h"
 
+#include "vn3dtools.h"
 #include "vncontext.h"
 #include "vndebug.h"
 #include "vndefaultgroundrenderer.h"
@@ -19,7 +20,6 @@
 #include <libkdegamesprivate/kgame/kgameio.h>
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <vector>
 
 void VornaBigDisplayBase::quitGame()
@@ -30,7 +30,7 @@ void VornaBigDisplayBase::quitGame()
     if (mSelection)
         mSelection->clear(true);
     clearPlacementPreview();
-    d->mParticleList.clear();
+    d->mParticlePass->clear();
     if (d->mMouseIO) {
         KGameMouseIO* io = d->mMouseIO;
         d->mMouseIO = nullptr;
@@ -140,36 +140,7 @@ int VornaBigDisplayBase::lightCount() const
 
 bool VornaBigDisplayBase::checkGLError()
 {
-    const GLenum e = glGetError();
-    if (e == GL_NO_ERROR)
-        return false;
-    QString name;
-    switch (e) {
-    case GL_INVALID_ENUM:
-        name = QStringLiteral("GL_INVALID_ENUM");
-        break;
-    case GL_INVALID_VALUE:
-        name = QStringLiteral("GL_INVALID_VALUE");
-        break;
-    case GL_INVALID_OPERATION:
-        name = QStringLiteral("GL_INVALID_OPERATION");
-        break;
-    case GL_STACK_OVERFLOW:
-        name = QStringLiteral("GL_STACK_OVERFLOW");
-        break;
-    case GL_STACK_UNDERFLOW:
-        name = QStringLiteral("GL_STACK_UNDERFLOW");
-        break;
-    case GL_OUT_OF_MEMORY:
-        name = QStringLiteral("GL_OUT_OF_MEMORY");
-        break;
-    default:
-        name = QStringLiteral("Unknown OpenGL Error: %1").arg(e);
-        break;
-    }
-    vnError() << name << endl;
-    vnError() << "Error string: " << (const char*)gluErrorString(e) << endl;
-    return true;
+    return Vn3dTools::checkError();
 }
 
 namespace {
@@ -202,7 +173,7 @@ QByteArray VornaBigDisplayBase::grabMovieFrame()
     makeCurrent();
     paintGL();
     glFinish();
-    d->mParticlesDirty = true;
+    d->mParticlePass->setDirty(true);
     glReadBuffer(GL_BACK);
     const QImage image = readFrameBuffer(d->mViewport[2], d->mViewport[3]);
     swapBuffers();
