@@ -84,17 +84,18 @@ VornaBigDisplayBase::~VornaBigDisplayBase()
     delete mSelection;
     mSelection = nullptr;
     delete d->mChat;
-    d->mOverlayPass.reset();
     delete d->mToolTips;
     d->mToolTips = nullptr;
+    // The font's lists belong to this view's context; every view numbers
+    // its lists alike, so freed while another view's context is current
+    // they would take that view's texts with them.
+    makeCurrent();
+    d->mOverlayPass.reset();
     // The lights this view made give their GL light ids back to the pool;
     // otherwise every closed view would keep one and the ninth view would
     // find none for its main light.
-    if (!d->mLights.isEmpty()) {
-        makeCurrent();
-        qDeleteAll(d->mLights);
-        d->mLights.clear();
-    }
+    qDeleteAll(d->mLights);
+    d->mLights.clear();
     clearPlacementPreview();
     // The scripts must not reach a view that is gone.
     if (VornaScript::mDisplay == this)
