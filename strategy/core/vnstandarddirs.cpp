@@ -126,7 +126,7 @@ QStringList VnStandardDirs::baseDirs(const QString& type) const
     if (type == QLatin1String("data")) {
         dirs.append(envDir("XDG_DATA_HOME", home + QLatin1String("/.local/share")));
         dirs += envList("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
-        const QString installed = installedDir(VN_DATADIR_FROM_BINDIR);
+        static const QString installed = installedDir(VN_DATADIR_FROM_BINDIR);
         if (!installed.isEmpty())
             dirs.append(installed);
         for (const QString& p : mPrefixes)
@@ -135,7 +135,7 @@ QStringList VnStandardDirs::baseDirs(const QString& type) const
     } else if (type == QLatin1String("config")) {
         dirs.append(envDir("XDG_CONFIG_HOME", home + QLatin1String("/.config")));
         dirs += envList("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
-        const QString installed = installedDir(VN_CONFDIR_FROM_BINDIR);
+        static const QString installed = installedDir(VN_CONFDIR_FROM_BINDIR);
         if (!installed.isEmpty())
             dirs.append(installed);
         for (const QString& p : mPrefixes)
