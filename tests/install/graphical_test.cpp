@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -162,6 +163,18 @@ protected:
         // No pointer over a window: what lies under it is shown by some.
         xdotool({"mousemove", "1279", "1023"});
     }
+    // An installed program started from a folder that holds nothing of its
+    // own, with the user's environment only.
+    std::unique_ptr<Program> start(const std::vector<std::string>& argv)
+    {
+        return std::make_unique<Program>(argv, userEnvironment(home.path()), elsewhere.path(), home.file("out.txt"));
+    }
+    // Whether it ends by itself, with status 0.
+    static bool endsCleanly(Program& program)
+    {
+        return program.waitExit(15000) && WIFEXITED(program.status) && WEXITSTATUS(program.status) == 0;
+    }
+
     const InstalledTree& tree = installedTree();
     vntest::TempDir home;
     vntest::TempDir elsewhere;
@@ -200,9 +213,9 @@ TEST_F(Graphical, VnRenderShowsTheSampleTankAsTheBuildTreeDoes)
 
     std::vector<std::string> argv = {tree.bin("vnrender")};
     argv.insert(argv.end(), args.begin(), args.end());
-    Program installed(argv, userEnvironment(home.path()), elsewhere.path(), home.file("out.txt"));
-    const unsigned long window = findWindow(title, installed);
-    ASSERT_NE(window, 0u) << installed.output();
+    const auto installed = start(argv);
+    const unsigned long window = findWindow(title, *installed);
+    ASSERT_NE(window, 0u) << installed->output();
     Picture shown;
     const bool same = waitFor(
         [&] {
@@ -216,11 +229,10 @@ TEST_F(Graphical, VnRenderShowsTheSampleTankAsTheBuildTreeDoes)
     }
     EXPECT_TRUE(same) << "the installed vnrender does not show the tank as the build tree's does "
                          "(vnrender-expected.ppm, vnrender-installed.ppm)\n"
-                      << installed.output();
+                      << installed->output();
     key(window, "ctrl+q");
-    ASSERT_TRUE(installed.waitExit(15000)) << installed.output();
-    EXPECT_TRUE(WIFEXITED(installed.status) && WEXITSTATUS(installed.status) == 0) << installed.output();
-    EXPECT_EQ(installed.output().find("not found"), std::string::npos) << installed.output();
+    EXPECT_TRUE(endsCleanly(*installed)) << installed->output();
+    EXPECT_EQ(installed->output().find("not found"), std::string::npos) << installed->output();
 }
 
 // The .3ds files a program without environment finds below vorna/themes:
@@ -242,9 +254,9 @@ TEST_F(Graphical, Vn3dsDebugListsTheInstalledModels)
 {
     if (!built("strategy"))
         GTEST_SKIP() << "the strategy game is not built";
-    Program installed({tree.bin("vn3dsdebug")}, userEnvironment(home.path()), elsewhere.path(), home.file("out.txt"));
-    const unsigned long window = findWindow("Debug 3ds files", installed);
-    ASSERT_NE(window, 0u) << installed.output();
+    const auto installed = start({tree.bin("vn3dsdebug")});
+    const unsigned long window = findWindow("Debug 3ds files", *installed);
+    ASSERT_NE(window, 0u) << installed->output();
     // The model list stands at the top; Down shows the next model until the
     // last.
     auto modelLine = [&] { return grab(window, 0, 0, 0, 50); };
@@ -262,22 +274,20 @@ TEST_F(Graphical, Vn3dsDebugListsTheInstalledModels)
     EXPECT_EQ(listed, modelsFound(tree));
     EXPECT_GE(listed, 6) << "the sample models";
     key(window, "Escape");
-    ASSERT_TRUE(installed.waitExit(15000)) << installed.output();
-    EXPECT_TRUE(WIFEXITED(installed.status) && WEXITSTATUS(installed.status) == 0) << installed.output();
+    EXPECT_TRUE(endsCleanly(*installed)) << installed->output();
 }
 
 TEST_F(Graphical, GorlaxReachesItsMenuAndKeepsItsFilesInTheUsersFolder)
 {
     if (!built("shootemup"))
         GTEST_SKIP() << "the shoot-em-up is not built";
-    Program installed({tree.bin("gorlax")}, userEnvironment(home.path()), elsewhere.path(), home.file("out.txt"));
-    const unsigned long window = findWindow("^Gorlax$", installed);
-    ASSERT_NE(window, 0u) << installed.output();
+    const auto installed = start({tree.bin("gorlax")});
+    const unsigned long window = findWindow("^Gorlax$", *installed);
+    ASSERT_NE(window, 0u) << installed->output();
     // The main menu's title at the top (the loading picture sits lower).
-    ASSERT_TRUE(waitFor([&] { return grab(window, 80, 40, 480, 100).anyLit(); }, 20000)) << installed.output();
+    ASSERT_TRUE(waitFor([&] { return grab(window, 80, 40, 480, 100).anyLit(); }, 20000)) << installed->output();
     xdotool({"key", "--window", std::to_string(window), "Escape"});
-    ASSERT_TRUE(installed.waitExit(15000)) << installed.output();
-    EXPECT_TRUE(WIFEXITED(installed.status) && WEXITSTATUS(installed.status) == 0) << installed.output();
+    EXPECT_TRUE(endsCleanly(*installed)) << installed->output();
 
     const std::string folder = home.file(".local/share/gorlax");
     EXPECT_EQ(fs::read_symlink(folder + "/images").string(), tree.data("gorlax/images"));
@@ -304,8 +314,8 @@ TEST_F(Graphical, SpaceGameHostLoadsTheInstalledPlugins)
         ~Remove() { fs::remove(file); }
     } removeHost{host};
 
-    Program game({host, "--windowed", "--skip"}, userEnvironment(home.path()), elsewhere.path(),
-                 home.file("out.txt"));
+    const auto started = start({host, "--windowed", "--skip"});
+    Program& game = *started;
     std::vector<std::string> plugins;
     for (const char* name : {"scanpod.so", "arcbeam.so", "lowbeam.so"})
         plugins.push_back(fs::canonical(tree.lib(std::string("nyxal/plugins/") + name)).string());
@@ -324,8 +334,7 @@ TEST_F(Graphical, SpaceGameHostLoadsTheInstalledPlugins)
     ASSERT_TRUE(waitFor([&] { return !grab(window, 480, 120, 220, 240).plain(); }, 20000)) << game.output();
     sleepMs(500);
     click(window, 600, 337); // "Leave Nyxal"
-    ASSERT_TRUE(game.waitExit(15000)) << game.output();
-    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.output();
+    EXPECT_TRUE(endsCleanly(game)) << game.output();
     const std::string out = game.output();
     for (const char* missing : {"glimmet.so", "rotskel.so", "quellport.so", "fennix.so"})
         EXPECT_NE(out.find("Could not load plugin. Error: " + tree.lib(std::string("nyxal/plugins/") + missing)),
