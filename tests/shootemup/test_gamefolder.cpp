@@ -81,6 +81,18 @@ TEST(GameFolder, UserFolderLinksTheInstalledDataAndKeepsItsOwnFiles)
     EXPECT_EQ(vntest::readFile(user + "/cfg/gorlaxDifficulty0.cfg"), "FIGHTER_HITPOINTS=1\n");
 }
 
+// Installed with the prefix ~/.local, the data are the user's game folder.
+TEST(GameFolder, DataInstalledInTheUsersGameFolderStayAsTheyAre)
+{
+    TempDir dir;
+    makeData(dir, "home/.local/share/gorlax");
+    const std::string folder = dir.file("home/.local/share/gorlax");
+    ASSERT_TRUE(prepareUserGameFolder(folder, folder));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder + "/images")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/cfg/level1.cfg")));
+    EXPECT_EQ(vntest::readFile(folder + "/cfg/level1.cfg"), "BACKG_TILES=1\n");
+}
+
 TEST(GameFolder, AUserFolderThatCannotBeMadeIsRefusedWithAMessage)
 {
     TempDir dir;
