@@ -91,32 +91,29 @@ int main(int argc, char** argv)
 
         Options table(FN_HIGHSCORE);
         const std::string bytes = fileBytes(FN_HIGHSCORE);
-        const int saves = 20;
-        const bench::Medians save = bench::compare(
-            [&] {
-                for (int i = 0; i < saves; ++i)
-                    table.saveFile(FN_HIGHSCORE);
-            },
-            [&] {
-                // The same safe replacement as the game's save: written
-                // beside the target, put on the disk, then renamed over it.
-                for (int i = 0; i < saves; ++i) {
-                    FILE* f = fopen("./cfg/plain.dat.tmp", "wb");
-                    if (!f)
-                        continue;
-                    bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-                    written = fflush(f) == 0 && written;
-                    written = fsync(fileno(f)) == 0 && written;
-                    written = fclose(f) == 0 && written;
-                    bench::check(written && rename("./cfg/plain.dat.tmp", "./cfg/plain.dat") == 0,
-                                 "the plain write of the high-score bytes failed");
-                }
-            },
-            frames / 10 | 1);
+        // The same safe replacement as the game's save: written beside the
+        // target, put on the disk, then renamed over it.
+        auto plainSave = [&] {
+            FILE* f = fopen("./cfg/plain.dat.tmp", "wb");
+            bool written = f != nullptr;
+            if (f) {
+                written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+                written = fflush(f) == 0 && written;
+                written = fsync(fileno(f)) == 0 && written;
+                written = fclose(f) == 0 && written;
+            }
+            bench::check(written && rename("./cfg/plain.dat.tmp", "./cfg/plain.dat") == 0,
+                         "the plain write of the high-score bytes failed");
+        };
+        // One save a turn: how long a flush to the disk takes drifts with
+        // whatever else the machine writes, so the sides alternate save by
+        // save and meet the same disk.
+        const bench::Medians save =
+            bench::compare([&] { table.saveFile(FN_HIGHSCORE); }, plainSave, 2 * frames + 1);
         bench::check(fileBytes(FN_HIGHSCORE) == fileBytes("./cfg/plain.dat"),
                      "the saved high-score table differs from the bytes it was read from");
-        saveMs = save.ours * 1e3 / saves;
-        plainMs = save.reference * 1e3 / saves;
+        saveMs = save.ours * 1e3;
+        plainMs = save.reference * 1e3;
     }
     SDL_Quit();
     std::filesystem::remove_all(folder, error);
