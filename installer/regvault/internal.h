@@ -3,12 +3,16 @@
 #include "regvault.h"
 
 #include <string>
+#include <string_view>
 
 namespace regvault {
 
 const xmlChar* X(const char* s);
 // The attribute's value, or empty with has=false when absent.
 std::string attr(xmlNodePtr node, const char* name, bool* has = nullptr);
+// The same without a copy where the value can be read in place; `owned`
+// holds it otherwise. Null when absent.
+const char* attr_text(xmlNodePtr node, const char* name, std::string& owned);
 void set_attr(xmlNodePtr node, const char* name, const std::string& value);
 std::string mode_text(unsigned int mode);
 // Adds a child element whose text is the given text, escaped whole.
@@ -41,6 +45,6 @@ int mkdir_quiet(const std::string& path, unsigned mode);
 void note_change(const std::string& path);
 void note_made_folder(const std::string& path);
 // 16 bytes from 32 hexadecimal digits; false (out untouched) for other text.
-bool md5_from_text(const std::string& text, unsigned char out[16]);
+bool md5_from_text(std::string_view text, unsigned char out[16]);
 
 } // namespace regvault

@@ -92,8 +92,10 @@ struct product_t {
     product_component_t* default_comp = nullptr;
     // How many file, directory, link, device and FIFO entries hold each
     // stored path, so that looking up a path that is not registered yet
-    // costs nothing.
+    // costs nothing. Made from the entries at the first lookup: a document
+    // opened only to be read or removed never needs it.
     std::unordered_map<std::string, int> path_index;
+    bool path_index_built = false;
 };
 
 typedef void (*product_file_cb)(const char* path, file_type_t type, product_component_t* comp,
