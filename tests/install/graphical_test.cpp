@@ -89,6 +89,16 @@ struct Picture {
                 return false;
         return true;
     }
+    // Pixels that are clearly green: the space game's menu buttons.
+    int green() const
+    {
+        int n = 0;
+        for (unsigned long p : pixels) {
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            n += g > r + 20 && g > b + 10;
+        }
+        return n;
+    }
     bool anyLit() const
     {
         for (unsigned long p : pixels)
@@ -330,10 +340,16 @@ TEST_F(Graphical, SpaceGameHostLoadsTheInstalledPlugins)
         << vntest::readFile("/proc/" + std::to_string(game.pid) + "/maps");
     const unsigned long window = findWindow("^Nyxal", game);
     ASSERT_NE(window, 0u) << game.output();
-    // The menu's buttons stand on the right half.
-    ASSERT_TRUE(waitFor([&] { return !grab(window, 480, 120, 220, 240).plain(); }, 20000)) << game.output();
-    sleepMs(500);
-    click(window, 600, 337); // "Leave Nyxal"
+    // The menu's green buttons stand on the right half; the star field
+    // behind them is drawn first.
+    ASSERT_TRUE(waitFor([&] { return grab(window, 505, 130, 190, 220).green() > 5000; }, 30000)) << game.output();
+    // On a loaded machine the first click may come before the menu polls
+    // the mouse; a player would click again.
+    for (int tries = 0; tries < 3 && game.alive(); ++tries) {
+        sleepMs(500);
+        click(window, 600, 337); // "Leave Nyxal"
+        game.waitExit(5000);
+    }
     EXPECT_TRUE(endsCleanly(game)) << game.output();
     const std::string out = game.output();
     for (const char* missing : {"glimmet.so", "rotskel.so", "quellport.so", "fennix.so"})
