@@ -71,7 +71,7 @@ VnAudioProcessController::~VnAudioProcessController()
 bool VnAudioProcessController::start()
 {
     if (isRunning()) {
-        vnWarning(audioArea) << "[" << Q_FUNC_INFO << "] " << "process already running" << endl;
+        VN_WARNING(audioArea) << "process already running" << endl;
         return true;
     }
     delete d->mProcess;
@@ -103,7 +103,7 @@ void VnAudioProcessController::sendCommand(VnAudioCommand* command)
     if (!command)
         return;
     if (!isRunning()) {
-        vnWarning(audioArea) << "[" << Q_FUNC_INFO << "] " << "not running" << endl;
+        VN_WARNING(audioArea) << "not running" << endl;
         delete command;
         return;
     }
@@ -113,7 +113,7 @@ void VnAudioProcessController::sendCommand(VnAudioCommand* command)
     }
     QByteArray line = command->toLine();
     if (command->type == AddGeneralSound)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "will send: " << QString::fromLatin1(line) << endl;
+        VN_ERROR() << "will send: " << QString::fromLatin1(line) << endl;
     line += '\n';
     const qint64 written = d->mProcess->write(line);
     if (written == line.size()) {
@@ -121,7 +121,7 @@ void VnAudioProcessController::sendCommand(VnAudioCommand* command)
         delete command;
         return;
     }
-    vnWarning(audioArea) << "[" << Q_FUNC_INFO << "] "
+    VN_WARNING(audioArea)
                          << "Unable to send the command to the process! (will retry later)" << endl;
     // The refused line goes to the head of the queue, ahead of commands that
     // were sent after it, and a timer offers it again: nothing else would,

@@ -45,8 +45,8 @@ VornaAudioInterface::VornaAudioInterface()
         return;
     }
     if (started)
-        vnError(audioArea) << "[" << Q_FUNC_INFO << "] " << "start() returned true, but process isn't running!" << endl;
-    vnWarning(audioArea) << "[" << Q_FUNC_INFO << "] " << "Unable to start audio process" << endl;
+        VN_ERROR(audioArea) << "start() returned true, but process isn't running!" << endl;
+    VN_WARNING(audioArea) << "Unable to start audio process" << endl;
     d->mMusic = false;
     d->mSound = false;
     if (vnConfig())

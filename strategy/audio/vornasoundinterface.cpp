@@ -48,7 +48,7 @@ void VornaSoundInterface::playSound(int id)
 void VornaSoundInterface::addEventSound(const QString& name, const QString& file)
 {
     if (file.isEmpty()) {
-        vnWarning(audioArea) << "[" << Q_FUNC_INFO << "] " << "cannot add empty filename for " << name << endl;
+        VN_WARNING(audioArea) << "cannot add empty filename for " << name << endl;
         return;
     }
     mParent->sendCommand(new VnAudioCommand(AddUnitSound, mSpecies, -1, name, file));
@@ -57,7 +57,7 @@ void VornaSoundInterface::addEventSound(const QString& name, const QString& file
 void VornaSoundInterface::addEventSound(int id, const QString& file)
 {
     if (file.isEmpty()) {
-        vnWarning(audioArea) << "[" << Q_FUNC_INFO << "] " << "cannot add empty filename for " << id << endl;
+        VN_WARNING(audioArea) << "cannot add empty filename for " << id << endl;
         return;
     }
     mParent->sendCommand(new VnAudioCommand(AddGeneralSound, mSpecies, id, QString(), file));
@@ -106,7 +106,7 @@ void VornaSoundInterface::addSounds(const QString& speciesDir, QMap<int, QString
     const QString soundDir = withSlash(speciesDir) + QStringLiteral("sounds/");
     const QStringList entries = listing(soundDir, QStringLiteral("*.ogg;*.wav"));
     if (entries.isEmpty()) {
-        vnWarning(audioArea) << "[" << Q_FUNC_INFO << "] " << "no sound files found - is the data module installed?"
+        VN_WARNING(audioArea) << "no sound files found - is the data module installed?"
                              << endl;
         return;
     }

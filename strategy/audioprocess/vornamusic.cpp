@@ -33,7 +33,7 @@ VornaMusic::VornaMusic(VornaAudio* parent) : QObject(nullptr)
     d->mParent = parent;
     setObjectName(QStringLiteral("vornamusic"));
     if (!parent)
-        vnError(200) << "[" << Q_FUNC_INFO << "] " << "NULL parent" << endl;
+        VN_ERROR(200) << "NULL parent" << endl;
 }
 
 VornaMusic::~VornaMusic()
@@ -124,7 +124,7 @@ void VornaMusic::startMusicLoop()
         const QString file = d->mList.at(index);
         if (loadMusic(file))
             return;
-        vnWarning(200) << "[" << Q_FUNC_INFO << "] " << "cannot play music file " << file << " (" << Mix_GetError()
+        VN_WARNING(200) << "cannot play music file " << file << " (" << Mix_GetError()
                        << ") - removed from the music list" << endl;
         d->mList.removeAll(file);
     }

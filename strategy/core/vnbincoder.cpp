@@ -97,7 +97,7 @@ QBitArray VnBinCoder::toBinary(const QString& input)
     const qint64 dataSymbols = qMax(0, text.length() - prefixSymbols);
     const qint64 maxBits = dataSymbols * 6 / 8;
     if (qint64(n) > maxBits) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "size prefix " << n << " exceeds the " << maxBits
+        VN_ERROR() << "size prefix " << n << " exceeds the " << maxBits
                   << " bits the text can hold" << endl;
         return QBitArray();
     }

@@ -107,14 +107,14 @@ void VnBusObject::publish()
         static bool told = false;
         if (!told) {
             told = true;
-            vnDebug() << "[" << Q_FUNC_INFO << "] " << "no session bus: " << QString::fromLatin1(mObjId)
+            VN_DEBUG() << "no session bus: " << QString::fromLatin1(mObjId)
                       << " is not published" << endl;
         }
         return;
     }
     auto* bridge = new VnBusBridge(this);
     if (!bus.registerVirtualObject(busPath(mObjId), bridge)) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "could not publish " << QString::fromLatin1(mObjId) << endl;
+        VN_WARNING() << "could not publish " << QString::fromLatin1(mObjId) << endl;
         delete bridge;
         return;
     }

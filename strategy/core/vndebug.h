@@ -155,13 +155,16 @@ void vnSetDebugBoxes(const VnDebugBoxes& boxes);
 // vnDebug, vnWarning and vnError:
 //     VN_WARNING(300) << "no player" << endl;
 // in void Player::init() writes "WARNING: [void Player::init()] no player".
-#define VN_FUNCTION_LINE(stream) ((stream) << "[" << Q_FUNC_INFO << "] ")
+// A line about another function names it itself:
+//     VN_LINE_IN(vnError(), signature) << "no key " << key << endl;
+#define VN_LINE_IN(stream, function) ((stream) << "[" << (function) << "] ")
+#define VN_FUNCTION_LINE(stream) VN_LINE_IN(stream, Q_FUNC_INFO)
 #define VN_DEBUG(...) VN_FUNCTION_LINE(vnDebug(__VA_ARGS__))
 #define VN_WARNING(...) VN_FUNCTION_LINE(vnWarning(__VA_ARGS__))
 #define VN_ERROR(...) VN_FUNCTION_LINE(vnError(__VA_ARGS__))
 
 // A failed pointer check: an error line in area 0 naming the expression.
-#define VN_NULL_POINTER(expr) (vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << #expr << endl)
+#define VN_NULL_POINTER(expr) (VN_ERROR() << "NULL pointer: " << #expr << endl)
 #define VN_CHECK_POINTER(expr, ...)   \
     do {                              \
         if (!(expr)) {                \

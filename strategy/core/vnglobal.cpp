@@ -64,7 +64,7 @@ QList<VnGlobalObjectBase*> VnGlobal::registeredObjects() const
 void VnGlobal::initGlobalObjects()
 {
     if (d->initialized) {
-        vnWarning() << "[" << "void VnGlobal::initGlobalObjects()" << "] " << "already called" << endl;
+        VN_LINE_IN(vnWarning(), "void VnGlobal::initGlobalObjects()") << "already called" << endl;
         return;
     }
     d->initialized = true;

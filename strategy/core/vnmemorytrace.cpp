@@ -60,7 +60,7 @@ void VnMemoryTrace::remove(void* address)
         return;
     auto it = d->blocks.find(address);
     if (it == d->blocks.end()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "did not find " << QString::asprintf("%p", address) << endl;
+        VN_WARNING() << "did not find " << QString::asprintf("%p", address) << endl;
         return;
     }
     d->total -= it.value();

@@ -138,17 +138,17 @@ void VornaConfig::addDynamicEntry(VnConfigEntry* entry, VnConfigFile* conf)
 {
     static const char* const sig = "void VornaConfig::addDynamicEntry(VnConfigEntry*, KConfig*)";
     if (!entry) {
-        vnError() << "[" << sig << "] " << "NULL pointer: " << "entry" << endl;
+        VN_LINE_IN(vnError(), sig) << "NULL pointer: " << "entry" << endl;
         return;
     }
     if (entry->key().isEmpty()) {
-        vnError() << "[" << sig << "] " << "Cannot add empty key" << endl;
+        VN_LINE_IN(vnError(), sig) << "Cannot add empty key" << endl;
         d->entries.removeAll(entry);
         delete entry;
         return;
     }
     if (d->dynamicEntries.contains(entry->key())) {
-        vnError() << "[" << sig << "] " << "entry " << entry->key() << " already there" << endl;
+        VN_LINE_IN(vnError(), sig) << "entry " << entry->key() << " already there" << endl;
         d->entries.removeAll(entry);
         delete entry;
         return;
@@ -168,13 +168,13 @@ VnConfigEntry* VornaConfig::entryOfType(const QString& key, int type, const char
     VnConfigEntry* entry = d->dynamicEntries.value(key, nullptr);
     if (!entry) {
         if (getter)
-            vnError() << "[" << signature << "] " << "no key " << key << endl;
+            VN_LINE_IN(vnError(), signature) << "no key " << key << endl;
         else
-            vnError() << "[" << signature << "] " << "NULL pointer: " << "entry" << endl;
+            VN_LINE_IN(vnError(), signature) << "NULL pointer: " << "entry" << endl;
         return nullptr;
     }
     if (entry->type() != type) {
-        vnError() << "[" << signature << "] " << key << mismatchText << entry->type() << endl;
+        VN_LINE_IN(vnError(), signature) << key << mismatchText << entry->type() << endl;
         return nullptr;
     }
     return entry;
@@ -403,8 +403,8 @@ VnVector3 VornaConfig::readVnVector3Entry(const VnConfigFile* conf, const QStrin
     if (list.count() == 3)
         return VnVector3(list[0], list[1], list[2]);
     if (!list.isEmpty()) {
-        vnError() << "[" << "static VnVector3 VornaConfig::readVnVector3Entry(const KConfig*, const QString&, const VnVector3&)"
-                  << "] " << "VnVector3 entry must have 3 floats, not " << int(list.count()) << endl;
+        VN_LINE_IN(vnError(), "static VnVector3 VornaConfig::readVnVector3Entry(const KConfig*, const QString&, const VnVector3&)")
+            << "VnVector3 entry must have 3 floats, not " << int(list.count()) << endl;
     }
     return defaultValue;
 }
@@ -420,8 +420,8 @@ VnVector4 VornaConfig::readVnVector4Entry(const VnConfigFile* conf, const QStrin
     if (list.count() == 4)
         return VnVector4(list[0], list[1], list[2], list[3]);
     if (!list.isEmpty()) {
-        vnError() << "[" << "static VnVector4 VornaConfig::readVnVector4Entry(const KConfig*, const QString&, const VnVector4&)"
-                  << "] " << "VnVector4 entry must have 4 floats, not " << int(list.count()) << endl;
+        VN_LINE_IN(vnError(), "static VnVector4 VornaConfig::readVnVector4Entry(const KConfig*, const QString&, const VnVector4&)")
+            << "VnVector4 entry must have 4 floats, not " << int(list.count()) << endl;
     }
     return defaultValue;
 }

@@ -95,7 +95,7 @@ void VornaCustomPropertyXML::slotRequestSetValue(KGamePropertyBase* prop, const 
         // The count is outside input: the points actually present bound it.
         for (long long i = 0; i < count; ++i) {
             if (reader.atEnd()) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "Could not convert string " << value << " for "
+                VN_ERROR() << "Could not convert string " << value << " for "
                           << prop->id() << endl;
                 return;
             }

@@ -139,7 +139,7 @@ bool VornaData::loadGroundTheme(const QString& id)
 {
     VornaDataObject* object = d->groundThemes.find(id);
     if (!object) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no ground theme with id=" << id << endl;
+        VN_WARNING() << "no ground theme with id=" << id << endl;
         return false;
     }
     return object->load();
@@ -149,7 +149,7 @@ bool VornaData::loadPlayField(const QString& id)
 {
     VornaDataObject* object = d->playFields.find(id);
     if (!object) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no playField with id=" << id << endl;
+        VN_WARNING() << "no playField with id=" << id << endl;
         return false;
     }
     return object->load();

@@ -290,7 +290,7 @@ void VornaProfiling::render(bool start)
 {
     if (start) {
         if (mCurrentRenderTimes) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "current rendertime object is non-NULL" << endl;
+            VN_ERROR() << "current rendertime object is non-NULL" << endl;
             mCurrentRenderTimes.reset();
         }
         mCurrentRenderTimes = std::make_unique<RenderGLTimes>();
@@ -354,7 +354,7 @@ void VornaProfiling::advance(bool start, unsigned int advanceCount)
 {
     if (start) {
         if (mCurrentSlotAdvanceTimes) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "current SlotAdvanceTime object is non-NULL" << endl;
+            VN_ERROR() << "current SlotAdvanceTime object is non-NULL" << endl;
             mCurrentSlotAdvanceTimes.reset();
         }
         mCurrentSlotAdvanceTimes = std::make_unique<ProfileSlotAdvance>();
@@ -372,7 +372,7 @@ void VornaProfiling::advance(bool start, unsigned int advanceCount)
     }
     appendCapped(mSlotAdvanceTimes, *mCurrentSlotAdvanceTimes);
     if (advanceCount != mCurrentSlotAdvanceTimes->mAdvanceCount) {
-        vnError() << "[" << Q_FUNC_INFO << "] "
+        VN_ERROR()
                   << "Internal advance profiling error!! - advance count differs from expected advancecount!" << endl;
         mSlotAdvanceTimes.last().mAdvanceCount = advanceCount;
     }
@@ -453,7 +453,7 @@ qint64 VornaProfiling::stop(int event, bool keep)
 bool VornaProfiling::save(QDataStream& stream) const
 {
     if (mVersion != LogVersion) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Can save new logs only! old logs can't be saved!" << endl;
+        VN_ERROR() << "Can save new logs only! old logs can't be saved!" << endl;
         return false;
     }
     stream << kMagic << qint32(mVersion) << qint32(mGLUpdateInterval) << qint32(mGameSpeed);
@@ -473,13 +473,13 @@ bool VornaProfiling::load(QDataStream& stream)
     QString magic;
     stream >> magic;
     if (magic != kMagic) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid stream - not a profiling stream" << endl;
+        VN_ERROR() << "Invalid stream - not a profiling stream" << endl;
         return false;
     }
     qint32 version = 0;
     stream >> version;
     if (stream.status() != QDataStream::Ok || version <= 5) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid profiling format version " << int(version) << endl;
+        VN_ERROR() << "Invalid profiling format version " << int(version) << endl;
         return false;
     }
     qint32 interval = 0;
@@ -515,7 +515,7 @@ bool VornaProfiling::load(QDataStream& stream)
         ok = stream.status() == QDataStream::Ok;
     }
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid stream - profiling data ends early" << endl;
+        VN_ERROR() << "Invalid stream - profiling data ends early" << endl;
         return false;
     }
     mVersion = version;
@@ -538,14 +538,14 @@ bool VornaProfiling::saveToFile(const QString& fileName)
     }
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not open " << fileName << " for writing" << endl;
+        VN_ERROR() << "Could not open " << fileName << " for writing" << endl;
         return false;
     }
     VnDataStream stream(&file);
     const bool ok = save(stream);
     file.close();
     if (ok && (stream.status() != QDataStream::Ok || file.error() != QFileDevice::NoError)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not write " << fileName << endl;
+        VN_ERROR() << "Could not write " << fileName << endl;
         return false;
     }
     return ok;
@@ -555,13 +555,13 @@ bool VornaProfiling::loadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not open " << fileName << " for reading" << endl;
+        VN_ERROR() << "Could not open " << fileName << " for reading" << endl;
         return false;
     }
     VnDataStream stream(&file);
     const bool ok = load(stream);
     if (!ok)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid file " << fileName << endl;
+        VN_ERROR() << "Invalid file " << fileName << endl;
     file.close();
     return ok;
 }
@@ -569,7 +569,7 @@ bool VornaProfiling::loadFromFile(const QString& fileName)
 void VornaProfiling::startBenchmark()
 {
     if (mBenchmark) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Old benchmark exists! Deleting" << endl;
+        VN_ERROR() << "Old benchmark exists! Deleting" << endl;
         mBenchmark.reset();
     }
     mBenchmark = std::make_unique<Benchmark>();
@@ -579,7 +579,7 @@ void VornaProfiling::startBenchmark()
 void VornaProfiling::endBenchmark(const QString& name)
 {
     if (!mBenchmark) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "No benchmark" << endl;
+        VN_ERROR() << "No benchmark" << endl;
         return;
     }
     mBenchmark->mTimes.mStop = now();

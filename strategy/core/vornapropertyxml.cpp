@@ -34,7 +34,7 @@ QList<QDomElement> propertyElements(const QDomElement& root, const char* signatu
     for (int i = 0; i < list.count(); ++i) {
         const QDomNode node = list.item(i);
         if (!node.isElement()) {
-            vnError() << "[" << signature << "] " << "item " << i << " is not an element" << endl;
+            VN_LINE_IN(vnError(), signature) << "item " << i << " is not an element" << endl;
             continue;
         }
         elements.append(node.toElement());
@@ -72,14 +72,14 @@ QString VornaPropertyXML::propertyValue(KGamePropertyBase* prop)
     if (value.isNull())
         Q_EMIT signalRequestValue(prop, value);
     if (value.isNull())
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Unknown value for " << prop->id() << endl;
+        VN_WARNING() << "Unknown value for " << prop->id() << endl;
     return value;
 }
 
 void VornaPropertyXML::propertySetValue(KGamePropertyBase* prop, const QString& value)
 {
     if (value.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "null value!" << endl;
+        VN_ERROR() << "null value!" << endl;
         return;
     }
     bool ok = true;
@@ -112,7 +112,7 @@ void VornaPropertyXML::propertySetValue(KGamePropertyBase* prop, const QString& 
         Q_EMIT signalRequestSetValue(prop, value);
     }
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not convert string " << value << " for " << prop->id()
+        VN_ERROR() << "Could not convert string " << value << " for " << prop->id()
                   << endl;
     }
 }
@@ -120,7 +120,7 @@ void VornaPropertyXML::propertySetValue(KGamePropertyBase* prop, const QString& 
 bool VornaPropertyXML::saveAsXML(QDomElement& root, const KGamePropertyHandler* dataHandler)
 {
     if (!dataHandler) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "dataHandler" << endl;
+        VN_ERROR() << "NULL pointer: " << "dataHandler" << endl;
         return false;
     }
     QDomDocument doc = root.ownerDocument();
@@ -131,7 +131,7 @@ bool VornaPropertyXML::saveAsXML(QDomElement& root, const KGamePropertyHandler* 
     for (KGamePropertyBase* prop : qAsConst(properties)) {
         const QString value = propertyValue(prop);
         if (value.isNull()) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid null value for " << prop->id() << endl;
+            VN_WARNING() << "invalid null value for " << prop->id() << endl;
             continue;
         }
         QDomElement element = doc.createElement(kElement);
@@ -145,7 +145,7 @@ bool VornaPropertyXML::saveAsXML(QDomElement& root, const KGamePropertyHandler* 
 bool VornaPropertyXML::loadFromXML(const QDomElement& root, KGamePropertyHandler* dataHandler)
 {
     if (!dataHandler) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "dataHandler" << endl;
+        VN_ERROR() << "NULL pointer: " << "dataHandler" << endl;
         return false;
     }
     dataHandler->blockSignals(true);
@@ -155,18 +155,18 @@ bool VornaPropertyXML::loadFromXML(const QDomElement& root, KGamePropertyHandler
         const QString idText = element.attribute(kId);
         const int id = idText.toInt(&ok, 10);
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "attribute Id is not a valid number: " << idText << endl;
+            VN_ERROR() << "attribute Id is not a valid number: " << idText << endl;
             continue;
         }
         KGamePropertyBase* prop = dataHandler->find(id);
         if (!prop) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Can't find property " << id << " in datahandler "
+            VN_ERROR() << "Can't find property " << id << " in datahandler "
                       << dataHandler->id() << endl;
             continue;
         }
         const QString value = element.text();
         if (value.isEmpty()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "empty value for property " << id << endl;
+            VN_ERROR() << "empty value for property " << id << endl;
             continue;
         }
         propertySetValue(prop, value);

@@ -90,7 +90,7 @@ void MapToTexMap_From_0_8_To_0_9::fixGroundTypes(int* groundTypes)
                 continue;
             }
             if (g > lastGroundType) {
-                vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid groundtype at " << x << " " << y << endl;
+                VN_WARNING() << "invalid groundtype at " << x << " " << y << endl;
                 g = 2;
                 continue;
             }

@@ -48,7 +48,7 @@ bool VnFile::checkTar() const
 {
     VN_CHECK_POINTER(mTar, false);
     if (!mTar->isOpen()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Archive not open" << endl;
+        VN_WARNING() << "Archive not open" << endl;
         return false;
     }
     const KArchiveDirectory* root = mTar->directory();
@@ -56,12 +56,12 @@ bool VnFile::checkTar() const
         return false;
     const QStringList entries = root->entries();
     if (entries.count() != 1) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "not a valid file (multiple toplevel entries)" << endl;
+        VN_WARNING() << "not a valid file (multiple toplevel entries)" << endl;
         return false;
     }
     const KArchiveEntry* top = root->entry(entries.first());
     if (!top || !top->isDirectory()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "not a valid file (toplevel entry is not a directory)" << endl;
+        VN_WARNING() << "not a valid file (toplevel entry is not a directory)" << endl;
         return false;
     }
     return true;
@@ -93,7 +93,7 @@ bool VnFile::hasEntry(const QString& fileName, const QString& subdir, bool file)
         if (!sub)
             return false;
         if (!sub->isDirectory()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << subdir << " is not a directory" << endl;
+            VN_ERROR() << subdir << " is not a directory" << endl;
             return false;
         }
         d = static_cast<const KArchiveDirectory*>(sub);
@@ -115,7 +115,7 @@ QByteArray VnFile::fileData(const QString& fileName, const QString& subdir) cons
     // The size comes from the member's header: a damaged package can claim
     // gigabytes that the file does not hold.
     if (f->size() < 0 || f->size() > maxMemberSize()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "member " << fileName << " is too large: " << f->size() << " bytes"
+        VN_ERROR() << "member " << fileName << " is too large: " << f->size() << " bytes"
                   << endl;
         return QByteArray();
     }
@@ -128,7 +128,7 @@ bool VnFile::writeFile(const QString& topDir, const QString& fileName, int size,
     VN_CHECK_POINTER(mTar, false);
     const KArchiveDirectory* root = mTar->isOpen() ? mTar->directory() : nullptr;
     if (!root) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL root dir??" << endl;
+        VN_ERROR() << "NULL root dir??" << endl;
         return false;
     }
     QStringList entries = root->entries();
@@ -136,11 +136,11 @@ bool VnFile::writeFile(const QString& topDir, const QString& fileName, int size,
         if (!entries.contains(top))
             entries.append(top);
     if (entries.count() >= 2) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "more than one toplevel entry" << endl;
+        VN_ERROR() << "more than one toplevel entry" << endl;
         return false;
     }
     if (entries.count() == 1 && entries.first() != topDir) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "You cannot use two different toplevel dirs!" << endl;
+        VN_ERROR() << "You cannot use two different toplevel dirs!" << endl;
         return false;
     }
     const QString path = subdir.isEmpty() ? QStringLiteral("%1/%2").arg(topDir, fileName)

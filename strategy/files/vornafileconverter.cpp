@@ -47,7 +47,7 @@ unsigned int childNumber(const QDomElement& parent, const QString& name, const c
     bool ok = false;
     const unsigned int value = e.text().toUInt(&ok);
     if (!ok) {
-        vnWarning() << "[" << function << "] " << warning << endl;
+        VN_LINE_IN(vnWarning(), function) << warning << endl;
         return 0;
     }
     return value;
@@ -62,7 +62,7 @@ bool VornaFileConverter::loadXMLDoc(QDomDocument* doc, const QString& xml) const
     int errorLine = 0;
     int errorColumn = 0;
     if (!doc->setContent(xml, &errorMsg, &errorLine, &errorColumn)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Parse errror in line=" << errorLine << ",column=" << errorColumn
+        VN_ERROR() << "Parse errror in line=" << errorLine << ",column=" << errorColumn
                   << " errorMsg=" << errorMsg << endl;
         return false;
     }
@@ -78,11 +78,11 @@ bool VornaFileConverter::convertMapFile_From_0_8_To_0_9(const QByteArray& map, Q
     qint32 height = 0;
     stream >> width >> height;
     if (!validSize(width)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "broken map file - invalid width: " << width << endl;
+        VN_ERROR() << "broken map file - invalid width: " << width << endl;
         return false;
     }
     if (!validSize(height)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "broken map file - invalid height: " << height << endl;
+        VN_ERROR() << "broken map file - invalid height: " << height << endl;
         return false;
     }
     std::vector<int> groundTypes(size_t(width) * size_t(height));
@@ -94,16 +94,16 @@ bool VornaFileConverter::convertMapFile_From_0_8_To_0_9(const QByteArray& map, Q
             // A stream that ends early reads as zeros; refuse it rather than
             // invent cells.
             if (stream.status() != QDataStream::Ok) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "broken map file - stream ends at cell " << x << "," << y
+                VN_ERROR() << "broken map file - stream ends at cell " << x << "," << y
                           << endl;
                 return false;
             }
             if (groundType < 0 || groundType > lastOldGroundType) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "not a valid ground" << endl;
+                VN_ERROR() << "not a valid ground" << endl;
                 return false;
             }
             if (version > lastCellVersion) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "invalid version for ground" << endl;
+                VN_ERROR() << "invalid version for ground" << endl;
                 return false;
             }
             groundTypes[size_t(y) * width + x] = groundType;
@@ -134,18 +134,18 @@ bool VornaFileConverter::convertMapFile_From_0_8_128_To_0_9(const QByteArray& ma
     quint32 version = 0;
     stream >> cookie >> version;
     if (cookie != QLatin1String("VornaMap")) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid magic cookie for map file: " << cookie << endl;
+        VN_ERROR() << "invalid magic cookie for map file: " << cookie << endl;
         return false;
     }
     if (version != 1) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "version must be " << 1 << "- is: " << version << endl;
+        VN_ERROR() << "version must be " << 1 << "- is: " << version << endl;
         return false;
     }
     qint32 width = 0;
     qint32 height = 0;
     stream >> width >> height;
     if (!validSize(width) || !validSize(height)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid map geometry: " << width << "x" << height << endl;
+        VN_ERROR() << "invalid map geometry: " << width << "x" << height << endl;
         return false;
     }
     QString groundTheme;
@@ -175,33 +175,33 @@ bool VornaFileConverter::convertScenario_From_0_8_To_0_9(const QByteArray& scena
     VN_CHECK_POINTER(kgameXML, false);
     QDomDocument doc;
     if (!loadXMLDoc(&doc, VnXmlMember::text(scenario))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "could not load scenario.xml properly" << endl;
+        VN_ERROR() << "could not load scenario.xml properly" << endl;
         return false;
     }
     const QDomElement root = doc.documentElement();
     if (root.childNodes().count() <= 1) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no scenario found in file" << endl;
+        VN_ERROR() << "no scenario found in file" << endl;
         return false;
     }
     const QDomElement settings = root.namedItem(QStringLiteral("ScenarioSettings")).toElement();
     if (settings.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "ScenarioSettings not found" << endl;
+        VN_ERROR() << "ScenarioSettings not found" << endl;
         return false;
     }
     bool ok = false;
     settings.attribute(QStringLiteral("MinPlayers")).toUInt(&ok);
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "MinPlayers is not a valid number" << endl;
+        VN_ERROR() << "MinPlayers is not a valid number" << endl;
         return false;
     }
     settings.attribute(QStringLiteral("MaxPlayers")).toInt(&ok);
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "MaxPlayers is not a valid number" << endl;
+        VN_ERROR() << "MaxPlayers is not a valid number" << endl;
         return false;
     }
     const QDomElement scenarioPlayers = root.namedItem(QStringLiteral("ScenarioPlayers")).toElement();
     if (scenarioPlayers.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "ScenarioPlayers not found" << endl;
+        VN_ERROR() << "ScenarioPlayers not found" << endl;
         return false;
     }
 
@@ -212,7 +212,7 @@ bool VornaFileConverter::convertScenario_From_0_8_To_0_9(const QByteArray& scena
         OldPlayer player;
         player.number = p.attribute(QStringLiteral("PlayerNumber")).toUInt(&ok);
         if (!ok) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid PlayerNumber attribute " << endl;
+            VN_WARNING() << "invalid PlayerNumber attribute " << endl;
             continue;
         }
         player.minerals = childNumber(p, QStringLiteral("Minerals"), Q_FUNC_INFO, "invalid Minerals");
@@ -226,17 +226,17 @@ bool VornaFileConverter::convertScenario_From_0_8_To_0_9(const QByteArray& scena
             unit.type = u.attribute(typeAttribute).toUInt(&ok);
             if (!ok) {
                 unit.type = 0;
-                vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid type value" << endl;
+                VN_WARNING() << "invalid type value" << endl;
             } else {
                 unit.x = u.attribute(QStringLiteral("x")).toUInt(&ok);
                 if (!ok) {
                     unit.x = 0;
-                    vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid x value" << endl;
+                    VN_WARNING() << "invalid x value" << endl;
                 } else {
                     unit.y = u.attribute(QStringLiteral("y")).toUInt(&ok);
                     if (!ok) {
                         unit.y = 0;
-                        vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid y value" << endl;
+                        VN_WARNING() << "invalid y value" << endl;
                     }
                 }
             }
@@ -302,7 +302,7 @@ bool VornaFileConverter::convertPlayField_From_0_9_To_0_9_1(QMap<QString, QByteA
 {
     QDomDocument kgameDoc(QStringLiteral("Vorna"));
     if (!loadXMLDoc(&kgameDoc, VnXmlMember::text(files.value(QStringLiteral("kgame.xml"))))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "could not load kgame.xml" << endl;
+        VN_ERROR() << "could not load kgame.xml" << endl;
         return false;
     }
     QDomElement kgameRoot = kgameDoc.documentElement();
@@ -311,14 +311,14 @@ bool VornaFileConverter::convertPlayField_From_0_9_To_0_9_1(QMap<QString, QByteA
     if (!ok)
         version = 0;
     if (version != 513) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid version: " << version << endl;
+        VN_ERROR() << "invalid version: " << version << endl;
         return false;
     }
     kgameRoot.setAttribute(QStringLiteral("Version"), 514);
 
     QDomDocument playersDoc(QStringLiteral("Players"));
     if (!loadXMLDoc(&playersDoc, VnXmlMember::text(files.value(QStringLiteral("players.xml"))))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "could not load players.xml" << endl;
+        VN_ERROR() << "could not load players.xml" << endl;
         return false;
     }
     QHash<unsigned int, unsigned int> index;
@@ -327,7 +327,7 @@ bool VornaFileConverter::convertPlayField_From_0_9_To_0_9_1(QMap<QString, QByteA
         QDomElement p = players.item(i).toElement();
         const unsigned int id = p.attribute(QStringLiteral("Id")).toUInt(&ok);
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid number for Id of Player " << i << endl;
+            VN_ERROR() << "invalid number for Id of Player " << i << endl;
             return false;
         }
         p.setAttribute(QStringLiteral("Id"), i);
@@ -336,7 +336,7 @@ bool VornaFileConverter::convertPlayField_From_0_9_To_0_9_1(QMap<QString, QByteA
 
     QDomDocument canvasDoc(QStringLiteral("Canvas"));
     if (!loadXMLDoc(&canvasDoc, VnXmlMember::text(files.value(QStringLiteral("canvas.xml"))))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "could not load canvas.xml" << endl;
+        VN_ERROR() << "could not load canvas.xml" << endl;
         return false;
     }
     const QDomNodeList items = canvasDoc.documentElement().elementsByTagName(QStringLiteral("Items"));
@@ -348,11 +348,11 @@ bool VornaFileConverter::convertPlayField_From_0_9_To_0_9_1(QMap<QString, QByteA
         const QString text = e.attribute(QStringLiteral("Id"));
         const unsigned int id = text.toUInt(&ok);
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid number for OwnerId of Items tag " << j << endl;
+            VN_ERROR() << "invalid number for OwnerId of Items tag " << j << endl;
             return false;
         }
         if (!index.contains(id)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "unknown OwnerId " << id << " for Items tag " << j << endl;
+            VN_ERROR() << "unknown OwnerId " << id << " for Items tag " << j << endl;
             return false;
         }
         e.setAttribute(QStringLiteral("Id"), index.value(id));

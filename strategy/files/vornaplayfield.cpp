@@ -37,20 +37,20 @@ bool VornaPlayField::preLoadPlayField(const QString& file)
     delete mFile;
     mFile = new VPFFile(file, true);
     if (!mFile->checkTar()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Oops - broken file " << file << endl;
+        VN_ERROR() << "Oops - broken file " << file << endl;
         return false;
     }
     if (!mInformation->loadInformation(mFile)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load playfield information" << endl;
+        VN_ERROR() << "Could not load playfield information" << endl;
         return false;
     }
     const QByteArray description = mFile->descriptionData();
     if (description.isEmpty() && !mFile->hasEntry(QStringLiteral("map"), QString(), false)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "old savegame format not supported." << endl;
+        VN_ERROR() << "old savegame format not supported." << endl;
         return false;
     }
     if (!loadDescriptionFromFile(description)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load description file" << endl;
+        VN_ERROR() << "Could not load description file" << endl;
         return false;
     }
     mIdentifier = mFile->identifier();
@@ -64,28 +64,28 @@ bool VornaPlayField::preLoadPlayField(const QString& file)
 bool VornaPlayField::loadPlayField(const QMap<QString, QByteArray>& files)
 {
     if (!files.contains(QStringLiteral("map/map.xml"))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no map.xml found" << endl;
+        VN_ERROR() << "no map.xml found" << endl;
         return false;
     }
     if (!files.contains(QStringLiteral("map/heightmap.png"))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no heightmap found" << endl;
+        VN_ERROR() << "no heightmap found" << endl;
         return false;
     }
     if (!files.contains(QStringLiteral("map/texmap"))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no texmap found" << endl;
+        VN_ERROR() << "no texmap found" << endl;
         return false;
     }
     if (!files.contains(QStringLiteral("C/description.xml"))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no default description.xml found" << endl;
+        VN_ERROR() << "no default description.xml found" << endl;
         return false;
     }
     if (!loadMapFromFile(files.value(QStringLiteral("map/map.xml")), files.value(QStringLiteral("map/heightmap.png")),
                          files.value(QStringLiteral("map/texmap")))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "error loading the map" << endl;
+        VN_ERROR() << "error loading the map" << endl;
         return false;
     }
     if (!loadDescriptionFromFile(files.value(QStringLiteral("C/description.xml")))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "error loading the default description" << endl;
+        VN_ERROR() << "error loading the default description" << endl;
         return false;
     }
     return true;
@@ -95,35 +95,35 @@ bool VornaPlayField::loadMapFromFile(const QByteArray& mapXML, const QByteArray&
                                      const QByteArray& texMap)
 {
     if (mapXML.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty byte array for mapXML" << endl;
+        VN_ERROR() << "empty byte array for mapXML" << endl;
         return false;
     }
     if (heightMapImage.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty height map array" << endl;
+        VN_ERROR() << "empty height map array" << endl;
         return false;
     }
     if (texMap.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty texmap array" << endl;
+        VN_ERROR() << "empty texmap array" << endl;
         return false;
     }
     delete mMap;
     mMap = new VornaMap(this);
     if (!mMap->loadMapFromFile(mapXML)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load map" << endl;
+        VN_ERROR() << "Could not load map" << endl;
         return false;
     }
     const QByteArray texBytes = texMap;
     VnDataStream texStream(texBytes);
     if (!mMap->loadTexMap(texStream)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load map (texmap failed)" << endl;
+        VN_ERROR() << "Could not load map (texmap failed)" << endl;
         return false;
     }
     if (!mMap->generateCellsFromTexMap()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load map (cell generation failed)" << endl;
+        VN_ERROR() << "Could not load map (cell generation failed)" << endl;
         return false;
     }
     if (!mMap->loadHeightMapImage(heightMapImage)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load map (height map failed)" << endl;
+        VN_ERROR() << "Could not load map (height map failed)" << endl;
         return false;
     }
     emit signalNewMap(mMap);
@@ -133,7 +133,7 @@ bool VornaPlayField::loadMapFromFile(const QByteArray& mapXML, const QByteArray&
 bool VornaPlayField::loadDescriptionFromFile(const QByteArray& xml)
 {
     if (xml.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Oops - NULL description file" << endl;
+        VN_ERROR() << "Oops - NULL description file" << endl;
         return false;
     }
     delete mDescription;
@@ -147,22 +147,22 @@ bool VornaPlayField::savePlayFieldToFiles(QMap<QString, QByteArray>& files)
     VN_CHECK_POINTER(mDescription, false);
     const QByteArray mapXML = saveMapToFile();
     if (mapXML.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "failed saving the map" << endl;
+        VN_ERROR() << "failed saving the map" << endl;
         return false;
     }
     const QByteArray heightMap = mMap->saveHeightMapImage();
     if (heightMap.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "failed saving the heightmap" << endl;
+        VN_ERROR() << "failed saving the heightmap" << endl;
         return false;
     }
     const QByteArray texMap = saveTexMapToFile();
     if (texMap.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "failed saving the texmap" << endl;
+        VN_ERROR() << "failed saving the texmap" << endl;
         return false;
     }
     const QString description = saveDescriptionToFile();
     if (description.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "saving description failed" << endl;
+        VN_ERROR() << "saving description failed" << endl;
         return false;
     }
     files.insert(QStringLiteral("map/map.xml"), mapXML);
@@ -175,7 +175,7 @@ bool VornaPlayField::savePlayFieldToFiles(QMap<QString, QByteArray>& files)
 QByteArray VornaPlayField::saveMapToFile()
 {
     if (!mMap) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL map" << endl;
+        VN_ERROR() << "NULL map" << endl;
         return QByteArray();
     }
     return mMap->saveMapToFile();
@@ -184,13 +184,13 @@ QByteArray VornaPlayField::saveMapToFile()
 QByteArray VornaPlayField::saveTexMapToFile()
 {
     if (!mMap) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL map" << endl;
+        VN_ERROR() << "NULL map" << endl;
         return QByteArray();
     }
     QByteArray bytes;
     VnDataStream stream(&bytes, QIODevice::WriteOnly);
     if (!mMap->saveTexMap(stream)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error saving texmap" << endl;
+        VN_ERROR() << "Error saving texmap" << endl;
         return QByteArray();
     }
     return bytes;

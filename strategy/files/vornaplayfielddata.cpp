@@ -11,9 +11,9 @@ VornaPlayFieldData::VornaPlayFieldData(const QString& file, VornaPlayField* play
         mId = mPlayField->identifier();
         if (!mId.isEmpty())
             return;
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no identifier in " << file << endl;
+        VN_ERROR() << "no identifier in " << file << endl;
     } else {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to load playField from " << file << endl;
+        VN_ERROR() << "unable to load playField from " << file << endl;
     }
     mId = QString();
 }

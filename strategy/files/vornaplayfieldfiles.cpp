@@ -33,15 +33,15 @@ bool readCookie(QDataStream& stream, const char* expected)
 bool VornaPlayField::loadFromDiskToFiles(QMap<QString, QByteArray>& destFiles)
 {
     if (!destFiles.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "destFiles must be empty" << endl;
+        VN_ERROR() << "destFiles must be empty" << endl;
         return false;
     }
     if (!mPreLoaded) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "playfield not yet preloaded" << endl;
+        VN_ERROR() << "playfield not yet preloaded" << endl;
         return false;
     }
     if (!mFile) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL file - recreating file pointer" << endl;
+        VN_WARNING() << "NULL file - recreating file pointer" << endl;
         mFile = new VPFFile(mFileName, true);
     }
     const bool current = mFile->hasEntry(QStringLiteral("map"), QString(), false);
@@ -56,16 +56,16 @@ bool VornaPlayField::loadFromDiskToFiles(QMap<QString, QByteArray>& destFiles)
     QByteArray kgameXML = mFile->fileData(QStringLiteral("kgame.xml"));
 
     if (!current) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "need to convert from an old file" << endl;
+        VN_WARNING() << "need to convert from an old file" << endl;
         VornaFileConverter converter;
         const QByteArray oldMap = mFile->fileData(QStringLiteral("map"));
         if (!texMap.isEmpty()) {
             if (!converter.convertMapFile_From_0_8_128_To_0_9(oldMap, &mapXML)) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "failed converting from vorna 0.8.128" << endl;
+                VN_ERROR() << "failed converting from vorna 0.8.128" << endl;
                 return false;
             }
         } else if (!converter.convertMapFile_From_0_8_To_0_9(oldMap, &mapXML, &texMap)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "failed converting from vorna 0.8" << endl;
+            VN_ERROR() << "failed converting from vorna 0.8" << endl;
             return false;
         }
         converter.convertScenario_From_0_8_To_0_9(mFile->fileData(QStringLiteral("scenario.xml")), &playersXML,
@@ -73,24 +73,24 @@ bool VornaPlayField::loadFromDiskToFiles(QMap<QString, QByteArray>& destFiles)
     }
 
     if (texMap.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty texmap" << endl;
+        VN_ERROR() << "empty texmap" << endl;
         return false;
     }
     if (heightMap.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty heightMap" << endl;
+        VN_ERROR() << "empty heightMap" << endl;
         return false;
     }
     if (mapXML.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty mapXML" << endl;
+        VN_ERROR() << "empty mapXML" << endl;
         return false;
     }
     if (kgameXML.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty kgameXML" << endl;
+        VN_ERROR() << "empty kgameXML" << endl;
         return false;
     }
     const QByteArray description = mFile->descriptionData();
     if (description.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty default description.xml" << endl;
+        VN_ERROR() << "empty default description.xml" << endl;
         return false;
     }
     const QByteArray externalXML = mFile->fileData(QStringLiteral("external.xml"));
@@ -106,11 +106,11 @@ bool VornaPlayField::loadFromDiskToFiles(QMap<QString, QByteArray>& destFiles)
         destFiles.insert(QStringLiteral("external.xml"), externalXML);
 
     if (!convertFilesToCurrentFormat(destFiles)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "conversion to current file format failed" << endl;
+        VN_ERROR() << "conversion to current file format failed" << endl;
         return false;
     }
     if (destFiles.isEmpty()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "failed loading playfield from file" << endl;
+        VN_WARNING() << "failed loading playfield from file" << endl;
         return false;
     }
     return true;
@@ -119,16 +119,16 @@ bool VornaPlayField::loadFromDiskToFiles(QMap<QString, QByteArray>& destFiles)
 QByteArray VornaPlayField::loadFromDiskToStream(QMap<QString, QByteArray>* destFiles)
 {
     if (destFiles && !destFiles->isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "destFiles must be empty" << endl;
+        VN_ERROR() << "destFiles must be empty" << endl;
         return QByteArray();
     }
     if (!mPreLoaded) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "playfield not yet preloaded" << endl;
+        VN_ERROR() << "playfield not yet preloaded" << endl;
         return QByteArray();
     }
     QMap<QString, QByteArray> files;
     if (!loadFromDiskToFiles(files)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "could not load playfield from disk" << endl;
+        VN_ERROR() << "could not load playfield from disk" << endl;
         return QByteArray();
     }
     if (destFiles)
@@ -139,7 +139,7 @@ QByteArray VornaPlayField::loadFromDiskToStream(QMap<QString, QByteArray>* destF
 QByteArray VornaPlayField::streamFiles(const QMap<QString, QByteArray>& files)
 {
     if (files.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "nothing to stream" << endl;
+        VN_ERROR() << "nothing to stream" << endl;
         return QByteArray();
     }
     QByteArray buffer;
@@ -162,13 +162,13 @@ bool VornaPlayField::unstreamFiles(QMap<QString, QByteArray>& files, const QByte
     const QByteArray copy = buffer;
     VnDataStream stream(copy);
     if (!readCookie(stream, streamCookie)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "magic cookie does not match" << endl;
+        VN_ERROR() << "magic cookie does not match" << endl;
         return false;
     }
     qint32 version = -1;
     stream >> version;
     if (stream.status() != QDataStream::Ok || version != streamVersion) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid version" << endl;
+        VN_ERROR() << "invalid version" << endl;
         return false;
     }
     files.clear();
@@ -191,7 +191,7 @@ bool VornaPlayField::unstreamFiles(QMap<QString, QByteArray>& files, const QByte
             break;
     }
     if (stream.status() != QDataStream::Ok || !readCookie(stream, streamEndCookie)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "magic end-cookie does not match" << endl;
+        VN_ERROR() << "magic end-cookie does not match" << endl;
         return false;
     }
     return true;
@@ -200,14 +200,14 @@ bool VornaPlayField::unstreamFiles(QMap<QString, QByteArray>& files, const QByte
 bool VornaPlayField::convertFilesToCurrentFormat(QMap<QString, QByteArray>& files)
 {
     if (files.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no files availble" << endl;
+        VN_ERROR() << "no files availble" << endl;
         return false;
     }
     static const char* const required[] = {"map/texmap",  "map/heightmap.png", "map/map.xml",      "players.xml",
                                            "canvas.xml", "kgame.xml",         "C/description.xml"};
     for (const char* path : required) {
         if (!files.contains(QLatin1String(path))) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "no " << path << " there." << endl;
+            VN_ERROR() << "no " << path << " there." << endl;
             return false;
         }
     }
@@ -216,13 +216,13 @@ bool VornaPlayField::convertFilesToCurrentFormat(QMap<QString, QByteArray>& file
     auto readVersion = [&](const char* parseError, unsigned int* version) {
         QDomDocument doc;
         if (!converter.loadXMLDoc(&doc, VnXmlMember::text(files.value(QStringLiteral("kgame.xml"))))) {
-            vnError() << "[" << function << "] " << parseError << endl;
+            VN_LINE_IN(vnError(), function) << parseError << endl;
             return false;
         }
         bool ok = false;
         *version = doc.documentElement().attribute(QStringLiteral("Version")).toUInt(&ok);
         if (!ok) {
-            vnError() << "[" << function << "] " << "Version attribute in kgame.xml is not a valid number" << endl;
+            VN_LINE_IN(vnError(), function) << "Version attribute in kgame.xml is not a valid number" << endl;
             return false;
         }
         return true;
@@ -234,13 +234,13 @@ bool VornaPlayField::convertFilesToCurrentFormat(QMap<QString, QByteArray>& file
         if (!readVersion("unable to load kgame.xml", &version))
             return false;
         if (version <= 0x200) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "this function expects at least file format from 0.9 (" << 513
+            VN_ERROR() << "this function expects at least file format from 0.9 (" << 513
                       << ") - found: " << version << endl;
             return false;
         }
         bool handled = false;
         if (!convertFilesToCurrentFormat(files, version, &handled)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "conversion failed" << endl;
+            VN_ERROR() << "conversion failed" << endl;
             return false;
         }
         if (!handled)
@@ -249,13 +249,13 @@ bool VornaPlayField::convertFilesToCurrentFormat(QMap<QString, QByteArray>& file
         if (!readVersion("unable to load kgame.xml after conversion", &newVersion))
             return false;
         if (newVersion == version) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "format " << version
+            VN_ERROR() << "format " << version
                       << " got converted, but version has not been changed" << endl;
             return false;
         }
         for (const char* path : required) {
             if (!files.contains(QLatin1String(path))) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "no " << path << " there." << endl;
+                VN_ERROR() << "no " << path << " there." << endl;
                 return false;
             }
         }
@@ -272,7 +272,7 @@ bool VornaPlayField::convertFilesToCurrentFormat(QMap<QString, QByteArray>& file
     *handled = true;
     VornaFileConverter converter;
     if (!converter.convertPlayField_From_0_9_To_0_9_1(files)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "could not convert from vorna 0.9 to vorna 0.9.1 file format"
+        VN_ERROR() << "could not convert from vorna 0.9 to vorna 0.9.1 file format"
                   << endl;
         return false;
     }

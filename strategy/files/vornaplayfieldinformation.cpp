@@ -22,47 +22,47 @@ bool VornaPlayFieldInformation::loadInformation(VPFFile* file)
         playersXML = file->fileData(QStringLiteral("players.xml"));
     } else {
         if (!file->hasEntry(QStringLiteral("scenario.xml"), QString(), true)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "file format not supported" << endl;
+            VN_ERROR() << "file format not supported" << endl;
             return false;
         }
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "loading old file format in " << file->fileName() << endl;
+        VN_WARNING() << "loading old file format in " << file->fileName() << endl;
         QByteArray canvasXML;
         QByteArray kgameXML;
         VornaFileConverter converter;
         if (!converter.convertScenario_From_0_8_To_0_9(file->fileData(QStringLiteral("scenario.xml")), &playersXML,
                                                        &canvasXML, &kgameXML)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "failed converting from 0.8 file format" << endl;
+            VN_ERROR() << "failed converting from 0.8 file format" << endl;
             return false;
         }
         if (playersXML.isEmpty()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "empty playersXML after successfull conversion. code bug?"
+            VN_ERROR() << "empty playersXML after successfull conversion. code bug?"
                       << endl;
             return false;
         }
         const QByteArray map = file->fileData(QStringLiteral("map"));
         if (map.isEmpty()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "neither map nor map.xml found. broken file." << endl;
+            VN_ERROR() << "neither map nor map.xml found. broken file." << endl;
             return false;
         }
         if (!file->hasEntry(QStringLiteral("texmap"), QString(), true)) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "converting map from vorna 0.8 - this will take some time!"
+            VN_WARNING() << "converting map from vorna 0.8 - this will take some time!"
                         << endl;
             QByteArray texMap;
             if (!converter.convertMapFile_From_0_8_To_0_9(map, &mapXML, &texMap)) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "failed converting from 0.8 file" << endl;
+                VN_ERROR() << "failed converting from 0.8 file" << endl;
                 return false;
             }
         } else if (!converter.convertMapFile_From_0_8_128_To_0_9(map, &mapXML, nullptr, nullptr)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "failed converting from 0.8.128 file" << endl;
+            VN_ERROR() << "failed converting from 0.8.128 file" << endl;
             return false;
         }
     }
     if (!loadPlayersInformation(playersXML)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to load players information" << endl;
+        VN_ERROR() << "unable to load players information" << endl;
         return false;
     }
     if (!loadMapInformation(mapXML)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to load map information" << endl;
+        VN_ERROR() << "unable to load map information" << endl;
         return false;
     }
     return true;
@@ -76,7 +76,7 @@ bool parse(QDomDocument& doc, const QByteArray& xml, const char* function)
     int errorLine = 0;
     int errorColumn = 0;
     if (!doc.setContent(VnXmlMember::text(xml), &errorMsg, &errorLine, &errorColumn)) {
-        vnError() << "[" << function << "] " << "unable to set XML content - error in line=" << errorLine
+        VN_LINE_IN(vnError(), function) << "unable to set XML content - error in line=" << errorLine
                   << ",column=" << errorColumn << " errorMsg=" << errorMsg << endl;
         return false;
     }
@@ -102,13 +102,13 @@ bool VornaPlayFieldInformation::loadMapInformation(const QByteArray& mapXML)
         return false;
     const QDomElement geometry = doc.documentElement().namedItem(QStringLiteral("Geometry")).toElement();
     if (geometry.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no Geometry tag found" << endl;
+        VN_ERROR() << "no Geometry tag found" << endl;
         return false;
     }
     bool ok = false;
     mMapWidth = geometry.attribute(QStringLiteral("Width")).toUInt(&ok);
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid number for Width" << endl;
+        VN_ERROR() << "invalid number for Width" << endl;
         return false;
     }
     mMapHeight = geometry.attribute(QStringLiteral("Height")).toUInt(&ok);

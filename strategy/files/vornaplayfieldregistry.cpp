@@ -50,16 +50,16 @@ bool VornaPlayField::preLoadAllPlayFields()
     VornaData* data = vnData();
     VN_CHECK_POINTER(data, false);
     if (!data->availablePlayFields().isEmpty()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "playFields already loaded" << endl;
+        VN_WARNING() << "playFields already loaded" << endl;
         return true;
     }
     for (const QString& c : VornaPlayFieldSearch::findCampaigns()) {
         if (data->campaign(c)) {
             if (c.isEmpty())
-                vnError() << "[" << Q_FUNC_INFO << "] " << "trying to insert default campaing (random maps) twice!"
+                VN_ERROR() << "trying to insert default campaing (random maps) twice!"
                           << endl;
             else
-                vnError() << "[" << Q_FUNC_INFO << "] " << "trying to insert campaign " << c << " twice!" << endl;
+                VN_ERROR() << "trying to insert campaign " << c << " twice!" << endl;
             continue;
         }
         VornaCampaign* campaign = new VornaCampaign(c, c);
@@ -67,7 +67,7 @@ bool VornaPlayField::preLoadAllPlayFields()
             VornaPlayField* playField = new VornaPlayField(nullptr);
             VornaPlayFieldData* playFieldData = new VornaPlayFieldData(file, playField);
             if (playFieldData->idString().isEmpty()) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << file << " could not be loaded" << endl;
+                VN_ERROR() << file << " could not be loaded" << endl;
                 delete playFieldData;
                 continue;
             }
@@ -77,16 +77,16 @@ bool VornaPlayField::preLoadAllPlayFields()
                 delete playFieldData;
         }
         if (campaign->playFieldCount() == 0)
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "could not load any playfields for campaign "
+            VN_WARNING() << "could not load any playfields for campaign "
                         << (c.isEmpty() ? QStringLiteral("default") : c) << endl;
         VornaDataObject* campaignData = VornaCampaign::campaignDataObject(campaign);
         if (!data->insertCampaign(campaignData)) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "error on inserting campaign " << c << endl;
+            VN_WARNING() << "error on inserting campaign " << c << endl;
             delete campaignData;
         }
     }
     if (data->availablePlayFields().isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no playFields could be loaded!" << endl;
+        VN_ERROR() << "no playFields could be loaded!" << endl;
         return false;
     }
     return true;
@@ -101,7 +101,7 @@ QString VornaPlayField::defaultPlayField()
         return defaultPlayFieldId;
     if (ids.isEmpty())
         return QString();
-    vnWarning() << "[" << Q_FUNC_INFO << "] " << "cannot find " << defaultPlayFieldId << " map - using "
+    VN_WARNING() << "cannot find " << defaultPlayFieldId << " map - using "
                 << ids.first() << " instead" << endl;
     return ids.first();
 }

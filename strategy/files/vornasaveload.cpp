@@ -111,17 +111,17 @@ void VornaSaveLoad::addSaveError(int type, const QString& text, const QString& c
 bool VornaSaveLoad::saveToFiles(QMap<QString, QByteArray>& files, Player* localPlayer)
 {
     if (!files.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "files list must be empty" << endl;
+        VN_ERROR() << "files list must be empty" << endl;
         return false;
     }
     if (!d->mVorna) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL vorna object" << endl;
+        VN_ERROR() << "NULL vorna object" << endl;
         return false;
     }
     VnProfilingScope scope(SaveGameToXML);
     VN_CHECK_POINTER(d->mPlayField, false);
     if (!d->mPlayField->savePlayFieldToFiles(files)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "saving the playfield failed" << endl;
+        VN_ERROR() << "saving the playfield failed" << endl;
         return false;
     }
     QByteArray kgameXML;
@@ -162,7 +162,7 @@ bool VornaSaveLoad::saveToFiles(QMap<QString, QByteArray>& files, Player* localP
 bool VornaSaveLoad::savePlayFieldToFiles(QMap<QString, QByteArray>& files, Player* localPlayer)
 {
     if (!saveToFiles(files, localPlayer)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "saving failed" << endl;
+        VN_ERROR() << "saving failed" << endl;
         return false;
     }
     return convertSaveGameToPlayField(files);
@@ -172,7 +172,7 @@ bool VornaSaveLoad::saveToFile(Player* localPlayer, const QString& fileName)
 {
     QMap<QString, QByteArray> files;
     if (!saveToFiles(files, localPlayer)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "saving failed" << endl;
+        VN_ERROR() << "saving failed" << endl;
         return false;
     }
     return saveToFile(files, fileName);
@@ -188,7 +188,7 @@ QByteArray VornaSaveLoad::saveKGameAsXML()
     VornaCustomPropertyXML propertyXML;
     QDomElement handler = doc.createElement(QStringLiteral("DataHandler"));
     if (!propertyXML.saveAsXML(handler, d->mVorna->dataHandler())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to save KGame data handler" << endl;
+        VN_ERROR() << "unable to save KGame data handler" << endl;
         return QByteArray();
     }
     // Property 6 is the game status: a loaded game must not come up as
@@ -209,12 +209,12 @@ QByteArray VornaSaveLoad::savePlayersAsXML(Player* localPlayer)
         if (p->saveAsXML(e))
             root.appendChild(e);
         else
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to save player " << p->id() << endl;
+            VN_ERROR() << "Unable to save player " << p->id() << endl;
     }
     if (localPlayer)
         root.setAttribute(QStringLiteral("LocalPlayerId"), (unsigned int)localPlayer->id());
     else
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL local player" << endl;
+        VN_WARNING() << "NULL local player" << endl;
     return VnXmlMember::bytes(doc);
 }
 
@@ -263,7 +263,7 @@ bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QSt
     static const int checkOrder[] = {0, 2, 1, 4, 5, 6, 7};
     for (int i : checkOrder) {
         if (files.value(QLatin1String(members[i].key)).isEmpty()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << members[i].missing << endl;
+            VN_ERROR() << members[i].missing << endl;
             return false;
         }
     }
@@ -279,7 +279,7 @@ bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QSt
                             QStringLiteral(".XXXXXX"));
         temp.setAutoRemove(false);
         if (!temp.open()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Could not create a temporary file beside " << fileName
+            VN_ERROR() << "Could not create a temporary file beside " << fileName
                       << endl;
             return false;
         }
@@ -302,21 +302,21 @@ bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QSt
             }
             if (!written) {
                 if (!m.subdir)
-                    vnError() << "[" << Q_FUNC_INFO << "] " << "Could not write " << m.name << " to " << fileName
+                    VN_ERROR() << "Could not write " << m.name << " to " << fileName
                               << endl;
                 else
-                    vnError() << "[" << Q_FUNC_INFO << "] " << "Could not write map to " << fileName << endl;
+                    VN_ERROR() << "Could not write map to " << fileName << endl;
                 ok = false;
                 break;
             }
         }
         if (ok && !file.close()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Could not complete " << fileName << endl;
+            VN_ERROR() << "Could not complete " << fileName << endl;
             ok = false;
         }
     }
     if (ok && ::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(fileName).constData()) != 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not replace " << fileName << endl;
+        VN_ERROR() << "Could not replace " << fileName << endl;
         ok = false;
     }
     if (!ok)
@@ -331,7 +331,7 @@ bool VornaSaveLoad::loadXMLDoc(QDomDocument* doc, const QString& xml)
     int errorLine = 0;
     int errorColumn = 0;
     if (!doc->setContent(xml, &errorMsg, &errorLine, &errorColumn)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Parse error in line " << errorLine << ",column " << errorColumn
+        VN_ERROR() << "Parse error in line " << errorLine << ",column " << errorColumn
                   << " error message: " << errorMsg << endl;
         return false;
     }
@@ -354,13 +354,13 @@ bool VornaSaveLoad::loadNewGame(const QByteArray& playersXML, const QByteArray& 
 {
     d->mLoadingStatus = 2;
     if (playersXML.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Empty playersXML" << endl;
+        VN_ERROR() << "Empty playersXML" << endl;
         addLoadError(SaveLoadError::BrokenSaveGameFile, i18n("empty file: players.xml"));
         d->mLoadingStatus = 4;
         return false;
     }
     if (canvasXML.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Empty canvasXML" << endl;
+        VN_ERROR() << "Empty canvasXML" << endl;
         addLoadError(SaveLoadError::BrokenSaveGameFile, i18n("empty file: canvas.xml"));
         d->mLoadingStatus = 4;
         return false;
@@ -393,7 +393,7 @@ bool VornaSaveLoad::loadPlayersFromXML(const QString& xml)
     }
     const QDomElement root = doc.documentElement();
     if (!root.hasAttribute(QStringLiteral("LocalPlayerId"))) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "missing attribute: LocalPlayerId" << endl;
+        VN_ERROR(260) << "missing attribute: LocalPlayerId" << endl;
         addLoadError(SaveLoadError::InvalidXML, i18n("Missing attribute LocalPlayerId in players.xml"));
         d->mLoadingStatus = 5;
         return false;
@@ -401,7 +401,7 @@ bool VornaSaveLoad::loadPlayersFromXML(const QString& xml)
     bool ok = false;
     root.attribute(QStringLiteral("LocalPlayerId")).toUInt(&ok);
     if (!ok) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "invalid LocalPlayerId: "
+        VN_ERROR(260) << "invalid LocalPlayerId: "
                      << root.attribute(QStringLiteral("LocalPlayerId")) << endl;
         addLoadError(SaveLoadError::InvalidXML, i18n("Invalid value for LocalPlayerId in players.xml"));
         d->mLoadingStatus = 5;
@@ -409,7 +409,7 @@ bool VornaSaveLoad::loadPlayersFromXML(const QString& xml)
     }
     const QDomNodeList elements = root.elementsByTagName(QStringLiteral("Player"));
     if (elements.count() == 0) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no Player tags in file" << endl;
+        VN_ERROR(260) << "no Player tags in file" << endl;
         addLoadError(SaveLoadError::InvalidXML, i18n("No Player Tag in players.xml"));
         d->mLoadingStatus = 5;
         return false;
@@ -424,7 +424,7 @@ bool VornaSaveLoad::loadPlayersFromXML(const QString& xml)
             const QDomElement e = elements.item(j).toElement();
             const unsigned int id = e.attribute(QStringLiteral("Id")).toUInt(&ok);
             if (!ok) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "missing or invalid Id attribute for Player tag " << j
+                VN_ERROR() << "missing or invalid Id attribute for Player tag " << j
                           << endl;
                 continue;
             }
@@ -434,7 +434,7 @@ bool VornaSaveLoad::loadPlayersFromXML(const QString& xml)
             }
         }
         if (match.isNull()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "no Player tag found for player with id " << p->id() << endl;
+            VN_ERROR() << "no Player tag found for player with id " << p->id() << endl;
             return false;
         }
         if (p->id() == localId)
@@ -442,7 +442,7 @@ bool VornaSaveLoad::loadPlayersFromXML(const QString& xml)
         p->loadFromXML(match);
     }
     if (!local) {
-        vnWarning(260) << "[" << Q_FUNC_INFO << "] " << "local player NOT found" << endl;
+        VN_WARNING(260) << "local player NOT found" << endl;
         addLoadError(4, i18n("No local player found"));
     }
     return true;
@@ -481,7 +481,7 @@ bool VornaSaveLoad::convertSaveGameToPlayField(QMap<QString, QByteArray>& files)
 {
     QDomDocument kgameDoc(QStringLiteral("Vorna"));
     if (!loadXMLDoc(&kgameDoc, VnXmlMember::text(files.value(QStringLiteral("kgame.xml"))))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid kgame.xml file saved" << endl;
+        VN_ERROR() << "invalid kgame.xml file saved" << endl;
         return false;
     }
     QDomElement kgameRoot = kgameDoc.documentElement();
@@ -489,14 +489,14 @@ bool VornaSaveLoad::convertSaveGameToPlayField(QMap<QString, QByteArray>& files)
 
     QDomDocument playersDoc(QStringLiteral("Players"));
     if (!loadXMLDoc(&playersDoc, VnXmlMember::text(files.value(QStringLiteral("players.xml"))))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid players.xml file saved" << endl;
+        VN_ERROR() << "invalid players.xml file saved" << endl;
         return false;
     }
     QDomElement playersRoot = playersDoc.documentElement();
     playersRoot.removeAttribute(QStringLiteral("LocalPlayerId"));
     const QDomNodeList players = playersRoot.elementsByTagName(QStringLiteral("Player"));
     if (players.count() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no players in game" << endl;
+        VN_ERROR() << "no players in game" << endl;
         return false;
     }
     bool ok = false;
@@ -508,15 +508,15 @@ bool VornaSaveLoad::convertSaveGameToPlayField(QMap<QString, QByteArray>& files)
         removeChild(p, QStringLiteral("Fogged"));
         const unsigned int id = p.attribute(QStringLiteral("Id")).toUInt(&ok);
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid value for Id attribute of Player tag" << endl;
+            VN_ERROR() << "invalid value for Id attribute of Player tag" << endl;
             return false;
         }
         if (id >= (unsigned int)players.count()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid Id for Player tag!" << endl;
+            VN_ERROR() << "invalid Id for Player tag!" << endl;
             return false;
         }
         if (id != (unsigned int)i)
-            vnError() << "[" << Q_FUNC_INFO << "] " << "unexpected Id " << id << " for Player tag - expected " << i
+            VN_ERROR() << "unexpected Id " << id << " for Player tag - expected " << i
                       << endl;
         QDomElement handler = firstChildElement(p, QStringLiteral("DataHandler"));
         if (!handler.isNull())
@@ -526,7 +526,7 @@ bool VornaSaveLoad::convertSaveGameToPlayField(QMap<QString, QByteArray>& files)
 
     QDomDocument canvasDoc(QStringLiteral("Canvas"));
     if (!loadXMLDoc(&canvasDoc, VnXmlMember::text(files.value(QStringLiteral("canvas.xml"))))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid canvas.xml file saved" << endl;
+        VN_ERROR() << "invalid canvas.xml file saved" << endl;
         return false;
     }
     const QDomNodeList itemsList = canvasDoc.documentElement().elementsByTagName(QStringLiteral("Items"));
@@ -534,15 +534,15 @@ bool VornaSaveLoad::convertSaveGameToPlayField(QMap<QString, QByteArray>& files)
         QDomElement items = itemsList.item(j).toElement();
         const unsigned int id = items.attribute(QStringLiteral("Id")).toUInt(&ok);
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid value for Id attribute of Items tag" << endl;
+            VN_ERROR() << "invalid value for Id attribute of Items tag" << endl;
             return false;
         }
         if (id >= (unsigned int)itemsList.count()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid Id for Items tag: " << id << endl;
+            VN_ERROR() << "invalid Id for Items tag: " << id << endl;
             return false;
         }
         if (id != (unsigned int)j) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "unexpected Id " << id << " for Items tag - expected " << j
+            VN_ERROR() << "unexpected Id " << id << " for Items tag - expected " << j
                       << endl;
             return false;
         }

@@ -23,7 +23,7 @@ bool Vorna::saveToFile(const QString& fileName)
     QMap<QString, QByteArray> files;
     VornaSaveLoad saveLoad(this);
     if (!saveLoad.saveToFiles(files, localPlayer())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "saving failed" << endl;
+        VN_ERROR() << "saving failed" << endl;
         return false;
     }
     return VornaSaveLoad::saveToFile(files, fileName);
@@ -34,7 +34,7 @@ bool Vorna::savePlayFieldToFile(const QString& fileName)
     QMap<QString, QByteArray> files;
     VornaSaveLoad saveLoad(this);
     if (!saveLoad.savePlayFieldToFiles(files, localPlayer())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "saving failed" << endl;
+        VN_ERROR() << "saving failed" << endl;
         return false;
     }
     return VornaSaveLoad::saveToFile(files, fileName);

@@ -25,11 +25,11 @@ QDomElement VPFDescription::element(const QString& name) const
 {
     const QDomNodeList list = mDoc.documentElement().elementsByTagName(name);
     if (list.count() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no element for " << name << endl;
+        VN_ERROR() << "no element for " << name << endl;
         return QDomElement();
     }
     if (list.count() > 1)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "more than 1 element for " << name << endl;
+        VN_WARNING() << "more than 1 element for " << name << endl;
     return list.item(0).toElement();
 }
 
@@ -48,7 +48,7 @@ QString VPFDescription::textOfElement(const QString& name) const
         const QString value = first.toText().data();
         return value.isNull() ? QLatin1String("") : value;
     }
-    vnError() << "[" << Q_FUNC_INFO << "] " << "first child of " << name << " is not a text node" << endl;
+    VN_ERROR() << "first child of " << name << " is not a text node" << endl;
     return QString();
 }
 
@@ -56,7 +56,7 @@ void VPFDescription::setTextForElement(const QString& name, const QString& text)
 {
     QDomElement root = mDoc.documentElement();
     if (root.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "oops" << endl;
+        VN_ERROR() << "oops" << endl;
         return;
     }
     if (root.elementsByTagName(name).count() == 0)

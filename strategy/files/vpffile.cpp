@@ -21,7 +21,7 @@ bool VPFFile::checkTar() const
 QByteArray VPFFile::descriptionData() const
 {
     if (!hasEntry(QStringLiteral("description.xml"), QStringLiteral("C"), true)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no description.xml for default language \"C\" found in map!"
+        VN_ERROR() << "no description.xml for default language \"C\" found in map!"
                   << endl;
         return QByteArray();
     }

@@ -47,7 +47,7 @@ Player::Player() : d(new PlayerPrivate)
     if (KGamePropertyBase* name = dataHandler()->find(KGamePropertyBase::IdName))
         name->setPolicy(KGamePropertyBase::PolicyClean);
     else
-        vnError() << "[" << Q_FUNC_INFO << "] " << "can't find name property" << endl;
+        VN_ERROR() << "can't find name property" << endl;
     d->mMinerals.registerData(258, dataHandler(), KGamePropertyBase::PolicyLocal, QStringLiteral("MineralCost"));
     d->mOil.registerData(259, dataHandler(), KGamePropertyBase::PolicyLocal, QStringLiteral("OilCost"));
     d->mPlayerIO = new PlayerIO(this);
@@ -102,7 +102,7 @@ void Player::setSpeciesTheme(SpeciesTheme* theme)
 const QColor* Player::teamColor() const
 {
     if (!mSpeciesTheme) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL theme" << endl;
+        VN_ERROR() << "NULL theme" << endl;
         return nullptr;
     }
     return mSpeciesTheme->teamColor();
@@ -111,7 +111,7 @@ const QColor* Player::teamColor() const
 const UnitProperties* Player::unitProperties(unsigned long unitType) const
 {
     if (!mSpeciesTheme) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL theme" << endl;
+        VN_ERROR() << "NULL theme" << endl;
         return nullptr;
     }
     const UnitProperties* prop = mSpeciesTheme->unitProperties(unitType);
@@ -157,7 +157,7 @@ void Player::registerUnitHandler(Unit* unit, int dataHandlerId)
 void Player::unitDestroyed(Unit* unit)
 {
     if (!unit) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot remove NULL unit" << endl;
+        VN_ERROR() << "Cannot remove NULL unit" << endl;
         return;
     }
     d->mUnits.removeAll(unit);
@@ -259,7 +259,7 @@ long Player::fogIndex(int x, int y) const
     // one lands outside.
     const long index = long(x) + long(y) * long(d->mMap->width());
     if (index < 0 || index >= long(d->mFogged.size())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "x=" << x << ",y=" << y << " out of range ("
+        VN_ERROR() << "x=" << x << ",y=" << y << " out of range ("
                   << d->mFogged.size() << ")" << endl;
         return -1;
     }
@@ -312,7 +312,7 @@ bool Player::hasMiniMap() const
 void Player::facilityCompleted(Facility* facility)
 {
     if (!facility) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL facility" << endl;
+        VN_ERROR() << "NULL facility" << endl;
         return;
     }
     const UnitProperties* prop = facility->unitProperties();
@@ -339,13 +339,13 @@ bool Player::canBuild(unsigned long unitType) const
 bool Player::canResearchTech(unsigned long id) const
 {
     if (!mSpeciesTheme) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL theme" << endl;
+        VN_ERROR() << "NULL theme" << endl;
         return false;
     }
     const QMap<unsigned long, UpgradeProperties*> technologies = mSpeciesTheme->technologyList();
     const UpgradeProperties* tech = technologies.value(id);
     if (!tech) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no technology " << id << endl;
+        VN_ERROR() << "no technology " << id << endl;
         return false;
     }
     for (unsigned long required : tech->requiredTechnologies()) {
@@ -363,7 +363,7 @@ bool Player::canResearchTech(unsigned long id) const
 bool Player::save(QDataStream& stream)
 {
     if (!KPlayer::save(stream)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Couldn't save KPlayer" << endl;
+        VN_ERROR() << "Couldn't save KPlayer" << endl;
         return false;
     }
     if (mSpeciesTheme) {
@@ -380,7 +380,7 @@ bool Player::save(QDataStream& stream)
 bool Player::load(QDataStream& stream)
 {
     if (!KPlayer::load(stream)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Couldn't load KPlayer" << endl;
+        VN_ERROR() << "Couldn't load KPlayer" << endl;
         return false;
     }
     QString identifier;
@@ -388,7 +388,7 @@ bool Player::load(QDataStream& stream)
     stream >> identifier;
     stream >> color;
     if (identifier.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL species theme identifier" << endl;
+        VN_ERROR() << "NULL species theme identifier" << endl;
         return false;
     }
     loadTheme(SpeciesTheme::speciesDirectory(identifier), color);
@@ -413,7 +413,7 @@ bool Player::saveAsXML(QDomElement& root)
     QDomElement handler = doc.createElement(QStringLiteral("DataHandler"));
     VornaCustomPropertyXML propertyXML;
     if (!propertyXML.saveAsXML(handler, dataHandler())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to save datahandler of player " << id() << endl;
+        VN_ERROR() << "Unable to save datahandler of player " << id() << endl;
         return false;
     }
     root.appendChild(handler);
@@ -422,7 +422,7 @@ bool Player::saveAsXML(QDomElement& root)
         root.setAttribute(QStringLiteral("SpeciesTheme"), mSpeciesTheme->identifier());
         root.setAttribute(QStringLiteral("TeamColor"), QString::number(mSpeciesTheme->teamColor()->rgb()));
     } else {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL speciestheme while saving into XML" << endl;
+        VN_WARNING() << "NULL speciestheme while saving into XML" << endl;
     }
     root.setAttribute(QStringLiteral("UnitPropId"), QString::number(uint(d->mUnitPropID)));
     saveFogOfWar(root);
@@ -438,7 +438,7 @@ bool Player::loadFromXML(const QDomElement& root)
     const QDomElement handler = root.namedItem(QStringLiteral("DataHandler")).toElement();
     VornaCustomPropertyXML propertyXML;
     if (!propertyXML.loadFromXML(handler, dataHandler())) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "unable to load player data handler (player=" << id() << ")"
+        VN_ERROR(260) << "unable to load player data handler (player=" << id() << ")"
                      << endl;
         return false;
     }
@@ -447,13 +447,13 @@ bool Player::loadFromXML(const QDomElement& root)
         const uint counter = root.attribute(QStringLiteral("UnitPropId")).toUInt(&ok);
         d->mUnitPropID = ok ? int(counter) : 0;
         if (!ok) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid UnitPropId value" << endl;
+            VN_ERROR(260) << "Invalid UnitPropId value" << endl;
             return false;
         }
     }
     if (!root.namedItem(QStringLiteral("Fogged")).isNull()) {
         if (!loadFogOfWar(root)) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "loading fog of war failed" << endl;
+            VN_ERROR(260) << "loading fog of war failed" << endl;
             return false;
         }
     }
@@ -476,20 +476,20 @@ bool Player::loadFogOfWar(const QDomElement& root)
 {
     const QDomElement fogged = root.namedItem(QStringLiteral("Fogged")).toElement();
     if (fogged.isNull()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "No Fogged tag found" << endl;
+        VN_ERROR(260) << "No Fogged tag found" << endl;
         d->mFogged.fill(true);
         return false;
     }
     const QString text = fogged.text();
     if (text.isEmpty()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no content for Fogged tag found" << endl;
+        VN_ERROR(260) << "no content for Fogged tag found" << endl;
         d->mFogged.fill(true);
         return false;
     }
     d->mFogged = VnBinCoder::toBinary(text);
     if (!d->mMap || uint(d->mFogged.size()) == d->mMap->width() * d->mMap->height())
         return true;
-    vnError(260) << "[" << Q_FUNC_INFO << "] " << "fog of war loaded: " << d->mFogged.size()
+    VN_ERROR(260) << "fog of war loaded: " << d->mFogged.size()
                  << " map size: " << d->mMap->width() << "x" << d->mMap->height() << endl;
     return false;
 }
@@ -516,13 +516,13 @@ void Player::slotNetworkData(int msgid, const QByteArray& msg, quint32 sender, K
     }
     // 70 is a message no unit handles; it is expected and dropped quietly.
     if (msgid != 70)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Unknown message " << msgid << endl;
+        VN_WARNING() << "Unknown message " << msgid << endl;
 }
 
 void Player::slotUnitPropertyChanged(KGamePropertyBase* prop)
 {
     if (!prop) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL property" << endl;
+        VN_ERROR() << "NULL property" << endl;
         return;
     }
     switch (prop->id()) {
@@ -537,7 +537,7 @@ void Player::slotUnitPropertyChanged(KGamePropertyBase* prop)
     auto* handler = qobject_cast<VornaItemPropertyHandler*>(sender());
     VornaItemProperties* item = handler ? handler->item() : nullptr;
     if (!item) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL parent item for property handler" << endl;
+        VN_ERROR() << "NULL parent item for property handler" << endl;
         return;
     }
     if (item->rtti() < 200)
@@ -575,7 +575,7 @@ void Player::technologyResearched(ProductionPlugin*, unsigned long id)
     if (!tech)
         return;
     if (tech->isResearched()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "upgrade " << QStringLiteral("0x%1").arg(quintptr(tech), 0, 16) << " already researched!" << endl;
+        VN_ERROR() << "upgrade " << QStringLiteral("0x%1").arg(quintptr(tech), 0, 16) << " already researched!" << endl;
         return;
     }
     tech->setResearched(true);

@@ -85,7 +85,7 @@ QPoint PlayerIO::homeBase() const
 {
     const QList<Unit*>* units = mPlayer->allUnits();
     if (units->isEmpty()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "cannot find a unit for localplayer" << endl;
+        VN_WARNING() << "cannot find a unit for localplayer" << endl;
         return QPoint(0, 0);
     }
     const Unit* first = units->first();
@@ -101,7 +101,7 @@ VnItemList* PlayerIO::unitsAtCells(const QVector<Cell*>* cells) const
     for (int i = 0; i < cells->count(); i++) {
         const Cell* c = cells->at(i);
         if (!c) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid cell at " << i << endl;
+            VN_ERROR() << "invalid cell at " << i << endl;
             continue;
         }
         if (isFogged(c))

@@ -98,7 +98,7 @@ void SpeciesData::addTeamColor(const QColor& color)
     const QRgb rgb = color.rgb();
     auto it = d->teamColors.find(rgb);
     if (it != d->teamColors.end()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "teamcolor " << (unsigned int)rgb << " already present" << endl;
+        VN_ERROR() << "teamcolor " << (unsigned int)rgb << " already present" << endl;
         // Every theme of this colour holds the record until it goes.
         it->second->users++;
         return;
@@ -126,27 +126,27 @@ bool SpeciesData::loadUnitOverview(const UnitProperties* properties, const QColo
 {
     TeamColorData* data = teamColorData(teamColor);
     if (!data) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL teamcolor data" << endl;
+        VN_ERROR() << "NULL teamcolor data" << endl;
         return false;
     }
     const unsigned long type = properties->typeId();
     const QString dir = properties->unitPath();
     if (data->bigOverviews.contains(type)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "BigOverview of " << type << " already there" << endl;
+        VN_ERROR() << "BigOverview of " << type << " already there" << endl;
     } else {
         QImage image;
         if (!loadUnitImage(teamColor, dir + QLatin1String("overview-big.png"), image)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Can't load " << dir << "overview-big.png" << endl;
+            VN_ERROR() << "Can't load " << dir << "overview-big.png" << endl;
             return false;
         }
         data->bigOverviews.insert(type, new QPixmap(QPixmap::fromImage(image)));
     }
     if (data->smallOverviews.contains(type)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "SmallOverview of " << type << " already there" << endl;
+        VN_ERROR() << "SmallOverview of " << type << " already there" << endl;
     } else {
         QImage image;
         if (!loadUnitImage(teamColor, dir + QLatin1String("overview-small.png"), image)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Can't load " << dir << "overview-small.png" << endl;
+            VN_ERROR() << "Can't load " << dir << "overview-small.png" << endl;
             return false;
         }
         data->smallOverviews.insert(type, new OverviewPixmap(image));
@@ -158,7 +158,7 @@ QPixmap* SpeciesData::bigOverview(unsigned long type, const QColor& teamColor) c
 {
     TeamColorData* data = teamColorData(teamColor);
     if (!data) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL teamcolor data" << endl;
+        VN_ERROR() << "NULL teamcolor data" << endl;
         return nullptr;
     }
     return data->bigOverviews.value(type, nullptr);
@@ -168,7 +168,7 @@ QPixmap* SpeciesData::smallOverview(unsigned long type, const QColor& teamColor)
 {
     TeamColorData* data = teamColorData(teamColor);
     if (!data) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL teamcolor data" << endl;
+        VN_ERROR() << "NULL teamcolor data" << endl;
         return nullptr;
     }
     return data->smallOverviews.value(type, nullptr);
@@ -178,20 +178,20 @@ bool SpeciesData::loadUnitImage(const QColor& teamColor, const QString& file, QI
 {
     QImage img(file);
     if (img.depth() != 32)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "depth != 32" << endl;
+        VN_ERROR() << "depth != 32" << endl;
     if (img.width() < 32) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "w < 32" << endl;
+        VN_ERROR() << "w < 32" << endl;
         return false;
     }
     if (img.height() < 32) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "h < 32" << endl;
+        VN_ERROR() << "h < 32" << endl;
         return false;
     }
     // The colour rule walks 32-bit pixels; palette and 24-bit images are
     // converted first (this also drops the alpha channel).
     img = img.convertToFormat(QImage::Format_RGB32);
     if (img.isNull() || !img.bits()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL image" << endl;
+        VN_ERROR() << "NULL image" << endl;
         return false;
     }
     // An invalid colour gives black.
@@ -212,12 +212,12 @@ bool SpeciesData::loadUnitImage(const QColor& teamColor, const QString& file, QI
 void SpeciesData::loadUnitModel(const UnitProperties* properties, const QColor& teamColor)
 {
     if (!properties) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "prop" << endl;
+        VN_ERROR() << "NULL pointer: " << "prop" << endl;
         return;
     }
     const QString file = properties->unitPath() + unitModelFile();
     if (!QFile::exists(file)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot find " << unitModelFile() << " file for "
+        VN_ERROR() << "Cannot find " << unitModelFile() << " file for "
                   << properties->typeId() << endl;
         return;
     }
@@ -257,7 +257,7 @@ void SpeciesData::loadObjects(const QColor& teamColor)
     VnConfigFile conf(file, KConfig::SimpleConfig);
     const QStringList groups = conf.fileGroupList();
     if (groups.isEmpty()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "No objects found in objects file (" << file << ")" << endl;
+        VN_WARNING() << "No objects found in objects file (" << file << ")" << endl;
         return;
     }
     for (const QString& group : groups) {
@@ -286,7 +286,7 @@ VornaModel* SpeciesData::objectModel(const QString& name) const
 {
     auto it = d->objectModels.find(name);
     if (it == d->objectModels.end()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "No object with name " << name << endl;
+        VN_ERROR() << "No object with name " << name << endl;
         return nullptr;
     }
     return it->second.get();
@@ -302,13 +302,13 @@ void SpeciesData::loadActions()
     VnConfigFile conf(file, KConfig::SimpleConfig);
     const QStringList groups = conf.fileGroupList();
     if (groups.isEmpty()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "No actions found in objects file (" << file << ")" << endl;
+        VN_WARNING() << "No actions found in objects file (" << file << ")" << endl;
         return;
     }
     for (const QString& group : groups) {
         auto action = std::make_unique<VnAction>(&conf, group, this);
         if (d->actions.count(action->id())) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "action with id " << action->id() << " already there!" << endl;
+            VN_ERROR() << "action with id " << action->id() << " already there!" << endl;
             continue;
         }
         const QString id = action->id();
@@ -320,7 +320,7 @@ VnAction* SpeciesData::action(const QString& name) const
 {
     auto it = d->actions.find(name);
     if (it == d->actions.end()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "No action with name " << name << endl;
+        VN_ERROR() << "No action with name " << name << endl;
         return nullptr;
     }
     return it->second.get();
@@ -341,7 +341,7 @@ QPixmap* SpeciesData::pixmap(const QString& name)
         return it->second.get();
     auto pixmap = std::make_unique<QPixmap>(d->themePath + QLatin1String("pixmaps/") + name);
     if (pixmap->isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot find pixmap with name " << name << endl;
+        VN_ERROR() << "Cannot find pixmap with name " << name << endl;
         return nullptr;
     }
     QPixmap* result = pixmap.get();
@@ -360,7 +360,7 @@ void SpeciesData::loadParticleSystemProperties()
     VnConfigFile conf(file, KConfig::SimpleConfig);
     const QStringList groups = conf.fileGroupList();
     if (groups.isEmpty()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "No particle systems found in particles "
+        VN_WARNING() << "No particle systems found in particles "
                     << "file (" << file << ")" << endl;
         return;
     }
@@ -368,7 +368,7 @@ void SpeciesData::loadParticleSystemProperties()
         auto properties = std::make_unique<VornaParticleSystemProperties>(&conf, group);
         const unsigned long id = properties->id();
         if (d->particleSystems.count(id)) {
-            vnError(150) << "[" << Q_FUNC_INFO << "] " << "particle system with id " << id << " already there!" << endl;
+            VN_ERROR(150) << "particle system with id " << id << " already there!" << endl;
             continue;
         }
         d->particleSystems.emplace(id, std::move(properties));
@@ -381,7 +381,7 @@ const VornaParticleSystemProperties* SpeciesData::particleSystemProperties(unsig
         return nullptr;
     auto it = d->particleSystems.find(id);
     if (it == d->particleSystems.end()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "oops - no particle system properties for " << id << endl;
+        VN_ERROR() << "oops - no particle system properties for " << id << endl;
         return nullptr;
     }
     return it->second.get();

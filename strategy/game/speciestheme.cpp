@@ -94,7 +94,7 @@ QStringList SpeciesTheme::availableSpecies()
         }
     }
     if (files.isEmpty())
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "No species found!" << endl;
+        VN_WARNING() << "No species found!" << endl;
     return files;
 }
 
@@ -160,7 +160,7 @@ QString SpeciesTheme::identifier() const
 bool SpeciesTheme::setTeamColor(const QColor& color)
 {
     if (!d->teamColorMayChange) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Cannot change team color anymore!" << endl;
+        VN_WARNING() << "Cannot change team color anymore!" << endl;
         return false;
     }
     mTeamColor = color;
@@ -179,7 +179,7 @@ void SpeciesTheme::readUnitConfigs(bool fullMode)
 {
     loadTeamColor();
     if (!d->unitProperties.empty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot read unit configs again. Returning untouched..." << endl;
+        VN_ERROR() << "Cannot read unit configs again. Returning untouched..." << endl;
         return;
     }
     const QDir units(mThemePath + QLatin1String("units"));
@@ -191,14 +191,14 @@ void SpeciesTheme::readUnitConfigs(bool fullMode)
             files.append(file);
     }
     if (files.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "No Units found in this theme" << endl;
+        VN_ERROR() << "No Units found in this theme" << endl;
         return;
     }
     for (const QString& file : files) {
         auto properties = std::make_unique<UnitProperties>(this, file, fullMode);
         const unsigned long id = properties->typeId();
         if (d->unitProperties.count(id)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "UnitType " << id << " already there!" << endl;
+            VN_ERROR() << "UnitType " << id << " already there!" << endl;
             continue;
         }
         d->unitProperties.emplace(id, std::move(properties));
@@ -208,7 +208,7 @@ void SpeciesTheme::readUnitConfigs(bool fullMode)
 const UnitProperties* SpeciesTheme::unitProperties(unsigned long type) const
 {
     if (type == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid unit type " << "0" << endl;
+        VN_ERROR() << "invalid unit type " << "0" << endl;
         return nullptr;
     }
     auto it = d->unitProperties.find(type);
@@ -222,7 +222,7 @@ const UnitProperties* SpeciesTheme::unitProperties(unsigned long type) const
 UnitProperties* SpeciesTheme::nonConstUnitProperties(unsigned long type) const
 {
     if (type == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid unit type " << "0" << endl;
+        VN_ERROR() << "invalid unit type " << "0" << endl;
         return nullptr;
     }
     auto it = d->unitProperties.find(type);
@@ -275,14 +275,14 @@ bool SpeciesTheme::loadTechnologies()
 {
     const QString file = mThemePath + QLatin1String("index.technologies");
     if (!QFile::exists(file)) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Technologies file (" << file
+        VN_WARNING() << "Technologies file (" << file
                     << ") does not exists. No technologies loaded" << endl;
         return true;
     }
     VnConfigFile conf(file, KConfig::SimpleConfig);
     const QStringList groups = conf.fileGroupList();
     if (groups.isEmpty()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "No technologies found in technologies file (" << file << ")"
+        VN_WARNING() << "No technologies found in technologies file (" << file << ")"
                     << endl;
         return true;
     }
@@ -291,7 +291,7 @@ bool SpeciesTheme::loadTechnologies()
         technology->load(&conf, group);
         const unsigned long id = technology->id();
         if (d->technologies.count(id)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Technology with id " << id << " already there!" << endl;
+            VN_ERROR() << "Technology with id " << id << " already there!" << endl;
             continue;
         }
         d->technologies.emplace(id, std::move(technology));
@@ -302,7 +302,7 @@ bool SpeciesTheme::loadTechnologies()
 UpgradeProperties* SpeciesTheme::technology(unsigned long id) const
 {
     if (id == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid technology type " << "0" << endl;
+        VN_ERROR() << "invalid technology type " << "0" << endl;
         return nullptr;
     }
     auto it = d->technologies.find(id);
@@ -338,7 +338,7 @@ bool SpeciesTheme::loadUnit(unsigned long type)
         profiling->loadUnit();
     UnitProperties* properties = nonConstUnitProperties(type);
     if (!properties) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load unit type " << type << endl;
+        VN_ERROR() << "Could not load unit type " << type << endl;
         if (profiling)
             profiling->loadUnitDone(type);
         return false;
@@ -397,7 +397,7 @@ QPixmap* SpeciesTheme::bigOverview(unsigned long type)
         pixmap = mData->bigOverview(type, mTeamColor);
     }
     if (!pixmap)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot find unit type " << type << endl;
+        VN_ERROR() << "Cannot find unit type " << type << endl;
     return pixmap;
 }
 
@@ -409,7 +409,7 @@ QPixmap* SpeciesTheme::smallOverview(unsigned long type)
         pixmap = mData->smallOverview(type, mTeamColor);
     }
     if (!pixmap)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot find unit type " << type << endl;
+        VN_ERROR() << "Cannot find unit type " << type << endl;
     return pixmap;
 }
 
@@ -462,7 +462,7 @@ QStringList SpeciesTheme::allObjects(QStringList* files) const
     for (const QString& group : groups) {
         conf.setGroup(group);
         if (!conf.hasKey(QStringLiteral("File"))) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "group " << group << " has no File key" << endl;
+            VN_ERROR() << "group " << group << " has no File key" << endl;
             continue;
         }
         names.append(group);
@@ -470,7 +470,7 @@ QStringList SpeciesTheme::allObjects(QStringList* files) const
             files->append(conf.readEntry(QStringLiteral("File"), QString()));
     }
     if (names.isEmpty())
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "No objects found in objects file (" << file << ")" << endl;
+        VN_WARNING() << "No objects found in objects file (" << file << ")" << endl;
     return names;
 }
 

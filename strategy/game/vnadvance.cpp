@@ -99,7 +99,7 @@ void VnAdvance::receiveAdvanceCall()
         return;
     }
     if (mAdvanceDividerCount + 1 > mAdvanceDivider) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "count > divider --> This must never happen!!" << endl;
+        VN_ERROR() << "count > divider --> This must never happen!!" << endl;
         return;
     }
     int delay = 0;
@@ -110,7 +110,7 @@ void VnAdvance::receiveAdvanceCall()
         delay = int(qMax<qint64>(0, AdvancePeriod / mAdvanceDivider - margin));
     }
     if (mGame->delayedMessageCount() > 20) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "more than 20 messages delayed!!" << endl;
+        VN_WARNING() << "more than 20 messages delayed!!" << endl;
         delay = 0;
     }
     mScheduler(delay);

@@ -39,7 +39,7 @@ bool VnMessageDelayer::processMessage(QDataStream& stream, int msgid, quint32 re
     mDelaying = true;
     if (msgid == VnAdvance::AdvanceMessageId) {
         mDelayedAdvanceMessageCount++;
-        vnWarning(300) << "[" << Q_FUNC_INFO << "] " << "advance message got delayed @" << mGame->advanceCallsCount()
+        VN_WARNING(300) << "advance message got delayed @" << mGame->advanceCallsCount()
                        << endl;
     }
     return false;
@@ -48,7 +48,7 @@ bool VnMessageDelayer::processMessage(QDataStream& stream, int msgid, quint32 re
 void VnMessageDelayer::processDelayed()
 {
     if (mMessages.empty()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no message here" << endl;
+        VN_WARNING() << "no message here" << endl;
         return;
     }
     std::unique_ptr<VnMessage> message = std::move(mMessages.front());
@@ -56,7 +56,7 @@ void VnMessageDelayer::processDelayed()
     QDataStream stream(message->byteArray);
     mDelaying = false;
     if (message->msgid == VnAdvance::AdvanceMessageId) {
-        vnWarning(300) << "[" << Q_FUNC_INFO << "] " << "delayed advance msg will be sent!" << endl;
+        VN_WARNING(300) << "delayed advance msg will be sent!" << endl;
         mDelayedAdvanceMessageCount--;
     }
     mGame->networkTransmission(stream, message->msgid, message->receiver, message->sender, message->clientId);

@@ -157,7 +157,7 @@ void Vorna::deleteVorna()
 void Vorna::createCanvas()
 {
     if (d->mCanvas) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "there is already a canvas created! no touching that object..."
+        VN_WARNING() << "there is already a canvas created! no touching that object..."
                     << endl;
         return;
     }
@@ -312,7 +312,7 @@ void Vorna::startGame()
     if (KGameNetwork::isAdmin())
         connect(d->mAdvanceTimer, &QTimer::timeout, this, &Vorna::slotSendAdvance, Qt::UniqueConnection);
     else
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "is not server - cannot start the game!" << endl;
+        VN_WARNING() << "is not server - cannot start the game!" << endl;
 }
 
 void Vorna::quitGame()
@@ -345,7 +345,7 @@ bool Vorna::loadXMLDoc(QDomDocument* doc, const QString& xml)
     int line = 0;
     int column = 0;
     if (!doc->setContent(xml, &errorMsg, &line, &column)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Parse error in line " << line << ",column " << column
+        VN_ERROR() << "Parse error in line " << line << ",column " << column
                   << " error message: " << errorMsg << endl;
         return false;
     }
@@ -355,11 +355,11 @@ bool Vorna::loadXMLDoc(QDomDocument* doc, const QString& xml)
 void Vorna::slotSetGameSpeed(int speed)
 {
     if (speed < 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid speed value " << speed << endl;
+        VN_ERROR() << "Invalid speed value " << speed << endl;
         return;
     }
     if (speed == 1 || speed > 25) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "unexpected speed " << speed << " - pausing" << endl;
+        VN_WARNING() << "unexpected speed " << speed << " - pausing" << endl;
         speed = 0;
     }
     d->mGameSpeed = speed;
@@ -443,11 +443,11 @@ void Vorna::slotReplacePlayerIO(KPlayer* player, bool* remove)
     if (remove)
         *remove = false;
     if (!player) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL player" << endl;
+        VN_ERROR() << "NULL player" << endl;
         return;
     }
     if (!KGameNetwork::isAdmin()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "only ADMIN can do this" << endl;
+        VN_ERROR() << "only ADMIN can do this" << endl;
         return;
     }
 }
@@ -460,7 +460,7 @@ void Vorna::slotPlayerJoinedGame(KPlayer* player)
         d->mComputerIOs.append(static_cast<KGameComputerIO*>(io));
     slotAddChatSystemMessage(i18n("Player %1 - %2 joined", player->id(), player->name()));
     if (!d->mPlayer && playerCount() == 1) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] "
+        VN_WARNING()
                     << "first player entered the game and no localplayer is set - assume that the localplayer entered"
                     << endl;
         d->mPlayer = static_cast<Player*>(player);
@@ -594,7 +594,7 @@ void Vorna::slotNetworkData(int msgid, const QByteArray& buffer, quint32 receive
         stream >> id >> identifier >> rgb;
         Player* p = findPlayer(quint32(id));
         if (!p) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot find player " << id << endl;
+            VN_ERROR() << "Cannot find player " << id << endl;
             break;
         }
         p->setSpeciesTheme(new SpeciesTheme(SpeciesTheme::speciesDirectory(identifier), QColor(QRgb(rgb))));
@@ -613,31 +613,31 @@ void Vorna::slotNetworkData(int msgid, const QByteArray& buffer, quint32 receive
         stream >> id >> rgb;
         Player* p = findPlayer(quint32(id));
         if (!p) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot find player " << id << endl;
+            VN_ERROR() << "Cannot find player " << id << endl;
             break;
         }
         if (!p->speciesTheme()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL speciesTheme for " << id << endl;
+            VN_ERROR() << "NULL speciesTheme for " << id << endl;
             break;
         }
         if (p->speciesTheme()->setTeamColor(QColor(QRgb(rgb))))
             Q_EMIT signalTeamColorChanged(p);
         else
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "could not change color for " << id << endl;
+            VN_WARNING() << "could not change color for " << id << endl;
         break;
     }
     case IdNewGame:
     case IdNewEditor: {
         const bool editor = msgid == IdNewEditor;
         if (isRunning()) {
-            vnError() << "[" << Q_FUNC_INFO << "] "
+            VN_ERROR()
                       << (editor ? "received IdNewEditor, but game is already running"
                                  : "received IdNewGame, but game is already running")
                       << endl;
             break;
         }
         if (!d->mStartingObject) {
-            vnError() << "[" << Q_FUNC_INFO << "] "
+            VN_ERROR()
                       << (editor ? "received IdNewEditor, but starting a editor/game is not allowed!"
                                  : "received IdNewGame, but starting a game is not allowed!")
                       << endl;
@@ -662,7 +662,7 @@ void Vorna::slotNetworkData(int msgid, const QByteArray& buffer, quint32 receive
         if (isRunning())
             Q_EMIT signalGameStarted();
         else
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Received IdGameIsStarted but it isn't" << endl;
+            VN_ERROR() << "Received IdGameIsStarted but it isn't" << endl;
         break;
     case IdNewMap:
         Q_EMIT signalEditorNewMap(buffer);
@@ -673,7 +673,7 @@ void Vorna::slotNetworkData(int msgid, const QByteArray& buffer, quint32 receive
         qint32 amount = 0;
         stream >> id >> amount;
         if (!senderMayDebug(msgid, quint32(id))) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "refused msgid " << msgid << " from client "
+            VN_ERROR() << "refused msgid " << msgid << " from client "
                       << d->mMessageClientId << endl;
             break;
         }
@@ -692,7 +692,7 @@ void Vorna::slotNetworkData(int msgid, const QByteArray& buffer, quint32 receive
         qint32 id = 0;
         stream >> id;
         if (!senderMayDebug(msgid, quint32(id))) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "refused msgid " << msgid << " from client "
+            VN_ERROR() << "refused msgid " << msgid << " from client "
                       << d->mMessageClientId << endl;
             break;
         }
@@ -709,7 +709,7 @@ void Vorna::slotNetworkData(int msgid, const QByteArray& buffer, quint32 receive
     case 70:
         break;
     default:
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "unhandled msgid " << msgid << endl;
+        VN_WARNING() << "unhandled msgid " << msgid << endl;
         break;
     }
 }
@@ -736,7 +736,7 @@ bool Vorna::savegame(QDataStream& stream, bool network, bool saveplayers)
     stream << qint8(0x80) << qint8('V') << qint8('S') << qint8('G');
     stream << qint32(cookie()) << kSavegameVersion;
     if (!saveFrameworkGame(stream, network, saveplayers)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Can't save KGame!" << endl;
+        VN_ERROR() << "Can't save KGame!" << endl;
         return false;
     }
     stream << kSavegameEndMarker;
@@ -756,14 +756,14 @@ bool Vorna::loadgame(QDataStream& stream, bool network, bool reset)
     stream >> magic[0] >> magic[1] >> magic[2] >> magic[3];
     if (stream.status() != QDataStream::Ok || quint8(magic[0]) != 0x80 || magic[1] != 'V' || magic[2] != 'S' ||
         magic[3] != 'G') {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid magic cookie" << endl;
+        VN_ERROR() << "invalid magic cookie" << endl;
         d->mLoadingStatus = StatusBadMagic;
         return false;
     }
     qint32 gameCookie = 0;
     stream >> gameCookie;
     if (stream.status() != QDataStream::Ok || gameCookie != cookie()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid cookie in header (found: " << gameCookie
+        VN_ERROR() << "Invalid cookie in header (found: " << gameCookie
                   << "; should be: " << cookie() << ")" << endl;
         d->mLoadingStatus = StatusBadCookie;
         return false;
@@ -771,13 +771,13 @@ bool Vorna::loadgame(QDataStream& stream, bool network, bool reset)
     qint32 version = 0;
     stream >> version;
     if (stream.status() != QDataStream::Ok || version != kSavegameVersion) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unsupported format version (found: " << version
+        VN_ERROR() << "Unsupported format version (found: " << version
                   << "; latest: " << kSavegameVersion << ")" << endl;
         d->mLoadingStatus = StatusBadVersion;
         return false;
     }
     if (!KGame::loadgame(stream, network, reset) || stream.status() != QDataStream::Ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "KGame loading error" << endl;
+        VN_ERROR() << "KGame loading error" << endl;
         d->mLoadingStatus = StatusGameDataError;
         return false;
     }
@@ -794,7 +794,7 @@ bool Vorna::loadgame(QDataStream& stream, bool network, bool reset)
     qint32 end = 0;
     stream >> end;
     if (stream.status() != QDataStream::Ok || end != kSavegameEndMarker) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid end cookie!" << endl;
+        VN_ERROR() << "Invalid end cookie!" << endl;
         return false;
     }
     d->mLoadingStatus = StatusLoaded;
@@ -839,7 +839,7 @@ void Vorna::saveGameLogs(const QString& prefix)
         profiling->start(1743);
     QFile gameLog(prefix + QStringLiteral(".gamelog"));
     if (!gameLog.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Can't open output file '" << prefix
+        VN_ERROR() << "Can't open output file '" << prefix
                   << ".gamelog' for writing gamelog!" << endl;
         if (profiling)
             profiling->stop(1743, true);
@@ -851,7 +851,7 @@ void Vorna::saveGameLogs(const QString& prefix)
 
     QFile netLog(prefix + QStringLiteral(".netlog"));
     if (!netLog.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Can't open output file '" << prefix << ".netlog' for writing!"
+        VN_ERROR() << "Can't open output file '" << prefix << ".netlog' for writing!"
                   << endl;
         if (profiling)
             profiling->stop(1743, true);

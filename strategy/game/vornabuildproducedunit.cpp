@@ -16,12 +16,12 @@ bool Vorna::buildProducedUnit(ProductionPlugin* factory, unsigned long unitType,
         return false;
     }
     if (!factory) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL factory plugin cannot produce" << endl;
+        VN_ERROR() << "NULL factory plugin cannot produce" << endl;
         return false;
     }
     Player* owner = factory->player();
     if (!owner) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+        VN_ERROR() << "NULL owner" << endl;
         return false;
     }
     const UnitProperties* prop = owner->speciesTheme() ? owner->speciesTheme()->unitProperties(unitType) : nullptr;
@@ -30,7 +30,7 @@ bool Vorna::buildProducedUnit(ProductionPlugin* factory, unsigned long unitType,
     VornaItem* item = canvasNonConst()->createNewItem(200 + int(unitType), owner, ItemType(unitType, 0, 0),
                                              VnVector3(float(cellX * 48), float(cellY * 48), 0.0f));
     if (!item) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR() << "NULL unit" << endl;
         return false;
     }
     Unit* unit = static_cast<Unit*>(item);

@@ -33,7 +33,7 @@ VornaComputerIO::~VornaComputerIO()
 void VornaComputerIO::initScript()
 {
     if (!player()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "No player set!!!" << endl;
+        VN_ERROR() << "No player set!!!" << endl;
         return;
     }
     delete mScript;

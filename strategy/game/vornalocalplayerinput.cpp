@@ -37,7 +37,7 @@ void VornaLocalPlayerInput::attachCommandFrame(VornaCommandFrameBase* frame, QOb
                                                std::function<QList<Unit*>()> selection)
 {
     if (mCommandFrame) {
-        vnError() << "[" << "virtual void VornaLocalPlayerInput::setCommandFrame(VornaCommandFrameBase*)" << "] "
+        VN_LINE_IN(vnError(), "virtual void VornaLocalPlayerInput::setCommandFrame(VornaCommandFrameBase*)")
                   << "CMDFRAME ALREADY SET!!!" << endl;
         return;
     }
@@ -120,7 +120,7 @@ void VornaLocalPlayerInput::refine(QList<Unit*> units, Unit* refinery)
 void VornaLocalPlayerInput::stopUnits(QList<Unit*> units)
 {
     if (units.isEmpty()) {
-        vnError() << "[" << "void VornaLocalPlayerInput::stopUnits(QPtrList<Unit>)" << "] " << "No units!" << endl;
+        VN_LINE_IN(vnError(), "void VornaLocalPlayerInput::stopUnits(QPtrList<Unit>)") << "No units!" << endl;
         return;
     }
     QByteArray b;
@@ -151,11 +151,11 @@ void VornaLocalPlayerInput::layMine(const VnSpecificAction& action)
 {
     const char* const signature = "void VornaLocalPlayerInput::layMine(const VnSpecificAction&)";
     if (!action.unit()) {
-        vnError() << "[" << signature << "] " << "NULL unit" << endl;
+        VN_LINE_IN(vnError(), signature) << "NULL unit" << endl;
         return;
     }
     if (!action.weapon()) {
-        vnError() << "[" << signature << "] " << "NULL weapon" << endl;
+        VN_LINE_IN(vnError(), signature) << "NULL weapon" << endl;
         return;
     }
     QByteArray b;
@@ -185,11 +185,11 @@ void VornaLocalPlayerInput::produceAction(const VnSpecificAction& action)
 {
     const char* const signature = "virtual void VornaLocalPlayerInput::produceAction(const VnSpecificAction&)";
     if (!action.unit()) {
-        vnError() << "[" << signature << "] " << "NULL unit" << endl;
+        VN_LINE_IN(vnError(), signature) << "NULL unit" << endl;
         return;
     }
     if (!action.owner()) {
-        vnError() << "[" << signature << "] " << "NULL production owner" << endl;
+        VN_LINE_IN(vnError(), signature) << "NULL production owner" << endl;
         return;
     }
     const bool stop = action.type() == ActionCancelUnitProduction || action.type() == ActionCancelTechResearch;

@@ -57,7 +57,7 @@ void VornaStarting::slotStart()
     if (!start()) {
         if (Vorna* game = Vorna::vorna())
             game->unlock();
-        vnError() << "[" << Q_FUNC_INFO << "] " << "game starting failed" << endl;
+        VN_ERROR() << "game starting failed" << endl;
         Q_EMIT signalStartingFailed();
     }
 }
@@ -67,29 +67,29 @@ bool VornaStarting::start()
     Q_EMIT signalLoadingReset();
     Vorna* game = Vorna::vorna();
     if (!game) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL vorna object" << endl;
+        VN_ERROR() << "NULL vorna object" << endl;
         return false;
     }
     Q_EMIT signalLoadingSetAdmin(game->isAdmin());
     Q_EMIT signalLoadingPlayersCount(int(game->playerCount()));
     if (game->gameStatus() != KGame::Init) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Vorna must be in init status to receive map!" << endl;
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Current status: " << game->gameStatus() << endl;
+        VN_ERROR() << "Vorna must be in init status to receive map!" << endl;
+        VN_ERROR() << "Current status: " << game->gameStatus() << endl;
         return false;
     }
     if (!mDestPlayField) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL playfield" << endl;
+        VN_ERROR() << "NULL playfield" << endl;
         return false;
     }
     mDestPlayField->deleteMap();
     Q_EMIT signalLoadingType(2);
     QMap<QString, QByteArray> files;
     if (!VornaPlayField::unstreamFiles(files, mNewGameData)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid newgame stream" << endl;
+        VN_ERROR() << "invalid newgame stream" << endl;
         return false;
     }
     if (!mDestPlayField->loadPlayField(files)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "error loading the playfield" << endl;
+        VN_ERROR() << "error loading the playfield" << endl;
         return false;
     }
     game->setPlayField(mDestPlayField);
@@ -110,7 +110,7 @@ bool VornaStarting::start()
         if (s.loadingType >= 0)
             Q_EMIT signalLoadingType(s.loadingType);
         if (!(this->*s.step)()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << s.failure << endl;
+            VN_ERROR() << s.failure << endl;
             game->unlock();
             return false;
         }
@@ -122,16 +122,16 @@ bool VornaStarting::start()
 bool VornaStarting::loadTiles()
 {
     if (!Vorna::vorna()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL vorna object" << endl;
+        VN_ERROR() << "NULL vorna object" << endl;
         return false;
     }
     if (!mDestPlayField) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL playField" << endl;
+        VN_ERROR() << "NULL playField" << endl;
         return false;
     }
     VornaMap* map = mDestPlayField->map();
     if (!map) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL map" << endl;
+        VN_ERROR() << "NULL map" << endl;
         return false;
     }
     startProfiling(LoadTiles);
@@ -148,7 +148,7 @@ bool VornaStarting::loadGameData3()
 {
     startProfiling(LoadGameData3);
     if (!loadPlayerData()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "player loading failed" << endl;
+        VN_ERROR() << "player loading failed" << endl;
         return false;
     }
     Q_EMIT signalLoadingType(15);
@@ -170,7 +170,7 @@ bool VornaStarting::loadPlayerData()
         }
     }
     if (!mPlayer) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL player!" << endl;
+        VN_ERROR() << "NULL player!" << endl;
         return false;
     }
     Q_EMIT signalLoadingType(11);
@@ -216,30 +216,30 @@ bool VornaStarting::loadGame(const QString& fileName)
 {
     mLoading = true;
     if (fileName.isNull()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Cannot load game with NULL filename" << endl;
+        VN_ERROR(260) << "Cannot load game with NULL filename" << endl;
         return false;
     }
     auto playField = std::make_unique<VornaPlayField>(nullptr);
     if (!playField->preLoadPlayField(fileName)) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "could not preload " << fileName << endl;
+        VN_ERROR(260) << "could not preload " << fileName << endl;
         return false;
     }
     QMap<QString, QByteArray> files;
     if (!playField->loadFromDiskToFiles(files)) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "could not load " << fileName << endl;
+        VN_ERROR(260) << "could not load " << fileName << endl;
         return false;
     }
     mNewGameData = VornaPlayField::streamFiles(files);
     if (mNewGameData.isEmpty()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "empty playfield loaded from " << fileName << endl;
+        VN_ERROR(260) << "empty playfield loaded from " << fileName << endl;
         return false;
     }
     if (!files.contains(QStringLiteral("players.xml"))) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "did not find players.xml" << endl;
+        VN_ERROR(260) << "did not find players.xml" << endl;
         return false;
     }
     if (!addLoadGamePlayers(VnXmlMember::text(files.value(QStringLiteral("players.xml"))))) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "adding players failed" << endl;
+        VN_ERROR(260) << "adding players failed" << endl;
         return false;
     }
     return true;
@@ -251,23 +251,23 @@ bool VornaStarting::addLoadGamePlayers(const QString& playersXML)
     VN_CHECK_POINTER(game, false);
     QDomDocument doc;
     if (!doc.setContent(playersXML)) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "error loading players.xml" << endl;
+        VN_ERROR(260) << "error loading players.xml" << endl;
         return false;
     }
     if (game->playerCount() != 0) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no player are allowed at this point" << endl;
+        VN_ERROR(260) << "no player are allowed at this point" << endl;
         return false;
     }
     const QDomElement root = doc.documentElement();
     const QDomNodeList list = root.elementsByTagName(QStringLiteral("Player"));
     if (list.count() == 0) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no players in savegame" << endl;
+        VN_ERROR(260) << "no players in savegame" << endl;
         return false;
     }
     bool ok = false;
     root.attribute(QStringLiteral("LocalPlayerId")).toUInt(&ok);
     if (!ok) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no LocalPlayerId" << endl;
+        VN_ERROR(260) << "no LocalPlayerId" << endl;
         return false;
     }
     VornaSaveLoad saveLoad(game);
@@ -275,7 +275,7 @@ bool VornaStarting::addLoadGamePlayers(const QString& playersXML)
         const QDomElement e = list.item(i).toElement();
         const unsigned int id = e.attribute(QStringLiteral("Id")).toUInt(&ok);
         if (!ok) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "invalid Id" << endl;
+            VN_ERROR(260) << "invalid Id" << endl;
             return false;
         }
         const QString species = e.attribute(QStringLiteral("SpeciesTheme"));
@@ -283,15 +283,15 @@ bool VornaStarting::addLoadGamePlayers(const QString& playersXML)
         QColor color;
         color.setRgb(QRgb(rgb));
         if (!ok) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "invalid teamcolor" << endl;
+            VN_ERROR(260) << "invalid teamcolor" << endl;
             return false;
         }
         if (species.isEmpty()) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "invalid SpeciesTheme" << endl;
+            VN_ERROR(260) << "invalid SpeciesTheme" << endl;
             return false;
         }
         if (game->findPlayer(id)) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "id " << id << " already in the game" << endl;
+            VN_ERROR(260) << "id " << id << " already in the game" << endl;
             return false;
         }
         auto* p = static_cast<Player*>(game->createPlayer(0, 0, false));
@@ -309,7 +309,7 @@ bool VornaStarting::startScenario()
         return false;
     }
     if (mLoading) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "scenario doesn't need to be started on loading" << endl;
+        VN_ERROR() << "scenario doesn't need to be started on loading" << endl;
         return false;
     }
     Vorna* vnGame = Vorna::vorna();
@@ -317,15 +317,15 @@ bool VornaStarting::startScenario()
     VN_CHECK_POINTER(mDestPlayField, false);
     QMap<QString, QByteArray> files;
     if (!VornaPlayField::unstreamFiles(files, mNewGameData)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid stream??" << endl;
+        VN_ERROR() << "invalid stream??" << endl;
         return false;
     }
     if (!files.contains(QStringLiteral("players.xml"))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no players.xml found" << endl;
+        VN_ERROR() << "no players.xml found" << endl;
         return false;
     }
     if (!files.contains(QStringLiteral("canvas.xml"))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no canvas.xml found" << endl;
+        VN_ERROR() << "no canvas.xml found" << endl;
         return false;
     }
     QDomDocument playersDoc;
@@ -334,33 +334,33 @@ bool VornaStarting::startScenario()
     int column = 0;
     if (!playersDoc.setContent(VnXmlMember::text(files.value(QStringLiteral("players.xml"))), &errorMsg, &line,
                                &column)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to load playersXML - parse error at line=" << line
+        VN_ERROR() << "unable to load playersXML - parse error at line=" << line
                   << ",column=" << column << " errorMsg=" << errorMsg << endl;
         return false;
     }
     QDomElement playersRoot = playersDoc.documentElement();
     const QDomNodeList playerTags = playersRoot.elementsByTagName(QStringLiteral("Player"));
     if (playerTags.count() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no Player tag found" << endl;
+        VN_ERROR() << "no Player tag found" << endl;
         return false;
     }
     bool ok = false;
     for (int j = 0; j < playerTags.count(); j++) {
         const QDomElement e = playerTags.item(j).toElement();
         if (e.isNull()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid Player tag" << endl;
+            VN_ERROR() << "invalid Player tag" << endl;
             return false;
         }
         const unsigned int id = e.attribute(QStringLiteral("Id")).toUInt(&ok);
         if (!ok || id != unsigned(j)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "unexpected Id " << e.attribute(QStringLiteral("Id"))
+            VN_ERROR() << "unexpected Id " << e.attribute(QStringLiteral("Id"))
                       << " for Player tag. expected " << j << endl;
             return false;
         }
     }
     QDomDocument canvasDoc;
     if (!canvasDoc.setContent(VnXmlMember::text(files.value(QStringLiteral("canvas.xml"))))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to load canvasXML" << endl;
+        VN_ERROR() << "unable to load canvasXML" << endl;
         return false;
     }
     const QDomElement canvasRoot = canvasDoc.documentElement();
@@ -369,7 +369,7 @@ bool VornaStarting::startScenario()
         const QDomElement e = itemsTags.item(i).toElement();
         const unsigned int id = e.attribute(QStringLiteral("Id")).toUInt(&ok);
         if (!ok || id != unsigned(i)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Unexpected Id " << e.attribute(QStringLiteral("Id"))
+            VN_ERROR() << "Unexpected Id " << e.attribute(QStringLiteral("Id"))
                       << " for Items tag. expected " << i << endl;
             return false;
         }
@@ -382,21 +382,21 @@ bool VornaStarting::startScenario()
         const quint32 id = players.at(i)->id();
         QDomElement p = playerTags.item(i).toElement();
         if (p.isNull()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid Player tag " << i << endl;
+            VN_ERROR() << "invalid Player tag " << i << endl;
             return false;
         }
         if (p.attribute(QStringLiteral("Id")).toUInt(&ok) != unsigned(i) || !ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "unexpected Id for Player tag " << i << endl;
+            VN_ERROR() << "unexpected Id for Player tag " << i << endl;
             return false;
         }
         p.setAttribute(QStringLiteral("Id"), id);
         QDomElement items = itemsTags.item(i).toElement();
         if (items.isNull()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid Items tag " << i << endl;
+            VN_ERROR() << "invalid Items tag " << i << endl;
             return false;
         }
         if (items.attribute(QStringLiteral("Id")).toUInt(&ok) != unsigned(i) || !ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "unexpected Id for Items tag " << i << endl;
+            VN_ERROR() << "unexpected Id for Items tag " << i << endl;
             return false;
         }
         items.setAttribute(QStringLiteral("Id"), id);
@@ -406,7 +406,7 @@ bool VornaStarting::startScenario()
     mCanvasXML = VnXmlMember::bytes(canvasDoc);
     auto* saveLoad = new VornaSaveLoad(vnGame);
     if (!saveLoad->loadNewGame(mPlayersXML, mCanvasXML)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "failed starting game" << endl;
+        VN_ERROR() << "failed starting game" << endl;
         return false;
     }
     return true;

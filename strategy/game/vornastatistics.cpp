@@ -119,7 +119,7 @@ QDomElement tagElement(const QDomElement& parent, const QString& tag)
 {
     const QDomElement e = parent.namedItem(tag).toElement();
     if (e.isNull())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "null element for tag: " << tag << endl;
+        VN_ERROR() << "null element for tag: " << tag << endl;
     return e;
 }
 
@@ -134,7 +134,7 @@ void VornaStatistics::loadULong(const QDomElement& parent, const QString& tag, q
     *value = e.text().toUInt(&ok);
     if (!ok) {
         *value = 0;
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Value for " << tag << " is not a valid number" << endl;
+        VN_WARNING() << "Value for " << tag << " is not a valid number" << endl;
     }
 }
 
@@ -147,6 +147,6 @@ void VornaStatistics::loadLong(const QDomElement& parent, const QString& tag, qi
     *value = e.text().toInt(&ok);
     if (!ok) {
         *value = 0;
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Value for " << tag << " is not a valid number" << endl;
+        VN_WARNING() << "Value for " << tag << " is not a valid number" << endl;
     }
 }

@@ -125,12 +125,12 @@ bool EditorBigDisplayInput::actionPlace(const VnVector3& pos)
     switch (mPlacement->mType) {
     case Placement::PlacementUnit: {
         if (!mPlacement->mOwner) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+            VN_ERROR() << "NULL owner" << endl;
             return false;
         }
         const UnitProperties* prop = local->unitProperties(mPlacement->mUnitType);
         if (!prop) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid unittype " << mPlacement->mUnitType << endl;
+            VN_ERROR() << "invalid unittype " << mPlacement->mUnitType << endl;
             return false;
         }
         if (!c->canPlaceUnitAtCell(prop, QPoint(x, y), nullptr)) {
@@ -148,7 +148,7 @@ bool EditorBigDisplayInput::actionPlace(const VnVector3& pos)
         VornaGroundTheme* groundTheme = map->groundTheme();
         VN_CHECK_POINTER(groundTheme, false);
         if (groundTheme->textureCount() != mPlacement->mTextureCount) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "textureCount=" << groundTheme->textureCount()
+            VN_ERROR() << "textureCount=" << groundTheme->textureCount()
                       << " , placement textureCount=" << mPlacement->mTextureCount << endl;
             return false;
         }
@@ -196,7 +196,7 @@ void EditorBigDisplayInput::updatePlacementPreviewData()
     switch (mPlacement->mType) {
     case Placement::PlacementUnit: {
         if (!mPlacement->mOwner) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+            VN_ERROR() << "NULL owner" << endl;
             bigDisplay()->setPlacementPreviewData(nullptr, false);
             return;
         }
@@ -209,11 +209,11 @@ void EditorBigDisplayInput::updatePlacementPreviewData()
     }
     case Placement::PlacementCell:
         if (mPlacement->mTextureCount == 0) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "no textures" << endl;
+            VN_ERROR() << "no textures" << endl;
             return;
         }
         if (!mPlacement->mTextureAlpha) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL textureAlpha" << endl;
+            VN_ERROR() << "NULL textureAlpha" << endl;
             return;
         }
         bigDisplay()->setPlacementCellPreviewData(mPlacement->mTextureCount, mPlacement->mTextureAlpha, true);
@@ -256,11 +256,11 @@ bool EditorBigDisplayInput::selectAll(const UnitProperties* type, bool replace)
 void EditorBigDisplayInput::placeUnit(unsigned long unitType, Player* owner)
 {
     if (!owner) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+        VN_ERROR() << "NULL owner" << endl;
         return;
     }
     if (owner != localPlayer()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "owner != localplayer" << endl;
+        VN_ERROR() << "owner != localplayer" << endl;
         return;
     }
     mPlacement->setUnit(unitType, owner);

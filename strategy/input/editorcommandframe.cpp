@@ -72,12 +72,12 @@ void EditorCommandFrame::placeFacilities(Player* player)
 void EditorCommandFrame::placeUnits(Player* player, bool mobiles)
 {
     if (!player) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+        VN_ERROR(220) << "NULL owner" << endl;
         return;
     }
     SpeciesTheme* theme = player->speciesTheme();
     if (!theme) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL speciestheme" << endl;
+        VN_ERROR(220) << "NULL speciestheme" << endl;
         return;
     }
     QList<VnSpecificAction> actions;
@@ -98,7 +98,7 @@ void EditorCommandFrame::setSelectedUnit(Unit* unit)
     if (!selectedUnit())
         return;
     if (selectedUnit() != unit) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "selectedUnit() != unit" << endl;
+        VN_ERROR(220) << "selectedUnit() != unit" << endl;
         return;
     }
     if (d->mUnitConfigWidget->display(unit)) {

@@ -111,7 +111,7 @@ void EditorUnitConfigWidget::updateUnit(Unit* unit)
         return;
     }
     if (d->mUnitId != unit->id()) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "Data are for not for the correct unit! data id=" << d->mUnitId
+        VN_ERROR(220) << "Data are for not for the correct unit! data id=" << d->mUnitId
                      << " selected unit: " << unit->id() << endl;
         return;
     }

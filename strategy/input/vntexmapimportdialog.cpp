@@ -148,21 +148,21 @@ void VnTexMapImportDialog::slotSelectTexMapImage()
         return;
     QImage image(fileName);
     if (image.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "null image: " << fileName << endl;
+        VN_ERROR() << "null image: " << fileName << endl;
         VnPrompt::sorry(this, i18n("Unable to load %1 as image", fileName));
         return;
     }
     const unsigned int w = d->mMap->width();
     const unsigned int h = d->mMap->height();
     if (unsigned(image.width()) != w + 1 || unsigned(image.height()) != h + 1) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid image size" << endl;
+        VN_ERROR() << "invalid image size" << endl;
         VnPrompt::sorry(this, i18n("This image can't be used as texmap for this map. The map is a %1x%2 map, meaning "
                                    "you need a %3x%4 image.\nThe selected image (%5) is a %6x%7 image.",
                                    w, h, w + 1, h + 1, fileName, image.width(), image.height()));
         return;
     }
     if (image.depth() != 32) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "bpp: " << image.depth() << endl;
+        VN_ERROR() << "bpp: " << image.depth() << endl;
         VnPrompt::sorry(this, i18n("Only 32bpp (depth) images are supported at the moment. %1 has %2 bits per pixel",
                                    fileName, image.depth()));
         return;
@@ -170,7 +170,7 @@ void VnTexMapImportDialog::slotSelectTexMapImage()
     const bool alpha = image.hasAlphaChannel();
     d->mTexMap = std::make_unique<VnTexMap>(unsigned(image.width()), unsigned(image.height()), alpha ? 4 : 3);
     if (!d->mTexMap->importTexMap(&image)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "could not import texmap" << endl;
+        VN_ERROR() << "could not import texmap" << endl;
         VnPrompt::sorry(this, i18n("An error occured while importing the image"));
         d->mTexMap.reset();
         return;

@@ -72,7 +72,7 @@ QString VnToolTip::mainTip() const
     case VornaOrderButton::ShowUnit: {
         Unit* u = mButton->unit();
         if (!u) {
-            vnWarning(220) << "[" << Q_FUNC_INFO << "] " << "type is ShowUnit, but NULL unit" << endl;
+            VN_WARNING(220) << "type is ShowUnit, but NULL unit" << endl;
             return QString();
         }
         return i18n("%1\nId: %2", u->unitProperties() ? u->unitProperties()->name() : QString(), QString::number(u->id()));
@@ -93,7 +93,7 @@ QString VnToolTip::mainTip() const
                 return costText(tech->upgradeName(), tech->mineralCost(), tech->oilCost());
             }
             default:
-                vnWarning(220) << "[" << Q_FUNC_INFO << "] " << "Invalid productiontype when producing!" << endl;
+                VN_WARNING(220) << "Invalid productiontype when producing!" << endl;
                 return QString();
             }
         }

@@ -8,7 +8,7 @@ VnUnitDisplayBase::VnUnitDisplayBase(VornaCommandFrameBase* cmdFrame, QWidget* p
 {
     hide();
     if (!cmdFrame) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL cmdFrame" << endl;
+        VN_ERROR(220) << "NULL cmdFrame" << endl;
         return;
     }
     cmdFrame->addUnitDisplay(this);

@@ -97,7 +97,7 @@ void VornaBigDisplayInput::action(const VnSpecificAction& a)
     case ActionPlace:
         break;
     default:
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid or unsupported action! type: " << a.type() << endl;
+        VN_ERROR() << "Invalid or unsupported action! type: " << a.type() << endl;
         return;
     }
     lockAction(a.type());
@@ -115,7 +115,7 @@ void VornaBigDisplayInput::actionClicked(const VnMouseEvent& event)
         return;
     const VnVector3& p = event.canvasVector();
     if (!c->onCanvas(p)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << QString::number(p.x(), 'g', 6) << "," << QString::number(p.y(), 'g', 6)
+        VN_ERROR() << QString::number(p.x(), 'g', 6) << "," << QString::number(p.y(), 'g', 6)
                   << " is not on the canvas!" << endl;
         return;
     }
@@ -147,7 +147,7 @@ void VornaBigDisplayInput::actionClicked(const VnMouseEvent& event)
             done = actionBuild(p);
             break;
         default:
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Unsupported actiontype for locked action: " << actionType()
+            VN_ERROR() << "Unsupported actiontype for locked action: " << actionType()
                       << endl;
             break;
         }
@@ -301,7 +301,7 @@ bool VornaBigDisplayInput::actionRefine(const VnVector3& p)
     auto* refinery = static_cast<RefineryProperties*>(target->properties(PluginProperties::Refinery));
     QList<Unit*> fitting;
     if (!refinery) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << target->id() << " cannot refine" << endl;
+        VN_ERROR() << target->id() << " cannot refine" << endl;
     } else {
         for (Unit* u : s->units()) {
             auto* harvester = static_cast<HarvesterProperties*>(u->properties(PluginProperties::Harvester));
@@ -335,7 +335,7 @@ bool VornaBigDisplayInput::actionBuild(const VnVector3& p)
         return false;
     const UnitProperties* prop = local->unitProperties(production->completedProductionId());
     if (!prop) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit properties" << endl;
+        VN_ERROR() << "NULL unit properties" << endl;
         return false;
     }
     const QPoint pos(int(p.x()), int(p.y()));
@@ -363,7 +363,7 @@ void VornaBigDisplayInput::updateCursor()
 {
     VornaCursor* cursor = bigDisplay() ? bigDisplay()->cursor() : nullptr;
     if (!cursor) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cursor!!" << endl;
+        VN_ERROR() << "NULL cursor!!" << endl;
         return;
     }
     Player* local = localPlayer();

@@ -72,7 +72,7 @@ void VornaCommandFrame::setSelectedUnit(Unit* unit)
     if (!selectedUnit())
         return;
     if (selectedUnit() != unit) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "selectedUnit() != unit" << endl;
+        VN_ERROR(220) << "selectedUnit() != unit" << endl;
         return;
     }
     if (d->mConstruction->display(unit)) {
@@ -112,7 +112,7 @@ void VornaCommandFrame::setProduction(Unit* factory)
     if (!factory)
         return;
     if (!localPlayerIO()) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL localPlayerIO" << endl;
+        VN_ERROR(220) << "NULL localPlayerIO" << endl;
         return;
     }
     SpeciesTheme* theme = factory->owner() ? factory->owner()->speciesTheme() : nullptr;
@@ -131,7 +131,7 @@ void VornaCommandFrame::setProduction(Unit* factory)
     auto* production =
         prop ? static_cast<ProductionProperties*>(prop->properties(PluginProperties::Production)) : nullptr;
     if (!production) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "no production properties!" << endl;
+        VN_ERROR(220) << "no production properties!" << endl;
         return;
     }
     Player* owner = localPlayerIO()->player();
@@ -183,7 +183,7 @@ void VornaCommandFrame::slotUpdate()
             d->mConstruction->show();
             d->mConstruction->setInUse(true);
             if (!unit->isFacility()) {
-                vnError(220) << "[" << Q_FUNC_INFO << "] " << "No facility" << endl;
+                VN_ERROR(220) << "No facility" << endl;
                 return;
             }
         } else {

@@ -173,7 +173,7 @@ void VornaCommandFrameBase::hideUnitDisplays()
 void VornaCommandFrameBase::reparentMiniMap(QWidget* map)
 {
     if (!map) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL map" << endl;
+        VN_ERROR(220) << "NULL map" << endl;
         return;
     }
     map->hide();
@@ -204,13 +204,13 @@ void VornaCommandFrameBase::slotSelectionChanged(VnSelection* selection)
     if (!selection || selection->isEmpty()) {
         clearSelection();
     } else if (!selection->leader()) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "non-empty selection, but NULL leader" << endl;
+        VN_ERROR(220) << "non-empty selection, but NULL leader" << endl;
         clearSelection();
     } else if (!selection->leader()->owner()) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "group leader has NULL owner" << endl;
+        VN_ERROR(220) << "group leader has NULL owner" << endl;
         clearSelection();
     } else if (selection->leader()->health() == 0) {
-        vnWarning(220) << "[" << Q_FUNC_INFO << "] " << "group leader is destroyed" << endl;
+        VN_WARNING(220) << "group leader is destroyed" << endl;
     } else {
         leader = selection->leader();
     }
@@ -237,7 +237,7 @@ void VornaCommandFrameBase::setSelectedUnit(Unit* unit)
         return;
     }
     if (!unit->owner() || !unit->owner()->speciesTheme()) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL speciestheme" << endl;
+        VN_ERROR(220) << "NULL speciestheme" << endl;
         return;
     }
     if (d->mLocalPlayerIO && unit->owner() == d->mLocalPlayerIO->player()) {
@@ -267,13 +267,13 @@ void VornaCommandFrameBase::slotProduce(const VnSpecificAction& action)
     VnSpecificAction a = action;
     if (mSelectedUnit) {
         if (!d->mLocalPlayerIO || mSelectedUnit->owner() != d->mLocalPlayerIO->player()) {
-            vnError(220) << "[" << Q_FUNC_INFO << "] " << "local player doesn't own selected unit" << endl;
+            VN_ERROR(220) << "local player doesn't own selected unit" << endl;
             return;
         }
         if (a.type() != ActionCancelUnitProduction && a.type() != ActionCancelTechResearch) {
             VnProductionQueue queue;
             if (!VnUnitQueries::productionQueue(mSelectedUnit, &queue)) {
-                vnWarning(220) << "[" << Q_FUNC_INFO << "] " << "NULL production plugin?!" << endl;
+                VN_WARNING(220) << "NULL production plugin?!" << endl;
                 return;
             }
             const int currentType = queue.entries.isEmpty() ? 0 : queue.entries.first().first;
@@ -295,7 +295,7 @@ void VornaCommandFrameBase::slotProduce(const VnSpecificAction& action)
 void VornaCommandFrameBase::slotPlaceUnit(const VnSpecificAction& action)
 {
     if (!d->mLocalPlayerIO) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL local player IO" << endl;
+        VN_ERROR(220) << "NULL local player IO" << endl;
         return;
     }
     Q_EMIT signalPlaceUnit(action.productionId(), d->mLocalPlayerIO->player());
@@ -315,7 +315,7 @@ void VornaCommandFrameBase::slotPlaceGround(unsigned int textureCount, unsigned 
 void VornaCommandFrameBase::slotUpdateProduction(Unit* factory)
 {
     if (!factory) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR(220) << "NULL unit" << endl;
         return;
     }
     if (factory == mSelectedUnit && d->mOrderWidget->showsProductionActions())

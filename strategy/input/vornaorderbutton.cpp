@@ -114,7 +114,7 @@ void VornaOrderButton::setAction(const VnSpecificAction& action)
         mHealthBar->hide();
         show();
     } else {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL pixmap for action "
+        VN_ERROR(220) << "NULL pixmap for action "
                      << (action.action() ? action.action()->id() : QString()) << endl;
     }
 }
@@ -145,7 +145,7 @@ void VornaOrderButton::setPixmap(const QPixmap& pixmap)
 void VornaOrderButton::displayUnitPixmap(Unit* unit)
 {
     if (!unit) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR(220) << "NULL unit" << endl;
         return;
     }
     displayUnitPixmap(unit->type(), unit->owner());
@@ -154,12 +154,12 @@ void VornaOrderButton::displayUnitPixmap(Unit* unit)
 void VornaOrderButton::displayUnitPixmap(unsigned long unitType, const Player* owner)
 {
     if (!owner) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+        VN_ERROR(220) << "NULL owner" << endl;
         return;
     }
     QPixmap* small = owner->speciesTheme() ? owner->speciesTheme()->smallOverview(unitType) : nullptr;
     if (!small) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "Cannot find small overview for " << unitType << endl;
+        VN_ERROR(220) << "Cannot find small overview for " << unitType << endl;
         return;
     }
     setPixmap(*small);
@@ -170,7 +170,7 @@ void VornaOrderButton::slotUnitChanged(Unit* unit)
     if (unit != mUnit)
         return;
     if (!unit) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR(220) << "NULL unit" << endl;
         return;
     }
     if (unit->health() == 0) {
@@ -223,7 +223,7 @@ void VornaOrderButton::slotRightClicked()
         cancel.setType(ActionCancelTechResearch);
         break;
     default:
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "Produce action, but invalid actionType: " << mAction.type()
+        VN_ERROR(220) << "Produce action, but invalid actionType: " << mAction.type()
                      << endl;
         return;
     }
@@ -233,19 +233,19 @@ void VornaOrderButton::slotRightClicked()
 void VornaOrderButton::advanceProduction(double percentage)
 {
     if (!mAction.isValid()) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "No action set" << endl;
+        VN_ERROR(220) << "No action set" << endl;
         return;
     }
     if (!mAction.unit() || !mAction.unit()->owner()) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+        VN_ERROR(220) << "NULL owner" << endl;
         return;
     }
     if (mAction.productionId() == 0) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "invalid production id: " << mAction.productionId() << endl;
+        VN_ERROR(220) << "invalid production id: " << mAction.productionId() << endl;
         return;
     }
     if (!mAction.action() || !mAction.action()->pixmap()) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL pixmap for action "
+        VN_ERROR(220) << "NULL pixmap for action "
                      << (mAction.action() ? mAction.action()->id() : QString()) << endl;
         return;
     }

@@ -203,7 +203,7 @@ void VornaOrderWidget::slotPlaceGround(unsigned int texture)
     }
     const unsigned int count = d->mGroundTheme->textureCount();
     if (texture >= count) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "invalid texture " << texture << " textureCount=" << count
+        VN_ERROR(220) << "invalid texture " << texture << " textureCount=" << count
                      << endl;
         return;
     }

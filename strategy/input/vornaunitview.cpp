@@ -62,11 +62,11 @@ void VornaUnitView::setUnit(Unit* unit)
         return;
     Player* owner = unit->owner();
     if (!owner) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "no owner" << endl;
+        VN_ERROR(220) << "no owner" << endl;
         return;
     }
     if (!owner->speciesTheme()) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "No speciesTheme" << endl;
+        VN_ERROR(220) << "No speciesTheme" << endl;
         return;
     }
     d->mName->setText(unit->unitProperties() ? unit->unitProperties()->name() : QString());
@@ -89,7 +89,7 @@ void VornaUnitView::setChangingLines(Unit* unit)
 void VornaUnitView::displayUnitPixmap(unsigned long unitType, const Player* owner)
 {
     if (!owner) {
-        vnError(220) << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+        VN_ERROR(220) << "NULL owner" << endl;
         return;
     }
     QPixmap* big = owner->speciesTheme() ? owner->speciesTheme()->bigOverview(unitType) : nullptr;

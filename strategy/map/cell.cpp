@@ -11,7 +11,7 @@ Cell::~Cell() = default;
 void Cell::makeCell(unsigned char amountOfLand, unsigned char amountOfWater)
 {
     if (int(amountOfLand) + int(amountOfWater) != 255) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "amountOfLand(==" << int(amountOfLand) << ") + amountOfWater(=="
+        VN_ERROR() << "amountOfLand(==" << int(amountOfLand) << ") + amountOfWater(=="
                   << int(amountOfWater) << ") != 255" << endl;
         amountOfLand = 0;
         amountOfWater = 255;
@@ -23,5 +23,5 @@ void Cell::makeCell(unsigned char amountOfLand, unsigned char amountOfWater)
 void Cell::reportNullProperties()
 {
     // The movement rule is a template; its report names the rule as callers know it.
-    vnError() << "[" << "bool Cell::canGo(const UnitProperties*) const" << "] " << "NULL unit properties" << endl;
+    VN_LINE_IN(vnError(), "bool Cell::canGo(const UnitProperties*) const") << "NULL unit properties" << endl;
 }

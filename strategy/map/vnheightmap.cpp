@@ -43,7 +43,7 @@ bool VnHeightMap::load(QDataStream& stream)
         }
     }
     if (stream.status() != QDataStream::Ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "stream at end" << endl;
+        VN_ERROR() << "stream at end" << endl;
         return false;
     }
     i = 0;

@@ -52,7 +52,7 @@ void VnItemList::registerList()
 {
     VnItemListHandler* handler = vnItemListHandler();
     if (!handler) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL item list handler" << endl;
+        VN_WARNING() << "NULL item list handler" << endl;
         return;
     }
     handler->registerList(this);
@@ -74,7 +74,7 @@ VnItemList::~VnItemList()
 {
     VnItemListHandler* handler = vnItemListHandler();
     if (!handler) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL item list handler" << endl;
+        VN_WARNING() << "NULL item list handler" << endl;
         return;
     }
     handler->unregisterList(this);

@@ -5,11 +5,11 @@
 bool VnMapCornerArray::checkDimensions(const char* caller) const
 {
     if (width() == 0) {
-        vnError() << "[" << caller << "] " << "width()==0" << endl;
+        VN_LINE_IN(vnError(), caller) << "width()==0" << endl;
         return false;
     }
     if (height() == 0) {
-        vnError() << "[" << caller << "] " << "height()==0" << endl;
+        VN_LINE_IN(vnError(), caller) << "height()==0" << endl;
         return false;
     }
     return true;

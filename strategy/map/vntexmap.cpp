@@ -41,31 +41,31 @@ bool VnTexMap::importTexMap(const QImage* img)
 {
     VN_CHECK_POINTER(img, false);
     if (img->isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "null image" << endl;
+        VN_ERROR() << "null image" << endl;
         return false;
     }
     if (img->depth() != 32) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "only 32 bits per pixel are supported! image has: " << img->depth()
+        VN_ERROR() << "only 32 bits per pixel are supported! image has: " << img->depth()
                   << endl;
         return false;
     }
     if (textureCount() < 3) {
-        vnError() << "[" << Q_FUNC_INFO << "] "
+        VN_ERROR()
                   << "cannot import an image into an array with less than 3 textures. textureCount() == "
                   << textureCount() << endl;
         return false;
     }
     bool useAlpha = img->hasAlphaChannel();
     if (useAlpha && textureCount() < 4) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "won't import alpha buffer" << endl;
+        VN_WARNING() << "won't import alpha buffer" << endl;
         useAlpha = false;
     }
     if ((unsigned int)img->width() != width()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "image width must be " << width() << ", is: " << img->width() << endl;
+        VN_ERROR() << "image width must be " << width() << ", is: " << img->width() << endl;
         return false;
     }
     if ((unsigned int)img->height() != height()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "image height must be " << height() << ", is: " << img->height()
+        VN_ERROR() << "image height must be " << height() << ", is: " << img->height()
                   << endl;
         return false;
     }
@@ -88,15 +88,15 @@ bool VnTexMap::copyTexture(unsigned int texture, const VnTexMap* src, unsigned i
 {
     VN_CHECK_POINTER(src, false);
     if (src->width() != width() || src->height() != height()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "src and dst must be of the same size!" << endl;
+        VN_ERROR() << "src and dst must be of the same size!" << endl;
         return false;
     }
     if (srcTexture >= src->textureCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "src does not have a texture " << srcTexture << endl;
+        VN_ERROR() << "src does not have a texture " << srcTexture << endl;
         return false;
     }
     if (texture >= textureCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "we don't have a texture " << texture << endl;
+        VN_ERROR() << "we don't have a texture " << texture << endl;
         return false;
     }
     memcpy(textureData(texture), src->textureData(srcTexture), cornerCount());
@@ -109,12 +109,12 @@ bool VnTexMap::save(QDataStream& stream)
     if (!checkDimensions(Q_FUNC_INFO))
         return false;
     if (textureCount() > maxSavedTextures()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "texture count > 100: " << textureCount()
+        VN_ERROR() << "texture count > 100: " << textureCount()
                   << " - won't save anything." << endl;
         return false;
     }
     if (textureCount() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "need at least one texture!" << endl;
+        VN_ERROR() << "need at least one texture!" << endl;
         return false;
     }
     stream << QString::fromLatin1(texMapCookie);
@@ -136,55 +136,55 @@ bool VnTexMap::save(QDataStream& stream)
 bool VnTexMap::load(QDataStream& stream)
 {
     if (stream.atEnd()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty stream" << endl;
+        VN_ERROR() << "empty stream" << endl;
         return false;
     }
     VN_CHECK_POINTER(mTexMap, false);
     if (cornerCount() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "width=" << width() << " height=" << height() << endl;
+        VN_ERROR() << "width=" << width() << " height=" << height() << endl;
         return false;
     }
     if (textureCount() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "0 textures in array??" << endl;
+        VN_ERROR() << "0 textures in array??" << endl;
         return false;
     }
     QString cookie;
     stream >> cookie;
     if (cookie != QLatin1String(texMapCookie)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid cookie" << endl;
+        VN_ERROR() << "invalid cookie" << endl;
         return false;
     }
     qint32 version = 0;
     stream >> version;
     if (version != texMapVersion) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "version " << version << " not supported" << endl;
+        VN_ERROR() << "version " << version << " not supported" << endl;
         return false;
     }
     quint32 count = 0;
     stream >> count;
     if (count == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "0 textures is not possible" << endl;
+        VN_ERROR() << "0 textures is not possible" << endl;
         return false;
     }
     if (count > textureCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] "
+        VN_ERROR()
                   << "textureCount from map stream must not be greater than texture count from VnTexMap!"
                   << " textureCount=" << count << " VnTexMap textureCount=" << textureCount() << endl;
         return false;
     }
     if (stream.atEnd()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "stream at end" << endl;
+        VN_ERROR() << "stream at end" << endl;
         return false;
     }
     if (count != textureCount()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "only " << count << " textures in stream - expected "
+        VN_WARNING() << "only " << count << " textures in stream - expected "
                     << textureCount() << endl;
     }
     // Read into a buffer first, so a truncated stream changes nothing.
     const size_t planeSize = cornerCount();
     std::vector<char> alphas(size_t(count) * planeSize);
     if (stream.readRawData(alphas.data(), alphas.size()) != (int)alphas.size() || stream.status() != QDataStream::Ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "stream at end" << endl;
+        VN_ERROR() << "stream at end" << endl;
         return false;
     }
     size_t i = 0;

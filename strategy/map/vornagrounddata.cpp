@@ -11,11 +11,11 @@ VornaGroundData::VornaGroundData(const QString& file, VornaGroundTheme* theme)
     if (!mGroundTheme)
         return;
     if (!mGroundTheme->loadGroundThemeConfig(file)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to load ground theme config file " << file << endl;
+        VN_ERROR() << "unable to load ground theme config file " << file << endl;
         return;
     }
     if (mGroundTheme->identifier().isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no identifier in " << file << endl;
+        VN_ERROR() << "no identifier in " << file << endl;
         return;
     }
     mIdentifier = mGroundTheme->identifier();
@@ -41,28 +41,28 @@ bool VornaGroundTheme::createGroundThemeList()
     VornaData* data = vnData();
     VN_CHECK_POINTER(data, false);
     if (!data->availableGroundThemes().isEmpty()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "groundthemes already loaded" << endl;
+        VN_WARNING() << "groundthemes already loaded" << endl;
         return true;
     }
     const QStringList files = VornaData::availableFiles(QStringLiteral("themes/grounds/*/index.ground"), false);
     if (files.isEmpty()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Cannot find any ground themes!" << endl;
+        VN_WARNING() << "Cannot find any ground themes!" << endl;
         return false;
     }
     for (const QString& file : files) {
         VornaGroundData* groundData = new VornaGroundData(file, new VornaGroundTheme());
         if (groundData->idString().isEmpty()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << file << " could not be loaded" << endl;
+            VN_ERROR() << file << " could not be loaded" << endl;
             delete groundData;
             continue;
         }
         if (!data->insertGroundTheme(groundData)) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "unable to insert theme " << file << endl;
+            VN_WARNING() << "unable to insert theme " << file << endl;
             delete groundData;
         }
     }
     if (data->availableGroundThemes().isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no valid groundTheme found" << endl;
+        VN_ERROR() << "no valid groundTheme found" << endl;
         return false;
     }
     return true;

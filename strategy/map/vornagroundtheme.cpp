@@ -54,16 +54,16 @@ bool VornaGroundTheme::loadGroundThemeConfig(const QString& file)
     conf.setGroup(QStringLiteral("Vorna Ground"));
     const QString identifier = conf.readEntry(QStringLiteral("Identifier"));
     if (identifier.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "No Identifier in " << file << endl;
+        VN_ERROR() << "No Identifier in " << file << endl;
         return false;
     }
     const unsigned int count = conf.readUnsignedNumEntry(QStringLiteral("Textures"), 0);
     if (count == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "need at least one texture!" << endl;
+        VN_ERROR() << "need at least one texture!" << endl;
         return false;
     }
     if (count > maxTextures()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "more than 200 textures - this must be "
+        VN_ERROR() << "more than 200 textures - this must be "
                   << "config file error!" << endl;
         return false;
     }
@@ -72,7 +72,7 @@ bool VornaGroundTheme::loadGroundThemeConfig(const QString& file)
     for (unsigned int i = 0; i < count; i++) {
         const QString group = QStringLiteral("Texture_%1").arg(i);
         if (!conf.hasGroup(group)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << file << " has no group " << group << endl;
+            VN_ERROR() << file << " has no group " << group << endl;
             ok = false;
             break;
         }
@@ -80,7 +80,7 @@ bool VornaGroundTheme::loadGroundThemeConfig(const QString& file)
         GroundTexture& t = textures[i];
         t.file = conf.readEntry(QStringLiteral("File"));
         if (t.file.isEmpty()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << file << " Group=" << group << " has no or invalid File key"
+            VN_ERROR() << file << " Group=" << group << " has no or invalid File key"
                       << endl;
             ok = false;
             break;
@@ -91,19 +91,19 @@ bool VornaGroundTheme::loadGroundThemeConfig(const QString& file)
         t.animationDelay = conf.readUnsignedNumEntry(QStringLiteral("AnimationDelay"), 1);
         if (t.animationDelay == 0) {
             // A delay of 0 would divide by zero when the frame is picked.
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "AnimationDelay 0 for texture " << i << " - using 1" << endl;
+            VN_WARNING() << "AnimationDelay 0 for texture " << i << " - using 1" << endl;
             t.animationDelay = 1;
         }
         if (conf.hasKey(QStringLiteral("Pixmap")))
             t.pixmapFile = conf.readEntry(QStringLiteral("Pixmap"));
         if (int(t.amountOfLand) + int(t.amountOfWater) != 255) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "AmountOfLand + AmountOfWater must be 255 for texture " << i
+            VN_WARNING() << "AmountOfLand + AmountOfWater must be 255 for texture " << i
                         << endl;
             t.amountOfWater = 255 - t.amountOfLand;
         }
     }
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load ground theme config file " << file << endl;
+        VN_ERROR() << "Could not load ground theme config file " << file << endl;
         return false;
     }
     d->mTextures = std::move(textures);
@@ -114,7 +114,7 @@ bool VornaGroundTheme::loadGroundThemeConfig(const QString& file)
 bool VornaGroundTheme::loadGroundTheme(QString directory)
 {
     if (textureCount() == 0) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] "
+        VN_WARNING()
                     << "no textures available to be loaded in this groundTheme. probably failed at loading the "
                        "index.ground file!"
                     << endl;
@@ -135,7 +135,7 @@ void VornaGroundTheme::loadTextureImages(const QString& directory, unsigned int 
     const QStringList names = dir.entryList(QStringList{prefix + QStringLiteral("*.png"), prefix + QStringLiteral("*.jpg")},
                                             QDir::Files | QDir::CaseSensitive, QDir::Name);
     if (prefix.isNull() || names.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "No files found from " << directory << " for texture " << texture
+        VN_ERROR() << "No files found from " << directory << " for texture " << texture
                   << " (" << prefix << ")" << endl;
         return;
     }
@@ -146,7 +146,7 @@ void VornaGroundTheme::loadTextureImages(const QString& directory, unsigned int 
 
     // Pixmaps need a GUI application; without one the button picture is left out.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no GUI application - no pixmap for texture " << texture << endl;
+        VN_WARNING() << "no GUI application - no pixmap for texture " << texture << endl;
         return;
     }
     QString pixmapName = texturePixmapFileName(texture);
@@ -154,7 +154,7 @@ void VornaGroundTheme::loadTextureImages(const QString& directory, unsigned int 
         pixmapName = names.first();
     QPixmap pix;
     if (!pix.load(directory + QLatin1Char('/') + pixmapName) || pix.isNull()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "unable to load pixmap for texture " << texture << " from "
+        VN_WARNING() << "unable to load pixmap for texture " << texture << " from "
                     << directory << "/" << pixmapName << endl;
         pix = QPixmap(buttonSize, buttonSize);
         pix.fill(Qt::green);

@@ -94,7 +94,7 @@ bool VornaMap::loadGroundTheme(const QString& id)
     VornaData* data = vnData();
     mGroundTheme = data ? (VornaGroundTheme*)data->groundTheme(id) : nullptr;
     if (!mGroundTheme) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot find groundTheme with id=" << id << endl;
+        VN_ERROR() << "Cannot find groundTheme with id=" << id << endl;
         return false;
     }
     Q_EMIT signalGroundThemeChanged(mGroundTheme);
@@ -104,7 +104,7 @@ bool VornaMap::loadGroundTheme(const QString& id)
 void VornaMap::createCells()
 {
     if (mCells) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "cells have already been created! deleting now" << endl;
+        VN_WARNING() << "cells have already been created! deleting now" << endl;
         deleteCells();
     }
     mCells = new Cell[size_t(mMapWidth) * mMapHeight];
@@ -112,7 +112,7 @@ void VornaMap::createCells()
         for (unsigned int y = 0; y < mMapHeight; y++) {
             Cell* c = cell(x, y);
             if (!c) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "Evil internal error!" << endl;
+                VN_ERROR() << "Evil internal error!" << endl;
                 continue;
             }
             c->setPos(x, y);
@@ -123,19 +123,19 @@ void VornaMap::createCells()
 bool VornaMap::isValidMapGeo(unsigned int width, unsigned int height)
 {
     if (width < minMapSize) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "width < 10" << endl;
+        VN_ERROR() << "width < 10" << endl;
         return false;
     }
     if (width > maxMapSize) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "mapWidth > " << maxMapSize << endl;
+        VN_ERROR() << "mapWidth > " << maxMapSize << endl;
         return false;
     }
     if (height < minMapSize) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "height < 10" << endl;
+        VN_ERROR() << "height < 10" << endl;
         return false;
     }
     if (height > maxMapSize) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "mapHeight > " << maxMapSize << endl;
+        VN_ERROR() << "mapHeight > " << maxMapSize << endl;
         return false;
     }
     return true;
@@ -144,7 +144,7 @@ bool VornaMap::isValidMapGeo(unsigned int width, unsigned int height)
 Cell* VornaMap::cell(int x, int y) const
 {
     if (!mCells) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cells not yet created" << endl;
+        VN_ERROR() << "Cells not yet created" << endl;
         return nullptr;
     }
     if (x < 0 || y < 0 || (unsigned int)x >= mMapWidth || (unsigned int)y >= mMapHeight)
@@ -155,7 +155,7 @@ Cell* VornaMap::cell(int x, int y) const
 float VornaMap::heightAtCorner(int x, int y) const
 {
     if (!mHeightMap) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL height map" << endl;
+        VN_ERROR() << "NULL height map" << endl;
         return 1.0f;
     }
     return mHeightMap->heightAt(x, y);
@@ -192,11 +192,11 @@ void VornaMap::slotChangeCell(int x, int y, unsigned char amountOfLand, unsigned
 {
     Cell* c = cell(x, y);
     if (!c) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid cell x=" << x << ",y=" << y << endl;
+        VN_ERROR() << "Invalid cell x=" << x << ",y=" << y << endl;
         return;
     }
     if (int(amountOfLand) + int(amountOfWater) > 255) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid amounts of land/water: " << int(amountOfLand) << "/"
+        VN_WARNING() << "invalid amounts of land/water: " << int(amountOfLand) << "/"
                     << int(amountOfWater) << endl;
     }
     c->makeCell(amountOfLand, amountOfWater);
@@ -208,7 +208,7 @@ int VornaMap::currentTexture(int texture) const
     VornaTextureArray* t = groundTheme()->textures(texture);
     VN_CHECK_POINTER(t, 0);
     if (!d->mHooks.advanceCallsCount) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no game object" << endl;
+        VN_ERROR() << "no game object" << endl;
         return 0;
     }
     if (t->count() == 0)
@@ -223,13 +223,13 @@ int VornaMap::currentTexture(int texture) const
 void VornaMap::fill(unsigned int texture)
 {
     if (!mCells) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cells" << endl;
+        VN_ERROR() << "NULL cells" << endl;
         return;
     }
     VN_CHECK_POINTER(mTexMap);
     VN_CHECK_POINTER(groundTheme());
     if (texture >= groundTheme()->textureCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid texture " << texture << endl;
+        VN_ERROR() << "invalid texture " << texture << endl;
         return;
     }
     mTexMap->fillTexture(-1, 0);
@@ -240,17 +240,17 @@ bool VornaMap::generateCellsFromTexMap()
 {
     VN_CHECK_POINTER(groundTheme(), false);
     if (mCells) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "cells already constructed!" << endl;
+        VN_WARNING() << "cells already constructed!" << endl;
         deleteCells();
     }
     if (mMapWidth * mMapHeight == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid map size - width=" << mMapWidth << " height=" << mMapHeight
+        VN_ERROR() << "invalid map size - width=" << mMapWidth << " height=" << mMapHeight
                   << endl;
         return false;
     }
     createCells();
     if (groundTheme()->textureCount() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "0 textures in map" << endl;
+        VN_ERROR() << "0 textures in map" << endl;
         return false;
     }
     for (unsigned int x = 0; x < mMapWidth; x++) {
@@ -263,7 +263,7 @@ bool VornaMap::generateCellsFromTexMap()
 QRgb VornaMap::miniMapColor(unsigned int texture) const
 {
     if (!groundTheme()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL groundTheme" << endl;
+        VN_WARNING() << "NULL groundTheme" << endl;
         return 0;
     }
     return groundTheme()->textureMiniMapColor(texture);
@@ -276,11 +276,11 @@ void VornaMap::recalculateCell(int x, int y)
     VN_CHECK_POINTER(mTexMap);
     VN_CHECK_POINTER(groundTheme());
     if (x < 0 || (unsigned int)x >= mMapWidth) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid x: " << x << endl;
+        VN_ERROR() << "invalid x: " << x << endl;
         return;
     }
     if (y < 0 || (unsigned int)y >= mMapHeight) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid y: " << y << endl;
+        VN_ERROR() << "invalid y: " << y << endl;
         return;
     }
     // Both limits come from the theme; the texture map may have fewer planes
@@ -302,7 +302,7 @@ void VornaMap::recalculateCell(int x, int y)
     }
     int total = landSum + waterSum;
     if (total == 0) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "land + water == 0 for cell at " << x << "," << y << endl;
+        VN_WARNING() << "land + water == 0 for cell at " << x << "," << y << endl;
         waterSum = total = 1020;
     }
     const int water = waterSum * 255 / total;
@@ -313,24 +313,24 @@ void VornaMap::recalculateCell(int x, int y)
 void VornaMap::slotChangeTexMap(int x, int y, unsigned int textureCount, unsigned int* textures, unsigned char* alpha)
 {
     if (!d->mHooks.gameMode) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no game object" << endl;
+        VN_ERROR() << "no game object" << endl;
         return;
     }
     if (d->mHooks.gameMode()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "must not be called in gameMode" << endl;
+        VN_ERROR() << "must not be called in gameMode" << endl;
         return;
     }
     VN_CHECK_POINTER(groundTheme());
     if (x < 0 || (unsigned int)x > mMapWidth) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid x coordinate: " << x << endl;
+        VN_ERROR() << "invalid x coordinate: " << x << endl;
         return;
     }
     if (y < 0 || (unsigned int)y > mMapHeight) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid y coordinate: " << y << endl;
+        VN_ERROR() << "invalid y coordinate: " << y << endl;
         return;
     }
     if (textureCount > groundTheme()->textureCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid textureCount " << textureCount << " must be <= "
+        VN_ERROR() << "invalid textureCount " << textureCount << " must be <= "
                   << groundTheme()->textureCount() << endl;
         return;
     }
@@ -340,7 +340,7 @@ void VornaMap::slotChangeTexMap(int x, int y, unsigned int textureCount, unsigne
     for (unsigned int i = 0; i < textureCount; i++) {
         const unsigned int t = textures[i];
         if (t >= groundTheme()->textureCount() || t >= mTexMap->textureCount()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid texture " << t << endl;
+            VN_ERROR() << "invalid texture " << t << endl;
             continue;
         }
         mTexMap->setTexValue(t, x, y, alpha[i]);
@@ -357,7 +357,7 @@ void VornaMap::slotChangeTexMap(int x, int y, unsigned int textureCount, unsigne
 void VornaMap::recalculateNormalMap()
 {
     if (mNormalMap) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Old normal map not deleted!" << endl;
+        VN_WARNING() << "Old normal map not deleted!" << endl;
         delete mNormalMap;
     }
     mNormalMap = new VnNormalMap(mMapWidth + 1, mMapHeight + 1);
@@ -377,7 +377,7 @@ void VornaMap::recalculateNormalsInRect(int x1, int y1, int x2, int y2)
     // Each extent on its own: two negative extents must not pass as a
     // positive area.
     if (w <= 0 || h <= 0) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "w*h <= 0 is not valid" << endl;
+        VN_WARNING() << "w*h <= 0 is not valid" << endl;
         return;
     }
     VN_CHECK_POINTER(mNormalMap);

@@ -28,58 +28,58 @@ bool VornaMap::loadMapFromFile(const QByteArray& mapXML)
     int errorLine = 0;
     int errorColumn = 0;
     if (!doc.setContent(text, &errorMsg, &errorLine, &errorColumn)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to load from mapXML (error in line " << errorLine
+        VN_ERROR() << "unable to load from mapXML (error in line " << errorLine
                   << ", column " << errorColumn << ", msg=" << errorMsg << ")" << endl;
         return false;
     }
     const QDomElement root = doc.documentElement();
     if (root.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no root element" << endl;
+        VN_ERROR() << "no root element" << endl;
         return false;
     }
     if (!root.hasAttribute(QStringLiteral("Version"))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "missing attribute: Version" << endl;
+        VN_ERROR() << "missing attribute: Version" << endl;
         return false;
     }
     const int version = root.attribute(QStringLiteral("Version")).toInt();
     if (version != mapXMLVersion) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid version " << version << " - need: " << mapXMLVersion << endl;
+        VN_ERROR() << "invalid version " << version << " - need: " << mapXMLVersion << endl;
         return false;
     }
     if (!root.hasAttribute(QStringLiteral("GroundTheme"))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no GroundTheme attribute in root element" << endl;
+        VN_ERROR() << "no GroundTheme attribute in root element" << endl;
         return false;
     }
     const QDomElement geo = root.namedItem(QStringLiteral("Geometry")).toElement();
     if (geo.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no geometry element" << endl;
+        VN_ERROR() << "no geometry element" << endl;
         return false;
     }
     if (!geo.hasAttribute(QStringLiteral("Width"))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no Width attribute in Geometry element" << endl;
+        VN_ERROR() << "no Width attribute in Geometry element" << endl;
         return false;
     }
     if (!geo.hasAttribute(QStringLiteral("Height"))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no Height attribute in Geometry element" << endl;
+        VN_ERROR() << "no Height attribute in Geometry element" << endl;
         return false;
     }
     bool ok = false;
     const int width = geo.attribute(QStringLiteral("Width")).toInt(&ok);
     if (!ok || width < 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "width is not a valid number" << endl;
+        VN_ERROR() << "width is not a valid number" << endl;
         return false;
     }
     const int height = geo.attribute(QStringLiteral("Height")).toInt(&ok);
     if (!ok || height < 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "height is not a valid number" << endl;
+        VN_ERROR() << "height is not a valid number" << endl;
         return false;
     }
     if (!loadMapGeo(width, height)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load map geo" << endl;
+        VN_ERROR() << "Could not load map geo" << endl;
         return false;
     }
     if (!loadGroundTheme(root.attribute(QStringLiteral("GroundTheme")))) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load the ground theme" << endl;
+        VN_ERROR() << "Could not load the ground theme" << endl;
         return false;
     }
     return true;
@@ -88,12 +88,12 @@ bool VornaMap::loadMapFromFile(const QByteArray& mapXML)
 QByteArray VornaMap::saveMapToFile()
 {
     if (!isValidMapGeo(width(), height())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Map geo is not valid" << endl;
+        VN_ERROR() << "Map geo is not valid" << endl;
         return QByteArray();
     }
     VN_CHECK_POINTER(groundTheme(), QByteArray());
     if (groundTheme()->identifier().isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty groundTheme identifier" << endl;
+        VN_ERROR() << "empty groundTheme identifier" << endl;
         return QByteArray();
     }
     QDomDocument doc(QStringLiteral("VornaMap"));
@@ -114,7 +114,7 @@ QByteArray VornaMap::saveMapToFile()
 bool VornaMap::loadMapGeo(unsigned int width, unsigned int height)
 {
     if (!isValidMapGeo(width, height)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "map geo is not valid: " << width << "x" << height << endl;
+        VN_ERROR() << "map geo is not valid: " << width << "x" << height << endl;
         return false;
     }
     mMapWidth = width;
@@ -127,7 +127,7 @@ bool VornaMap::loadMapGeo(unsigned int width, unsigned int height)
 bool VornaMap::loadHeightMap(QDataStream& stream)
 {
     if (mHeightMap)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "heightmap already present - deleting" << endl;
+        VN_WARNING() << "heightmap already present - deleting" << endl;
     VnHeightMap* heightMap = new VnHeightMap(width() + 1, height() + 1);
     if (!heightMap->load(stream)) {
         // A stream that fails leaves the map's heights (and normals) alone.
@@ -152,7 +152,7 @@ bool VornaMap::loadTexMap(QDataStream& stream)
 {
     VN_CHECK_POINTER(groundTheme(), false);
     if (mTexMap)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "already a texmap present - deleting..." << endl;
+        VN_WARNING() << "already a texmap present - deleting..." << endl;
     VnTexMap* texMap = new VnTexMap(width() + 1, height() + 1, groundTheme()->textureCount());
     if (!texMap->load(stream)) {
         delete texMap;
@@ -168,7 +168,7 @@ bool VornaMap::saveTexMap(QDataStream& stream)
     VN_CHECK_POINTER(mTexMap, false);
     VN_CHECK_POINTER(groundTheme(), false);
     if (groundTheme()->textureCount() != mTexMap->textureCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "groundTheme()->texturCount() differs from texMap->textureCount() !"
+        VN_ERROR() << "groundTheme()->texturCount() differs from texMap->textureCount() !"
                   << endl;
         return false;
     }
@@ -196,7 +196,7 @@ bool VornaMap::saveCells(QDataStream& stream)
         for (unsigned int y = 0; y < height(); y++) {
             Cell* c = mCells ? cell(x, y) : nullptr;
             if (!c) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "NULL Cell" << endl;
+                VN_ERROR() << "NULL Cell" << endl;
                 saveCell(stream, 0, 0);
                 continue;
             }
@@ -215,12 +215,12 @@ bool VornaMap::loadCells(QDataStream& stream)
     for (size_t i = 0; i < count; i++)
         loadCell(stream, pairs[2 * i], pairs[2 * i + 1]);
     if (stream.status() != QDataStream::Ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "stream at end" << endl;
+        VN_ERROR() << "stream at end" << endl;
         return false;
     }
     createCells();
     if (!mCells) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cells" << endl;
+        VN_ERROR() << "NULL cells" << endl;
         return false;
     }
     size_t i = 0;
@@ -235,20 +235,20 @@ bool VornaMap::saveCompleteMap(QDataStream& stream)
 {
     const QByteArray mapXML = saveMapToFile();
     if (mapXML.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not save basic map" << endl;
+        VN_ERROR() << "Could not save basic map" << endl;
         return false;
     }
     stream << mapXML;
     if (!saveHeightMap(stream)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not save height map" << endl;
+        VN_ERROR() << "Could not save height map" << endl;
         return false;
     }
     if (!saveTexMap(stream)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not save texmap" << endl;
+        VN_ERROR() << "Could not save texmap" << endl;
         return false;
     }
     if (!saveCells(stream)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not save map cells" << endl;
+        VN_ERROR() << "Could not save map cells" << endl;
         return false;
     }
     return true;
@@ -262,23 +262,23 @@ bool VornaMap::loadCompleteMap(QDataStream& stream)
     QByteArray mapXML;
     stream >> mapXML;
     if (stream.status() != QDataStream::Ok || !map.loadMapFromFile(mapXML)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load basic map" << endl;
+        VN_ERROR() << "Could not load basic map" << endl;
         return false;
     }
     if (!map.loadHeightMap(stream)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load height map" << endl;
+        VN_ERROR() << "Could not load height map" << endl;
         return false;
     }
     if (stream.atEnd()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "stream has no texmap! must not happen here!" << endl;
+        VN_ERROR() << "stream has no texmap! must not happen here!" << endl;
         return false;
     }
     if (!map.loadTexMap(stream)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load texmap" << endl;
+        VN_ERROR() << "Could not load texmap" << endl;
         return false;
     }
     if (!map.loadCells(stream)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load map cells" << endl;
+        VN_ERROR() << "Could not load map cells" << endl;
         return false;
     }
     takeOver(map);

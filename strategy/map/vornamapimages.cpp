@@ -56,14 +56,14 @@ bool VornaMap::importHeightMapImage(const QImage& image)
     if (image.isNull())
         return false;
     if ((unsigned int)image.width() != width() + 1 || (unsigned int)image.height() != height() + 1) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "image is of size " << image.width() << "*" << image.height()
+        VN_WARNING() << "image is of size " << image.width() << "*" << image.height()
                     << " we need: " << width() + 1 << "*" << height() + 1 << endl;
         return false;
     }
     // Refused before it reaches the loader, whose fallback would replace the
     // user's heights with a flat map.
     if (!isGreyImage(image)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "not a grayscale image" << endl;
+        VN_ERROR() << "not a grayscale image" << endl;
         return false;
     }
     return loadHeightMapImage(encodePNG(image));
@@ -72,7 +72,7 @@ bool VornaMap::importHeightMapImage(const QImage& image)
 bool VornaMap::loadHeightMapImage(const QByteArray& data)
 {
     if (!isValidMapGeo(width(), height())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid map geo" << endl;
+        VN_ERROR() << "invalid map geo" << endl;
         return false;
     }
     if (data.isEmpty())
@@ -91,20 +91,20 @@ bool VornaMap::loadHeightMapImage(const QByteArray& data)
     if (!oversized)
         image = reader.read();
     if (!oversized && !isGreyImage(image)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "not a grayscale image" << endl;
+        VN_ERROR() << "not a grayscale image" << endl;
         loadFlatHeightMap();
         return false;
     }
     const int imageWidth = oversized ? headerSize.width() : image.width();
     const int imageHeight = oversized ? headerSize.height() : image.height();
     if ((unsigned int)imageHeight != height() + 1) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid height of heightmap: " << imageHeight
+        VN_ERROR() << "invalid height of heightmap: " << imageHeight
                   << " must be: " << height() + 1 << endl;
         loadFlatHeightMap();
         return false;
     }
     if ((unsigned int)imageWidth != width() + 1) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid widthof heightmap: " << imageWidth
+        VN_ERROR() << "invalid widthof heightmap: " << imageWidth
                   << " must be: " << width() + 1 << endl;
         loadFlatHeightMap();
         return false;
@@ -134,7 +134,7 @@ bool VornaMap::loadHeightMapThroughStream(VnHeightMap* heightMap)
     {
         VnDataStream stream(&bytes, QIODevice::WriteOnly);
         if (!heightMap->save(stream)) {
-            vnError() << "[" << "bool VornaMap::loadHeightMapImage(const QByteArray&)" << "] "
+            VN_LINE_IN(vnError(), "bool VornaMap::loadHeightMapImage(const QByteArray&)")
                       << "unable to create heightMap stream" << endl;
             return false;
         }
@@ -142,7 +142,7 @@ bool VornaMap::loadHeightMapThroughStream(VnHeightMap* heightMap)
     VnDataStream stream(bytes);
     const bool result = loadHeightMap(stream);
     if (!result) {
-        vnError() << "[" << "bool VornaMap::loadHeightMapImage(const QByteArray&)" << "] "
+        VN_LINE_IN(vnError(), "bool VornaMap::loadHeightMapImage(const QByteArray&)")
                   << "unable to load heightmap from stream" << endl;
     }
     return result;
@@ -158,7 +158,7 @@ QByteArray VornaMap::saveHeightMapImage()
 QByteArray VornaMap::saveTexMapImage(unsigned int texture)
 {
     if (width() > 0 && height() > 0 && mTexMap && texture >= mTexMap->textureCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid texture " << texture << endl;
+        VN_ERROR() << "invalid texture " << texture << endl;
         return QByteArray();
     }
     return saveGreyImage(Q_FUNC_INFO, "Unable to create texmap!", [this, texture](unsigned int x, unsigned int y) {
@@ -171,12 +171,12 @@ QByteArray VornaMap::saveGreyImage(const char* caller, const char* createError,
                                    const std::function<int(unsigned int, unsigned int)>& grey)
 {
     if (width() == 0 || height() == 0) {
-        vnError() << "[" << caller << "] " << "Cannot save empty map" << endl;
+        VN_LINE_IN(vnError(), caller) << "Cannot save empty map" << endl;
         return QByteArray();
     }
     QImage image(width() + 1, height() + 1, QImage::Format_RGB32);
     if (image.isNull()) {
-        vnError() << "[" << caller << "] " << createError << endl;
+        VN_LINE_IN(vnError(), caller) << createError << endl;
         return QByteArray();
     }
     for (unsigned int y = 0; y <= height(); y++) {
@@ -187,7 +187,7 @@ QByteArray VornaMap::saveGreyImage(const char* caller, const char* createError,
         }
     }
     if (!image.isGrayscale()) {
-        vnError() << "[" << caller << "] " << "not a grayscale image!!" << endl;
+        VN_LINE_IN(vnError(), caller) << "not a grayscale image!!" << endl;
         return QByteArray();
     }
     return encodePNG(image);
@@ -196,7 +196,7 @@ QByteArray VornaMap::saveGreyImage(const char* caller, const char* createError,
 bool VornaMap::createNewMap(unsigned int width, unsigned int height, VornaGroundTheme* theme)
 {
     if (!isValidMapGeo(width, height)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << width << " * " << height << " is no valid map geo!" << endl;
+        VN_ERROR() << width << " * " << height << " is no valid map geo!" << endl;
         return false;
     }
     VN_CHECK_POINTER(theme, false);
@@ -210,7 +210,7 @@ bool VornaMap::createNewMap(unsigned int width, unsigned int height, VornaGround
     mTexMap = new VnTexMap(width + 1, height + 1, theme->textureCount());
     const bool cellsOk = generateCellsFromTexMap();
     if (!cellsOk)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to generate cells from texmap" << endl;
+        VN_ERROR() << "unable to generate cells from texmap" << endl;
 
     // A new map passes through the same stream form and loader as a saved one.
     QByteArray bytes;
@@ -225,10 +225,10 @@ bool VornaMap::createNewMap(unsigned int width, unsigned int height, VornaGround
         VnDataStream stream(bytes);
         if (loadCompleteMap(stream))
             return true;
-        vnError() << "[" << Q_FUNC_INFO << "] "
+        VN_ERROR()
                   << "unable to load previously saved map from stream! looks like an internal error" << endl;
     } else {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "map could not be saved to stream" << endl;
+        VN_ERROR() << "map could not be saved to stream" << endl;
     }
     mMapWidth = 0;
     mMapHeight = 0;
@@ -239,11 +239,11 @@ bool VornaMap::createNewMap(unsigned int width, unsigned int height, VornaGround
 void VornaMap::resize(unsigned int width, unsigned int height)
 {
     if (width == 0 || height == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid map dimensions: " << width << "x" << height << endl;
+        VN_ERROR() << "invalid map dimensions: " << width << "x" << height << endl;
         return;
     }
     if (mCells) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "only resizing from NULL cells is implemented!" << endl;
+        VN_ERROR() << "only resizing from NULL cells is implemented!" << endl;
         return;
     }
     loadMapGeo(width, height);

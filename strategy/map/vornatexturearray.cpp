@@ -76,21 +76,21 @@ VornaTextureArray::VornaTextureArray(const QStringList& files, bool mipmap, bool
     for (const QString& file : files) {
         QImage image(file);
         if (image.isNull()) {
-            vnWarning(textureArea) << "[" << Q_FUNC_INFO << "] " << "could not load " << file << endl;
+            VN_WARNING(textureArea) << "could not load " << file << endl;
             image = QImage(64, 64, QImage::Format_RGB32);
             image.fill(Qt::green);
         }
         images.append(image);
     }
     if (!createTextures(images, mipmap, alpha))
-        vnWarning(textureArea) << "[" << Q_FUNC_INFO << "] " << "Could not create textures" << endl;
+        VN_WARNING(textureArea) << "Could not create textures" << endl;
 }
 
 VornaTextureArray::VornaTextureArray(const QList<QImage>& images, bool mipmap, bool alpha)
     : mCount(0), mTextures(nullptr)
 {
     if (!createTextures(images, mipmap, alpha))
-        vnWarning(textureArea) << "[" << Q_FUNC_INFO << "] " << "Could not create textures" << endl;
+        VN_WARNING(textureArea) << "Could not create textures" << endl;
 }
 
 VornaTextureArray::~VornaTextureArray()
@@ -133,14 +133,14 @@ bool VornaTextureArray::createTextures(const QList<QImage>& images, bool mipmap,
     if (hasCurrentContext()) {
         const GLenum error = glGetError();
         if (error != GL_NO_ERROR) {
-            vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "OpenGL Error before loading textures: "
+            VN_ERROR(textureArea) << "OpenGL Error before loading textures: "
                                  << (const char*)gluErrorString(error) << endl;
         }
     }
     if (mTextures || mCount)
         return false;
     if (!hasCurrentContext()) {
-        vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "NULL current context!!" << endl;
+        VN_ERROR(textureArea) << "NULL current context!!" << endl;
         return false;
     }
     mCount = images.count();
@@ -158,13 +158,13 @@ bool VornaTextureArray::createTextures(const QList<QImage>& images, bool mipmap,
 bool VornaTextureArray::createTexture(const QImage& image, GLuint texture, bool mipmap, bool alpha)
 {
     if (!hasCurrentContext()) {
-        vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "NULL current context!!" << endl;
+        VN_ERROR(textureArea) << "NULL current context!!" << endl;
         return false;
     }
     if (glGetError() != GL_NO_ERROR)
-        vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "OpenGL Error before loading texture" << endl;
+        VN_ERROR(textureArea) << "OpenGL Error before loading texture" << endl;
     if (image.isNull()) {
-        vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "NULL image" << endl;
+        VN_ERROR(textureArea) << "NULL image" << endl;
         return false;
     }
     const int w = nextPowerOfTwo(image.width());
@@ -173,7 +173,7 @@ bool VornaTextureArray::createTexture(const QImage& image, GLuint texture, bool 
     if (w != image.width() || h != image.height())
         scaled = image.scaled(w, h, Qt::IgnoreAspectRatio);
     if (scaled.isNull()) {
-        vnWarning(textureArea) << "[" << Q_FUNC_INFO << "] " << "using fallback image" << endl;
+        VN_WARNING(textureArea) << "using fallback image" << endl;
         scaled = QImage(w, h, QImage::Format_RGB32);
         scaled.fill(Qt::red);
     }
@@ -189,14 +189,14 @@ bool VornaTextureArray::createTexture(const QImage& image, GLuint texture, bool 
         const int result = gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, gl.width(), gl.height(), GL_RGBA,
                                              GL_UNSIGNED_BYTE, gl.constBits());
         if (result != 0)
-            vnWarning(textureArea) << "[" << Q_FUNC_INFO << "] " << "gluBuild2DMipmaps returned error: " << result << endl;
+            VN_WARNING(textureArea) << "gluBuild2DMipmaps returned error: " << result << endl;
     } else {
         applyTexParameter(false);
         glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, gl.width(), gl.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      gl.constBits());
     }
     if (glGetError() != GL_NO_ERROR) {
-        vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "OpenGL Error when loading texture " << texture << endl;
+        VN_ERROR(textureArea) << "OpenGL Error when loading texture " << texture << endl;
         return false;
     }
     return true;
@@ -224,7 +224,7 @@ void VornaTextureArray::copyAllTextures(VnContext* src, VnContext* dest)
     if (registry.empty())
         return;
     if (!contextHooks().makeCurrent) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no way to switch GL contexts" << endl;
+        VN_ERROR() << "no way to switch GL contexts" << endl;
         return;
     }
     struct Record {
@@ -248,7 +248,7 @@ void VornaTextureArray::copyAllTextures(VnContext* src, VnContext* dest)
             r.buffer.resize(size_t(r.width) * r.height * 4);
             glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, r.buffer.data());
         } else {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "internal format neither GL_RGB nor GL_RGBA" << endl;
+            VN_WARNING() << "internal format neither GL_RGB nor GL_RGBA" << endl;
         }
         records.push_back(std::move(r));
     }
@@ -256,14 +256,14 @@ void VornaTextureArray::copyAllTextures(VnContext* src, VnContext* dest)
     for (const Record& r : records) {
         glBindTexture(GL_TEXTURE_2D, r.texture);
         if (r.buffer.empty()) {
-            vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "NULL buffer" << endl;
+            VN_ERROR(textureArea) << "NULL buffer" << endl;
             continue;
         }
         if (r.mipmap) {
             const int result = gluBuild2DMipmaps(GL_TEXTURE_2D, r.internalFormat, r.width, r.height, GL_RGBA,
                                                  GL_UNSIGNED_BYTE, r.buffer.data());
             if (result != 0)
-                vnWarning(textureArea) << "[" << Q_FUNC_INFO << "] " << "gluBuild2DMipmaps returned error: " << result
+                VN_WARNING(textureArea) << "gluBuild2DMipmaps returned error: " << result
                                        << endl;
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, r.internalFormat, r.width, r.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,

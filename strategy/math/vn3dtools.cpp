@@ -113,7 +113,8 @@ int Vn3dTools::sphereCompleteInFrustum(const float* frustum, const VnVector3& po
 
 void Vn3dTools::reportProjectionAtInfinity()
 {
-    vnError() << "[" << "static bool Vn3dTools::vnProject(const VnMatrix&, const VnMatrix&, const int*, float, float, float, QPoint*)" << "] " << "Can't divide by zero" << endl;
+    VN_LINE_IN(vnError(), "static bool Vn3dTools::vnProject(const VnMatrix&, const VnMatrix&, const int*, float, float, float, QPoint*)")
+        << "Can't divide by zero" << endl;
 }
 
 float Vn3dTools::readDepth(int x, int y)
@@ -133,7 +134,7 @@ bool Vn3dTools::vnUnProject(const VnMatrix& modelview, const VnMatrix& projectio
     a.multiply(modelview);
     VnMatrix inverse;
     if (!a.invert(&inverse)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not invert (Projection x Modelview)" << endl;
+        VN_ERROR() << "Could not invert (Projection x Modelview)" << endl;
         return false;
     }
     const int glY = viewport[3] - pos.y() - 1;
@@ -145,7 +146,7 @@ bool Vn3dTools::vnUnProject(const VnMatrix& modelview, const VnMatrix& projectio
     VnVector4 r;
     inverse.transform(&r, &v);
     if (r.w() == 0.0f) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Can't divide by zero" << endl;
+        VN_ERROR() << "Can't divide by zero" << endl;
         return false;
     }
     result->set(r.x() / r.w(), r.y() / r.w(), r.z() / r.w());
@@ -175,7 +176,7 @@ bool Vn3dTools::mapCoordinates(const VnMatrix& modelview, const VnMatrix& projec
     const double dz = (double)nearPoint.z() - (double)farPoint.z();
     // A view ray parallel to the ground never meets it.
     if (std::fabs(dz) < 1e-6) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "view ray is parallel to the ground plane" << endl;
+        VN_ERROR() << "view ray is parallel to the ground plane" << endl;
         return false;
     }
     *posX = (float)(nearPoint.x() - (nearPoint.x() - farPoint.x()) / dz * (nearPoint.z() - h));
@@ -190,11 +191,11 @@ bool Vn3dTools::mapDistance(const VnMatrix& modelview, const VnMatrix& projectio
     const int width = viewport[2];
     const int height = viewport[3];
     if (windx >= width) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "windx (" << windx << ") must be < " << width << endl;
+        VN_ERROR() << "windx (" << windx << ") must be < " << width << endl;
         return false;
     }
     if (windy >= height) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "windy (" << windy << ") must be < " << height << endl;
+        VN_ERROR() << "windy (" << windy << ") must be < " << height << endl;
         return false;
     }
     const QPoint a(width / 2 - windx / 2, height / 2 - windy / 2);
@@ -203,7 +204,7 @@ bool Vn3dTools::mapDistance(const VnMatrix& modelview, const VnMatrix& projectio
     float bx, by, bz;
     if (!mapCoordinates(modelview, projection, viewport, a, &ax, &ay, &az, false)
         || !mapCoordinates(modelview, projection, viewport, b, &bx, &by, &bz, false)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot map coordinates" << endl;
+        VN_ERROR() << "Cannot map coordinates" << endl;
         return false;
     }
     *dx = bx - ax;

@@ -23,7 +23,7 @@ void VnMatrix::loadMatrix(GLenum matrix)
     if (matrix != GL_MODELVIEW_MATRIX && matrix != GL_PROJECTION_MATRIX && matrix != GL_TEXTURE_MATRIX) {
         // Other queries can return more than 16 values; never let the GL
         // write them into this matrix.
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid matrix enum " << (unsigned int)matrix << endl;
+        VN_ERROR() << "Invalid matrix enum " << (unsigned int)matrix << endl;
         return;
     }
     glGetFloatv(matrix, mData);
@@ -209,11 +209,11 @@ bool VnMatrix::isEqual(const VnMatrix& m, float diff) const
 
 void VnMatrix::debugMatrix(const float* m)
 {
-    vnDebug() << "[" << Q_FUNC_INFO << "] " << endl;
+    VN_DEBUG() << endl;
     for (int i = 0; i < 4; i++) {
         vnDebug() << QString::fromLatin1("%1 %2 %3 %4").arg(m[i]).arg(m[i + 4]).arg(m[i + 8]).arg(m[i + 12]) << endl;
     }
-    vnDebug() << "[" << Q_FUNC_INFO << "] " << "done" << endl;
+    VN_DEBUG() << "done" << endl;
 }
 
 void VnMatrix::toRotation(float* alpha, float* beta, float* gamma)

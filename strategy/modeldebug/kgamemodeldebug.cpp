@@ -395,11 +395,11 @@ void KGameModelDebug::addFiles(const QString& dir)
 void KGameModelDebug::slotModelChanged(int index)
 {
     if (index < 0) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "index==" << index << endl;
+        VN_WARNING() << "index==" << index << endl;
         return;
     }
     if (index >= d->modelBox->count()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "index out of range: " << index << endl;
+        VN_ERROR() << "index out of range: " << index << endl;
         return;
     }
     if (!d->file || index != d->currentModel) {
@@ -420,7 +420,7 @@ void KGameModelDebug::slotUpdate()
         QString error;
         d->file = Vn3dsFileCheck::load(fileName, &error);
         if (!d->file) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "skipping " << fileName << ": " << error << endl;
+            VN_WARNING() << "skipping " << fileName << ": " << error << endl;
             message = i18n("Could not read %1: %2", fileName, error);
         }
     }
@@ -452,7 +452,7 @@ void KGameModelDebug::slotDisplayMaterial(QListWidgetItem* item)
     Lib3dsMaterial* m = d->materials.value(item, nullptr);
     d->materialWidget->setMaterial(m);
     if (!m) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL material" << endl;
+        VN_WARNING() << "NULL material" << endl;
         return;
     }
     const struct {
@@ -517,7 +517,7 @@ void KGameModelDebug::updateMeshPage()
 
 void KGameModelDebug::slotConstructMeshList()
 {
-    vnDebug() << "[" << Q_FUNC_INFO << "] " << endl;
+    VN_DEBUG() << endl;
     d->meshList->clear();
     d->meshes.clear();
     if (!d->file || !d->file->meshes) {
@@ -549,12 +549,12 @@ void KGameModelDebug::slotDisplayMesh(QTreeWidgetItem* item)
     d->pointList->clear();
     d->faces.clear();
     if (!item) {
-        vnDebug() << "[" << Q_FUNC_INFO << "] " << "NULL item" << endl;
+        VN_DEBUG() << "NULL item" << endl;
         return;
     }
     Lib3dsMesh* mesh = d->meshes.value(item, nullptr);
     if (!mesh) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL mesh" << endl;
+        VN_WARNING() << "NULL mesh" << endl;
         return;
     }
     d->faceList->setUseLib3dsCoordinates(d->useLib3dsCoordinatesBox->isChecked());
@@ -665,7 +665,7 @@ void KGameModelDebug::updateNodePage()
 
 void KGameModelDebug::slotConstructNodeList()
 {
-    vnDebug() << "[" << Q_FUNC_INFO << "] " << endl;
+    VN_DEBUG() << endl;
     d->nodeList->clear();
     d->nodes.clear();
     if (!d->file) {
@@ -698,16 +698,16 @@ void KGameModelDebug::addNodeToList(QTreeWidgetItem* parent, Lib3dsNode* node)
 void KGameModelDebug::slotDisplayNode(QTreeWidgetItem* item)
 {
     if (!item) {
-        vnDebug() << "[" << Q_FUNC_INFO << "] " << "NULL item" << endl;
+        VN_DEBUG() << "NULL item" << endl;
         return;
     }
     item->setSelected(true);
     Lib3dsNode* node = d->nodes.value(item, nullptr);
     if (!node) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL node" << endl;
+        VN_WARNING() << "NULL node" << endl;
         return;
     }
-    vnDebug() << "[" << Q_FUNC_INFO << "] " << name8(node->name, sizeof(node->name)) << endl;
+    VN_DEBUG() << name8(node->name, sizeof(node->name)) << endl;
     d->nodeMatrix->setMatrix(node->matrix);
     d->nodeObjectData->setNodeObjectData(&node->data.object);
 }
@@ -717,12 +717,12 @@ void KGameModelDebug::slotFrameChanged(int frame)
     if (!d->file) {
         return;
     }
-    vnDebug() << "[" << Q_FUNC_INFO << "] " << frame << endl;
+    VN_DEBUG() << frame << endl;
     if (frame >= 0 && frame < d->file->frames) {
         lib3ds_file_eval(d->file, (float)frame);
         d->file->current_frame = frame;
         slotDisplayNode(d->nodeList->currentItem());
     } else {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid frame " << frame << endl;
+        VN_WARNING() << "invalid frame " << frame << endl;
     }
 }

@@ -16,7 +16,7 @@ Vn3DSTrackKey::Vn3DSTrackKey(int type)
     case 3: data = new TrackKeyDataQuat; break;
     case 4: data = new TrackKeyDataMorph; break;
     default:
-        vnError() << "[" << "Vn3DSTrackKey::Vn3DSTrackKey(int)" << "] " << "invalid type " << type << endl;
+        VN_LINE_IN(vnError(), "Vn3DSTrackKey::Vn3DSTrackKey(int)") << "invalid type " << type << endl;
         break;
     }
 }

@@ -65,7 +65,7 @@ void VnListView::allowHide(int column)
         action->setChecked(!action->isChecked());
         slotToggleHideColumn(column);
     });
-    vnDebug() << "[" << Q_FUNC_INFO << "] " << columnText(column) << "==" << column << endl;
+    VN_DEBUG() << columnText(column) << "==" << column << endl;
 }
 
 bool VnListView::eventFilter(QObject* watched, QEvent* event)
@@ -83,9 +83,9 @@ bool VnListView::eventFilter(QObject* watched, QEvent* event)
 
 void VnListView::slotToggleHideColumn(int id)
 {
-    vnDebug() << "[" << Q_FUNC_INFO << "] " << id << endl;
+    VN_DEBUG() << id << endl;
     if (!mPopup) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL popup menu" << endl;
+        VN_WARNING() << "NULL popup menu" << endl;
         return;
     }
     QAction* entry = nullptr;
@@ -96,7 +96,7 @@ void VnListView::slotToggleHideColumn(int id)
         }
     }
     if (!entry) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid id " << id << endl;
+        VN_ERROR() << "Invalid id " << id << endl;
         return;
     }
     if (entry->isChecked()) {

@@ -41,7 +41,7 @@ VnMatrixWidget::~VnMatrixWidget()
 void VnMatrixWidget::setMatrix(const VnMatrix* m)
 {
     if (!m) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL matrix" << endl;
+        VN_ERROR() << "NULL matrix" << endl;
         return;
     }
     setMatrix(*m);

@@ -134,7 +134,7 @@ void VnTrackWidget::slotDisplayTrack(Vn3DSTrack* track)
         titles = QStringList{ i18n("name") };
         break;
     default:
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unknown type " << track->type() << endl;
+        VN_ERROR() << "unknown type " << track->type() << endl;
         break;
     }
     for (int i = 0; i < titles.count(); i++) {
@@ -180,7 +180,7 @@ void VnTrackWidget::configureKey(QTreeWidgetItem* item, Vn3DSTrackKey* key, int 
     VN_CHECK_POINTER(item);
     VN_CHECK_POINTER(key);
     if (type < 0 || type > 4) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unknown type " << type << endl;
+        VN_ERROR() << "unknown type " << type << endl;
         return;
     }
     if (!key->data) {

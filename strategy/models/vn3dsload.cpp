@@ -79,34 +79,34 @@ Vn3DSLoad::~Vn3DSLoad()
 bool Vn3DSLoad::loadModel()
 {
     if (mFileName.isEmpty() || mDirectory.isEmpty()) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "No file has been specified for loading" << endl;
+        VN_ERROR(100) << "No file has been specified for loading" << endl;
         return false;
     }
     VN_CHECK_POINTER(mData, false);
     QString reason;
     mFile = Vn3dsFileCheck::load(absoluteFileName(), &reason, Vn3dsFileCheck::HideFarCorners);
     if (!mFile) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "Can't load " << absoluteFileName() << endl;
+        VN_ERROR(100) << "Can't load " << absoluteFileName() << endl;
         if (!reason.isEmpty())
-            vnError(100) << "[" << Q_FUNC_INFO << "] " << absoluteFileName() << ": " << reason << endl;
+            VN_ERROR(100) << absoluteFileName() << ": " << reason << endl;
         return false;
     }
     if (!loadMaterials(mData, mFile->materials)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to load materials" << endl;
+        VN_ERROR() << "unable to load materials" << endl;
         return false;
     }
     if (!mFile->nodes) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "Could not load file " << absoluteFileName() << " correctly"
+        VN_ERROR(100) << "Could not load file " << absoluteFileName() << " correctly"
                      << endl;
         return false;
     }
     if (mFile->frames < 1) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "No frames in " << absoluteFileName() << endl;
+        VN_ERROR(100) << "No frames in " << absoluteFileName() << endl;
         return false;
     }
     const qint64 nodes = nodeCount(mFile->nodes);
     if ((qint64)mFile->frames * nodes > MaxNodeFrames) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "Too many frames in " << absoluteFileName() << ": "
+        VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": "
                      << (long long)mFile->frames << " frames of " << (long long)nodes << " nodes, more than "
                      << (long long)MaxNodeFrames << " node frames" << endl;
         return false;
@@ -116,7 +116,7 @@ bool Vn3DSLoad::loadModel()
     for (int f = 0; f < mFile->frames; f++) {
         const int index = mData->addFrame();
         if (index != f) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "frame " << f << " has unexpected index " << index << endl;
+            VN_ERROR() << "frame " << f << " has unexpected index " << index << endl;
             return false;
         }
         loadFrame(f);
@@ -128,7 +128,7 @@ QStringList Vn3DSLoad::textures(Lib3dsFile* file)
 {
     QStringList list;
     if (!file) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL file" << endl;
+        VN_ERROR(100) << "NULL file" << endl;
         return list;
     }
     for (Lib3dsMaterial* m = file->materials; m; m = m->next) {
@@ -213,15 +213,15 @@ void Vn3DSLoad::findAdjacentFaces(QList<Lib3dsFace*>* adjacent, Lib3dsMesh* mesh
 bool Vn3DSLoad::loadMaterials(VornaModelLoaderData* data, Lib3dsMaterial* firstMaterial)
 {
     if (!data) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "modelData" << endl;
+        VN_ERROR() << "NULL pointer: " << "modelData" << endl;
         return false;
     }
     if (!firstMaterial) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "firstMaterial" << endl;
+        VN_ERROR() << "NULL pointer: " << "firstMaterial" << endl;
         return false;
     }
     if (data->materialCount() > 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "materials already loaded" << endl;
+        VN_ERROR() << "materials already loaded" << endl;
         return false;
     }
     for (Lib3dsMaterial* m = firstMaterial; m; m = m->next)
@@ -230,11 +230,11 @@ bool Vn3DSLoad::loadMaterials(VornaModelLoaderData* data, Lib3dsMaterial* firstM
     for (int i = 0; i < data->materialCount(); i++, m = m ? m->next : nullptr) {
         VnMaterial* mat = data->material(i);
         if (!mat) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL mat at index=" << i << endl;
+            VN_ERROR() << "NULL mat at index=" << i << endl;
             return false;
         }
         if (!m) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL m at index=" << i << endl;
+            VN_ERROR() << "NULL m at index=" << i << endl;
             return false;
         }
         mat->setName(QString::fromLocal8Bit(m->name, (int)strnlen(m->name, sizeof(m->name))));
@@ -273,17 +273,17 @@ void Vn3DSLoad::loadMesh(Lib3dsNode* node)
         return;
     const QString meshName = latin1(mesh->name, sizeof(mesh->name));
     if (mesh->faces < 1) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no faces in mesh " << meshName << " of " << absoluteFileName()
+        VN_WARNING() << "no faces in mesh " << meshName << " of " << absoluteFileName()
                     << endl;
         return;
     }
     if (mesh->points < 1) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no points in mesh " << meshName << " of " << absoluteFileName()
+        VN_WARNING() << "no points in mesh " << meshName << " of " << absoluteFileName()
                     << endl;
         return;
     }
     if (mesh->texels != 0 && mesh->texels != mesh->points) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "hmm.. points: " << (unsigned int)mesh->points
+        VN_ERROR(100) << "hmm.. points: " << (unsigned int)mesh->points
                      << " , texels: " << (unsigned int)mesh->texels << endl;
         return;
     }
@@ -291,7 +291,7 @@ void Vn3DSLoad::loadMesh(Lib3dsNode* node)
     // model's point array: they are left out (loadFaces names each one).
     const unsigned int faces = validFaceCount(mesh);
     if (faces < 1) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no faces in mesh " << meshName << " of " << absoluteFileName()
+        VN_WARNING() << "no faces in mesh " << meshName << " of " << absoluteFileName()
                     << endl;
         return;
     }
@@ -324,7 +324,7 @@ void Vn3DSLoad::loadVertices(VnMesh* vnMesh, Lib3dsMesh* mesh)
     VN_CHECK_POINTER(vnMesh);
     VN_CHECK_POINTER(mesh);
     if (mesh->points < 1) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no points in mesh" << endl;
+        VN_ERROR() << "no points in mesh" << endl;
         return;
     }
     Lib3dsMatrix inverse;
@@ -363,7 +363,7 @@ VnMatrix Vn3DSLoad::textureMatrix(const Lib3dsMesh* mesh, const Lib3dsMaterial* 
     for (int i = 0; i < 16; i++)
         allZero = allZero && m[i] == 0.0f;
     if (allZero) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "Invalid texture matrix was generated!" << endl;
+        VN_WARNING(100) << "Invalid texture matrix was generated!" << endl;
         m.loadIdentity();
     }
     return m;
@@ -376,7 +376,7 @@ void Vn3DSLoad::loadTexels(VnMesh* vnMesh, Lib3dsMesh* mesh, Lib3dsMaterial* mat
     if (mesh->texels < 1 || mesh->faces < 1 || mesh->points < 1 || !material)
         return;
     if (mesh->texels != mesh->points) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "texels != points" << endl;
+        VN_ERROR(100) << "texels != points" << endl;
         return;
     }
     // The same sequence the GL texture-matrix stack would run, done on a
@@ -398,7 +398,7 @@ void Vn3DSLoad::loadFaces(VnMesh* vnMesh, Lib3dsMesh* mesh)
     for (Lib3dsDword i = 0; i < mesh->faces; i++) {
         const Lib3dsFace& f = mesh->faceL[i];
         if (!faceIsValid(mesh, f)) {
-            vnError(100) << "[" << Q_FUNC_INFO << "] " << "face " << (unsigned int)i << " of mesh "
+            VN_ERROR(100) << "face " << (unsigned int)i << " of mesh "
                          << latin1(mesh->name, sizeof(mesh->name)) << " uses points " << (unsigned int)f.points[0]
                          << "," << (unsigned int)f.points[1] << "," << (unsigned int)f.points[2] << " of only "
                          << (unsigned int)mesh->points << " - face left out" << endl;
@@ -418,7 +418,7 @@ bool Vn3DSLoad::loadFrame(int f)
     mFile->current_frame = f;
     VnFrame* frame = mData->frame(f);
     if (!frame) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "f" << endl;
+        VN_ERROR() << "NULL pointer: " << "f" << endl;
         return false;
     }
     int count = 0;
@@ -447,15 +447,15 @@ void Vn3DSLoad::countMeshNodes(Lib3dsNode* node, int* count)
 void Vn3DSLoad::loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node)
 {
     if (!frame) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "frame" << endl;
+        VN_ERROR() << "NULL pointer: " << "frame" << endl;
         return;
     }
     if (!index) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "index" << endl;
+        VN_ERROR() << "NULL pointer: " << "index" << endl;
         return;
     }
     if (!node) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "node" << endl;
+        VN_ERROR() << "NULL pointer: " << "node" << endl;
         return;
     }
     for (Lib3dsNode* child = node->childs; child; child = child->next)
@@ -470,18 +470,18 @@ void Vn3DSLoad::loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node)
     Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(mFile, node->name);
     if (!mesh) {
         if (firstFrame)
-            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "NULL mesh for node " << nodeName << endl;
+            VN_WARNING(100) << "NULL mesh for node " << nodeName << endl;
         return;
     }
     if (mesh->faces < 1) {
         if (firstFrame)
-            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "no faces in node " << nodeName << endl;
+            VN_WARNING(100) << "no faces in node " << nodeName << endl;
         return;
     }
     VnMesh* vnMesh = mMesh2Mesh.value(mesh);
     if (!vnMesh) {
         if (firstFrame)
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "mesh" << endl;
+            VN_ERROR() << "NULL pointer: " << "mesh" << endl;
         return;
     }
     if ((unsigned int)*index >= frame->meshCount())

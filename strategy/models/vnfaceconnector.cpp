@@ -81,7 +81,7 @@ void packFirstNode(VnFaceNode* c, int i)
             second = j;
     }
     if (first < 0 || second < 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid points: " << first << " " << second << endl;
+        VN_ERROR() << "invalid points: " << first << " " << second << endl;
         return;
     }
     c->setRelevantPoint(first * 16 + second * 4 + i);
@@ -96,7 +96,7 @@ int VnFaceConnector::connectNodes(const QList<VnFaceNode*>& nodes, VnFaceNode*& 
         first = nullptr;
     }
     if (nodes.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no nodes for mesh" << endl;
+        VN_ERROR() << "no nodes for mesh" << endl;
         return GL_TRIANGLES;
     }
     VnAdjacentDataBase db(nodes);
@@ -112,9 +112,9 @@ int VnFaceConnector::connectNodes(const QList<VnFaceNode*>& nodes, VnFaceNode*& 
             first = start;
             return GL_TRIANGLE_STRIP;
         }
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "oops - first node has no next node!" << endl;
+        VN_ERROR(100) << "oops - first node has no next node!" << endl;
     } else if (ok) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "no connected nodes" << endl;
+        VN_ERROR(100) << "no connected nodes" << endl;
     }
 
     first = chainInOrder(nodes);
@@ -145,11 +145,11 @@ bool VnFaceConnector::connectNodes(const VnAdjacentDataBase* db, QList<VnFaceNod
     if (nodes->isEmpty())
         return true;
     if (!found->isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "found must be empty" << endl;
+        VN_ERROR() << "found must be empty" << endl;
         return false;
     }
     if (node && nodes->contains(node)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "list shouldn't contain that node" << endl;
+        VN_ERROR() << "list shouldn't contain that node" << endl;
         return false;
     }
 
@@ -178,7 +178,7 @@ bool VnFaceConnector::connectNodes(const VnAdjacentDataBase* db, QList<VnFaceNod
 
         const int o = node->relevantPoint();
         if (o < 0) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "negative relevant (node) point" << endl;
+            VN_ERROR() << "negative relevant (node) point" << endl;
             continue;
         }
         const int oc = c->findPoint(node->face()->pointIndex[o]);
@@ -188,7 +188,7 @@ bool VnFaceConnector::connectNodes(const VnAdjacentDataBase* db, QList<VnFaceNod
         if (VnFaceNode* previous = node->previous()) {
             const int t = previous->relevantPoint();
             if (t < 0) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "negative relevant (previous) point" << endl;
+                VN_ERROR() << "negative relevant (previous) point" << endl;
                 continue;
             }
             // The previous node of the second node is the first node, whose
@@ -197,7 +197,7 @@ bool VnFaceConnector::connectNodes(const VnAdjacentDataBase* db, QList<VnFaceNod
             if (tc < 0)
                 continue;
             if (oc == tc) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "node and previous point are the same point!" << endl;
+                VN_ERROR() << "node and previous point are the same point!" << endl;
                 continue;
             }
             relevant = 3 - oc - tc;
@@ -210,7 +210,7 @@ bool VnFaceConnector::connectNodes(const VnAdjacentDataBase* db, QList<VnFaceNod
                 relevant = j;
             }
             if (relevant < 0) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "no relevant point found" << endl;
+                VN_ERROR() << "no relevant point found" << endl;
                 continue;
             }
         }
@@ -221,7 +221,7 @@ bool VnFaceConnector::connectNodes(const VnAdjacentDataBase* db, QList<VnFaceNod
         if (connectNodes(db, &rest, &inner, c)) {
             *found = inner;
             found->prepend(c);
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "next node found (call " << mDepth << ")" << endl;
+            VN_WARNING() << "next node found (call " << mDepth << ")" << endl;
             return true;
         }
         clearNode(c);

@@ -19,12 +19,12 @@ VnFrame::VnFrame(const VnFrame& frame, unsigned int first, unsigned int count)
     mDisplayList = frame.mDisplayList;
     mDepthMultiplier = frame.mDepthMultiplier;
     if (count == 0) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no mesh copied" << endl;
+        VN_WARNING() << "no mesh copied" << endl;
         return;
     }
     // Compared without adding: first + count may wrap around.
     if (first > frame.mMeshCount || count > frame.mMeshCount - first) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "can't copy " << count << " meshes starting at " << first
+        VN_ERROR() << "can't copy " << count << " meshes starting at " << first
                   << ", as there are only " << frame.mMeshCount << " meshes!" << endl;
         count = first < frame.mMeshCount ? frame.mMeshCount - first : 0;
     }
@@ -66,21 +66,21 @@ void VnFrame::init()
 void VnFrame::allocMeshes(int count)
 {
     if (mMeshCount != 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "meshes already loaded" << endl;
+        VN_ERROR() << "meshes already loaded" << endl;
         return;
     }
     if (mMatrices) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "matrices already allocated??" << endl;
+        VN_ERROR() << "matrices already allocated??" << endl;
         delete[] mMatrices;
         mMatrices = nullptr;
     }
     if (mMeshes) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "meshes already allocated??" << endl;
+        VN_ERROR() << "meshes already allocated??" << endl;
         delete[] mMeshes;
         mMeshes = nullptr;
     }
     if (mHidden) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "\"hidden\" flags already allocated??" << endl;
+        VN_ERROR() << "\"hidden\" flags already allocated??" << endl;
         delete[] mHidden;
         mHidden = nullptr;
     }
@@ -100,7 +100,7 @@ void VnFrame::allocMeshes(int count)
 void VnFrame::setMesh(unsigned int index, VnMesh* mesh)
 {
     if (index >= mMeshCount) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid mesh " << index << " , count=" << mMeshCount << endl;
+        VN_ERROR() << "invalid mesh " << index << " , count=" << mMeshCount << endl;
         return;
     }
     VN_CHECK_POINTER(mesh);
@@ -111,7 +111,7 @@ void VnFrame::setMesh(unsigned int index, VnMesh* mesh)
 void VnFrame::setHidden(unsigned int index, bool hidden)
 {
     if (index >= mMeshCount) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid mesh " << index << " , count=" << mMeshCount << endl;
+        VN_ERROR() << "invalid mesh " << index << " , count=" << mMeshCount << endl;
         return;
     }
     VN_CHECK_POINTER(mHidden);
@@ -121,22 +121,22 @@ void VnFrame::setHidden(unsigned int index, bool hidden)
 void VnFrame::copyMeshes(const VnFrame& frame, const unsigned int* meshes, unsigned int count)
 {
     if (frame.mMeshCount == 0 || !frame.mMatrices || !frame.mMeshes || !frame.mHidden) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "oops - can't copy from invalid mesh!" << endl;
+        VN_ERROR() << "oops - can't copy from invalid mesh!" << endl;
         return;
     }
     VN_CHECK_POINTER(meshes);
     if (count == 0) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no mesh copied" << endl;
+        VN_WARNING() << "no mesh copied" << endl;
         return;
     }
     if (count > frame.mMeshCount) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "cannot copy " << count << " meshes as frame contains "
+        VN_ERROR() << "cannot copy " << count << " meshes as frame contains "
                   << frame.mMeshCount << " meshes only" << endl;
         return;
     }
     for (unsigned int i = 0; i < count; i++) {
         if (meshes[i] >= frame.mMeshCount) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "index " << meshes[i] << " at " << i
+            VN_ERROR() << "index " << meshes[i] << " at " << i
                       << " is not valid! only " << frame.mMeshCount << " available in the frame" << endl;
             return;
         }
@@ -156,11 +156,11 @@ void VnFrame::renderFrame(const QColor* teamColor, unsigned int lod, int mode)
         if (mHidden[i])
             continue;
         if (!mMatrices[i]) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL matrix at " << i << endl;
+            VN_ERROR() << "NULL matrix at " << i << endl;
             continue;
         }
         if (!mMeshes[i]) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL mesh at " << i << endl;
+            VN_ERROR() << "NULL mesh at " << i << endl;
             continue;
         }
         glPushMatrix();
@@ -191,7 +191,7 @@ void VnFrame::sortByDepth()
     bool complete = list.count() == (int)mMeshCount;
     for (const VnMeshSorter::Mesh& m : list) {
         if (!m.mesh || !m.matrix) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "oops" << endl;
+            VN_ERROR() << "oops" << endl;
             complete = false;
         }
     }
@@ -212,11 +212,11 @@ namespace {
 bool needsSorting(const QList<VnMeshSorter::Mesh>* meshes, const char* caller)
 {
     if (!meshes) {
-        vnError() << "[" << caller << "] " << "NULL pointer: " << "meshes" << endl;
+        VN_LINE_IN(vnError(), caller) << "NULL pointer: " << "meshes" << endl;
         return false;
     }
     if (meshes->isEmpty()) {
-        vnError() << "[" << caller << "] " << "no meshes" << endl;
+        VN_LINE_IN(vnError(), caller) << "no meshes" << endl;
         return false;
     }
     return meshes->count() > 1;
@@ -238,7 +238,7 @@ void VnMeshSorter::sortByMaxSize(QList<Mesh>* meshes)
     QList<Mesh> sorted;
     for (const Mesh& m : *meshes) {
         if (!m.mesh) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL mesh" << endl;
+            VN_ERROR() << "NULL mesh" << endl;
             continue;
         }
         m.mesh->calculateMaxMin(m.matrix);
@@ -253,7 +253,7 @@ void VnMeshSorter::sortByMaxSize(QList<Mesh>* meshes)
         sorted.insert(at, m);
     }
     if (sorted.count() != meshes->count()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid result! count=" << sorted.count()
+        VN_ERROR() << "invalid result! count=" << sorted.count()
                   << " should be: " << meshes->count() << endl;
         return;
     }
@@ -269,7 +269,7 @@ void VnMeshSorter::sortByZ(QList<Mesh>* meshes, bool useMaxZ)
     for (const Mesh& m : *meshes) {
         // A slot without mesh has no height: it cannot take part.
         if (!m.mesh) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL mesh" << endl;
+            VN_ERROR() << "NULL mesh" << endl;
             continue;
         }
         m.mesh->calculateMaxMin(m.matrix);
@@ -285,7 +285,7 @@ void VnMeshSorter::sortByZ(QList<Mesh>* meshes, bool useMaxZ)
         }
     }
     if (meshes->count() != oldCount) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "oops - something weird happened: meshesCount=" << oldCount
+        VN_WARNING() << "oops - something weird happened: meshesCount=" << oldCount
                     << " meshes->count()=" << meshes->count() << endl;
     }
 }

@@ -106,7 +106,7 @@ void VnLODHeap::heapPush(unsigned int v)
 int VnLODHeap::heapPop()
 {
     if (mItems.empty()) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "First element of heap is NULL!" << endl;
+        VN_ERROR(lodArea) << "First element of heap is NULL!" << endl;
         return -1;
     }
     const unsigned int v = mItems[0].vertex;
@@ -237,7 +237,7 @@ void VnLODBuilder::buildWorkingMesh(bool report)
         }
         if (!valid) {
             if (report) {
-                vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "face " << i << " has a point index out of range"
+                VN_ERROR(lodArea) << "face " << i << " has a point index out of range"
                                  << endl;
             }
             continue;
@@ -246,7 +246,7 @@ void VnLODBuilder::buildWorkingMesh(bool report)
             // A vertex would become its own neighbour: such faces stay in the
             // full level only.
             if (report) {
-                vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "Vertices (" << ids[0] << ", " << ids[1] << ", "
+                VN_ERROR(lodArea) << "Vertices (" << ids[0] << ", " << ids[1] << ", "
                                  << ids[2] << ") must be unique!" << endl;
             }
             continue;
@@ -321,7 +321,7 @@ bool VnLODBuilder::isBorder(unsigned int v) const
     unsigned int unshared = 0;
     const bool border = borderState(v, &unshared);
     for (unsigned int i = 0; i < unshared; i++)
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "count <= 0" << endl;
+        VN_ERROR(lodArea) << "count <= 0" << endl;
     return border;
 }
 
@@ -392,7 +392,7 @@ void VnLODBuilder::removeVertex(unsigned int v)
     removeFromList(mVertexList, mVertexListPos, v);
     VnLODVertex& vertex = mVertices[v];
     if (!vertex.mFaces.isEmpty()) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vertex " << v << " still has " << vertex.mFaces.count()
+        VN_ERROR(lodArea) << "vertex " << v << " still has " << vertex.mFaces.count()
                          << " faces!" << endl;
     }
     // A vertex is never its own neighbour: each neighbour's list loses it
@@ -407,11 +407,11 @@ void VnLODBuilder::replaceVertex(unsigned int f, unsigned int vold, unsigned int
 {
     VnLODFace& face = mFaces[f];
     if (!face.containsVertex(vold)) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vold must be one of current vertices!" << endl;
+        VN_ERROR(lodArea) << "vold must be one of current vertices!" << endl;
         return;
     }
     if (face.containsVertex(vnew)) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "vnew must not be one of current vertices!" << endl;
+        VN_ERROR(lodArea) << "vnew must not be one of current vertices!" << endl;
         return;
     }
     int replaced = 0;
@@ -571,11 +571,11 @@ void VnLODBuilder::runCollapse(bool toEnd)
             std::vector<LevelFace>().swap(faces);
     }
     if (!mFaceList.empty()) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << (unsigned int)mFaceList.size() << " faces still in list!"
+        VN_ERROR(lodArea) << (unsigned int)mFaceList.size() << " faces still in list!"
                          << endl;
     }
     if (!mVertexList.empty()) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << (unsigned int)mVertexList.size()
+        VN_ERROR(lodArea) << (unsigned int)mVertexList.size()
                          << " vertices still in list!" << endl;
     }
     deleteWorkingMesh();
@@ -1102,11 +1102,11 @@ void VnLODBuilder::replay(float fraction, float maxCost)
     const unsigned int points = mMesh ? mMesh->pointCount() : 0;
     const unsigned int target = (unsigned int)((double)points * (double)fraction);
     if (mOrder.size() != points) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "mOrder has only " << (unsigned int)mOrder.size() << " of "
+        VN_ERROR(lodArea) << "mOrder has only " << (unsigned int)mOrder.size() << " of "
                          << points << " elements!" << endl;
     }
     if (mMap.size() != points) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "mMap has only " << (unsigned int)mMap.size() << " of "
+        VN_ERROR(lodArea) << "mMap has only " << (unsigned int)mMap.size() << " of "
                          << points << " elements!" << endl;
     }
     // A live replay serves when a fresh one would have made the same
@@ -1166,11 +1166,11 @@ QVector<VnFace> VnLODBuilder::generateLOD(unsigned int lod)
 {
     VornaProfiler profiler(GenerateLOD);
     if (lod > 4) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "Only 5 LOD levels are supported!" << endl;
+        VN_ERROR(lodArea) << "Only 5 LOD levels are supported!" << endl;
         lod = 4;
     }
     if (lod == 0) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "lod==0 doesn't make any sense here!" << endl;
+        VN_WARNING(100) << "lod==0 doesn't make any sense here!" << endl;
         QVector<VnFace> faces;
         for (unsigned int i = 0; mLOD && i < mLOD->facesCount(); i++)
             faces.append(*mLOD->face(i));
@@ -1203,7 +1203,7 @@ VnVector3 VnLODBuilder::normal(unsigned int face, unsigned int corner) const
 {
     const VnFace* f = mLOD ? mLOD->face(face) : nullptr;
     if (!f) {
-        vnError(lodArea) << "[" << Q_FUNC_INFO << "] " << "NULL face " << face << endl;
+        VN_ERROR(lodArea) << "NULL face " << face << endl;
         return VnVector3();
     }
     return f->normals[corner % 3];

@@ -97,13 +97,13 @@ VnMeshPoints::~VnMeshPoints()
 void VnMeshPoints::allocatePoints(unsigned int count)
 {
     if (mAllocatedPoints) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "points already allocated!" << endl;
+        VN_ERROR() << "points already allocated!" << endl;
         if (mPoints == mAllocatedPoints)
             mPoints = nullptr;
         memoryTrace()->freeFloatArray(mAllocatedPoints);
     }
     if (mPoints) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "non-NULL points array!" << endl;
+        VN_ERROR() << "non-NULL points array!" << endl;
         mPoints = nullptr;
     }
     mPointCount = count;
@@ -115,11 +115,11 @@ void VnMeshPoints::allocatePoints(unsigned int count)
 float* VnMeshPoints::writablePoint(unsigned int i, const char* caller)
 {
     if (!mPoints) {
-        vnError() << "[" << caller << "] " << "NULL pointer: " << "mPoints" << endl;
+        VN_LINE_IN(vnError(), caller) << "NULL pointer: " << "mPoints" << endl;
         return nullptr;
     }
     if (i >= mPointCount) {
-        vnError() << "[" << caller << "] " << "invalid index " << i << " max=" << mPointCount << endl;
+        VN_LINE_IN(vnError(), caller) << "invalid index " << i << " max=" << mPointCount << endl;
         return nullptr;
     }
     return mPoints + i * VnMesh::pointSize();
@@ -145,11 +145,11 @@ void VnMeshPoints::setTexel(unsigned int i, const VnVector3& v)
 VnVector3 VnMeshPoints::vertex(unsigned int i) const
 {
     if (!mPoints) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no points allocated" << endl;
+        VN_ERROR() << "no points allocated" << endl;
         return VnVector3();
     }
     if (i >= mPointCount) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid point " << i << " max=" << mPointCount << endl;
+        VN_ERROR() << "invalid point " << i << " max=" << mPointCount << endl;
         return VnVector3();
     }
     return VnVector3(mPoints + i * VnMesh::pointSize() + VnMesh::vertexPos());
@@ -158,7 +158,7 @@ VnVector3 VnMeshPoints::vertex(unsigned int i) const
 unsigned int VnMeshPoints::movePoints(float* array, int index)
 {
     if (!mAllocatedPoints) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no points allocated" << endl;
+        VN_ERROR() << "no points allocated" << endl;
         return 0;
     }
     float* to = array + index * VnMesh::pointSize();
@@ -264,7 +264,7 @@ unsigned int VnMesh::movePoints(float* array, int index)
     const unsigned int count = d->mPoints.movePoints(array, index);
     for (unsigned int i = 0; i < d->mLODs.size(); i++) {
         if (!d->mLODs[i]) {
-            vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL LOD " << i << endl;
+            VN_ERROR(100) << "NULL LOD " << i << endl;
             continue;
         }
         d->mLODs[i]->movePoints(index);
@@ -276,11 +276,11 @@ bool VnMesh::setFace(int index, const VnFace& face)
 {
     VnMeshLOD* lod = d->mLODs.empty() ? nullptr : d->mLODs[0];
     if (!lod) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL default LOD" << endl;
+        VN_ERROR(100) << "NULL default LOD" << endl;
         return false;
     }
     if (index < 0 || (unsigned int)index >= lod->facesCount()) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "invalid face " << index << " have only " << lod->facesCount()
+        VN_ERROR(100) << "invalid face " << index << " have only " << lod->facesCount()
                      << endl;
         return false;
     }
@@ -288,7 +288,7 @@ bool VnMesh::setFace(int index, const VnFace& face)
     const int end = first + (int)pointCount();
     for (int k = 0; k < 3; k++) {
         if (face.pointIndex[k] < first || face.pointIndex[k] >= end) {
-            vnError(100) << "[" << Q_FUNC_INFO << "] " << "invalid point index " << face.pointIndex[k] << " in face "
+            VN_ERROR(100) << "invalid point index " << face.pointIndex[k] << " in face "
                          << index << " max=" << pointCount() << endl;
             return false;
         }
@@ -300,7 +300,7 @@ bool VnMesh::setFace(int index, const VnFace& face)
 unsigned int VnMesh::facesCount(unsigned int lod) const
 {
     if (lod >= d->mLODs.size() || !d->mLODs[lod]) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL LOD " << lod << endl;
+        VN_ERROR(100) << "NULL LOD " << lod << endl;
         return 0;
     }
     return d->mLODs[lod]->facesCount();
@@ -310,20 +310,20 @@ VnVector3 VnMesh::vertex(unsigned int face, unsigned int corner, unsigned int lo
 {
     const VnMeshLOD* l = lod < d->mLODs.size() ? d->mLODs[lod] : nullptr;
     if (!l) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL LOD " << lod << endl;
+        VN_ERROR() << "NULL LOD " << lod << endl;
         return VnVector3();
     }
     if (face >= l->facesCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid face " << face << " have only " << l->facesCount() << endl;
+        VN_ERROR() << "invalid face " << face << " have only " << l->facesCount() << endl;
         return VnVector3();
     }
     if (corner > 2) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << " vertex index must be 0..2, not " << corner << endl;
+        VN_ERROR() << " vertex index must be 0..2, not " << corner << endl;
         corner = corner % 3;
     }
     const VnFace* f = l->face(face);
     if (!f) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL face " << face << endl;
+        VN_ERROR(100) << "NULL face " << face << endl;
         return VnVector3();
     }
     return d->mPoints.vertex((unsigned int)(f->pointIndex[corner] - d->mPoints.pointIndex()));
@@ -332,11 +332,11 @@ VnVector3 VnMesh::vertex(unsigned int face, unsigned int corner, unsigned int lo
 VnMeshLOD* VnMesh::levelOfDetail(unsigned int lod) const
 {
     if (d->mLODs.empty()) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL LOD pointer" << endl;
+        VN_ERROR(100) << "NULL LOD pointer" << endl;
         return nullptr;
     }
     if (lod >= d->mLODs.size()) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "invalid lod: " << lod << " have only "
+        VN_ERROR(100) << "invalid lod: " << lod << " have only "
                      << (unsigned int)d->mLODs.size() << endl;
         return nullptr;
     }
@@ -353,11 +353,11 @@ void VnMesh::generateLOD()
     unsigned int n = lodCount();
     const unsigned int held = currentLodCount();
     if (held > n) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "must at least preserve existing LODs (" << held << ")!" << endl;
+        VN_ERROR(100) << "must at least preserve existing LODs (" << held << ")!" << endl;
         n = held;
     }
     if (n == 0) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "must create at least one LOD" << endl;
+        VN_WARNING(100) << "must create at least one LOD" << endl;
         n = 1;
     }
     if (held >= n)
@@ -375,7 +375,7 @@ void VnMesh::forEachLevel(void (VnMeshLOD::*operation)(), const char* caller)
 {
     for (unsigned int i = 0; i < d->mLODs.size(); i++) {
         if (!d->mLODs[i]) {
-            vnError(100) << "[" << caller << "] " << "NULL LOD at " << i << endl;
+            VN_LINE_IN(vnError(100), caller) << "NULL LOD at " << i << endl;
             continue;
         }
         (d->mLODs[i]->*operation)();
@@ -546,7 +546,7 @@ VnMeshLOD* VnMesh::levelToDraw(unsigned int lod, const char* caller) const
         lod = (unsigned int)d->mLODs.size() - 1;
     VnMeshLOD* l = d->mLODs[lod];
     if (!l) {
-        vnError() << "[" << caller << "] " << "NULL pointer: lod" << endl;
+        VN_LINE_IN(vnError(), caller) << "NULL pointer: lod" << endl;
         return nullptr;
     }
     return l->firstNode() ? l : nullptr;
@@ -607,7 +607,7 @@ void VnMesh::renderMesh(const QColor* teamColor, unsigned int lod)
         const float up[3] = { 0.0f, 0.0f, 1.0f };
         glNormal3fv(up);
     } else {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no point cache!" << endl;
+        VN_ERROR() << "no point cache!" << endl;
     }
     if (pushed)
         glPopAttrib();
@@ -645,14 +645,14 @@ void VnMesh::loadDisplayList(VnMeshLOD* lod, const QColor* teamColor, bool reloa
     GLuint list = lod->displayList();
     if (list != 0) {
         if (!reload) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "mesh was already loaded!" << endl;
+            VN_WARNING() << "mesh was already loaded!" << endl;
             return;
         }
         glDeleteLists(list, 1);
     } else {
         list = glGenLists(1);
         if (list == 0) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL display list generated" << endl;
+            VN_ERROR() << "NULL display list generated" << endl;
             return;
         }
         lod->setDisplayList(list);
@@ -665,7 +665,7 @@ void VnMesh::loadDisplayList(VnMeshLOD* lod, const QColor* teamColor, bool reloa
 GLuint VnMesh::displayList(unsigned int lod) const
 {
     if (lod >= d->mLODs.size() || !d->mLODs[lod]) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL lod " << lod << endl;
+        VN_ERROR(100) << "NULL lod " << lod << endl;
         return 0;
     }
     return d->mLODs[lod]->displayList();

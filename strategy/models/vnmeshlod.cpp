@@ -66,7 +66,7 @@ void VnFaceNode::setNext(VnFaceNode* n)
     mNext = n;
     if (n) {
         if (n->mPrevious)
-            vnError() << "[" << Q_FUNC_INFO << "] " << "next node already has a previous node!!" << endl;
+            VN_ERROR() << "next node already has a previous node!!" << endl;
         n->mPrevious = this;
     }
 }
@@ -76,7 +76,7 @@ void VnFaceNode::setPrevious(VnFaceNode* p)
     mPrevious = p;
     if (p) {
         if (p->mNext)
-            vnError() << "[" << Q_FUNC_INFO << "] " << "previous node already has a next node!!" << endl;
+            VN_ERROR() << "previous node already has a next node!!" << endl;
         p->mNext = this;
     }
 }
@@ -145,7 +145,7 @@ void VnMeshLOD::freePointCache()
 void VnMeshLOD::createFaces(unsigned int count)
 {
     if (count == 0) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "no faces in mesh" << endl;
+        VN_WARNING(100) << "no faces in mesh" << endl;
         return;
     }
     if (!mFaces.empty())
@@ -178,7 +178,7 @@ const VnFace* VnMeshLOD::face(unsigned int index) const
 void VnMeshLOD::setNormal(unsigned int face, int vertex, const VnVector3& normal)
 {
     if (face >= facesCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid face " << face << " max=" << facesCount() << endl;
+        VN_ERROR() << "invalid face " << face << " max=" << facesCount() << endl;
         return;
     }
     VnFace& f = mFaces[face];
@@ -189,7 +189,7 @@ void VnMeshLOD::setNormal(unsigned int face, int vertex, const VnVector3& normal
         return;
     }
     if (vertex > 2) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "vertex must be 0..2  or -1 not " << vertex << endl;
+        VN_ERROR() << "vertex must be 0..2  or -1 not " << vertex << endl;
         vertex = vertex % 3;
     }
     f.normals[vertex] = normal;
@@ -222,7 +222,7 @@ void VnMeshLOD::createPointCache()
     if (mFaces.empty())
         return;
     if (!mFirstNode) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL node" << endl;
+        VN_ERROR(100) << "NULL node" << endl;
         return;
     }
     unsigned int n = 0;
@@ -238,7 +238,7 @@ void VnMeshLOD::createPointCache()
         }
     } else if (mType == GL_TRIANGLE_STRIP) {
         if (n < 2) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "less than 2 nodes in mesh! this is not supported" << endl;
+            VN_ERROR() << "less than 2 nodes in mesh! this is not supported" << endl;
             return;
         }
         cache.reserve(n + 2);
@@ -251,13 +251,13 @@ void VnMeshLOD::createPointCache()
         for (VnFaceNode* node = mFirstNode->next(); node; node = node->next()) {
             const int p = node->relevantPoint();
             if (p < 0 || p > 2) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "oops - invalid point " << p << endl;
+                VN_ERROR() << "oops - invalid point " << p << endl;
                 continue;
             }
             cache.push_back((unsigned int)node->face()->pointIndex[p]);
         }
     } else {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "Invalid type: " << mType << endl;
+        VN_ERROR(100) << "Invalid type: " << mType << endl;
         return;
     }
     mPointCacheSize = (unsigned int)cache.size();
@@ -270,11 +270,11 @@ void VnMeshLOD::ensurePointCacheValid(unsigned int min, unsigned int max)
     for (unsigned int i = 0; i < mPointCacheSize; i++) {
         const unsigned int value = mPointCache[i];
         if (value < min) {
-            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "point cache at " << i << " is less than " << min << ": "
+            VN_WARNING(100) << "point cache at " << i << " is less than " << min << ": "
                            << value << ". Fixing." << endl;
             mPointCache[i] = min;
         } else if (value > max) {
-            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "point cache at " << i << " is greater than " << max
+            VN_WARNING(100) << "point cache at " << i << " is greater than " << max
                            << ": " << value << ". Fixing." << endl;
             mPointCache[i] = max;
         }

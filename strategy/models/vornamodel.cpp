@@ -92,29 +92,29 @@ void VornaModel::clearTextureNames()
 void VornaModel::loadModel()
 {
     if (d->mFile.isEmpty() || d->mDirectory.isEmpty()) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "No file has been specified for loading" << endl;
+        VN_ERROR(100) << "No file has been specified for loading" << endl;
         return;
     }
     VornaProfiler profiler(LoadModel);
     VornaModelLoader loader(d->mDirectory, d->mFile, this);
     if (!loader.loadModel()) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "model " << d->mFile << " could not be loaded!" << endl;
+        VN_ERROR(100) << "model " << d->mFile << " could not be loaded!" << endl;
         return;
     }
     if (!loader.data()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "data" << endl;
+        VN_ERROR() << "NULL pointer: " << "data" << endl;
         return;
     }
     if (!loadModelData(loader.data())) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "unable to load model data for " << d->mFile << endl;
+        VN_ERROR(100) << "unable to load model data for " << d->mFile << endl;
         return;
     }
     if (frames() == 0) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "0 frames loaded for model " << d->mFile << endl;
+        VN_ERROR(100) << "0 frames loaded for model " << d->mFile << endl;
         return;
     }
     if (meshCount() == 0) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "0 meshes loaded for model " << d->mFile << endl;
+        VN_ERROR(100) << "0 meshes loaded for model " << d->mFile << endl;
         return;
     }
     for (VnMesh* m : d->mMeshes) {
@@ -143,7 +143,7 @@ void VornaModel::loadModel()
         loadTextures(textures);
     }
     if (!VornaTextureArray::hasCurrentContext()) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL current context" << endl;
+        VN_ERROR(100) << "NULL current context" << endl;
         return;
     }
     for (VnMaterial* mat : d->mMaterials) {
@@ -166,11 +166,11 @@ bool VornaModel::loadModelData(VornaModelLoaderData* data)
 {
     VN_CHECK_POINTER(data, false);
     if (data->meshCount() == 0) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "no mesh in model!" << endl;
+        VN_ERROR(100) << "no mesh in model!" << endl;
         return false;
     }
     if (!d->mMeshes.empty()) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] "
+        VN_WARNING(100)
                        << "meshes already loaded?? deleting existing meshes - this might crash if the pointers are "
                           "still used!"
                        << endl;
@@ -182,11 +182,11 @@ bool VornaModel::loadModelData(VornaModelLoaderData* data)
     data->clearMeshes(false);
 
     if (data->frameCount() == 0) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "no frame in model" << endl;
+        VN_ERROR(100) << "no frame in model" << endl;
         return false;
     }
     if (!d->mFrames.empty()) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] "
+        VN_WARNING(100)
                        << "frames already loaded?? deleting existing frames - this might crash if the pointers are "
                           "still used!"
                        << endl;
@@ -199,7 +199,7 @@ bool VornaModel::loadModelData(VornaModelLoaderData* data)
 
     if (data->materialCount() > 0) {
         if (!d->mMaterials.empty()) {
-            vnWarning(100) << "[" << Q_FUNC_INFO << "] "
+            VN_WARNING(100)
                            << "materials already loaded?! deleting them - this might crash when they are still needed"
                            << endl;
             deleteAll(d->mMaterials);
@@ -238,7 +238,7 @@ void VornaModel::generateLOD()
 void VornaModel::mergeArrays()
 {
     if (d->mPoints) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "points already allocated" << endl;
+        VN_ERROR(100) << "points already allocated" << endl;
         return;
     }
     size_t total = 0;
@@ -275,12 +275,12 @@ void VornaModel::computeBoundings(VnFrame* frame, VnHelper* box) const
     for (unsigned int j = 0; j < frame->meshCount(); j++) {
         VnMesh* mesh = frame->mesh(j);
         if (!mesh) {
-            vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL mesh at " << j << endl;
+            VN_ERROR(100) << "NULL mesh at " << j << endl;
             continue;
         }
         const VnMatrix* matrix = frame->matrix((int)j);
         if (!matrix) {
-            vnError(100) << "[" << Q_FUNC_INFO << "] " << "NULL matrix at " << j << endl;
+            VN_ERROR(100) << "NULL matrix at " << j << endl;
             continue;
         }
         for (unsigned int p = 0; p < mesh->pointCount(); p++) {
@@ -306,7 +306,7 @@ void VornaModel::computeBoundings(VnFrame* frame, VnHelper* box) const
 void VornaModel::applyMasterScale()
 {
     if (d->mFrames.empty()) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "no frames found!" << endl;
+        VN_WARNING(100) << "no frames found!" << endl;
         return;
     }
     float scale = 1.0f;
@@ -369,11 +369,11 @@ void VornaModel::generateConstructionFrames()
 {
     VnFrame* frame0 = frame(0);
     if (!frame0) {
-        vnError(100) << "[" << Q_FUNC_INFO << "] " << "No frame was loaded yet!" << endl;
+        VN_ERROR(100) << "No frame was loaded yet!" << endl;
         return;
     }
     if (!d->mConstructionSteps.empty()) {
-        vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "construction frames already generated" << endl;
+        VN_WARNING(100) << "construction frames already generated" << endl;
         return;
     }
     QList<VnMeshSorter::Mesh> list;
@@ -407,7 +407,7 @@ void VornaModel::insertAnimationMode(int mode, int start, unsigned int range, un
     const bool invalid = start < 0 || range == 0 || speed == 0;
     if (mode == 0) {
         if (invalid) {
-            vnWarning(100) << "[" << Q_FUNC_INFO << "] " << "invalid values for default mode! start=" << start
+            VN_WARNING(100) << "invalid values for default mode! start=" << start
                            << ",range=" << range << ",speed=" << speed << endl;
             start = 0;
             range = 1;

@@ -85,15 +85,15 @@ void VornaModelLoader::init()
 bool VornaModelLoader::loadModel()
 {
     if (mFile.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no file set" << endl;
+        VN_ERROR() << "no file set" << endl;
         return false;
     }
     if (!mModel) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no model set" << endl;
+        VN_ERROR() << "no model set" << endl;
         return false;
     }
     if (mData) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "model already loaded?! deleting previous data" << endl;
+        VN_ERROR() << "model already loaded?! deleting previous data" << endl;
         delete mData;
         mData = nullptr;
     }
@@ -102,9 +102,9 @@ bool VornaModelLoader::loadModel()
         Vn3DSLoad loader(mDirectory, mFile, mData);
         if (loader.loadModel())
             return true;
-        vnError() << "[" << Q_FUNC_INFO << "] " << "error while loading from .3ds file" << endl;
+        VN_ERROR() << "error while loading from .3ds file" << endl;
         return false;
     }
-    vnError() << "[" << Q_FUNC_INFO << "] " << "don't know file suffix of " << absoluteFileName() << endl;
+    VN_ERROR() << "don't know file suffix of " << absoluteFileName() << endl;
     return false;
 }

@@ -34,7 +34,7 @@ VornaModelTextures::VornaModelTextures() : d(new VornaModelTexturesPrivate)
 VornaModelTextures::~VornaModelTextures()
 {
     if (!d->mTextureNames.isEmpty())
-        vnWarning(textureArea) << "[" << Q_FUNC_INFO << "] " << "Not all textures have been deleted yet!!" << endl;
+        VN_WARNING(textureArea) << "Not all textures have been deleted yet!!" << endl;
     delete d;
 }
 
@@ -47,7 +47,7 @@ VornaModelTextures* VornaModelTextures::modelTextures()
 GLuint VornaModelTextures::insert(VornaModel* model, const QString& file)
 {
     if (!model) {
-        vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "NULL model" << endl;
+        VN_ERROR(textureArea) << "NULL model" << endl;
         return 0;
     }
     GLuint texture = 0;
@@ -58,7 +58,7 @@ GLuint VornaModelTextures::insert(VornaModel* model, const QString& file)
         // Without a context glGenTextures writes nothing: caching that name
         // would hand every later model a texture that does not exist.
         if (!VornaTextureArray::hasCurrentContext()) {
-            vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "NULL current context - texture " << file
+            VN_ERROR(textureArea) << "NULL current context - texture " << file
                                  << " not loaded" << endl;
             return 0;
         }
@@ -79,7 +79,7 @@ void VornaModelTextures::loadTexture(const QString& file, GLuint texture)
 {
     QImage image(d->mTexturePath + file);
     if (image.isNull()) {
-        vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "Could not load " << file << " from "
+        VN_ERROR(textureArea) << "Could not load " << file << " from "
                              << d->mTexturePath << endl;
         image = QImage(64, 64, QImage::Format_RGB32);
         image.fill(Qt::red);
@@ -91,7 +91,7 @@ void VornaModelTextures::loadTexture(const QString& file, GLuint texture)
 void VornaModelTextures::removeModel(VornaModel* model)
 {
     if (!model) {
-        vnError(textureArea) << "[" << Q_FUNC_INFO << "] " << "NULL model" << endl;
+        VN_ERROR(textureArea) << "NULL model" << endl;
         return;
     }
     QList<GLuint> unused;
@@ -107,7 +107,7 @@ void VornaModelTextures::removeModel(VornaModel* model)
 void VornaModelTextures::removeTexture(GLuint texture)
 {
     if (!d->mModels.value(texture).isEmpty()) {
-        vnError(textureArea) << "[" << Q_FUNC_INFO << "] "
+        VN_ERROR(textureArea)
                              << "There are still models referencing this texture! Deleting anyway..." << endl;
     }
     d->mModels.remove(texture);

@@ -69,7 +69,7 @@ void KGameCellDebug::setMap(VornaMap* map)
         for (unsigned int y = 0; y < map->height(); y++) {
             Cell* c = map->cell(int(x), int(y));
             if (!c) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cell" << endl;
+                VN_ERROR() << "NULL cell" << endl;
                 continue;
             }
             QListViewItemNumber* item = new QListViewItemNumber(d->mCellView);
@@ -92,12 +92,12 @@ void KGameCellDebug::slotUpdate()
         for (unsigned int y = 0; y < d->mMap->height(); y++) {
             Cell* c = d->mMap->cell(int(x), int(y));
             if (!c) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cell" << endl;
+                VN_ERROR() << "NULL cell" << endl;
                 continue;
             }
             QTreeWidgetItem* item = d->mCellItems.value(c);
             if (!item) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "NULL list item" << endl;
+                VN_ERROR() << "NULL list item" << endl;
                 return;
             }
             item->setText(d->mUnits, QString::number(c->items()->count()));
@@ -113,7 +113,7 @@ void KGameCellDebug::slotUpdateCell(QTreeWidgetItem* item)
         return;
     const Cell* cell = d->mCellItems.key(item, nullptr);
     if (!cell) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not find the cell" << endl;
+        VN_ERROR() << "Could not find the cell" << endl;
         return;
     }
     for (VornaItem* i : *cell->items()) {

@@ -88,11 +88,11 @@ void KGameSpeciesDebug::loadSpecies()
 void KGameSpeciesDebug::slotChangeSpecies(int index)
 {
     if (index < 0 || index >= d->mCombo->count()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid index " << index << endl;
+        VN_ERROR() << "invalid index " << index << endl;
         return;
     }
     if (d->mCombo->count() != d->mSpecies.count()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "oops!" << endl;
+        VN_ERROR() << "oops!" << endl;
         return;
     }
     d->mView->setSpecies(d->mSpecies.value(index));

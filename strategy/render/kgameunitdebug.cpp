@@ -227,7 +227,7 @@ void KGameUnitDebug::slotUnitPropertyChanged(KGamePropertyBase*)
             break;
     }
     if (!unit) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "unit not found" << endl;
+        VN_WARNING() << "unit not found" << endl;
         return;
     }
     QTreeWidgetItem* item = d->mItems.value(unit);
@@ -326,7 +326,7 @@ void KGameUnitDebug::updateCells(QTreeWidgetItem* item)
     for (int i = 0; i < cells->count(); i++) {
         const Cell* c = cells->at(i);
         if (!c) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "invalid cell at " << i << endl;
+            VN_ERROR() << "invalid cell at " << i << endl;
             continue;
         }
         QTreeWidgetItem* row = new QListViewItemNumber(d->mCells);

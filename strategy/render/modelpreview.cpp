@@ -142,7 +142,7 @@ void ModelPreview::paintGL()
 
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error: " << int(error) << endl;
+        VN_ERROR() << "OpenGL error: " << int(error) << endl;
 }
 
 VnFrame* ModelPreview::frame(int index) const
@@ -169,7 +169,7 @@ void ModelPreview::renderModel(int mode)
     VnFrame* f = frame(mFrame);
     if (!f) {
         if (!mNullFrameReported)
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL frame" << endl;
+            VN_ERROR() << "NULL frame" << endl;
         mNullFrameReported = true;
     } else {
         if (mPlacementPreview) {
@@ -297,7 +297,7 @@ void ModelPreview::loadObjectModel(SpeciesTheme* s, const QString& object)
     resetModel();
     VN_CHECK_POINTER(s);
     if (object.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "empty filename" << endl;
+        VN_ERROR() << "empty filename" << endl;
         return;
     }
     makeCurrent();
@@ -457,7 +457,7 @@ int ModelPreview::pickObject(const QPoint& pos)
         const GLuint minDepth = buffer[i + 1];
         i += 3;
         if (names != 1) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "more than 1 name - not supported!" << endl;
+            VN_WARNING() << "more than 1 name - not supported!" << endl;
             i += int(names);
             continue;
         }
@@ -466,7 +466,7 @@ int ModelPreview::pickObject(const QPoint& pos)
         const GLuint name = buffer[i];
         i++;
         if (name >= f->meshCount() || !f->mesh(name)) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "no such mesh: " << (unsigned int)name << endl;
+            VN_WARNING() << "no such mesh: " << (unsigned int)name << endl;
             continue;
         }
         if (minDepth < 0xffffffffu)
@@ -485,7 +485,7 @@ void ModelPreview::updateCursorDisplay(const QPoint& pos)
     if (m < 0 || !f)
         return;
     if ((unsigned int)m >= f->meshCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid mesh number: " << m << endl;
+        VN_ERROR() << "invalid mesh number: " << m << endl;
         return;
     }
     mCursorMesh = m;
@@ -504,11 +504,11 @@ void ModelPreview::hideMesh(unsigned int mesh, bool hide)
     for (unsigned int i = 0; i < mModel->frames(); i++) {
         VnFrame* f = mModel->frame(i);
         if (!f) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL frame " << i << endl;
+            VN_WARNING() << "NULL frame " << i << endl;
             continue;
         }
         if (mesh >= f->meshCount()) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "mesh does not exist: " << mesh
+            VN_WARNING() << "mesh does not exist: " << mesh
                         << " meshes in frame: " << f->meshCount() << endl;
             return;
         }

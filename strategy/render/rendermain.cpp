@@ -186,7 +186,7 @@ void RenderMain::initKAction()
 
     const QString rc = VnStandardDirs::global()->locate(QStringLiteral("data"), QStringLiteral("vorna/vnrenderui.rc"));
     if (rc.isEmpty())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "cannot find vorna/vnrenderui.rc" << endl;
+        VN_ERROR() << "cannot find vorna/vnrenderui.rc" << endl;
     createGUI(rc);
 }
 
@@ -204,11 +204,11 @@ void RenderMain::slotUnitChanged(int index)
 {
     QAction* action = qobject_cast<QAction*>(sender());
     if (!action) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "sender() must inherit KAction" << endl;
+        VN_ERROR() << "sender() must inherit KAction" << endl;
         return;
     }
     if (index < 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "index < 0" << endl;
+        VN_ERROR() << "index < 0" << endl;
         return;
     }
     uncheckAllBut(action);
@@ -216,13 +216,13 @@ void RenderMain::slotUnitChanged(int index)
     VN_CHECK_POINTER(s);
     const QList<const UnitProperties*> units = s->allUnits();
     if (index >= units.count()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "index " << index << " out of range" << endl;
+        VN_ERROR() << "index " << index << " out of range" << endl;
         return;
     }
     const unsigned long type = units.at(index)->typeId();
     const UnitProperties* prop = s->unitProperties(type);
     if (!prop) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "could not find unitproperties for index=" << index
+        VN_ERROR() << "could not find unitproperties for index=" << index
                   << " type=" << type << endl;
         return;
     }
@@ -233,11 +233,11 @@ void RenderMain::slotObjectChanged(int index)
 {
     QAction* action = qobject_cast<QAction*>(sender());
     if (!action) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "sender() must inherit KAction" << endl;
+        VN_ERROR() << "sender() must inherit KAction" << endl;
         return;
     }
     if (index < 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "index < 0" << endl;
+        VN_ERROR() << "index < 0" << endl;
         return;
     }
     SpeciesTheme* s = mActionDict.value(action, nullptr);
@@ -245,12 +245,12 @@ void RenderMain::slotObjectChanged(int index)
     // The objects file is read anew: it may have fewer entries than the menu.
     const QStringList objects = s->allObjects();
     if (index >= objects.count()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "index " << index << " out of range" << endl;
+        VN_ERROR() << "index " << index << " out of range" << endl;
         return;
     }
     const QString name = objects.at(index);
     if (name.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Can't find " << name << " (==" << index << ")" << endl;
+        VN_ERROR() << "Can't find " << name << " (==" << index << ")" << endl;
         return;
     }
     changeObject(s, name);
@@ -259,7 +259,7 @@ void RenderMain::slotObjectChanged(int index)
 void RenderMain::uncheckAllBut(QAction* action)
 {
     if (!action || qstrcmp(action->metaObject()->className(), "KSelectAction") != 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "not a valid KSelectAction" << endl;
+        VN_ERROR() << "not a valid KSelectAction" << endl;
         return;
     }
     for (auto it = mActionDict.constBegin(); it != mActionDict.constEnd(); ++it) {
@@ -283,7 +283,7 @@ void RenderMain::changeUnit(const QString& species, const QString& unit)
 {
     SpeciesTheme* s = findTheme(species);
     if (!s) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not find theme " << species << endl;
+        VN_ERROR() << "Could not find theme " << species << endl;
         return;
     }
     const UnitProperties* prop = nullptr;
@@ -294,7 +294,7 @@ void RenderMain::changeUnit(const QString& species, const QString& unit)
         }
     }
     if (!prop)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not find unit " << unit << endl;
+        VN_ERROR() << "Could not find unit " << unit << endl;
     changeUnit(s, prop);
 }
 
@@ -302,12 +302,12 @@ void RenderMain::changeUnit(const QString& species, unsigned long typeId)
 {
     SpeciesTheme* s = findTheme(species);
     if (!s) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not find theme " << species << endl;
+        VN_ERROR() << "Could not find theme " << species << endl;
         return;
     }
     const UnitProperties* prop = s->unitProperties(typeId);
     if (!prop) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not find unit " << typeId << endl;
+        VN_ERROR() << "Could not find unit " << typeId << endl;
         return;
     }
     changeUnit(s, prop);
@@ -324,7 +324,7 @@ void RenderMain::changeObject(const QString& species, const QString& object)
 {
     SpeciesTheme* s = findTheme(species);
     if (!s) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not find theme " << species << endl;
+        VN_ERROR() << "Could not find theme " << species << endl;
         return;
     }
     changeObject(s, object);
@@ -353,7 +353,7 @@ bool RenderMain::loadCamera(const QCommandLineParser& args)
         bool ok = false;
         const float v = args.value(name).toFloat(&ok);
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << name << " must be a number" << endl;
+            VN_ERROR() << name << " must be a number" << endl;
             return false;
         }
         xyz[i] = v;
@@ -368,7 +368,7 @@ bool RenderMain::loadCamera(const QCommandLineParser& args)
         bool ok = false;
         const float angle = args.value(name).toFloat(&ok);
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << name << " must be a number" << endl;
+            VN_ERROR() << name << " must be a number" << endl;
             return false;
         }
         VnQuaternion r;

@@ -147,7 +147,7 @@ void VnPlainCameraWidget::slotCameraChanged()
     VnMatrix r;
     VnMatrix g;
     if (!d->compute(&p, &r, &g, &e)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "cannot invert rotation matrix" << endl;
+        VN_ERROR() << "cannot invert rotation matrix" << endl;
         return;
     }
     VnVector3 lookAt;

@@ -104,14 +104,14 @@ int main(int argc, char** argv)
         if (parser.isSet(QStringLiteral("maximized")))
             window->showMaximized();
         if (parser.isSet(QStringLiteral("indirect"))) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "use indirect rendering (slow!)" << endl;
+            VN_WARNING() << "use indirect rendering (slow!)" << endl;
             if (vnConfig())
                 vnConfig()->setWantDirect(false);
         }
 
         static const char* const sig = Q_FUNC_INFO;
         auto fail = [&](const char* text) {
-            vnError() << "[" << sig << "] " << text << endl;
+            VN_LINE_IN(vnError(), sig) << text << endl;
             delete window;
             return 1;
         };

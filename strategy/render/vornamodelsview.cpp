@@ -91,7 +91,7 @@ QList<VornaModel*> VornaModelsView::unitModels() const
     for (unsigned long id : mSpecies->allFacilities() + mSpecies->allMobiles()) {
         VornaModel* model = mSpecies->unitModel(id);
         if (!model) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL model for unit " << id << endl;
+            VN_WARNING() << "NULL model for unit " << id << endl;
             continue;
         }
         list.append(model);
@@ -107,7 +107,7 @@ QList<VornaModel*> VornaModelsView::objectModels() const
     for (const QString& name : mSpecies->allObjects()) {
         VornaModel* model = mSpecies->objectModel(name);
         if (!model) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL model for object " << name << endl;
+            VN_WARNING() << "NULL model for object " << name << endl;
             continue;
         }
         list.append(model);
@@ -129,7 +129,7 @@ QList<VnMesh*> VornaModelsView::allMeshes() const
             if (!mesh)
                 continue;
             if (mesh->pointCount() == 0)
-                vnWarning() << "[" << Q_FUNC_INFO << "] " << "0 points in mesh from model " << model->file() << endl;
+                VN_WARNING() << "0 points in mesh from model " << model->file() << endl;
             list.append(mesh);
         }
     }

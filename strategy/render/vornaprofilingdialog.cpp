@@ -600,7 +600,7 @@ void VornaProfilingDialog::resetItemAdvanceWidget()
 void VornaProfilingDialog::addItemAdvance(const ProfileSlotAdvance* advance)
 {
     if (!advance) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << endl;
+        VN_ERROR() << endl;
         return;
     }
     if (d->mItemSumsOnly->isChecked())
@@ -711,7 +711,7 @@ void VornaProfilingDialog::initRenderItem(QListViewItemNumber* item, const QStri
                                           quint32 function)
 {
     if (function == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "function == 0" << endl;
+        VN_ERROR() << "function == 0" << endl;
         return;
     }
     item->setText(1, type);
@@ -722,7 +722,7 @@ void VornaProfilingDialog::initSlotAdvanceItem(QListViewItemNumber* item, int ad
                                                quint32 time, quint32 function)
 {
     if (function == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "function == 0" << endl;
+        VN_ERROR() << "function == 0" << endl;
         return;
     }
     item->setText(1, advanceCount == -1 ? QStringLiteral("-") : QString::number(advanceCount));

@@ -11,7 +11,7 @@ int PythonScript::mScriptInstances = 0;
 
 namespace {
 
-#define SCRIPT_ERROR (vnError() << "[" << Q_FUNC_INFO << "] ")
+#define SCRIPT_ERROR (VN_ERROR())
 
 // Each sub-interpreter's module keeps the engine it belongs to, so the
 // camera and light functions reach that engine's view.

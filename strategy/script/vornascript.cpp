@@ -38,7 +38,7 @@ VornaCanvas* VornaScript::mCanvas = nullptr;
 
 namespace {
 
-#define SCRIPT_ERROR (vnError() << "[" << Q_FUNC_INFO << "] ")
+#define SCRIPT_ERROR (VN_ERROR())
 
 // An order travels as player input: built here, read by every client's
 // game object in the same byte layout.

@@ -27,18 +27,18 @@ void BombingPlugin::bomb(int weaponId, float x, float y)
     Unit* u = unit();
     VornaWeapon* w = u->weapon(weaponId);
     if (!w) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "No weapon with id " << weaponId << endl;
+        VN_ERROR() << "No weapon with id " << weaponId << endl;
         return;
     }
     if (!w->properties() || w->properties()->shotType() != VornaWeaponProperties::ShotBomb) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Weapon with id " << weaponId << " is not a bomb" << endl;
+        VN_ERROR() << "Weapon with id " << weaponId << " is not a bomb" << endl;
         return;
     }
     u->stopMoving();
     const int cellX = int(std::trunc(x / 48.0f));
     const int cellY = int(std::trunc(y / 48.0f));
     if (!canvas() || !canvas()->cell(cellX, cellY)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << x << "," << y << " is no valid cell!" << endl;
+        VN_ERROR() << x << "," << y << " is no valid cell!" << endl;
         return;
     }
     mBombingPosX.setLocal(cellX * 48 - u->width() / 2 + 24);
@@ -52,7 +52,7 @@ void BombingPlugin::advance(unsigned int)
     Unit* u = unit();
     if (!mWeapon) {
         // An order loaded without its weapon cannot drop anything.
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no bomb weapon - bombing stops" << endl;
+        VN_WARNING() << "no bomb weapon - bombing stops" << endl;
         u->setWork(UnitBase::WorkIdle);
         return;
     }
@@ -60,7 +60,7 @@ void BombingPlugin::advance(unsigned int)
         if (u->moveTo(float(mBombingPosX.value()), float(mBombingPosY.value()), 0, false, false)) {
             u->setAdvanceWork(UnitBase::WorkMove);
         } else {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "Moving failed. Now what?" << endl;
+            VN_WARNING() << "Moving failed. Now what?" << endl;
             u->setWork(UnitBase::WorkIdle);
         }
         return;
@@ -72,7 +72,7 @@ void BombingPlugin::advance(unsigned int)
     if (moveUnitAway(u, distance, 0)) {
         u->setWork(UnitBase::WorkMove);
     } else {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Aargh! Can't move away from drop-point!" << endl;
+        VN_WARNING() << "Aargh! Can't move away from drop-point!" << endl;
         u->setWork(UnitBase::WorkIdle);
     }
     mWeapon = nullptr;
@@ -87,7 +87,7 @@ bool BombingPlugin::saveAsXML(QDomElement& root) const
 bool BombingPlugin::loadFromXML(const QDomElement& root)
 {
     if (!weaponpluginxml::load(root, unit(), &mWeapon)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid number for Weapon attribute" << endl;
+        VN_ERROR() << "Invalid number for Weapon attribute" << endl;
         return false;
     }
     return true;

@@ -76,7 +76,7 @@ void Facility::advanceConstruction(unsigned int advanceCount)
     if (advanceCount % 20 != 0)
         return;
     if (health() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unit is already destroyed" << endl;
+        VN_ERROR() << "unit is already destroyed" << endl;
         return;
     }
     setConstructionStep(currentConstructionStep() + 1);
@@ -95,13 +95,13 @@ void Facility::setTarget(Unit* target)
         Unit::setTarget(target);
         return;
     }
-    vnWarning() << "[" << Q_FUNC_INFO << "] " << "not yet constructed completely" << endl;
+    VN_WARNING() << "not yet constructed completely" << endl;
 }
 
 void Facility::moveTo(float x, float y, int range)
 {
     if (!isConstructionComplete()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "not yet constructed completely" << endl;
+        VN_WARNING() << "not yet constructed completely" << endl;
         return;
     }
     Unit::moveTo(x, y, range, false, true);
@@ -110,7 +110,7 @@ void Facility::moveTo(float x, float y, int range)
 bool Facility::saveAsXML(QDomElement& root)
 {
     if (!Unit::saveAsXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unit not saved properly" << endl;
+        VN_ERROR() << "Unit not saved properly" << endl;
         return false;
     }
     return true;
@@ -119,7 +119,7 @@ bool Facility::saveAsXML(QDomElement& root)
 bool Facility::loadFromXML(const QDomElement& root)
 {
     if (!Unit::loadFromXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unit not loaded properly" << endl;
+        VN_ERROR() << "Unit not loaded properly" << endl;
         return false;
     }
     // A saved step beyond the type's steps (or any step of a type without

@@ -113,7 +113,7 @@ bool HarvesterPlugin::canMine(Cell*) const
 void HarvesterPlugin::advanceMine()
 {
     if (!harvesterProperties()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL harvester properties" << endl;
+        VN_ERROR() << "NULL harvester properties" << endl;
         unit()->setWork(UnitBase::WorkIdle);
         return;
     }
@@ -155,7 +155,7 @@ void HarvesterPlugin::advanceRefine()
     Unit* ref = refinery();
     if (!ref) {
         if (!harvesterProperties()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL harvester plugin" << endl;
+            VN_ERROR() << "NULL harvester plugin" << endl;
             goIdle();
             return;
         }
@@ -188,7 +188,7 @@ void HarvesterPlugin::advanceRefine()
     const unsigned int amount = std::min(mResourcesMined.value(), unloadingSpeed());
     mResourcesMined.setLocal(mResourcesMined.value() - amount);
     if (!harvesterProperties()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL harvester plugin" << endl;
+        VN_ERROR() << "NULL harvester plugin" << endl;
         u->setWork(UnitBase::WorkIdle);
         return;
     }
@@ -227,16 +227,16 @@ void HarvesterPlugin::setRefinery(Unit* refinery)
 void HarvesterPlugin::refineAt(Unit* refinery)
 {
     if (!refinery) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL refinery" << endl;
+        VN_ERROR() << "NULL refinery" << endl;
         return;
     }
     const UnitProperties* prop = refinery->unitProperties();
     if (!prop || !prop->properties(PluginProperties::Refinery)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << refinery->id() << " doesn't have refinery properties" << endl;
+        VN_ERROR() << refinery->id() << " doesn't have refinery properties" << endl;
         return;
     }
     if (!isSuitableRefinery(refinery))
-        vnError() << "[" << Q_FUNC_INFO << "] " << refinery->id() << " not a suitable refinery" << endl;
+        VN_ERROR() << refinery->id() << " not a suitable refinery" << endl;
     setRefinery(refinery);
     Unit* u = unit();
     u->setPluginWork(Harvester);
@@ -259,7 +259,7 @@ bool HarvesterPlugin::loadFromXML(const QDomElement& root)
     bool ok = false;
     root.attribute(QStringLiteral("Refinery")).toULong(&ok, 10);
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid number for Refinery attribute" << endl;
+        VN_ERROR() << "Invalid number for Refinery attribute" << endl;
         return false;
     }
     // The harvester searches a refinery again when it unloads.

@@ -15,14 +15,14 @@ QString HarvesterProperties::name() const
 void HarvesterProperties::loadPlugin(VnConfigFile* config)
 {
     if (!config->hasGroup(propertyGroup()) && !config->fileGroupList().contains(propertyGroup())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unit has no harvester plugin" << endl;
+        VN_ERROR() << "unit has no harvester plugin" << endl;
         return;
     }
     config->setGroup(propertyGroup());
     mCanMineMinerals = config->readBoolEntry(QStringLiteral("CanMineMinerals"), false);
     mCanMineOil = config->readBoolEntry(QStringLiteral("CanMineOil"), false);
     if (mCanMineMinerals && mCanMineOil) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "units can't mine minerals *and* oil" << endl;
+        VN_WARNING() << "units can't mine minerals *and* oil" << endl;
         mCanMineOil = false;
     }
     mMaxResources = config->readUnsignedNumEntry(QStringLiteral("MaxResources"), 100);

@@ -21,11 +21,11 @@ void MiningPlugin::mine(int weaponId)
     Unit* u = unit();
     VornaWeapon* w = u->weapon(weaponId);
     if (!w) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "No weapon with id " << weaponId << endl;
+        VN_ERROR() << "No weapon with id " << weaponId << endl;
         return;
     }
     if (!w->properties() || w->properties()->shotType() != VornaWeaponProperties::ShotMine) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Weapon with id " << weaponId << " is not a mine" << endl;
+        VN_ERROR() << "Weapon with id " << weaponId << " is not a mine" << endl;
         return;
     }
     u->stopMoving();
@@ -39,7 +39,7 @@ void MiningPlugin::advance(unsigned int)
     Unit* u = unit();
     if (!mWeapon) {
         // An order loaded without its weapon cannot lay anything.
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "no mine weapon - mining stops" << endl;
+        VN_WARNING() << "no mine weapon - mining stops" << endl;
         u->setWork(UnitBase::WorkIdle);
         return;
     }
@@ -72,7 +72,7 @@ bool MiningPlugin::saveAsXML(QDomElement& root) const
 bool MiningPlugin::loadFromXML(const QDomElement& root)
 {
     if (!weaponpluginxml::load(root, unit(), &mWeapon)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid number for Weapon attribute" << endl;
+        VN_ERROR() << "Invalid number for Weapon attribute" << endl;
         return false;
     }
     return true;

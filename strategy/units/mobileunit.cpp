@@ -60,7 +60,7 @@ MobileUnit::~MobileUnit() = default;
 void MobileUnit::advanceMoveInternal(unsigned int)
 {
     if (maxSpeed() == 0.0f) {
-        vnError(moveArea) << "[" << Q_FUNC_INFO << "] " << "unit " << id() << ": maxspeed == 0" << endl;
+        VN_ERROR(moveArea) << "unit " << id() << ": maxspeed == 0" << endl;
         stopMoving();
         return;
     }
@@ -70,10 +70,10 @@ void MobileUnit::advanceMoveInternal(unsigned int)
         newPath();
     }
     if (waypointCount() == 0) {
-        vnError(moveArea) << "[" << Q_FUNC_INFO << "] " << "unit " << id() << ": No waypoints" << endl;
+        VN_ERROR(moveArea) << "unit " << id() << ": No waypoints" << endl;
         newPath();
         if (waypointCount() == 0) {
-            vnError(moveArea) << "[" << Q_FUNC_INFO << "] " << "unit " << id() << ": Still no waypoints. Aborting"
+            VN_ERROR(moveArea) << "unit " << id() << ": Still no waypoints. Aborting"
                               << endl;
             stopMoving();
             return;
@@ -84,7 +84,7 @@ void MobileUnit::advanceMoveInternal(unsigned int)
             return;
     } else if (work() == WorkAttack) {
         if (!target()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << id() << " is in WorkAttack, but has NULL target!" << endl;
+            VN_ERROR() << id() << " is in WorkAttack, but has NULL target!" << endl;
             stopAttacking();
             return;
         }
@@ -140,7 +140,7 @@ QString MobileUnit::offCanvasProblem(int cornerX, int cornerY, bool bottomRight)
         return QString::fromLatin1(bottomRight ? "bottom==%1" : "top==%1").arg(cornerY);
     if (!on(cornerX, 0))
         return QString::fromLatin1(bottomRight ? "right==%1" : "left==%1").arg(cornerX);
-    vnError(moveArea) << "[" << Q_FUNC_INFO << "] " << "internal error: (0," << cornerY << ") and (" << cornerX
+    VN_ERROR(moveArea) << "internal error: (0," << cornerY << ") and (" << cornerX
                       << ",0) are on canvas, but (" << cornerX << "," << cornerY << ") isn't !" << endl;
     return QStringLiteral("internal");
 }
@@ -154,9 +154,9 @@ void MobileUnit::advanceMoveCheck()
     auto on = [&](int px, int py) { return canvas()->onCanvas(VnVector3(float(px), float(py), 0.0f)); };
     if (!on(r.left(), r.top())) {
         const QString problem = offCanvasProblem(r.left(), r.top(), false);
-        vnError(moveArea) << "[" << Q_FUNC_INFO << "] " << "unit " << id() << " not on canvas (topLeftAdvanced): ("
+        VN_ERROR(moveArea) << "unit " << id() << " not on canvas (topLeftAdvanced): ("
                           << r.left() << ";" << r.top() << ")" << " problem was: " << problem << endl;
-        vnError(moveArea) << "[" << Q_FUNC_INFO << "] " << "leaving unit a current topleft pos: (" << now.left() << ";"
+        VN_ERROR(moveArea) << "leaving unit a current topleft pos: (" << now.left() << ";"
                           << now.top() << ")" << endl;
         stopMoving();
         setWork(WorkIdle);
@@ -164,14 +164,14 @@ void MobileUnit::advanceMoveCheck()
     }
     if (!on(r.right(), r.bottom())) {
         const QString problem = offCanvasProblem(r.right(), r.bottom(), true);
-        vnError(moveArea) << "[" << Q_FUNC_INFO << "] " << "unit " << id() << " not on canvas (bottomRightAdvanced): ("
+        VN_ERROR(moveArea) << "unit " << id() << " not on canvas (bottomRightAdvanced): ("
                           << r.right() << ";" << r.bottom() << ")" << "  current rightEdge: "
                           << QString::number(x() + float(width()) - 1.0f, 'g', 6)
                           << " ; current bottomEdge:" << QString::number(y() + float(height()) - 1.0f, 'g', 6)
                           << " ; xVelo: " << QString::number(xVelocity(), 'g', 6) << " ; (int)xVelo: "
                           << int(xVelocity()) << " ; yVelo: " << QString::number(yVelocity(), 'g', 6)
                           << " ; (int)yVelo: " << int(yVelocity()) << " problem was: " << problem << endl;
-        vnError(moveArea) << "[" << Q_FUNC_INFO << "] " << "leaving unit a current bottomright pos: (" << now.right()
+        VN_ERROR(moveArea) << "leaving unit a current bottomright pos: (" << now.right()
                           << ";" << now.bottom() << ")" << endl;
         stopMoving();
         setWork(WorkIdle);
@@ -233,7 +233,7 @@ bool MobileUnit::attackEnemyUnitsInRangeWhileMoving()
 void MobileUnit::turnTo(int direction)
 {
     if (health() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unit is already destroyed!" << endl;
+        VN_ERROR() << "unit is already destroyed!" << endl;
         return;
     }
     if (rotation() == float(direction * 45))
@@ -274,7 +274,7 @@ void MobileUnit::advanceFollow(unsigned int advanceCount)
         return;
     Unit* t = target();
     if (!t) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "cannot follow NULL unit" << endl;
+        VN_WARNING() << "cannot follow NULL unit" << endl;
         stopAttacking();
         return;
     }
@@ -315,7 +315,7 @@ void MobileUnit::newPath()
 QRect MobileUnit::boundingRect() const
 {
     if (width() < 48 || height() < 48) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "width or height  < VN_TILE_SIZE - not supported!!" << endl;
+        VN_WARNING() << "width or height  < VN_TILE_SIZE - not supported!!" << endl;
         return VornaItem::boundingRect();
     }
     return QRect(QPoint(int(x()), int(y())), QPoint(int(x()) + 47, int(y()) + 47));
@@ -324,7 +324,7 @@ QRect MobileUnit::boundingRect() const
 bool MobileUnit::saveAsXML(QDomElement& root)
 {
     if (!Unit::saveAsXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unit not saved properly" << endl;
+        VN_ERROR() << "Unit not saved properly" << endl;
         return false;
     }
     root.setAttribute(QStringLiteral("Speed"), double(speed()));
@@ -334,14 +334,14 @@ bool MobileUnit::saveAsXML(QDomElement& root)
 bool MobileUnit::loadFromXML(const QDomElement& root)
 {
     if (!Unit::loadFromXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unit not loaded properly" << endl;
+        VN_ERROR() << "Unit not loaded properly" << endl;
         return false;
     }
     if (root.hasAttribute(QStringLiteral("Speed"))) {
         bool ok = false;
         const float s = root.attribute(QStringLiteral("Speed")).toFloat(&ok);
         if (!ok || !std::isfinite(s))
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "Invalid value for Speed attribute" << endl;
+            VN_WARNING() << "Invalid value for Speed attribute" << endl;
         else
             setSpeed(s);
     }

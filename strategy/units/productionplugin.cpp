@@ -80,18 +80,18 @@ bool ProductionPlugin::mayProduce(ProductionType type, unsigned long id) const
 {
     auto* prop = static_cast<ProductionProperties*>(properties(PluginProperties::Production));
     if (!prop) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL production properties" << endl;
+        VN_ERROR() << "NULL production properties" << endl;
         return false;
     }
     SpeciesTheme* theme = speciesTheme();
     if (type == ProduceUnit) {
         if (!theme || !theme->productions(prop->producerList()).contains(id)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << " cannot produce unit with id " << id << endl;
+            VN_ERROR() << " cannot produce unit with id " << id << endl;
             return false;
         }
     } else if (type == ProduceTech) {
         if (!theme || !theme->technologyProductions(prop->producerList()).contains(id)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << " cannot produce technology with id " << id << endl;
+            VN_ERROR() << " cannot produce technology with id " << id << endl;
             return false;
         }
     }
@@ -252,20 +252,20 @@ bool ProductionPlugin::loadFromXML(const QDomElement& root)
     for (int i = 0; i < items.count(); i++) {
         const QStringList parts = items.at(i).split(QLatin1Char(' '));
         if (parts.count() != 2) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "type and id of a production item must be space separated"
+            VN_WARNING() << "type and id of a production item must be space separated"
                         << endl;
             return false;
         }
         bool ok = false;
         const unsigned int type = parts.at(0).toUInt(&ok, 10);
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "type of production item " << i << " is not a valid number"
+            VN_ERROR() << "type of production item " << i << " is not a valid number"
                       << endl;
             return false;
         }
         const unsigned long id = parts.at(1).toULong(&ok, 10);
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "id of production item " << i << " is not a valid number"
+            VN_ERROR() << "id of production item " << i << " is not a valid number"
                       << endl;
             return false;
         }

@@ -16,7 +16,7 @@ QString ProductionProperties::name() const
 void ProductionProperties::loadPlugin(VnConfigFile* config)
 {
     if (!config->hasGroup(propertyGroup()) && !config->fileGroupList().contains(propertyGroup())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unit has no production plugin" << endl;
+        VN_ERROR() << "unit has no production plugin" << endl;
         return;
     }
     config->setGroup(propertyGroup());

@@ -15,14 +15,14 @@ QString RefineryProperties::name() const
 void RefineryProperties::loadPlugin(VnConfigFile* config)
 {
     if (!config->hasGroup(propertyGroup()) && !config->fileGroupList().contains(propertyGroup())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unit has no refinery plugin" << endl;
+        VN_ERROR() << "unit has no refinery plugin" << endl;
         return;
     }
     config->setGroup(propertyGroup());
     mCanRefineMinerals = config->readBoolEntry(QStringLiteral("CanRefineMinerals"), false);
     mCanRefineOil = config->readBoolEntry(QStringLiteral("CanRefineOil"), false);
     if (mCanRefineMinerals && mCanRefineOil) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "unit can't refine minerals *and* oil" << endl;
+        VN_WARNING() << "unit can't refine minerals *and* oil" << endl;
         mCanRefineOil = false;
     }
 }

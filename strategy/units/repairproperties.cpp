@@ -15,7 +15,7 @@ QString RepairProperties::name() const
 void RepairProperties::loadPlugin(VnConfigFile* config)
 {
     if (!config->hasGroup(propertyGroup()) && !config->fileGroupList().contains(propertyGroup())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unit has no repair plugin" << endl;
+        VN_ERROR() << "unit has no repair plugin" << endl;
         return;
     }
     config->setGroup(propertyGroup());

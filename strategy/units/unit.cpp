@@ -94,7 +94,7 @@ Unit::Unit(const UnitProperties* prop, Player* owner, VornaCanvas* canvas) : Uni
     if (canvas)
         canvas->addToWorkChanged(this);
     if (!model()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL model - this will most probably crash!" << endl;
+        VN_ERROR() << "NULL model - this will most probably crash!" << endl;
         return;
     }
     if (properties(0))
@@ -262,7 +262,7 @@ void Unit::advanceDestroyed(unsigned int advanceCount)
 void Unit::advancePlugin(unsigned int advanceCount)
 {
     if (!mCurrentPlugin) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL plugin!" << endl;
+        VN_WARNING() << "NULL plugin!" << endl;
         setWork(WorkIdle);
         return;
     }
@@ -308,7 +308,7 @@ bool Unit::moveTo(float x, float y, int range, bool attack, bool slowDown)
 {
     PlayerIO* io = ownerIO();
     if (!io) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "ownerIO()" << endl;
+        VN_ERROR() << "NULL pointer: " << "ownerIO()" << endl;
         return false;
     }
     if (work() == WorkMove)
@@ -320,7 +320,7 @@ bool Unit::moveTo(float x, float y, int range, bool attack, bool slowDown)
     const int cellY = int(y / 48.0f);
     Cell* cell = canvas() ? canvas()->cell(cellX, cellY) : nullptr;
     if (!cell) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << QString::number(x, 'g', 6) << "," << QString::number(y, 'g', 6)
+        VN_ERROR() << QString::number(x, 'g', 6) << "," << QString::number(y, 'g', 6)
                   << " is no valid cell!" << endl;
         return false;
     }
@@ -351,7 +351,7 @@ void Unit::newPath()
     const int cellY = moveDestY() / 48;
     Cell* cell = canvas() ? canvas()->cell(cellX, cellY) : nullptr;
     if (!cell) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid cell " << cellX << "," << cellY << endl;
+        VN_ERROR() << "invalid cell " << cellX << "," << cellY << endl;
         return;
     }
     const bool fogged = owner() ? owner()->isFogged(cellX, cellY) : false;
@@ -368,7 +368,7 @@ void Unit::newPath()
     if (waypointCount() > 0 && currentWaypoint() == centre)
         waypointDone();
     if (waypointCount() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "!!!!! No valid points in path !!!!! Fix pathfinder !!!!!" << endl;
+        VN_ERROR() << "!!!!! No valid points in path !!!!! Fix pathfinder !!!!!" << endl;
         addWaypoint(QPoint(-1, -1));
     }
 }
@@ -415,7 +415,7 @@ void Unit::setPluginWork(int pluginType)
 {
     UnitPlugin* p = plugin(pluginType);
     if (!p) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << id() << " does not have plugin " << pluginType << endl;
+        VN_ERROR() << id() << " does not have plugin " << pluginType << endl;
         return;
     }
     setWork(WorkPlugin);
@@ -430,7 +430,7 @@ int Unit::currentPluginType() const
 void Unit::loadWeapons()
 {
     if (mWeaponsLoaded) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Weapons already loaded! doing nothing." << endl;
+        VN_WARNING() << "Weapons already loaded! doing nothing." << endl;
         return;
     }
     mWeaponsLoaded = true;
@@ -456,7 +456,7 @@ void Unit::loadWeapons()
     Q_UNUSED(bombing);
     Q_UNUSED(mining);
     if (found.count() > MaxWeapons) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Too many weapons in this unit! type=" << type() << endl;
+        VN_ERROR() << "Too many weapons in this unit! type=" << type() << endl;
         found = found.mid(0, MaxWeapons);
     }
     for (int i = 0; i < found.count(); i++)
@@ -487,7 +487,7 @@ void Unit::shootAt(VornaWeapon* weapon, Unit* target)
     if (!weapon || !target || !weapon->reloaded() || !weapon->canShootAt(target))
         return;
     if (target->health() == 0) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << target->id() << " is already destroyed" << endl;
+        VN_WARNING() << target->id() << " is already destroyed" << endl;
         return;
     }
     weapon->shoot(target);
@@ -637,7 +637,7 @@ void Unit::advanceAttack(unsigned int advanceCount)
     if (advanceCount % 5 != 0)
         return;
     if (!mTarget) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << id() << " cannot attack NULL target" << endl;
+        VN_WARNING() << id() << " cannot attack NULL target" << endl;
         stopAttacking();
         return;
     }
@@ -796,24 +796,24 @@ bool Unit::saveAsXML(QDomElement& root)
 bool Unit::loadFromXML(const QDomElement& root)
 {
     if (!UnitBase::loadFromXML(root)) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Unit not loaded properly" << endl;
+        VN_ERROR(260) << "Unit not loaded properly" << endl;
         return false;
     }
     bool ok = false;
     float r = root.attribute(QStringLiteral("Rotation")).toFloat(&ok);
     // A rotation that is no finite number would poison every later turn.
     if (!ok || !std::isfinite(r)) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid value for Rotation tag" << endl;
+        VN_ERROR(260) << "Invalid value for Rotation tag" << endl;
         r = 0.0f;
     }
     if (root.hasAttribute(QStringLiteral("CurrentPlugin"))) {
         int index = root.attribute(QStringLiteral("CurrentPlugin")).toInt(&ok);
         if (!ok) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid value for CurrentPlugin tag" << endl;
+            VN_ERROR(260) << "Invalid value for CurrentPlugin tag" << endl;
             index = 0;
         }
         if ((unsigned int)index >= (unsigned int)mPlugins.count()) {
-            vnWarning(260) << "[" << Q_FUNC_INFO << "] " << "Invalid current plugin index: " << index << endl;
+            VN_WARNING(260) << "Invalid current plugin index: " << index << endl;
             index = 0;
         }
         mCurrentPlugin = mPlugins.value(index, nullptr);
@@ -824,7 +824,7 @@ bool Unit::loadFromXML(const QDomElement& root)
     if (root.hasAttribute(QStringLiteral("Target"))) {
         unsigned long targetId = root.attribute(QStringLiteral("Target")).toULong(&ok);
         if (!ok) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid value for Target tag" << endl;
+            VN_ERROR(260) << "Invalid value for Target tag" << endl;
             targetId = 0;
         }
         if (targetId != 0) {
@@ -838,7 +838,7 @@ bool Unit::loadFromXML(const QDomElement& root)
                 }
             }
             if (!mTarget)
-                vnWarning(260) << "[" << Q_FUNC_INFO << "] " << "Could not find target with unitId=" << targetId
+                VN_WARNING(260) << "Could not find target with unitId=" << targetId
                                << endl;
         }
     }
@@ -850,18 +850,18 @@ bool Unit::loadFromXML(const QDomElement& root)
                 continue;
             const unsigned int pluginType = e.attribute(QStringLiteral("Type")).toUInt(&ok);
             if (!ok) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "Type of UnitPlugin " << i << " is not a valid number"
+                VN_ERROR() << "Type of UnitPlugin " << i << " is not a valid number"
                           << endl;
                 return false;
             }
             const unsigned int instance = e.attribute(QStringLiteral("Instance")).toUInt(&ok);
             if (!ok) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "Instance of UnitPlugin " << i << " is not a valid number"
+                VN_ERROR() << "Instance of UnitPlugin " << i << " is not a valid number"
                           << endl;
                 return false;
             }
             if (instance != 0) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "instance != 0 for UnitPlugin " << i
+                VN_ERROR() << "instance != 0 for UnitPlugin " << i
                           << " is not yet supported." << endl;
                 return false;
             }
@@ -869,7 +869,7 @@ bool Unit::loadFromXML(const QDomElement& root)
             if (p)
                 p->loadFromXML(e);
             else
-                vnWarning() << "[" << Q_FUNC_INFO << "] " << "UnitPlugin " << pluginType << " not found for unit "
+                VN_WARNING() << "UnitPlugin " << pluginType << " not found for unit "
                             << id() << endl;
         }
     }

@@ -70,7 +70,7 @@ UnitBase::~UnitBase()
 SpeciesTheme* UnitBase::speciesTheme() const
 {
     if (!owner()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+        VN_WARNING() << "NULL owner" << endl;
         return nullptr;
     }
     return owner()->speciesTheme();
@@ -131,7 +131,7 @@ bool UnitBase::saveAsXML(QDomElement& root)
         QDomElement handler = root.ownerDocument().createElement(QStringLiteral("WeaponDataHandler"));
         VornaCustomPropertyXML propertyXML;
         if (!propertyXML.saveAsXML(handler, mWeaponDataHandler)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to save weapon datahandler of unit " << id() << endl;
+            VN_ERROR() << "Unable to save weapon datahandler of unit " << id() << endl;
             return false;
         }
         root.appendChild(handler);
@@ -144,7 +144,7 @@ bool UnitBase::loadFromXML(const QDomElement& root)
     if (!VornaItem::loadFromXML(root))
         return false;
     if (root.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL root node" << endl;
+        VN_ERROR() << "NULL root node" << endl;
         return false;
     }
     const QDomElement handler = root.namedItem(QStringLiteral("WeaponDataHandler")).toElement();
@@ -152,7 +152,7 @@ bool UnitBase::loadFromXML(const QDomElement& root)
         return true;
     VornaCustomPropertyXML propertyXML;
     if (!propertyXML.loadFromXML(handler, weaponDataHandler())) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "unable to load unit weapon data handler (unit=" << id() << ")"
+        VN_ERROR(260) << "unable to load unit weapon data handler (unit=" << id() << ")"
                      << endl;
         return false;
     }
@@ -170,7 +170,7 @@ bool UnitBase::saveScenario(QDomElement& root)
         KGamePropertyBase* prop = dict.value(propertyId);
         const QString value = dataHandler()->propertyValue(prop);
         if (value.isNull()) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "Cannot save property " << propertyId << "="
+            VN_WARNING() << "Cannot save property " << propertyId << "="
                         << dataHandler()->propertyName(propertyId) << " to XML" << endl;
             ok = false;
             continue;

@@ -136,7 +136,7 @@ unsigned int UnitProperties::readSize(VnConfigFile* config, const QString& key)
 {
     const double cells = config->readDoubleNumEntry(key, 1.0);
     if (!std::isfinite(cells) || cells < 0.0 || cells > maxSizeInCells) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid " << key << " value: " << config->readEntry(key)
+        VN_ERROR() << "Invalid " << key << " value: " << config->readEntry(key)
                   << " for unit " << mTypeId << ", defaulting to 1" << endl;
         return 48;
     }
@@ -156,7 +156,7 @@ void UnitProperties::loadUnitType(const QString& fileName, bool fullMode)
         vnError() << "Invalid TypeId: " << mTypeId << " in unit file " << fileName << endl;
     const int terrain = config->readNumEntry(QStringLiteral("TerrainType"), 0);
     if ((unsigned int)terrain > (unsigned int)TerrainAir) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Invalid TerrainType value: " << terrain << " for unit " << mTypeId
+        VN_WARNING() << "Invalid TerrainType value: " << terrain << " for unit " << mTypeId
                     << ", defaulting to 0" << endl;
         mTerrainType = TerrainLand;
     } else {
@@ -233,7 +233,7 @@ void UnitProperties::loadMobileProperties(VnConfigFile* config)
     mMobileProperties = new UnitMobileProperties;
     float speed = (float)config->readDoubleNumEntry(QStringLiteral("Speed"), 0.0);
     if (speed < 0.0f) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Invalid Speed value: " << QString::number(speed, 'g', 6)
+        VN_WARNING() << "Invalid Speed value: " << QString::number(speed, 'g', 6)
                     << " for unit " << mTypeId << ", defaulting to 0" << endl;
         speed = 0.0f;
     }
@@ -272,7 +272,7 @@ void UnitProperties::loadAllPluginProperties(VnConfigFile* config)
 void UnitProperties::loadPluginProperties(PluginProperties* properties, VnConfigFile* config)
 {
     if (!properties || !config) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "oops" << endl;
+        VN_ERROR() << "oops" << endl;
         delete properties;
         return;
     }
@@ -309,7 +309,7 @@ void UnitProperties::loadWeapons(VnConfigFile* config)
     if (count > maxWeapons) {
         // A unit runs at most this many weapons; a huge count would only
         // make the loader create sets nobody uses.
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Too many weapons: " << count << " for unit " << mTypeId
+        VN_ERROR() << "Too many weapons: " << count << " for unit " << mTypeId
                   << ", loading only " << maxWeapons << endl;
         count = maxWeapons;
     }
@@ -473,7 +473,7 @@ void UnitProperties::saveSoundNames(VnConfigFile* config)
 void UnitProperties::reset()
 {
     if (mFullMode)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Resetting UnitProperties in full mode!!!" << endl;
+        VN_WARNING() << "Resetting UnitProperties in full mode!!!" << endl;
     for (auto& weapon : clearPlugins(false))
         d->retiredWeapons.push_back(std::move(weapon));
     d->unitPath = QString();

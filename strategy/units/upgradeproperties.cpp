@@ -67,7 +67,7 @@ void UpgradeProperties::load(VnConfigFile* config, const QString& group)
     config->setGroup(group);
     mId = config->readUnsignedNumEntry(QStringLiteral("Id"), 0);
     if (mId == 0) {
-        vnError(upgradeArea) << "[" << Q_FUNC_INFO << "] " << "Invalid id: 0" << endl;
+        VN_ERROR(upgradeArea) << "Invalid id: 0" << endl;
         return;
     }
     mName = config->readEntry(QStringLiteral("Name"), i18n("unknown"));
@@ -93,7 +93,7 @@ void UpgradeProperties::load(VnConfigFile* config, const QString& group)
 void UpgradeProperties::apply(VnSpeciesAccess* theme, const UnitUpdate& update)
 {
     if (!mResearched) {
-        vnError(upgradeArea) << "[" << Q_FUNC_INFO << "] " << "Trying to apply non-researched upgrade" << endl;
+        VN_ERROR(upgradeArea) << "Trying to apply non-researched upgrade" << endl;
         return;
     }
     if (!theme)
@@ -128,7 +128,7 @@ void UpgradeProperties::apply(VnSpeciesAccess* theme, const UnitUpdate& update)
             const QString rest = key.mid(weaponPrefix.length());
             const int colon = rest.indexOf(QLatin1Char(':'));
             if (colon <= 0) {
-                vnError(upgradeArea) << "[" << Q_FUNC_INFO << "] " << "Invalid weapon key: " << key << endl;
+                VN_ERROR(upgradeArea) << "Invalid weapon key: " << key << endl;
                 continue;
             }
             bool ok = false;
@@ -141,7 +141,7 @@ void UpgradeProperties::apply(VnSpeciesAccess* theme, const UnitUpdate& update)
                     type = w.type;
             }
             if (type < 0) {
-                vnWarning(upgradeArea) << "[" << Q_FUNC_INFO << "] " << "Unrecogniced weapon key: \"" << valueName
+                VN_WARNING(upgradeArea) << "Unrecogniced weapon key: \"" << valueName
                                        << "\", skipping" << endl;
                 continue;
             }
@@ -151,7 +151,7 @@ void UpgradeProperties::apply(VnSpeciesAccess* theme, const UnitUpdate& update)
                     type = u.type;
             }
             if (type < 0) {
-                vnWarning(upgradeArea) << "[" << Q_FUNC_INFO << "] " << "Unrecogniced key: \"" << key << "\", skipping"
+                VN_WARNING(upgradeArea) << "Unrecogniced key: \"" << key << "\", skipping"
                                        << endl;
                 continue;
             }

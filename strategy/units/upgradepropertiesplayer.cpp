@@ -55,7 +55,7 @@ void updateUnits(Player* player, unsigned long typeId, UpgradeProperties::Upgrad
 void UpgradeProperties::apply(Player* player)
 {
     if (!player || !player->speciesTheme()) {
-        vnError(upgradeArea) << "[" << Q_FUNC_INFO << "] " << "NULL player" << endl;
+        VN_ERROR(upgradeArea) << "NULL player" << endl;
         return;
     }
     apply(player->speciesTheme(), [player](unsigned long typeId, UpgradeType type, unsigned long o, unsigned long n) {

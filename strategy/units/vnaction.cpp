@@ -11,7 +11,7 @@ VnAction::VnAction(VnConfigFile* config, const QString& group, VnActionPixmaps* 
     if (data)
         mPixmap = data->pixmap(pixmapName);
     if (!mPixmap)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL pixmap" << endl;
+        VN_WARNING() << "NULL pixmap" << endl;
     mText = config->readEntry(QStringLiteral("Text"), QString());
 }
 

@@ -74,7 +74,7 @@ VornaPath::VornaPath(Unit* unit, int startX, int startY, int goalX, int goalY, i
 QList<QPoint> VornaPath::findPath(Unit* unit, int x, int y, int range)
 {
     if (!unit) {
-        vnError(pathArea) << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR(pathArea) << "NULL unit" << endl;
         return QList<QPoint>();
     }
     const int left = int(unit->x());
@@ -85,7 +85,7 @@ QList<QPoint> VornaPath::findPath(Unit* unit, int x, int y, int range)
     const int startY = ((top + bottom) / 2) / 48;
     VornaPath path(unit, startX, startY, x / 48, y / 48, range);
     if (!path.findPath())
-        vnWarning(pathArea) << "[" << Q_FUNC_INFO << "] " << "no path found" << endl;
+        VN_WARNING(pathArea) << "no path found" << endl;
     return path.mPath;
 }
 
@@ -151,7 +151,7 @@ float VornaPath::cost(int x, int y)
     if (owner && cell && owner->isFogged(x, y)) {
         c = fogCost;
     } else if (!cell) {
-        vnError(pathArea) << "[" << Q_FUNC_INFO << "] " << "NULL cell" << endl;
+        VN_ERROR(pathArea) << "NULL cell" << endl;
         c = Impassable;
     } else if (!cell->canGo(mUnit->unitProperties())) {
         c = Impassable;
@@ -342,7 +342,7 @@ bool VornaPath::findSlowPath()
             if (oldSeq >= 0)
                 found = open.find(OpenNode{record->f, oldSeq, PathNode()});
             if (found == open.end()) {
-                vnError(pathArea) << "[" << Q_FUNC_INFO << "] " << "find == open.end()" << endl;
+                VN_ERROR(pathArea) << "find == open.end()" << endl;
                 break;
             }
             open.erase(found);

@@ -32,12 +32,12 @@ void VornaShot::init()
     setSize(24, 24, 0.5f);
     setVisible(false);
     if (!owner()) {
-        vnError(350) << "[" << Q_FUNC_INFO << "] " << "NULL owner!" << endl;
+        VN_ERROR(350) << "NULL owner!" << endl;
         mActive = false;
         return;
     }
     if (!canvas()) {
-        vnError(350) << "[" << Q_FUNC_INFO << "] " << "NULL canvas" << endl;
+        VN_ERROR(350) << "NULL canvas" << endl;
         mActive = false;
         return;
     }
@@ -99,19 +99,19 @@ void VornaShot::advanceMoveCheck()
     if (x() + xVelocity() < 0.0f || x() + xVelocity() >= w) {
         setVelocity(0.0f, yVelocity(), zVelocity());
         if (x() < 0.0f || x() >= w)
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Internal error! xPos is still invalid: " << x() << endl;
+            VN_ERROR() << "Internal error! xPos is still invalid: " << x() << endl;
     }
     if (y() + yVelocity() < 0.0f || y() + yVelocity() >= h) {
         setVelocity(xVelocity(), 0.0f, zVelocity());
         if (y() < 0.0f || y() >= h)
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Internal error! yPos is still invalid: " << y() << endl;
+            VN_ERROR() << "Internal error! yPos is still invalid: " << y() << endl;
     }
 }
 
 bool VornaShot::saveAsXML(QDomElement& root)
 {
     if (!VornaItem::saveAsXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error saving VornaItem" << endl;
+        VN_ERROR() << "Error saving VornaItem" << endl;
         return false;
     }
     root.setAttribute(QStringLiteral("x"), double(x()));
@@ -138,14 +138,14 @@ bool VornaShot::readFloat(const QDomElement& root, const QString& name, float* v
 bool VornaShot::loadFromXML(const QDomElement& root)
 {
     if (!VornaItem::loadFromXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error loading VornaItem" << endl;
+        VN_ERROR() << "Error loading VornaItem" << endl;
         return false;
     }
     float pos[3];
     const char* names[3] = {"x", "y", "z"};
     for (int i = 0; i < 3; i++) {
         if (!readFloat(root, QLatin1String(names[i]), &pos[i])) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for " << names[i] << " tag" << endl;
+            VN_ERROR() << "Invalid value for " << names[i] << " tag" << endl;
             return false;
         }
     }

@@ -52,7 +52,7 @@ void VornaShotBomb::advanceMoveInternal(unsigned int)
 bool VornaShotBomb::saveAsXML(QDomElement& root)
 {
     if (!VornaShot::saveAsXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error while saving VornaShot" << endl;
+        VN_ERROR() << "Error while saving VornaShot" << endl;
         return false;
     }
     root.setAttribute(QStringLiteral("Activated"), mActivated ? QStringLiteral("true") : QStringLiteral("false"));
@@ -63,17 +63,17 @@ bool VornaShotBomb::saveAsXML(QDomElement& root)
 bool VornaShotBomb::loadFromXML(const QDomElement& root)
 {
     if (!VornaShot::loadFromXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error loading VornaShot" << endl;
+        VN_ERROR() << "Error loading VornaShot" << endl;
         return false;
     }
     float speed = 0.0f;
     if (!readFloat(root, QStringLiteral("Speed"), &speed)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for Speed tag" << endl;
+        VN_ERROR() << "Invalid value for Speed tag" << endl;
         return false;
     }
     bool activated = false;
     if (!VornaShotMine::readActivated(root, &activated)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for Activated tag" << endl;
+        VN_ERROR() << "Invalid value for Activated tag" << endl;
         return false;
     }
     mActivated = activated;

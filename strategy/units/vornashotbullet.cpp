@@ -17,7 +17,7 @@ VornaShotBullet::VornaShotBullet(Player* owner, VornaCanvas* canvas, const Vorna
     : VornaShot(owner, canvas, properties), mTarget(0.0f, 0.0f, 0.0f)
 {
     if (!properties) {
-        vnError(350) << "[" << Q_FUNC_INFO << "] " << "NULL weapon properties!" << endl;
+        VN_ERROR(350) << "NULL weapon properties!" << endl;
         setActive(false);
     }
 }

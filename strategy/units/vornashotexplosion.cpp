@@ -37,7 +37,7 @@ void VornaShotExplosion::advanceMoveInternal(unsigned int)
 bool VornaShotExplosion::saveAsXML(QDomElement& root)
 {
     if (!VornaShot::saveAsXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error while saving VornaShot" << endl;
+        VN_ERROR() << "Error while saving VornaShot" << endl;
         return false;
     }
     root.setAttribute(QStringLiteral("Damage"), int(mDamage));
@@ -50,28 +50,28 @@ bool VornaShotExplosion::saveAsXML(QDomElement& root)
 bool VornaShotExplosion::loadFromXML(const QDomElement& root)
 {
     if (!VornaShot::loadFromXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error while loading VornaShot" << endl;
+        VN_ERROR() << "Error while loading VornaShot" << endl;
         return false;
     }
     bool ok = false;
     const long damage = root.attribute(QStringLiteral("Damage")).toInt(&ok, 10);
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for Damage tag" << endl;
+        VN_ERROR() << "Invalid value for Damage tag" << endl;
         return false;
     }
     float range = 0.0f;
     if (!readFloat(root, QStringLiteral("DamageRange"), &range)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for DamageRange tag" << endl;
+        VN_ERROR() << "Invalid value for DamageRange tag" << endl;
         return false;
     }
     float fullRange = 0.0f;
     if (!readFloat(root, QStringLiteral("FullDamageRange"), &fullRange)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for FullDamageRange tag" << endl;
+        VN_ERROR() << "Invalid value for FullDamageRange tag" << endl;
         return false;
     }
     const int delay = root.attribute(QStringLiteral("Delay")).toInt(&ok, 10);
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for Delay tag" << endl;
+        VN_ERROR() << "Invalid value for Delay tag" << endl;
         return false;
     }
     mDamage = damage;

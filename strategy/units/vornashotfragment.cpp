@@ -102,7 +102,7 @@ void VornaShotFragment::explode()
 bool VornaShotFragment::saveAsXML(QDomElement& root)
 {
     if (!VornaShot::saveAsXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error while saving VornaShot" << endl;
+        VN_ERROR() << "Error while saving VornaShot" << endl;
         return false;
     }
     root.setAttribute(QStringLiteral("Velocityx"), double(mVelocity.x()));
@@ -115,21 +115,21 @@ bool VornaShotFragment::saveAsXML(QDomElement& root)
 bool VornaShotFragment::loadFromXML(const QDomElement& root)
 {
     if (!VornaShot::loadFromXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error loading VornaShot" << endl;
+        VN_ERROR() << "Error loading VornaShot" << endl;
         return false;
     }
     const char* names[3][2] = {{"Velocityx", "Velox"}, {"Velocityy", "Veloy"}, {"Velocityz", "Veloz"}};
     float v[3];
     for (int i = 0; i < 3; i++) {
         if (!readFloat(root, QLatin1String(names[i][0]), &v[i]) && !readFloat(root, QLatin1String(names[i][1]), &v[i])) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for " << names[i][0] << " tag" << endl;
+            VN_ERROR() << "Invalid value for " << names[i][0] << " tag" << endl;
             return false;
         }
     }
     bool ok = false;
     const unsigned int typeId = root.attribute(QStringLiteral("UnitProperties")).toUInt(&ok, 10);
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for UnitProperties tag" << endl;
+        VN_ERROR() << "Invalid value for UnitProperties tag" << endl;
         return false;
     }
     mVelocity.set(v[0], v[1], v[2]);
@@ -139,7 +139,7 @@ bool VornaShotFragment::loadFromXML(const QDomElement& root)
     SpeciesTheme* theme = owner() ? owner()->speciesTheme() : nullptr;
     mUnitProperties = theme ? theme->unitProperties(typeId) : nullptr;
     if (!mUnitProperties) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL properties for " << typeId << endl;
+        VN_ERROR() << "NULL properties for " << typeId << endl;
         return false;
     }
     setVisible(true);

@@ -56,7 +56,7 @@ void VornaShotMine::advanceMoveInternal(unsigned int)
 bool VornaShotMine::saveAsXML(QDomElement& root)
 {
     if (!VornaShot::saveAsXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error while saving VornaShot" << endl;
+        VN_ERROR() << "Error while saving VornaShot" << endl;
         return false;
     }
     root.setAttribute(QStringLiteral("Activated"), mActivated ? QStringLiteral("true") : QStringLiteral("false"));
@@ -66,12 +66,12 @@ bool VornaShotMine::saveAsXML(QDomElement& root)
 bool VornaShotMine::loadFromXML(const QDomElement& root)
 {
     if (!VornaShot::loadFromXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error while loading VornaShot" << endl;
+        VN_ERROR() << "Error while loading VornaShot" << endl;
         return false;
     }
     bool activated = false;
     if (!readActivated(root, &activated)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for Activated tag" << endl;
+        VN_ERROR() << "Invalid value for Activated tag" << endl;
         return false;
     }
     mActivated = activated;

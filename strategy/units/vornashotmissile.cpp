@@ -13,14 +13,14 @@ VornaShotMissile::VornaShotMissile(Player* owner, VornaCanvas* canvas, const Vor
     : VornaShot(owner, canvas, properties), mTarget(target)
 {
     if (!properties) {
-        vnError(350) << "[" << Q_FUNC_INFO << "] " << "NULL weapon properties!" << endl;
+        VN_ERROR(350) << "NULL weapon properties!" << endl;
         setActive(false);
         return;
     }
     if (!isActive())
         return;
     if (!canvas->onCanvas(pos)) {
-        vnError(350) << "[" << Q_FUNC_INFO << "] " << "invalid start position" << endl;
+        VN_ERROR(350) << "invalid start position" << endl;
         setActive(false);
         return;
     }
@@ -52,7 +52,7 @@ VornaShotMissile::VornaShotMissile(Player* owner, VornaCanvas* canvas, const Vor
     : VornaShot(owner, canvas, properties)
 {
     if (!properties) {
-        vnError(350) << "[" << Q_FUNC_INFO << "] " << "NULL weapon properties!" << endl;
+        VN_ERROR(350) << "NULL weapon properties!" << endl;
         setActive(false);
     }
 }
@@ -103,7 +103,7 @@ void VornaShotMissile::moveToTarget()
 bool VornaShotMissile::saveAsXML(QDomElement& root)
 {
     if (!VornaShot::saveAsXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error saving VornaShot" << endl;
+        VN_ERROR() << "Error saving VornaShot" << endl;
         return false;
     }
     root.setAttribute(QStringLiteral("xVelocity"), double(mDirection.x()));
@@ -123,7 +123,7 @@ bool VornaShotMissile::saveAsXML(QDomElement& root)
 bool VornaShotMissile::loadFromXML(const QDomElement& root)
 {
     if (!VornaShot::loadFromXML(root)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error loading VornaShot" << endl;
+        VN_ERROR() << "Error loading VornaShot" << endl;
         return false;
     }
     struct Value {
@@ -143,7 +143,7 @@ bool VornaShotMissile::loadFromXML(const QDomElement& root)
         if (ok && qstrcmp(value.name, "TotalDist") == 0 && !(value.v > 0.0f))
             ok = false;
         if (!ok) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid value for " << value.name << " tag" << endl;
+            VN_ERROR() << "Invalid value for " << value.name << " tag" << endl;
             return false;
         }
     }

@@ -12,7 +12,7 @@ VornaWeapon::VornaWeapon(int weaponNumber, VornaWeaponProperties* properties, Un
     : UnitPlugin(unit), mProperties(properties)
 {
     if (!unit)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR() << "NULL unit" << endl;
     registerWeaponData(weaponNumber, &mReloadCounter, IdReloadCounter, true);
     mReloadCounter.setLocal(0);
     mReloadCounter.setEmittingSignal(false);
@@ -23,15 +23,15 @@ VornaWeapon::~VornaWeapon() = default;
 void VornaWeapon::registerWeaponData(int weaponNumber, KGamePropertyBase* property, int id, bool local)
 {
     if (!unit()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR() << "NULL unit" << endl;
         return;
     }
     if (!property) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL property" << endl;
+        VN_ERROR() << "NULL property" << endl;
         return;
     }
     if (id < KGamePropertyBase::IdUser)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "ID < KGamePropertyBase::IdUser" << endl;
+        VN_WARNING() << "ID < KGamePropertyBase::IdUser" << endl;
     const QString name = id == IdReloadCounter ? QStringLiteral("ReloadCounter") : QString();
     property->registerData(id + weaponNumber * 100, unit()->weaponDataHandler(),
                            local ? KGamePropertyBase::PolicyLocal : KGamePropertyBase::PolicyClean, name);
@@ -64,7 +64,7 @@ void VornaWeapon::shoot(const VnVector3& target)
 {
     Unit* u = unit();
     if (!u) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR() << "NULL unit" << endl;
         return;
     }
     const VnVector3 pos(u->x() + float(u->width() / 2), u->y() + float(u->height() / 2), u->z());
@@ -75,7 +75,7 @@ void VornaWeapon::shoot(const VnVector3& pos, const VnVector3& target)
 {
     Unit* u = unit();
     if (!u) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR() << "NULL unit" << endl;
         return;
     }
     if (!mProperties)

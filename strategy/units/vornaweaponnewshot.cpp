@@ -26,7 +26,7 @@ VnVector3 startPoint(const Unit* attacker, const VnVector3& pos, const VnVector3
 VornaShot* VornaWeaponProperties::newShot(Unit* attacker, VnVector3 pos, VnVector3 target) const
 {
     if (!attacker) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL attacker" << endl;
+        VN_ERROR() << "NULL attacker" << endl;
         return nullptr;
     }
     Player* owner = attacker->owner();
@@ -41,7 +41,7 @@ VornaShot* VornaWeaponProperties::newShot(Unit* attacker, VnVector3 pos, VnVecto
     case ShotBomb:
         return new VornaShotBomb(owner, canvas, this, startPoint(attacker, pos, mOffset));
     default:
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid shotType: " << mShotType << endl;
+        VN_ERROR() << "Invalid shotType: " << mShotType << endl;
         return nullptr;
     }
 }

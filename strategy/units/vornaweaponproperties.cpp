@@ -36,7 +36,7 @@ void VornaWeaponProperties::loadPlugin(VnConfigFile* config, bool full)
     mReloadingTime = config->readUnsignedNumEntry(QStringLiteral("Reload"), 0);
     mSpeed = (float)config->readDoubleNumEntry(QStringLiteral("Speed"), 0.0);
     if (mSpeed == 0.0f && mShotType == ShotMissile) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Type is missile, but speed is 0, setting type to bullet" << endl;
+        VN_WARNING() << "Type is missile, but speed is 0, setting type to bullet" << endl;
         mShotType = ShotBullet;
     }
     mAccelerationSpeed = (float)config->readDoubleNumEntry(QStringLiteral("AccelerationSpeed"), 0.2);
@@ -44,7 +44,7 @@ void VornaWeaponProperties::loadPlugin(VnConfigFile* config, bool full)
     mDamageRange = (float)config->readDoubleNumEntry(QStringLiteral("DamageRange"), 1.0);
     mFullDamageRange = (float)config->readDoubleNumEntry(QStringLiteral("FullDamageRange"), mDamageRange * 0.25);
     if (mFullDamageRange > mDamageRange) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "FullDamageRange must not be bigger than DamageRange!" << endl;
+        VN_WARNING() << "FullDamageRange must not be bigger than DamageRange!" << endl;
         mFullDamageRange = mDamageRange;
     }
     mCanShootAtAirUnits = config->readBoolEntry(QStringLiteral("CanShootAtAirUnits"), false);
@@ -55,7 +55,7 @@ void VornaWeaponProperties::loadPlugin(VnConfigFile* config, bool full)
     mOffset.setY(mOffset.y() * 48.0f);
     mAutoUse = config->readBoolEntry(QStringLiteral("AutoUse"), true);
     if (mAutoUse && (mShotType == ShotMine || mShotType == ShotBomb))
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "AutoUse=true doesn't make sense for mines and bombs" << endl;
+        VN_WARNING() << "AutoUse=true doesn't make sense for mines and bombs" << endl;
     mShootParticleSystemIds = VornaConfig::readUnsignedLongNumList(config, QStringLiteral("ShootParticles"));
     mFlyParticleSystemIds = VornaConfig::readUnsignedLongNumList(config, QStringLiteral("FlyParticles"));
     mHitParticleSystemIds = VornaConfig::readUnsignedLongNumList(config, QStringLiteral("HitParticles"));

@@ -107,7 +107,7 @@ float VnCamera::readXmlFloat(const QDomElement& root, const char* name, const ch
     bool ok = false;
     const float value = root.attribute(QLatin1String(name)).toFloat(&ok);
     if (!ok) {
-        vnError(viewArea) << "[" << signature << "] " << "Invalid value for " << name << " tag" << endl;
+        VN_LINE_IN(vnError(viewArea), signature) << "Invalid value for " << name << " tag" << endl;
         return 0.0f;
     }
     return value;

@@ -95,11 +95,11 @@ VnContext::VnContext(QPaintDevice* device)
     installTextureHooks();
     static const char* sig = "VnContext::VnContext(QPaintDevice*)";
     if (!device) {
-        vnError() << "[" << sig << "] " << "NULL paint device" << endl;
+        VN_LINE_IN(vnError(), sig) << "NULL paint device" << endl;
         return;
     }
     if (!isWidgetDevice() && !isPixmapDevice())
-        vnError() << "[" << sig << "] " << "context device must be a widget or a pixmap" << endl;
+        VN_LINE_IN(vnError(), sig) << "context device must be a widget or a pixmap" << endl;
 }
 
 VnContext::~VnContext()
@@ -154,11 +154,11 @@ bool VnContext::chooseContext(bool direct, bool doubleBuffer)
 {
     static const char* sig = "bool VnContext::chooseContext(bool, bool)";
     if (!mDevice) {
-        vnError() << "[" << sig << "] " << "NULL paint device" << endl;
+        VN_LINE_IN(vnError(), sig) << "NULL paint device" << endl;
         return false;
     }
     if (!isWidgetDevice() && !isPixmapDevice()) {
-        vnError() << "[" << sig << "] " << "context device must be a widget or a pixmap" << endl;
+        VN_LINE_IN(vnError(), sig) << "context device must be a widget or a pixmap" << endl;
         return false;
     }
     Display* dpy = display();
@@ -166,7 +166,7 @@ bool VnContext::chooseContext(bool direct, bool doubleBuffer)
         XFree(mVisual);
     mVisual = chooseVisual(doubleBuffer);
     if (!mVisual || !dpy) {
-        vnError() << "[" << sig << "] " << "NULL visual returned by chooseVisual()" << endl;
+        VN_LINE_IN(vnError(), sig) << "NULL visual returned by chooseVisual()" << endl;
         return false;
     }
     XVisualInfo* vi = static_cast<XVisualInfo*>(mVisual);
@@ -183,14 +183,14 @@ bool VnContext::chooseContext(bool direct, bool doubleBuffer)
             int count = 0;
             mVisual = XGetVisualInfo(dpy, VisualIDMask | VisualScreenMask, &templ, &count);
             if (!mVisual) {
-                vnError() << "[" << sig << "] " << "NULL visual for painting to pixmap" << endl;
+                VN_LINE_IN(vnError(), sig) << "NULL visual for painting to pixmap" << endl;
                 return false;
             }
             vi = static_cast<XVisualInfo*>(mVisual);
             int useGL = 0;
             glXGetConfig(dpy, vi, GLX_USE_GL, &useGL);
             if (!useGL) {
-                vnError() << "[" << sig << "] " << "cannot use GL for pixmap ?!" << endl;
+                VN_LINE_IN(vnError(), sig) << "cannot use GL for pixmap ?!" << endl;
                 return false;
             }
         }
@@ -204,7 +204,7 @@ bool VnContext::chooseContext(bool direct, bool doubleBuffer)
         return false;
     }
     if (!doubleBuffer && value)
-        vnWarning() << "[" << sig << "] " << "requested non-double buffer, but double buffering is enabled!" << endl;
+        VN_LINE_IN(vnWarning(), sig) << "requested non-double buffer, but double buffering is enabled!" << endl;
     glXGetConfig(dpy, vi, GLX_DEPTH_SIZE, &mDepthSize);
     glXGetConfig(dpy, vi, GLX_RGBA, &value);
     if (!value) {
@@ -220,7 +220,7 @@ bool VnContext::chooseContext(bool direct, bool doubleBuffer)
 
     mHandles->context = glXCreateContext(dpy, vi, nullptr, direct ? True : False);
     if (!mHandles->context) {
-        vnError() << "[" << sig << "] " << "NULL context created" << endl;
+        VN_LINE_IN(vnError(), sig) << "NULL context created" << endl;
         return false;
     }
     mDirect = glXIsDirect(dpy, mHandles->context);
@@ -231,7 +231,7 @@ bool VnContext::chooseContext(bool direct, bool doubleBuffer)
     mHandles->xPixmap = XCreatePixmap(dpy, RootWindow(dpy, vi->screen), w, h, vi->depth);
     mHandles->glxPixmap = glXCreateGLXPixmap(dpy, vi, mHandles->xPixmap);
     if (!mHandles->glxPixmap) {
-        vnError() << "[" << sig << "] " << "glXCreateGLXPixmap() returned NULL pixmap" << endl;
+        VN_LINE_IN(vnError(), sig) << "glXCreateGLXPixmap() returned NULL pixmap" << endl;
         return false;
     }
     return true;
@@ -332,11 +332,11 @@ void VnContext::makeCurrent()
 {
     static const char* sig = "void VnContext::makeCurrent()";
     if (!mValid) {
-        vnError() << "[" << sig << "] " << "invalid context" << endl;
+        VN_LINE_IN(vnError(), sig) << "invalid context" << endl;
         return;
     }
     if (!glXMakeCurrent(display(), drawable(), mHandles->context)) {
-        vnWarning() << "[" << sig << "] " << "failed" << endl;
+        VN_LINE_IN(vnWarning(), sig) << "failed" << endl;
         return;
     }
     gCurrentContext = this;
@@ -352,7 +352,7 @@ void VnContext::releaseCurrent()
 void VnContext::swapBuffers()
 {
     if (!mValid) {
-        vnError() << "[" << "void VnContext::swapBuffers()" << "] " << "invalid context" << endl;
+        VN_LINE_IN(vnError(), "void VnContext::swapBuffers()") << "invalid context" << endl;
         return;
     }
     if (isWidgetDevice())

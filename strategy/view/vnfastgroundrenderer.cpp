@@ -26,7 +26,7 @@ void VnFastGroundRenderer::renderVisibleCells(Cell** renderCells, unsigned int c
     for (unsigned int i = 0; i < count; i++) {
         const Cell* c = renderCells[i];
         if (!c) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cell" << endl;
+            VN_ERROR() << "NULL cell" << endl;
             continue;
         }
         int best = 0;

@@ -67,7 +67,7 @@ void VnGLToolTip::setToolTipCreator(int type)
 void VnGLToolTip::setUpdatePeriod(int ms)
 {
     if (ms <= 1) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "period must be greater than 1" << endl;
+        VN_ERROR() << "period must be greater than 1" << endl;
         return;
     }
     mUpdatePeriod = ms;
@@ -119,13 +119,13 @@ void VnGLToolTip::hideTip()
 void VnGLToolTip::slotTimeOut()
 {
     if (!mView) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "mView" << endl;
+        VN_ERROR() << "NULL pointer: " << "mView" << endl;
         return;
     }
     if (!mView->canvas())
         return;
     if (!mView->canvas()->collisions()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "mView->canvas()->collisions()" << endl;
+        VN_ERROR() << "NULL pointer: " << "mView->canvas()->collisions()" << endl;
         return;
     }
     if (mView->underMouse()) {

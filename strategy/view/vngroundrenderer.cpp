@@ -57,7 +57,7 @@ bool pointInFrontOfPlane(const float* plane, const VnVector3& point)
 bool lineIntersects(const float* plane, const VnVector3& point, const VnVector3& direction, VnVector3* intersection)
 {
     if (std::fabs(plane[3]) <= 0.0001f) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "plane distance is 0" << endl;
+        VN_ERROR() << "plane distance is 0" << endl;
         return false;
     }
     const float nd = planeDot(plane, direction);
@@ -165,7 +165,7 @@ void VnGroundRenderer::generateCellList(const VornaMap* map)
     if (Vorna::mVorna && Vorna::mVorna->gameStatus() == 0)
         return;
     if (!map->cells()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cells!" << endl;
+        VN_ERROR() << "NULL cells!" << endl;
         return;
     }
     // A renderer not yet given the view's state has nothing to clip against.
@@ -228,11 +228,11 @@ void VnGroundRenderer::calculateWorldRect(const QRect&, int mapWidth, int mapHei
     for (int i = 0; i < 6; i++) {
         const float* plane = frustum + i * 4;
         if (std::isnan(plane[0]) || std::isnan(plane[1]) || std::isnan(plane[2]) || std::isnan(plane[3])) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "plane " << i << " is invalid" << endl;
+            VN_ERROR() << "plane " << i << " is invalid" << endl;
             return;
         }
         if (std::fabs(plane[3]) <= 0.0001f) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "plane distance is 0" << endl;
+            VN_ERROR() << "plane distance is 0" << endl;
             return;
         }
     }
@@ -268,16 +268,16 @@ void VnGroundRenderer::calculateWorldRect(const QRect&, int mapWidth, int mapHei
             VnVector3 intersection;
             const bool crosses = lineSegmentCrossesPlane(plane, line->start, line->end, &intersection);
             if (!line->next || !line->previous) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "oops null next/previous pointer (pass1)" << endl;
+                VN_ERROR() << "oops null next/previous pointer (pass1)" << endl;
                 return;
             }
             ClipLine* next = line->next;
             if (!crosses && !pointInFrontOfPlane(plane, line->start)) {
                 if (line->next == line) {
                     if (line->previous == line) {
-                        vnWarning() << "[" << Q_FUNC_INFO << "] " << "removing last line. nothing visible?!" << endl;
+                        VN_WARNING() << "removing last line. nothing visible?!" << endl;
                     } else {
-                        vnError() << "[" << Q_FUNC_INFO << "] "
+                        VN_ERROR()
                                   << "next line points to line, but previous line does not!" << endl;
                     }
                     return;
@@ -304,7 +304,7 @@ void VnGroundRenderer::calculateWorldRect(const QRect&, int mapWidth, int mapHei
             const bool crosses = lineSegmentCrossesPlane(plane, line->start, line->end, &intersection);
             if (!crosses) {
                 if (!pointInFrontOfPlane(plane, line->start)) {
-                    vnError() << "[" << Q_FUNC_INFO << "] "
+                    VN_ERROR()
                               << "line does not intersect with plane! baaaad at this point - line " << line->index
                               << endl;
                     return;
@@ -330,7 +330,7 @@ void VnGroundRenderer::calculateWorldRect(const QRect&, int mapWidth, int mapHei
                 }
                 newLines[newCount++] = n;
                 if (lineCount > MAX_LINES - 1) {
-                    vnError() << "[" << Q_FUNC_INFO << "] " << "too many new lines!" << endl;
+                    VN_ERROR() << "too many new lines!" << endl;
                     return;
                 }
             }
@@ -348,16 +348,16 @@ void VnGroundRenderer::calculateWorldRect(const QRect&, int mapWidth, int mapHei
             if (n->index == -1)
                 continue;
             if (!n->next || !n->previous) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "invalid line segment" << endl;
+                VN_ERROR() << "invalid line segment" << endl;
                 continue;
             }
             if (n->next->previous != n->previous) {
-                vnError() << "[" << Q_FUNC_INFO << "] "
+                VN_ERROR()
                           << "cannot insert at invalid position - n->previous != previous" << endl;
                 continue;
             }
             if (n->previous->next != n->next) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "cannot insert at invalid position - p->next != next"
+                VN_ERROR() << "cannot insert at invalid position - p->next != next"
                           << endl;
                 continue;
             }
@@ -387,7 +387,7 @@ void VnGroundRenderer::calculateWorldRect(const QRect&, int mapWidth, int mapHei
         }
     }
     if (!first) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "nothing visible" << endl;
+        VN_WARNING() << "nothing visible" << endl;
         return;
     }
 
@@ -396,7 +396,7 @@ void VnGroundRenderer::calculateWorldRect(const QRect&, int mapWidth, int mapHei
     int visited = 0;
     do {
         if (++visited >= MAX_LINES) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "internal error. lineCount >= MAX_LINES. must never happen!"
+            VN_ERROR() << "internal error. lineCount >= MAX_LINES. must never happen!"
                       << endl;
             return;
         }
@@ -458,7 +458,7 @@ void VnGroundRenderer::renderCellGrid(Cell** cells, int cellsCount, const float*
     VN_CHECK_POINTER(cells);
     VN_CHECK_POINTER(heightMap);
     if (heightMapWidth <= 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid heightmap width " << heightMapWidth << endl;
+        VN_ERROR() << "invalid heightmap width " << heightMapWidth << endl;
         return;
     }
     const VornaConfig* config = vnConfig();

@@ -163,7 +163,7 @@ void VnInfo::updateOpenGLInfo(QWidget* glWidget)
 
     GLXContext context = glXGetCurrentContext();
     if (!context)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL context" << endl;
+        VN_WARNING() << "NULL context" << endl;
     // Without an X connection (an offscreen platform) there is no display
     // to ask, though a widget was given.
     Display* display = glWidget ? QX11Info::display() : nullptr;
@@ -213,7 +213,7 @@ void VnInfo::updateXInfo(QWidget* glWidget)
             insert(XExtensionsString, names.join(QLatin1Char('\n')));
             XFreeExtensionList(list);
         } else {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "received NULL X extensions list" << endl;
+            VN_WARNING() << "received NULL X extensions list" << endl;
         }
     }
     insert(HaveXInformation, display != nullptr);
@@ -246,11 +246,11 @@ void VnInfo::updateOSInfo()
         for (const QString& line : lines) {
             if (line.contains(tdfxPattern)) {
                 if (!tdfx.isEmpty())
-                    vnWarning() << "[" << Q_FUNC_INFO << "] " << "found more than one tdfx kernel modules" << endl;
+                    VN_WARNING() << "found more than one tdfx kernel modules" << endl;
                 tdfx = line;
             } else if (line.contains(nvidiaPattern) || line.contains(nvdriverPattern)) {
                 if (!nvidia.isEmpty())
-                    vnWarning() << "[" << Q_FUNC_INFO << "] " << "found more than one nvidia kernel modules" << endl;
+                    VN_WARNING() << "found more than one nvidia kernel modules" << endl;
                 nvidia = line;
             }
         }
@@ -447,7 +447,7 @@ QMap<int, QVariant> VnInfo::data() const
 QString VnInfo::keyToName(int key)
 {
     if (key - CompileOffset > 49999 || key == CompileOffset) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid key " << key << endl;
+        VN_ERROR() << "Invalid key " << key << endl;
         return QString();
     }
     if (key > CompileOffset)
@@ -524,7 +524,7 @@ QString VnInfo::valueToString(int key) const
     case QVariant::Double: return QString::number(value.toDouble(), 'g', 6);
     case QVariant::ByteArray: return QString::fromLatin1(value.toByteArray());
     default:
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid variant type " << int(value.type()) << " for " << key << endl;
+        VN_WARNING() << "invalid variant type " << int(value.type()) << " for " << key << endl;
         return QString();
     }
 }
@@ -547,12 +547,12 @@ QString VnInfo::findLibrary(const QString& name)
 bool VnInfo::libraryDependsOn(const QString& file, const QString& library) const
 {
     if (!fileExists(file)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << file << " does not exists" << endl;
+        VN_ERROR() << file << " does not exists" << endl;
         return false;
     }
     const QString ldd = rooted(QLatin1String(lddPath));
     if (!fileExists(ldd)) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "you don't have " << lddPath << endl;
+        VN_WARNING() << "you don't have " << lddPath << endl;
         return false;
     }
     // The file name is one argument of its own: no shell ever sees it.
@@ -562,7 +562,7 @@ bool VnInfo::libraryDependsOn(const QString& file, const QString& library) const
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "error starting ldd" << endl;
+        VN_WARNING() << "error starting ldd" << endl;
         return false;
     }
     process.closeWriteChannel();
@@ -671,7 +671,7 @@ bool VnInfo::load(QDataStream& stream)
     QString tag;
     stream >> tag;
     if (tag != QLatin1String("VnInfo")) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Expected VnInfo data" << endl;
+        VN_ERROR() << "Expected VnInfo data" << endl;
         return false;
     }
     clear();
@@ -697,7 +697,7 @@ bool VnInfo::save(QDomElement& root) const
         QDomElement e = doc.createElement(QStringLiteral("VnInfo"));
         e.setAttribute(QStringLiteral("Key"), QString::number(it.key()));
         if (!it.value().canConvert(QVariant::String))
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid variant type " << int(it.value().type()) << endl;
+            VN_ERROR() << "Invalid variant type " << int(it.value().type()) << endl;
         e.appendChild(doc.createTextNode(it.value().toString()));
         root.appendChild(e);
     }
@@ -711,7 +711,7 @@ bool VnInfo::load(QDomElement& root)
     if (!ok)
         version = 0;
     if (version <= 1) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "File format version < 0x02 not supported anymore" << endl;
+        VN_ERROR() << "File format version < 0x02 not supported anymore" << endl;
         return false;
     }
     clear();
@@ -719,18 +719,18 @@ bool VnInfo::load(QDomElement& root)
     for (int i = 0; i < list.count(); i++) {
         const QDomNode node = list.item(i);
         if (!node.isElement()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Could not convert to QDomElement" << endl;
+            VN_ERROR() << "Could not convert to QDomElement" << endl;
             continue;
         }
         const QDomElement e = node.toElement();
         int key = e.attribute(QStringLiteral("Key")).toInt(&ok);
         if (!ok || key < 0) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid key entry" << endl;
+            VN_ERROR() << "Invalid key entry" << endl;
             continue;
         }
         const QString text = e.text();
         if (text.isNull()) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "no value for key " << key << endl;
+            VN_WARNING() << "no value for key " << key << endl;
             continue;
         }
         insert(key, text);
@@ -742,7 +742,7 @@ bool VnInfo::saveToFile(const QString& fileName) const
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not open " << fileName << " for writing" << endl;
+        VN_ERROR() << "Could not open " << fileName << " for writing" << endl;
         return false;
     }
     QDomDocument doc(QStringLiteral("VnInfo"));
@@ -760,7 +760,7 @@ bool VnInfo::loadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not open " << fileName << endl;
+        VN_ERROR() << "Could not open " << fileName << endl;
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -770,7 +770,7 @@ bool VnInfo::loadFromFile(const QString& fileName)
     int line = 0;
     int column = 0;
     if (!doc.setContent(bytes, &message, &line, &column)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Parse error in line " << line << ",column " << column
+        VN_ERROR() << "Parse error in line " << line << ",column " << column
                   << " error message: " << message << endl;
         return false;
     }

@@ -67,7 +67,7 @@ void VnOverlayPass::renderCursor()
     const QPoint p = mView.cursorWindowPos();
     cursor->renderCursor(float(p.x()), float(mView.viewport()[3] - p.y()));
     if (Vn3dTools::checkError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error" << endl;
+        VN_ERROR() << "OpenGL error" << endl;
 }
 
 void VnOverlayPass::renderSelectionRect()
@@ -117,7 +117,7 @@ void VnOverlayPass::renderText()
         return;
     PlayerIO* io = mView.localPlayerIO();
     if (!io) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "localPlayerIO()" << endl;
+        VN_ERROR() << "NULL pointer: " << "localPlayerIO()" << endl;
         return;
     }
     glListBase(font->displayList());
@@ -185,7 +185,7 @@ void VnOverlayPass::renderText()
         if (r.w() == 0.0f) {
             // A point at infinity has no place on the map: the rest of the
             // texts wait for the next frame.
-            vnError() << "[" << Q_FUNC_INFO << "] " << endl;
+            VN_ERROR() << endl;
             return;
         }
         const QString c = i18n("x = %1  ;  y = %2  ;  z = %3", QString::number(double(r.x() / r.w()), 'g'),
@@ -255,5 +255,5 @@ void VnOverlayPass::renderText()
         toolTips->renderToolTip(p.x(), p.y(), viewport, font);
     }
     if (Vn3dTools::checkError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error" << endl;
+        VN_ERROR() << "OpenGL error" << endl;
 }

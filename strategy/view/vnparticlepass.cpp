@@ -118,6 +118,6 @@ unsigned int VnParticlePass::render()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_BLEND);
     if (Vn3dTools::checkError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error" << endl;
+        VN_ERROR() << "OpenGL error" << endl;
     return rendered;
 }

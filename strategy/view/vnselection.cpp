@@ -20,7 +20,7 @@ VnSelection::~VnSelection() = default;
 void VnSelection::add(Unit* unit)
 {
     if (!unit) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR() << "NULL unit" << endl;
         return;
     }
     if (unit->health() == 0 || mUnits.contains(unit))
@@ -32,7 +32,7 @@ void VnSelection::add(Unit* unit)
 bool VnSelection::remove(Unit* unit)
 {
     if (!unit) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR() << "NULL unit" << endl;
         return false;
     }
     const bool listed = mUnits.removeAll(unit) > 0;
@@ -43,7 +43,7 @@ bool VnSelection::remove(Unit* unit)
 void VnSelection::selectUnit(Unit* unit, bool replace)
 {
     if (!unit)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR() << "NULL unit" << endl;
     if (replace)
         clear(false);
     add(unit);
@@ -188,20 +188,20 @@ void VnSelection::loadFromXML(const QDomElement& root, bool activate)
 {
     const QDomElement units = root.namedItem(QStringLiteral("Units")).toElement();
     if (units.isNull()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no units" << endl;
+        VN_ERROR(260) << "no units" << endl;
         return;
     }
     const QDomNodeList list = units.elementsByTagName(QStringLiteral("Unit"));
     for (int i = 0; i < list.count(); i++) {
         const QDomElement e = list.item(i).toElement();
         if (!e.hasAttribute(QStringLiteral("Id"))) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "missing attribute: Id for Unit " << i << endl;
+            VN_ERROR(260) << "missing attribute: Id for Unit " << i << endl;
             continue;
         }
         bool ok = false;
         const unsigned long id = e.attribute(QStringLiteral("Id")).toULong(&ok);
         if (!ok) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid Id number for Unit " << i << endl;
+            VN_ERROR(260) << "Invalid Id number for Unit " << i << endl;
             continue;
         }
         Unit* u = Vorna::mVorna ? Vorna::mVorna->findUnit(id, nullptr) : nullptr;

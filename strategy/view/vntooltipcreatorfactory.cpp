@@ -20,7 +20,7 @@ VnToolTipCreatorFactory::~VnToolTipCreatorFactory()
 void VnToolTipCreatorFactory::registerTipCreator(int type, const QString& name)
 {
     if (mCreators->contains(type)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "type=" << type << " already registered!" << endl;
+        VN_ERROR() << "type=" << type << " already registered!" << endl;
         return;
     }
     mCreators->insert(type, name);
@@ -46,7 +46,7 @@ VnToolTipCreator* VnToolTipCreatorFactory::tipCreator(int type) const
     case 2:
         return new VnToolTipCreatorDebug;
     default:
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Unknown tooltip creator type " << type << endl;
+        VN_WARNING() << "Unknown tooltip creator type " << type << endl;
         return new VnToolTipCreatorExtended;
     }
 }

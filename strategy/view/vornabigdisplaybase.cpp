@@ -71,7 +71,7 @@ void VornaBigDisplayBase::init()
         connect(&d->mCursorEdgeTimer, &QTimer::timeout, this, &VornaBigDisplayBase::slotCursorEdgeTimeout);
         setUpdateInterval(config() ? config()->glUpdateInterval() : 20);
     } else {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "No OpenGL support present on this system??" << endl;
+        VN_ERROR() << "No OpenGL support present on this system??" << endl;
     }
 }
 
@@ -164,7 +164,7 @@ PlayerIO* VornaBigDisplayBase::localPlayerIO() const
 void VornaBigDisplayBase::setDisplayInput(VornaBigDisplayInputBase* input)
 {
     if (d->mDisplayInput) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "existing input non-NULL" << endl;
+        VN_WARNING() << "existing input non-NULL" << endl;
         delete d->mDisplayInput;
     }
     d->mDisplayInput = input;
@@ -280,7 +280,7 @@ void VornaBigDisplayBase::setDelayedMessageCounter(std::function<unsigned int()>
 void VornaBigDisplayBase::initializeGL()
 {
     if (!context()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL context" << endl;
+        VN_ERROR() << "NULL context" << endl;
         return;
     }
     if (context()->initialized())
@@ -297,10 +297,10 @@ void VornaBigDisplayBase::initializeGL()
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
     VnLight* mainLight = newLight();
     if (!mainLight) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no free light for the main light" << endl;
+        VN_ERROR() << "no free light for the main light" << endl;
     } else {
         if (mainLight->id() != 0)
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "Main light has id " << mainLight->id() << endl;
+            VN_WARNING() << "Main light has id " << mainLight->id() << endl;
         mainLight->setAmbient(VnVector4(0.5f, 0.5f, 0.5f, 1.0f));
         mainLight->setDiffuse(VnVector4(1.0f, 1.0f, 1.0f, 1.0f));
         mainLight->setSpecular(VnVector4(1.0f, 1.0f, 1.0f, 1.0f));
@@ -308,12 +308,12 @@ void VornaBigDisplayBase::initializeGL()
         mainLight->setEnabled(true);
     }
     if (checkGLError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << endl;
+        VN_ERROR() << endl;
     d->mFpsTime = nowMicroseconds();
     d->mOverlayPass->loadFont();
     if (dynamic_cast<QWidget*>(context()->device())) {
         if (!directRendering()) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "direct rendering has NOT been enabled!" << endl;
+            VN_WARNING() << "direct rendering has NOT been enabled!" << endl;
             VnPrompt::information(this, i18n("Direct rendering is NOT enabled - vorna will run very slow. You should "
                                              "ensure that direct rendering is enabled!"));
         }
@@ -341,7 +341,7 @@ void VornaBigDisplayBase::resizeGL(int w, int h)
     if (mCanvas)
         cameraChanged();
     if (checkGLError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << endl;
+        VN_ERROR() << endl;
 }
 
 void VornaBigDisplayBase::calcFPS()
@@ -365,7 +365,7 @@ void VornaBigDisplayBase::paintGL()
     VN_CHECK_POINTER(localPlayerIO());
     VN_CHECK_POINTER(displayInput());
     if (checkGLError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error at start of paintGL" << endl;
+        VN_ERROR() << "OpenGL error at start of paintGL" << endl;
     d->mFrameCount++;
     calcFPS();
     const unsigned int delayed = delayedMessageCounter() ? delayedMessageCounter()() : 0;
@@ -402,7 +402,7 @@ void VornaBigDisplayBase::paintGL()
     if (profiling)
         profiling->renderCells(false);
     if (checkGLError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "before unit rendering" << endl;
+        VN_ERROR() << "before unit rendering" << endl;
 
     if (profiling)
         profiling->renderUnits(true, 0);
@@ -430,11 +430,11 @@ void VornaBigDisplayBase::paintGL()
     if (profiling)
         profiling->renderUnits(false, d->mRenderedItems);
     if (checkGLError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "after unit rendering" << endl;
+        VN_ERROR() << "after unit rendering" << endl;
 
     renderPlacementPreview();
     if (checkGLError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "preview rendered" << endl;
+        VN_ERROR() << "preview rendered" << endl;
 
     if (profiling)
         profiling->renderParticles(true);
@@ -485,7 +485,7 @@ void VornaBigDisplayBase::paintGL()
     if (d->mUpdateInterval != 0)
         d->mUpdateTimer.start(int(d->mUpdateInterval));
     if (checkGLError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error at end of paintGL" << endl;
+        VN_ERROR() << "OpenGL error at end of paintGL" << endl;
 }
 
 void VornaBigDisplayBase::renderCells()
@@ -495,7 +495,7 @@ void VornaBigDisplayBase::renderCells()
     VN_CHECK_POINTER(d->mGroundRenderer);
     d->mRenderedCells = d->mGroundRenderer->renderCells(canvas()->map());
     if (checkGLError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "OpenGL error" << endl;
+        VN_ERROR() << "OpenGL error" << endl;
 }
 
 void VornaBigDisplayBase::createRenderItemList()

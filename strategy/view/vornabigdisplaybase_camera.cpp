@@ -39,7 +39,7 @@ void VornaBigDisplayBase::cameraChanged()
     makeCurrent();
     d->mCamera.applyCameraToScene();
     if (checkGLError())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "after VnGameCamera::applyCameraToScene()" << endl;
+        VN_ERROR() << "after VnGameCamera::applyCameraToScene()" << endl;
     d->mModelviewMatrix.loadMatrix(GL_MODELVIEW_MATRIX);
     extractFrustum();
     if (d->mGroundRenderer)
@@ -65,7 +65,7 @@ void VornaBigDisplayBase::cameraChanged()
 void VornaBigDisplayBase::mapChanged()
 {
     if (!mCanvas) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()" << endl;
         return;
     }
     VornaMap* map = mCanvas->map();
@@ -76,7 +76,7 @@ void VornaBigDisplayBase::mapChanged()
 void VornaBigDisplayBase::slotResetViewProperties()
 {
     if (!mCanvas) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()" << endl;
         return;
     }
     d->mFovY = 60.0f;
@@ -171,11 +171,11 @@ void VornaBigDisplayBase::zoomOut(float delta)
 void VornaBigDisplayBase::zoom(float delta)
 {
     if (!mCanvas) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()" << endl;
         return;
     }
     if (!mCanvas->map()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()->map()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()->map()" << endl;
         return;
     }
     d->mCamera.changeZ(delta);
@@ -196,7 +196,7 @@ void VornaBigDisplayBase::slotCenterHomeBase()
 {
     PlayerIO* io = localPlayerIO();
     if (!io) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "localPlayerIO()" << endl;
+        VN_ERROR() << "NULL pointer: " << "localPlayerIO()" << endl;
         return;
     }
     slotReCenterDisplay(io->homeBase());
@@ -223,12 +223,12 @@ bool VornaBigDisplayBase::mapDistance(int windowDX, int windowDY, float* dx, flo
 bool VornaBigDisplayBase::mapCoordinatesToCell(const QPoint& window, QPoint* cell) const
 {
     if (!mCanvas) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()" << endl;
         return false;
     }
     VornaMap* map = mCanvas->map();
     if (!map) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()->map()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()->map()" << endl;
         return false;
     }
     float x = 0.0f;
@@ -276,12 +276,12 @@ void VornaBigDisplayBase::calculateWorldRect(const QRect& window, float* minX, f
                                              float* maxY) const
 {
     if (!mCanvas) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()" << endl;
         return;
     }
     VornaMap* map = mCanvas->map();
     if (!map) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "map" << endl;
+        VN_ERROR() << "NULL pointer: " << "map" << endl;
         return;
     }
     const QPoint corners[4] = {window.topLeft(), window.topRight(), window.bottomLeft(), window.bottomRight()};

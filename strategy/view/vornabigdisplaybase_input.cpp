@@ -58,15 +58,15 @@ void VornaBigDisplayBase::setCursorWorldPos(float x, float y, float z)
 void VornaBigDisplayBase::addMouseIO(Player* p)
 {
     if (!p) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "p" << endl;
+        VN_ERROR() << "NULL pointer: " << "p" << endl;
         return;
     }
     if (d->mMouseIO) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "mouse IO already present for this display!" << endl;
+        VN_ERROR() << "mouse IO already present for this display!" << endl;
         return;
     }
     if (p->findRttiIO(KGameIO::MouseIO)) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "player already has a mouse IO" << endl;
+        VN_WARNING() << "player already has a mouse IO" << endl;
         return;
     }
     // Tracking on: moves without a pressed button drive the cursor and the
@@ -118,7 +118,7 @@ void VornaBigDisplayBase::showEvent(QShowEvent* e)
 {
     VornaGLWidget::showEvent(e);
     if (!displayInput()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "displayInput()" << endl;
+        VN_ERROR() << "NULL pointer: " << "displayInput()" << endl;
         return;
     }
     displayInput()->updateCursor();
@@ -128,7 +128,7 @@ void VornaBigDisplayBase::slotMouseEvent(KGameIO*, QDataStream& stream, QMouseEv
 {
     VornaBigDisplayInputBase* input = displayInput();
     if (!input) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "displayInput()" << endl;
+        VN_ERROR() << "NULL pointer: " << "displayInput()" << endl;
         return;
     }
     // The mouse input hands wheel events on through the same pointer.
@@ -149,7 +149,7 @@ void VornaBigDisplayBase::slotMouseEvent(KGameIO*, QDataStream& stream, QMouseEv
         modifiers = e->modifiers();
         break;
     default:
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "unexpected mouse event " << int(e->type()) << endl;
+        VN_WARNING() << "unexpected mouse event " << int(e->type()) << endl;
         e->ignore();
         return;
     }
@@ -158,7 +158,7 @@ void VornaBigDisplayBase::slotMouseEvent(KGameIO*, QDataStream& stream, QMouseEv
     float z = 0.0f;
     makeCurrent();
     if (!mapCoordinates(pos, &x, &y, &z, true)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot map coordinates" << endl;
+        VN_ERROR() << "Cannot map coordinates" << endl;
         return;
     }
     VnMouseEvent event;
@@ -256,7 +256,7 @@ void VornaBigDisplayBase::mouseEventRelease(Qt::MouseButton button, const VnMous
         }
         break;
     default:
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid mouse button " << int(button) << endl;
+        VN_ERROR() << "invalid mouse button " << int(button) << endl;
         break;
     }
 }
@@ -282,7 +282,7 @@ void VornaBigDisplayBase::mouseEventReleaseDouble(Qt::MouseButton button, const 
     case Qt::MiddleButton:
         break;
     default:
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid mouse button " << int(button) << endl;
+        VN_ERROR() << "invalid mouse button " << int(button) << endl;
         break;
     }
 }
@@ -378,7 +378,7 @@ void VornaBigDisplayBase::mouseEventWheel(float delta, Qt::Orientation orientati
         rotate(event.controlButton() ? delta * 30.0f : delta * 10.0f);
         break;
     default:
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid wheel action: " << action << endl;
+        VN_WARNING() << "invalid wheel action: " << action << endl;
         break;
     }
 }

@@ -48,12 +48,12 @@ void VornaBigDisplayBase::removeSelectionRect(bool replace)
 {
     VornaBigDisplayInputBase* input = displayInput();
     if (!input) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "displayInput()" << endl;
+        VN_ERROR() << "NULL pointer: " << "displayInput()" << endl;
         return;
     }
     PlayerIO* io = localPlayerIO();
     if (!io) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "localPlayerIO()" << endl;
+        VN_ERROR() << "NULL pointer: " << "localPlayerIO()" << endl;
         return;
     }
     Unit* unit = nullptr;
@@ -69,13 +69,13 @@ void VornaBigDisplayBase::removeSelectionRect(bool replace)
         float z = 0.0f;
         makeCurrent();
         if (!mapCoordinates(d->mSelectionStart, &x, &y, &z, true)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot map coordinates" << endl;
+            VN_ERROR() << "Cannot map coordinates" << endl;
             return;
         }
         VnVector3 p;
         worldToCanvas(x, y, z, &p);
         if (!mCanvas || !mCanvas->onCanvas(p)) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << QString::number(double(p.x()), 'g', 6) << ","
+            VN_ERROR() << QString::number(double(p.x()), 'g', 6) << ","
                       << QString::number(double(p.y()), 'g', 6) << " is not on the canvas!" << endl;
             return;
         }
@@ -100,7 +100,7 @@ VnItemList* VornaBigDisplayBase::selectionRectItems()
         return new VnItemList;
     PlayerIO* io = localPlayerIO();
     if (!io) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "localPlayerIO()" << endl;
+        VN_ERROR() << "NULL pointer: " << "localPlayerIO()" << endl;
         return new VnItemList;
     }
     VornaMap* map = mCanvas->map();
@@ -141,7 +141,7 @@ VnItemList* VornaBigDisplayBase::selectionRectItems()
 void VornaBigDisplayBase::slotUnitChanged(Unit* unit)
 {
     if (!unit) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL unit" << endl;
+        VN_ERROR() << "NULL unit" << endl;
         return;
     }
     if (unit->health() == 0 && mSelection->contains(unit))
@@ -159,21 +159,21 @@ void VornaBigDisplayBase::setPlacementPreviewData(const UnitProperties* prop, bo
     if (!prop)
         return;
     if (!d->mLocalPlayer) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL local player" << endl;
+        VN_ERROR() << "NULL local player" << endl;
         return;
     }
     SpeciesTheme* theme = d->mLocalPlayer->speciesTheme();
     if (!theme) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL theme" << endl;
+        VN_ERROR() << "NULL theme" << endl;
         return;
     }
     VornaModel* model = theme->unitModel(prop->typeId());
     if (!model) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL model for " << prop->typeId() << endl;
+        VN_ERROR() << "NULL model for " << prop->typeId() << endl;
         return;
     }
     if (!model->frame(0)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL frame 0" << endl;
+        VN_ERROR() << "NULL frame 0" << endl;
         return;
     }
     d->mPlacementPreviewPass->setModel(prop, model, canPlace, d->mCursorCanvasPos);
@@ -183,32 +183,32 @@ void VornaBigDisplayBase::setPlacementCellPreviewData(unsigned int textureCount,
 {
     clearPlacementPreview();
     if (!mCanvas) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()" << endl;
         return;
     }
     VornaMap* map = mCanvas->map();
     if (!map) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()->map()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()->map()" << endl;
         return;
     }
     if (!map->texMap() || !map->texMap()->textureData(0)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()->map()->texMap()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()->map()->texMap()" << endl;
         return;
     }
     if (!map->groundTheme()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "canvas()->map()->groundTheme()" << endl;
+        VN_ERROR() << "NULL pointer: " << "canvas()->map()->groundTheme()" << endl;
         return;
     }
     if (textureCount != map->groundTheme()->textureCount()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "texture count is invalid - doesn't fit to groundTheme" << endl;
+        VN_ERROR() << "texture count is invalid - doesn't fit to groundTheme" << endl;
         return;
     }
     if (textureCount == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no textures" << endl;
+        VN_ERROR() << "no textures" << endl;
         return;
     }
     if (!alpha) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << "alpha" << endl;
+        VN_ERROR() << "NULL pointer: " << "alpha" << endl;
         return;
     }
     d->mPlacementPreviewPass->setCellWeights(textureCount, alpha, canPlace, d->mCursorCanvasPos);

@@ -69,14 +69,14 @@ void VornaBigDisplayBase::loadFromXML(const QDomElement& root)
 {
     const QDomElement camera = root.namedItem(QStringLiteral("Camera")).toElement();
     if (camera.isNull()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no camera" << endl;
+        VN_ERROR(260) << "no camera" << endl;
     } else {
         d->mCamera.loadFromXML(camera);
         cameraChanged();
     }
     const QDomElement selection = root.namedItem(QStringLiteral("Selection")).toElement();
     if (selection.isNull()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "no selection" << endl;
+        VN_ERROR(260) << "no selection" << endl;
         mSelection->clear(true);
     } else {
         mSelection->loadFromXML(selection, true);
@@ -97,7 +97,7 @@ void VornaBigDisplayBase::changeGroundRenderer(int type)
         d->mGroundRenderer = new VnDefaultGroundRenderer;
         break;
     default:
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "unknwon renderer: " << type << endl;
+        VN_WARNING() << "unknwon renderer: " << type << endl;
         d->mGroundRenderer = new VnDefaultGroundRenderer;
         break;
     }
@@ -183,7 +183,7 @@ QByteArray VornaBigDisplayBase::grabMovieFrame()
     QImageWriter writer(&buffer, "JPEG");
     writer.setQuality(90);
     if (image.isNull() || !writer.write(image))
-        vnError() << "[" << Q_FUNC_INFO << "] " << "could not write the frame: " << writer.errorString() << endl;
+        VN_ERROR() << "could not write the frame: " << writer.errorString() << endl;
     return bytes;
 }
 

@@ -159,7 +159,7 @@ void VornaBigDisplayInputBase::selectArea(VnItemList* items, bool replace)
         const int x = int(unit->x());
         const int y = int(unit->y());
         if (x < 0 || y < 0 || x >= width || y >= height) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "item is not on the canvas" << endl;
+            VN_ERROR() << "item is not on the canvas" << endl;
             continue;
         }
         if (!io->canSee(unit))

@@ -57,7 +57,7 @@ void VornaGLChat::setChat(KGameChat* chat)
     if (!chat)
         return;
     if (!chat->game()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "oops! the chat widget has no KGame!" << endl;
+        VN_ERROR() << "oops! the chat widget has no KGame!" << endl;
         return;
     }
     setKGame(chat->game());
@@ -92,8 +92,8 @@ int VornaGLChat::messageId() const
 void VornaGLChat::slotReceiveMessage(int msgid, const QByteArray& buffer, quint32, quint32 sender)
 {
     if (!mGame) {
-        vnError() << "[" << "void VornaGLChat::slotReceiveMessage(int, const QByteArray&, unsigned int, unsigned int)"
-                  << "] " << "Set a KGame first" << endl;
+        VN_LINE_IN(vnError(), "void VornaGLChat::slotReceiveMessage(int, const QByteArray&, unsigned int, unsigned int)")
+            << "Set a KGame first" << endl;
         return;
     }
     if (msgid != messageId())
@@ -107,7 +107,7 @@ void VornaGLChat::slotReceiveMessage(int msgid, const QByteArray& buffer, quint3
 void VornaGLChat::addMessage(unsigned int playerId, const QString& text)
 {
     if (!mGame) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Set a KGame first" << endl;
+        VN_ERROR() << "Set a KGame first" << endl;
         return;
     }
     addMessage(mGame->findPlayer(playerId), text);
@@ -116,11 +116,11 @@ void VornaGLChat::addMessage(unsigned int playerId, const QString& text)
 void VornaGLChat::addMessage(KPlayer* player, const QString& text)
 {
     if (!player) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL player" << endl;
+        VN_ERROR() << "NULL player" << endl;
         return;
     }
     if (!mChat)
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL chat" << endl;
+        VN_ERROR() << "NULL chat" << endl;
     addMessage(i18n("%1: %2", player->name(), text));
 }
 
@@ -160,7 +160,7 @@ void VornaGLChat::slotTimeout()
 void VornaGLChat::renderMessages(int x, int y, int w, int, VornaGLFont* font)
 {
     if (!font) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL font" << endl;
+        VN_ERROR() << "NULL font" << endl;
         return;
     }
     if (d->messages.isEmpty())

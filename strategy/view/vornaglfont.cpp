@@ -43,7 +43,7 @@ VornaGLFont::VornaGLFont(const QString& family) : mListBase(0), mHasMetrics(fals
 {
     static const char* sig = "VornaGLFont::VornaGLFont(const QString&)";
     if (!VnContext::currentContext()) {
-        vnError() << "[" << sig << "] " << "NULL current context" << endl;
+        VN_LINE_IN(vnError(), sig) << "NULL current context" << endl;
         return;
     }
     Display* dpy = VnContext::display();
@@ -53,7 +53,7 @@ VornaGLFont::VornaGLFont(const QString& family) : mListBase(0), mHasMetrics(fals
     if (font) {
         mFontName = family;
     } else {
-        vnError() << "[" << sig << "] " << "qt could not load any bitmap font!" << endl;
+        VN_LINE_IN(vnError(), sig) << "qt could not load any bitmap font!" << endl;
         int count = 0;
         char** names = XListFonts(dpy, "*", 65535, &count);
         for (int i = 0; i < count && !font; i++) {
@@ -64,7 +64,7 @@ VornaGLFont::VornaGLFont(const QString& family) : mListBase(0), mHasMetrics(fals
         if (names)
             XFreeFontNames(names);
         if (!font) {
-            vnError() << "[" << sig << "] " << "no bitmap font found. cannot display GL text" << endl;
+            VN_LINE_IN(vnError(), sig) << "no bitmap font found. cannot display GL text" << endl;
             return;
         }
     }
@@ -154,7 +154,7 @@ int VornaGLFont::renderLine(int x, int y, const QString& text, int maxWidth, boo
         k++;
         int lineY = y - k * lineHeight;
         if (k * lineHeight > h) {
-            vnError() << "[" << renderLineSig << "] " << "oops - invalid height! h= " << k * lineHeight
+            VN_LINE_IN(vnError(), renderLineSig) << "oops - invalid height! h= " << k * lineHeight
                       << " maxHeight=" << h << endl;
             lineY = y - h;
         }

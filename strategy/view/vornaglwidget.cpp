@@ -129,16 +129,16 @@ void VornaGLWidget::setContext(VnContext* context)
 {
     static const char* sig = "void VornaGLWidget::setContext(VnContext*)";
     if (!context) {
-        vnError() << "[" << sig << "] " << "NULL context" << endl;
+        VN_LINE_IN(vnError(), sig) << "NULL context" << endl;
         return;
     }
     if (d->mContext) {
-        vnWarning() << "[" << sig << "] " << "already a context present! deleting it now" << endl;
+        VN_LINE_IN(vnWarning(), sig) << "already a context present! deleting it now" << endl;
         delete d->mContext;
     }
     d->mContext = context;
     if (!context->create(d->mDirect, true)) {
-        vnError() << "[" << sig << "] " << "Could not create OpenGL context" << endl;
+        VN_LINE_IN(vnError(), sig) << "Could not create OpenGL context" << endl;
         return;
     }
     const bool wasVisible = isVisible();
@@ -221,11 +221,11 @@ bool VornaGLWidget::switchContext(VnContext* newContext)
 {
     static const char* sig = "bool VornaGLWidget::switchContext(VnContext*)";
     if (!newContext) {
-        vnError() << "[" << sig << "] " << "NULL pointer: " << "newContext" << endl;
+        VN_LINE_IN(vnError(), sig) << "NULL pointer: " << "newContext" << endl;
         return false;
     }
     if (!newContext->isValid()) {
-        vnError() << "[" << sig << "] " << "new context is not a valid context" << endl;
+        VN_LINE_IN(vnError(), sig) << "new context is not a valid context" << endl;
         return false;
     }
     if (d->mContext && VnContext::currentContext() == d->mContext)
@@ -238,7 +238,7 @@ bool VornaGLWidget::switchContext(VnContext* newContext)
 void VornaGLWidget::initGL()
 {
     if (!isValid()) {
-        vnError() << "[" << "void VornaGLWidget::initGL()" << "] " << "Invalid GL widget! Cannot initialize" << endl;
+        VN_LINE_IN(vnError(), "void VornaGLWidget::initGL()") << "Invalid GL widget! Cannot initialize" << endl;
         return;
     }
     makeCurrent();
@@ -250,7 +250,7 @@ void VornaGLWidget::initGL()
 void VornaGLWidget::slotUpdateGL()
 {
     if (!isValid()) {
-        vnError() << "[" << "void VornaGLWidget::slotUpdateGL()" << "] " << "Invalid GL widget! Cannot draw scene"
+        VN_LINE_IN(vnError(), "void VornaGLWidget::slotUpdateGL()") << "Invalid GL widget! Cannot draw scene"
                   << endl;
         return;
     }
@@ -272,7 +272,7 @@ void VornaGLWidget::paintEvent(QPaintEvent*)
 void VornaGLWidget::resizeEvent(QResizeEvent*)
 {
     if (!isValid()) {
-        vnError() << "[" << "virtual void VornaGLWidget::resizeEvent(QResizeEvent*)" << "] " << "Invalid GL widget!"
+        VN_LINE_IN(vnError(), "virtual void VornaGLWidget::resizeEvent(QResizeEvent*)") << "Invalid GL widget!"
                   << endl;
         return;
     }

@@ -73,7 +73,7 @@ bool VornaOpenGLCursor::insertMode(int mode, QString baseDir, QString cursorDir)
 bool VornaOpenGLCursor::insertMode(int mode, VornaOpenGLCursorData* data)
 {
     if (d->modes.contains(mode)) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Mode already inserted - removing first" << endl;
+        VN_WARNING() << "Mode already inserted - removing first" << endl;
         VornaOpenGLCursorData* old = d->modes.take(mode);
         // The sprite on screen must not outlive its data: nothing is drawn
         // until the next mode or sprite is chosen.
@@ -101,7 +101,7 @@ VornaOpenGLCursorData* VornaOpenGLCursor::loadSpriteCursor(QString baseDir, QStr
     // A group without keys is still the group the file names.
     const QStringList groups = conf.fileGroupList();
     if (!groups.contains(QStringLiteral("Vorna Cursor"))) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "index.cursor is missing default group" << endl;
+        VN_WARNING() << "index.cursor is missing default group" << endl;
         return nullptr;
     }
     conf.setGroup(QStringLiteral("Vorna Cursor"));
@@ -130,11 +130,11 @@ VornaOpenGLCursorData* VornaOpenGLCursor::loadSpriteCursor(QString baseDir, QStr
                                  .arg(i, 4, 10, QLatin1Char('0'));
         QImage image;
         if (!image.load(file))
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load " << file << endl;
+            VN_ERROR() << "Could not load " << file << endl;
         images.append(image);
     }
     if (images.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load from " << baseDir + cursorDir << endl;
+        VN_ERROR() << "Could not load from " << baseDir + cursorDir << endl;
         return nullptr;
     }
     VornaOpenGLCursorData* data = new VornaOpenGLCursorData;
@@ -172,7 +172,7 @@ VornaOpenGLCursorData* VornaOpenGLCursor::loadSpriteCursor(QString baseDir, QStr
         }
     }
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to generate textured display lists for cursor "
+        VN_ERROR() << "Unable to generate textured display lists for cursor "
                   << baseDir << "," << cursorDir << endl;
         delete data;
         return nullptr;
@@ -193,11 +193,11 @@ void VornaOpenGLCursor::setCursor(int mode)
         return;
     VornaOpenGLCursorData* data = d->modes.value(mode, nullptr);
     if (!data) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL array for " << mode << endl;
+        VN_WARNING() << "NULL array for " << mode << endl;
         return;
     }
     if (!data->displayLists || data->frameCount == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "display lists not valid for mode=" << mode << endl;
+        VN_ERROR() << "display lists not valid for mode=" << mode << endl;
         return;
     }
     setCurrentData(data);
@@ -208,13 +208,13 @@ void VornaOpenGLCursor::setCurrentData(VornaOpenGLCursorData* data)
     if (data == mCurrentData)
         return;
     if (!data) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL data" << endl;
+        VN_WARNING() << "NULL data" << endl;
         mCurrentData = nullptr;
         mCurrentList = 0;
         return;
     }
     if (!data->displayLists || data->frameCount == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid display lists" << endl;
+        VN_ERROR() << "invalid display lists" << endl;
         return;
     }
     mCurrentData = data;

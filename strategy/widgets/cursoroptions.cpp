@@ -41,7 +41,7 @@ CursorOptions::CursorOptions(QWidget* parent) : QWidget(parent)
     for (const QString& dir : availableCursorThemes()) {
         KConfig conf(dir + QStringLiteral("/index.cursor"), KConfig::SimpleConfig);
         if (!conf.hasGroup("Vorna Cursor")) {
-            vnWarning(210) << "[" << Q_FUNC_INFO << "] " << "invalid cursor " << dir << endl;
+            VN_WARNING(210) << "invalid cursor " << dir << endl;
             continue;
         }
         mCursorTheme->addItem(KConfigGroup(&conf, "Vorna Cursor").readEntry("Name", i18n("Unknown")));
@@ -59,7 +59,7 @@ void CursorOptions::apply()
 {
     const int mode = mCursorMode->currentIndex();
     if (mode < 0) {
-        vnWarning(210) << "[" << Q_FUNC_INFO << "] " << "Invalid cursor mode " << mode << endl;
+        VN_WARNING(210) << "Invalid cursor mode " << mode << endl;
         return;
     }
     const int theme = mCursorTheme->currentIndex();
@@ -86,7 +86,7 @@ void CursorOptions::setCursorTheme(const QString& dir)
     }
     const int index = mCursorThemes.indexOf(dir);
     if (index < 0) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "could not find cusor theme " << dir << endl;
+        VN_WARNING() << "could not find cusor theme " << dir << endl;
         mCursorTheme->setCurrentIndex(mCursorThemes.isEmpty() ? -1 : 0);
         return;
     }

@@ -118,7 +118,7 @@ bool EditorMapFiles::importHeightMap(QWidget* parent)
     }
     QImage image;
     if (!image.load(fileName) || image.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unbable to load file " << fileName << endl;
+        VN_ERROR() << "unbable to load file " << fileName << endl;
         VnPrompt::sorry(parent, i18n("Unable to load %1\nSeems not to be a valid image.", fileName));
         return false;
     }
@@ -142,12 +142,12 @@ bool EditorMapFiles::saveImage(QWidget* parent, const QByteArray& bytes, const Q
 {
     const QImage image = QImage::fromData(bytes);
     if (image.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "an invalid image has been generated" << endl;
+        VN_ERROR() << "an invalid image has been generated" << endl;
         VnPrompt::sorry(parent, invalid);
         return false;
     }
     if (!image.save(fileName, "PNG")) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to save image to " << fileName << endl;
+        VN_ERROR() << "unable to save image to " << fileName << endl;
         VnPrompt::sorry(parent, i18n("Unable to save image to %1.", fileName));
         return false;
     }
@@ -166,7 +166,7 @@ bool EditorMapFiles::exportHeightMap(QWidget* parent)
     }
     const QByteArray bytes = playField->exportHeightMap();
     if (bytes.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not export heightMap" << endl;
+        VN_ERROR() << "Could not export heightMap" << endl;
         VnPrompt::sorry(parent, i18n("Unable to export heightMap"));
         return false;
     }
@@ -228,7 +228,7 @@ bool EditorMapFiles::exportTexMap(QWidget* parent)
     // reports it.
     const QByteArray bytes = texture < 0 ? QByteArray() : playField->exportTexMap(static_cast<unsigned int>(texture));
     if (bytes.isEmpty()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not export texmap" << endl;
+        VN_ERROR() << "Could not export texmap" << endl;
         VnPrompt::sorry(parent, i18n("Unable to export texmap"));
         return false;
     }

@@ -177,7 +177,7 @@ void EditorWidget::initMap()
     VornaPlayField* playField = game ? game->playField() : nullptr;
     VornaMap* map = playField ? playField->map() : nullptr;
     if (!map) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << endl;
+        VN_ERROR() << endl;
         return;
     }
     connect(map, &VornaMap::signalGroundThemeChanged, this, &EditorWidget::slotGroundThemeChanged,
@@ -206,11 +206,11 @@ void EditorWidget::initPlayer()
 void EditorWidget::saveConfig()
 {
     if (!Vorna::vorna()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL game" << endl;
+        VN_ERROR() << "NULL game" << endl;
         return;
     }
     if (!localPlayer()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL local player" << endl;
+        VN_ERROR() << "NULL local player" << endl;
         return;
     }
     VornaWidgetBase::saveConfig();
@@ -257,7 +257,7 @@ void EditorWidget::slotPlayerLeftGame(KPlayer* kplayer)
         }
     }
     if (index < 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "player not found" << endl;
+        VN_ERROR() << "player not found" << endl;
         return;
     }
     d->mPlayers.removeAt(index);
@@ -270,7 +270,7 @@ void EditorWidget::slotChangeLocalPlayer(int index)
 {
     Player* player = index >= 0 && index < d->mPlayers.count() ? d->mPlayers.at(index).data() : nullptr;
     if (!player) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL player for index " << index << endl;
+        VN_WARNING() << "NULL player for index " << index << endl;
         return;
     }
     emit signalChangeLocalPlayer(player);
@@ -283,7 +283,7 @@ void EditorWidget::slotPlace(int index)
 {
     VornaCommandFrameBase* frame = cmdFrame();
     if (!frame) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cmd frame" << endl;
+        VN_ERROR() << "NULL cmd frame" << endl;
         return;
     }
     switch (index) {
@@ -297,7 +297,7 @@ void EditorWidget::slotPlace(int index)
         frame->placeGround();
         break;
     default:
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid index " << index << endl;
+        VN_ERROR() << "Invalid index " << index << endl;
         break;
     }
 }
@@ -365,7 +365,7 @@ void EditorWidget::editPlayerStock(bool minerals)
     bool valid = false;
     const unsigned long value = text.toULong(&valid);
     if (!valid) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "value " << text << " not valid" << endl;
+        VN_WARNING() << "value " << text << " not valid" << endl;
         return;
     }
     if (minerals) {
@@ -379,7 +379,7 @@ void EditorWidget::slotEditorPreferences()
 {
     OptionsDialog* dialog = createOptionsDialog(true);
     if (!dialog) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL options dialog" << endl;
+        VN_ERROR() << "NULL options dialog" << endl;
         return;
     }
     dialog->show();
@@ -392,7 +392,7 @@ void EditorWidget::slotSavePlayFieldAs()
 
 void EditorWidget::slotSavePlayField()
 {
-    vnWarning() << "[" << Q_FUNC_INFO << "] " << "not yet implemented" << endl;
+    VN_WARNING() << "not yet implemented" << endl;
 }
 
 void EditorWidget::slotEditMapDescription()

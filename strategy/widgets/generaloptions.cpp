@@ -84,7 +84,7 @@ QString GeneralOptions::currentCmdBackground()
 void GeneralOptions::load()
 {
     if (!game()) {
-        vnError(210) << "[" << Q_FUNC_INFO << "] " << "NULL game" << endl;
+        VN_ERROR(210) << "NULL game" << endl;
         return;
     }
     setGameSpeed(game()->gameSpeed());
@@ -96,7 +96,7 @@ void GeneralOptions::load()
 void GeneralOptions::apply()
 {
     if (!game()) {
-        vnError(210) << "[" << Q_FUNC_INFO << "] " << "NULL game" << endl;
+        VN_ERROR(210) << "NULL game" << endl;
         return;
     }
     if (mGameSpeed->value() != game()->gameSpeed())

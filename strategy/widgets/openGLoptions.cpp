@@ -171,7 +171,7 @@ int OpenGLOptions::indexToRenderingSpeed(int index)
     case 1: return HighestQuality;
     case 2: return LowestQuality;
     default:
-        vnWarning(210) << "[" << Q_FUNC_INFO << "] " << "invalid index: " << index << endl;
+        VN_WARNING(210) << "invalid index: " << index << endl;
         return Defaults;
     }
 }
@@ -183,7 +183,7 @@ int OpenGLOptions::renderingSpeedToIndex(int speed)
     case HighestQuality: return 1;
     case LowestQuality: return 2;
     default:
-        vnWarning(210) << "[" << Q_FUNC_INFO << "] " << "invalid value: " << speed << endl;
+        VN_WARNING(210) << "invalid value: " << speed << endl;
         return 0;
     }
 }
@@ -192,7 +192,7 @@ void OpenGLOptions::setRenderingSpeed(int speed)
 {
     int s = speed;
     if (s != Defaults && s != HighestQuality && s != LowestQuality) {
-        vnWarning(210) << "[" << Q_FUNC_INFO << "] " << "invalid value: " << speed << endl;
+        VN_WARNING(210) << "invalid value: " << speed << endl;
         s = Defaults;
     }
     const bool lowest = s == LowestQuality;

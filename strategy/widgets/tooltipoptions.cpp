@@ -54,7 +54,7 @@ void ToolTipOptions::apply()
     const QList<QPair<int, QString>> creators = toolTipCreators();
     const int index = mTipCreator->currentIndex();
     if (index < 0 || index >= creators.count())
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid tooltip creator index=" << index << endl;
+        VN_WARNING() << "invalid tooltip creator index=" << index << endl;
     else
         vnConfig()->setToolTipCreator(creators.at(index).first);
     vnConfig()->setToolTipUpdatePeriod(mUpdatePeriod->value());

@@ -15,7 +15,7 @@ VnBox::~VnBox() = default;
 void VnBox::insert(unsigned int index, VornaBigDisplayBase* display)
 {
     if (mDisplays.contains(display)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "already have that display" << endl;
+        VN_ERROR() << "already have that display" << endl;
         remove(display);
     }
     mDisplays.insert(qMin(int(index), mDisplays.count()), display);
@@ -25,7 +25,7 @@ void VnBox::insert(unsigned int index, VornaBigDisplayBase* display)
 void VnBox::remove(VornaBigDisplayBase* display)
 {
     if (!mDisplays.contains(display)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "don't have that display" << endl;
+        VN_ERROR() << "don't have that display" << endl;
         return;
     }
     mDisplays.removeOne(display);

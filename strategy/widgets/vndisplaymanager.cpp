@@ -115,7 +115,7 @@ VornaBigDisplayBase* VnDisplayManager::addInitialDisplay()
 VornaBigDisplayBase* VnDisplayManager::addDisplay(QWidget* parent)
 {
     if (!parent) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "parent must not be 0" << endl;
+        VN_ERROR() << "parent must not be 0" << endl;
         return nullptr;
     }
     auto* display = new VornaBigDisplayBase(parent);
@@ -168,7 +168,7 @@ VornaBigDisplayBase* VnDisplayManager::splitActiveDisplayHorizontal()
 void VnDisplayManager::removeActiveDisplay()
 {
     if (d->mDisplays.count() < 2) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "need at lest two displays" << endl;
+        VN_WARNING() << "need at lest two displays" << endl;
         return;
     }
     VornaBigDisplayBase* old = d->mActiveDisplay;
@@ -182,7 +182,7 @@ void VnDisplayManager::removeActiveDisplay()
     }
     VnBox* box = findBox(old);
     if (!box) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot find parent box" << endl;
+        VN_ERROR() << "Cannot find parent box" << endl;
         return;
     }
     box->remove(old);
@@ -199,7 +199,7 @@ void VnDisplayManager::removeActiveDisplay()
 void VnDisplayManager::markActive(VornaBigDisplayBase* display, bool active)
 {
     if (!display) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL display" << endl;
+        VN_WARNING() << "NULL display" << endl;
         return;
     }
     display->setActive(active);
@@ -452,7 +452,7 @@ void VnDisplayManager::slotAction(const VnSpecificAction& action)
 void VnDisplayManager::slotDeleteSelectedUnits()
 {
     if (!activeDisplay()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL active display" << endl;
+        VN_ERROR() << "NULL active display" << endl;
         return;
     }
     if (!activeDisplay()->displayInput())
@@ -472,11 +472,11 @@ VnSelection* VnDisplayManager::group(int number) const
 VnSelection* VnDisplayManager::checkedGroup(int number) const
 {
     if (number < 0 || number >= groupCount) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid group " << number << endl;
+        VN_ERROR() << "Invalid group " << number << endl;
         return nullptr;
     }
     if (!d->mGroups[number]) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL group " << number << endl;
+        VN_ERROR() << "NULL group " << number << endl;
         return nullptr;
     }
     return d->mGroups[number];
@@ -488,7 +488,7 @@ void VnDisplayManager::slotSelectGroup(int number)
     if (!group)
         return;
     if (!activeDisplay()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL active display" << endl;
+        VN_ERROR() << "NULL active display" << endl;
         return;
     }
     VN_CHECK_POINTER(activeDisplay()->selection());
@@ -501,7 +501,7 @@ void VnDisplayManager::slotCreateGroup(int number)
     if (!group)
         return;
     if (!activeDisplay()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL active display" << endl;
+        VN_ERROR() << "NULL active display" << endl;
         return;
     }
     VN_CHECK_POINTER(activeDisplay()->selection());
@@ -569,7 +569,7 @@ void VnDisplayManager::grabMovieFrame()
             }
         }
         if (movieFrameCounter == -1) {
-            vnWarning() << "[" << Q_FUNC_INFO << "] " << "Can't find free filename???" << endl;
+            VN_WARNING() << "Can't find free filename???" << endl;
             movieFrameCounter = 50000;
         }
     }
@@ -582,7 +582,7 @@ void VnDisplayManager::grabMovieFrame()
     const QString path = QDir::current().absoluteFilePath(name);
     QImage image;
     if (!image.loadFromData(jpeg) || !image.save(path, "JPEG", 90))
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error saving screenshot to " << path << endl;
+        VN_ERROR() << "Error saving screenshot to " << path << endl;
 }
 
 // Save games.
@@ -595,7 +595,7 @@ void VnDisplayManager::saveAsXML(QDomElement& root)
     if (!d->mDisplays.isEmpty())
         d->mDisplays.first()->saveAsXML(display);
     else
-        vnError(xmlArea) << "[" << Q_FUNC_INFO << "] " << "No displays ?!" << endl;
+        VN_ERROR(xmlArea) << "No displays ?!" << endl;
     displays.appendChild(display);
     root.appendChild(displays);
 
@@ -613,48 +613,48 @@ void VnDisplayManager::loadFromXML(const QDomElement& root)
 {
     const QDomElement displays = root.namedItem(QStringLiteral("Displays")).toElement();
     if (displays.isNull()) {
-        vnError(xmlArea) << "[" << Q_FUNC_INFO << "] " << "no displays" << endl;
+        VN_ERROR(xmlArea) << "no displays" << endl;
         return;
     }
     const QDomElement display = displays.namedItem(QStringLiteral("Display")).toElement();
     if (display.isNull()) {
-        vnError(xmlArea) << "[" << Q_FUNC_INFO << "] " << "no display" << endl;
+        VN_ERROR(xmlArea) << "no display" << endl;
         return;
     }
     if (!d->mDisplays.isEmpty())
         d->mDisplays.first()->loadFromXML(display);
     else
-        vnError(xmlArea) << "[" << Q_FUNC_INFO << "] " << "No displays ?!" << endl;
+        VN_ERROR(xmlArea) << "No displays ?!" << endl;
 
     const QDomElement groups = root.namedItem(QStringLiteral("UnitGroups")).toElement();
     if (groups.isNull()) {
-        vnError(xmlArea) << "[" << Q_FUNC_INFO << "] " << "no unitgroups " << endl;
+        VN_ERROR(xmlArea) << "no unitgroups " << endl;
         return;
     }
     const QDomNodeList list = groups.elementsByTagName(QStringLiteral("Group"));
     if (list.count() < 1) {
-        vnWarning(xmlArea) << "[" << Q_FUNC_INFO << "] " << "no unitgroups" << endl;
+        VN_WARNING(xmlArea) << "no unitgroups" << endl;
         return;
     }
     for (int i = 0; i < list.count(); i++) {
         const QDomElement e = list.item(i).toElement();
         if (e.isNull()) {
-            vnError(xmlArea) << "[" << Q_FUNC_INFO << "] " << i << " is not an element" << endl;
+            VN_ERROR(xmlArea) << i << " is not an element" << endl;
             return;
         }
         if (!e.hasAttribute(QStringLiteral("Id"))) {
-            vnError(xmlArea) << "[" << Q_FUNC_INFO << "] " << "missing attribute: Id for Group " << i << endl;
+            VN_ERROR(xmlArea) << "missing attribute: Id for Group " << i << endl;
             continue;
         }
         bool ok = false;
         const int id = e.attribute(QStringLiteral("Id")).toInt(&ok);
         if (!ok) {
-            vnError(xmlArea) << "[" << Q_FUNC_INFO << "] " << "Invalid Id for Group " << i << endl;
+            VN_ERROR(xmlArea) << "Invalid Id for Group " << i << endl;
             continue;
         }
         // A save file names the group; only the ten that exist can take it.
         if (id < 0 || id >= groupCount) {
-            vnError(xmlArea) << "[" << Q_FUNC_INFO << "] " << "Invalid group " << id << endl;
+            VN_ERROR(xmlArea) << "Invalid group " << id << endl;
             continue;
         }
         d->mGroups[id]->loadFromXML(e, false);

@@ -96,7 +96,7 @@ QWidget* VornaMiniMap::mapArea() const
 void VornaMiniMap::setMap(VornaMap* map)
 {
     if (!map)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL map" << endl;
+        VN_WARNING() << "NULL map" << endl;
     mMap = map;
 }
 
@@ -194,7 +194,7 @@ void VornaMiniMap::setPoint(int x, int y, const QColor& color)
     VN_CHECK_POINTER(ground());
     QColor c = color;
     if (!c.isValid()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid color" << endl;
+        VN_WARNING() << "invalid color" << endl;
         c = Qt::black;
     }
     const int s = int(d->mZoom * d->mScale);
@@ -221,7 +221,7 @@ void VornaMiniMap::updateCell(int x, int y)
     VN_CHECK_POINTER(ground());
     Cell* c = map()->cell(x, y);
     if (!c) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << x << "," << y << " is no valid cell!" << endl;
+        VN_ERROR() << x << "," << y << " is no valid cell!" << endl;
         return;
     }
     if (mLocalPlayer && mLocalPlayer->isFogged(x, y)) {
@@ -337,7 +337,7 @@ void VornaMiniMap::slotFog(int x, int y)
     if (!mUseFog)
         return;
     if (!map()->cell(x, y)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid cell " << x << "," << y << endl;
+        VN_ERROR() << "invalid cell " << x << "," << y << endl;
         return;
     }
     setPoint(x, y, Qt::black);
@@ -349,7 +349,7 @@ void VornaMiniMap::slotUnfog(int x, int y)
     if (!mUseFog)
         return;
     if (!map()->cell(x, y)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid cell " << x << "," << y << endl;
+        VN_ERROR() << "invalid cell " << x << "," << y << endl;
         return;
     }
     drawUnfogged(x, y);
@@ -404,7 +404,7 @@ QPixmap VornaMiniMap::pixmapFromTheme(const QString& file, const QString& theme)
     path = VnStandardDirs::global()->locate(QStringLiteral("data"), pattern.arg(QStringLiteral("standard")).arg(file));
     if (!path.isEmpty() && QFile::exists(path))
         return QPixmap(path);
-    vnError() << "[" << Q_FUNC_INFO << "] " << "Can't find " << path << " in " << theme << " or standard" << endl;
+    VN_ERROR() << "Can't find " << path << " in " << theme << " or standard" << endl;
     return QPixmap();
 }
 
@@ -415,7 +415,7 @@ void VornaMiniMap::setPixmapTheme(const QString& theme)
         delete d->mLogo;
         d->mLogo = new QPixmap(logo);
     } else {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load minimap-logo.png from " << theme << endl;
+        VN_ERROR() << "Could not load minimap-logo.png from " << theme << endl;
         if (!d->mLogo) {
             d->mLogo = new QPixmap(100, 100);
             d->mLogo->fill(Qt::red);
@@ -430,7 +430,7 @@ void VornaMiniMap::setPixmapTheme(const QString& theme)
     for (const auto& b : buttons) {
         QPixmap p = pixmapFromTheme(QLatin1String(b.file), theme);
         if (p.isNull()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load " << b.file << " from " << theme << endl;
+            VN_ERROR() << "Could not load " << b.file << " from " << theme << endl;
             continue;
         }
         b.button->setIcon(QIcon(p));
@@ -517,7 +517,7 @@ void VornaMiniMap::paintMapArea()
     } else if (d->mLogo && !d->mLogo->isNull()) {
         p.drawPixmap(0, 0, *d->mLogo);
     } else {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "oops - invalid logo for minimap" << endl;
+        VN_WARNING() << "oops - invalid logo for minimap" << endl;
     }
 }
 

@@ -142,7 +142,7 @@ void VornaWidget::initPlayer()
     VornaWidgetBase::initPlayer();
     Player* player = localPlayer();
     if (!player) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL local player" << endl;
+        VN_ERROR() << "NULL local player" << endl;
         return;
     }
     connect(player, &Player::signalUnfog, this, &VornaWidget::slotUnfog, Qt::UniqueConnection);
@@ -176,7 +176,7 @@ void VornaWidget::slotChangeCursor(int mode, const QString& cursorDir)
         vnConfig()->setCursorDir(dir);
         return;
     }
-    vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load cursor mode " << mode << " from " << dir << endl;
+    VN_ERROR() << "Could not load cursor mode " << mode << " from " << dir << endl;
     delete cursor;
     if (!this->cursor() && mode != 1)
         slotChangeCursor(1, QString());
@@ -197,11 +197,11 @@ void VornaWidget::saveConfig()
 {
     Vorna* game = Vorna::vorna();
     if (!game) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL game" << endl;
+        VN_ERROR() << "NULL game" << endl;
         return;
     }
     if (!localPlayer()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL local player" << endl;
+        VN_ERROR() << "NULL local player" << endl;
         return;
     }
     VornaWidgetBase::saveConfig();
@@ -213,7 +213,7 @@ void VornaWidget::slotGamePreferences()
 {
     OptionsDialog* dialog = createOptionsDialog(false);
     if (!dialog) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL options dialog" << endl;
+        VN_ERROR() << "NULL options dialog" << endl;
         return;
     }
     dialog->show();
@@ -232,7 +232,7 @@ void VornaWidget::slotPlayerKilled(Player*)
         }
     }
     if (left == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "no player left ?!" << endl;
+        VN_ERROR() << "no player left ?!" << endl;
         return;
     }
     if (left > 1)

@@ -149,7 +149,7 @@ void VornaWidgetBase::setDisplayManager(VnDisplayManager* displayManager)
     if (!mDisplayManager)
         return;
     if (mDisplayManager->parentWidget())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "the displaymanager already has a parent - reparenting..." << endl;
+        VN_ERROR() << "the displaymanager already has a parent - reparenting..." << endl;
     mDisplayManager->setParent(this);
     mDisplayManager->move(0, 0);
     mDisplayManager->show();
@@ -180,7 +180,7 @@ void VornaWidgetBase::setLocalPlayerRecursively(Player* player)
         mDisplayManager->setLocalPlayer(player);
     Vorna* game = Vorna::vorna();
     if (!game) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL game object" << endl;
+        VN_ERROR() << "NULL game object" << endl;
         return;
     }
     game->setLocalPlayer(player);
@@ -317,7 +317,7 @@ void VornaWidgetBase::initMap()
     Vorna* game = Vorna::vorna();
     VN_CHECK_POINTER(Vorna::vorna());
     if (!game->playField() || !game->playField()->map()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL playfield" << endl;
+        VN_ERROR() << "NULL playfield" << endl;
         return;
     }
     VornaMap* map = game->playField()->map();
@@ -337,7 +337,7 @@ void VornaWidgetBase::initMap()
 void VornaWidgetBase::initPlayer()
 {
     if (!mLocalPlayer) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL local player" << endl;
+        VN_ERROR() << "NULL local player" << endl;
         return;
     }
     setLocalPlayerRecursively(mLocalPlayer);
@@ -375,7 +375,7 @@ void VornaWidgetBase::initLocalPlayerInput()
 void VornaWidgetBase::initBigDisplay(VornaBigDisplayBase* display)
 {
     if (!display) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL display" << endl;
+        VN_ERROR() << "NULL display" << endl;
         return;
     }
     if (display->isInitialized())
@@ -466,7 +466,7 @@ VornaScript* VornaWidgetBase::localPlayerScript() const
 void VornaWidgetBase::changeCursor(VornaCursor* cursor)
 {
     if (!cursor) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cursor" << endl;
+        VN_ERROR() << "NULL cursor" << endl;
         return;
     }
     // The views hold the old cursor until they are given the new one.
@@ -485,11 +485,11 @@ void VornaWidgetBase::quitGame()
 void VornaWidgetBase::saveConfig()
 {
     if (!Vorna::vorna()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL game" << endl;
+        VN_ERROR() << "NULL game" << endl;
         return;
     }
     if (!mLocalPlayer) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL local player" << endl;
+        VN_ERROR() << "NULL local player" << endl;
         return;
     }
 }
@@ -641,7 +641,7 @@ QString VornaWidgetBase::locateXMLFile(const QString& file)
 {
     const QString path = VnStandardDirs::global()->locate(QStringLiteral("data"), QStringLiteral("vorna/") + file);
     if (path.isEmpty())
-        vnError() << "[" << Q_FUNC_INFO << "] " << "cannot find vorna/" << file << endl;
+        VN_ERROR() << "cannot find vorna/" << file << endl;
     return path;
 }
 
@@ -649,7 +649,7 @@ void VornaWidgetBase::setActionEnabled(const char* name, bool enabled)
 {
     QAction* a = actionCollection()->action(QString::fromLatin1(name));
     if (!a) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL " << name << " action" << endl;
+        VN_ERROR() << "NULL " << name << " action" << endl;
         return;
     }
     a->setEnabled(enabled);
@@ -714,7 +714,7 @@ void VornaWidgetBase::slotPlayerLeftGame(KPlayer* player)
         delete menu;
         return;
     }
-    vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL player debug menu" << endl;
+    VN_WARNING() << "NULL player debug menu" << endl;
 }
 
 void VornaWidgetBase::slotDebugPlayer(int index)
@@ -734,11 +734,11 @@ void VornaWidgetBase::debugPlayer(QMenu* popup, int index)
         }
     }
     if (!found || !player) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "player not found" << endl;
+        VN_ERROR() << "player not found" << endl;
         return;
     }
     if (index < 0 || index >= kDebugPlayerItemCount) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unknown index " << index << endl;
+        VN_ERROR() << "unknown index " << index << endl;
         return;
     }
     VN_CHECK_POINTER(Vorna::vorna());
@@ -849,19 +849,19 @@ void VornaWidgetBase::slotGrabScreenshot()
     VN_CHECK_POINTER(displayManager()->activeDisplay());
     const QImage image = grabWindowImage();
     if (image.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL image returned" << endl;
+        VN_ERROR() << "NULL image returned" << endl;
         return;
     }
     const QString file = findSaveFileName(QStringLiteral("vorna"), QStringLiteral("jpg"));
     if (file.isNull()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Can't find free filename???" << endl;
+        VN_WARNING() << "Can't find free filename???" << endl;
         return;
     }
     QString message;
     if (image.save(file, "JPEG", 90)) {
         message = i18n("Screenshot saved to %1", file);
     } else {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error saving screenshot to " << file << endl;
+        VN_ERROR() << "Error saving screenshot to " << file << endl;
         message = i18n("An error occured while saving screenshot to %1", file);
     }
     VN_CHECK_POINTER(Vorna::vorna());
@@ -872,14 +872,14 @@ void VornaWidgetBase::slotGrabProfiling()
 {
     const QString file = findSaveFileName(QStringLiteral("vnprofiling"), QStringLiteral("vnprof"));
     if (file.isNull()) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Can't find free filename???" << endl;
+        VN_WARNING() << "Can't find free filename???" << endl;
         return;
     }
     QString message;
     if (vnProfiling() && vnProfiling()->saveToFile(file)) {
         message = i18n("Profiling log saved to %1", file);
     } else {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Error saving profiling to " << file << endl;
+        VN_ERROR() << "Error saving profiling to " << file << endl;
         message = i18n("An error occured while saving profiling log to %1", file);
     }
     VN_CHECK_POINTER(Vorna::vorna());
@@ -915,16 +915,16 @@ void VornaWidgetBase::slotUnfogAll(Player* player)
 {
     Vorna* game = Vorna::vorna();
     if (!game) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL game" << endl;
+        VN_ERROR() << "NULL game" << endl;
         return;
     }
     if (!game->playField()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL playField" << endl;
+        VN_ERROR() << "NULL playField" << endl;
         return;
     }
     VornaMap* map = game->playField()->map();
     if (!map) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL map" << endl;
+        VN_ERROR() << "NULL map" << endl;
         return;
     }
     QList<Player*> players;
@@ -962,14 +962,14 @@ void VornaWidgetBase::slotPlayerPropertyChanged(KGamePropertyBase* property, KPl
 void VornaWidgetBase::slotItemAdded(VornaItem* item)
 {
     if (!item) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL item" << endl;
+        VN_ERROR() << "NULL item" << endl;
         return;
     }
     if (item->rtti() < kFirstUnitRtti)
         return;
     Player* owner = item->owner();
     if (!owner) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL owner" << endl;
+        VN_ERROR() << "NULL owner" << endl;
         return;
     }
     if (owner == mLocalPlayer)
@@ -1058,7 +1058,7 @@ void VornaWidgetBase::slotCmdBackgroundChanged(const QString& file)
     if (!file.isEmpty()) {
         const QPixmap pixmap(file);
         if (pixmap.isNull()) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Could not load " << file << endl;
+            VN_ERROR() << "Could not load " << file << endl;
         } else {
             QPalette palette = frame->palette();
             palette.setBrush(QPalette::Window, QBrush(pixmap));

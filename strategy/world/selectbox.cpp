@@ -131,7 +131,7 @@ unsigned int SelectBoxData::list(double factor)
         loadBoxes();
     }
     if (!mBoxes.contains(l)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to generate a SelectBox for "
+        VN_ERROR() << "Unable to generate a SelectBox for "
                   << QString::number(factor, 'g', 6) << endl;
         return 0;
     }
@@ -142,13 +142,13 @@ void SelectBoxData::loadBoxes()
 {
     const GLuint base = glGenLists(levels());
     if (mTextures) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "textures loaded before" << endl;
+        VN_WARNING() << "textures loaded before" << endl;
         delete mTextures;
     }
     glEnable(GL_TEXTURE_2D);
     mTextures = new VornaTextureArray(QList<QImage>() << gradientImage(), true, false);
     if (mTextures->count() == 0 || mTextures->texture(0) == 0)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "textures got loaded improperly" << endl;
+        VN_WARNING() << "textures got loaded improperly" << endl;
     mCompileCount++;
     for (int i = 0; i < levels(); i++) {
         glNewList(base + i, GL_COMPILE);

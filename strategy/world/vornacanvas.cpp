@@ -361,7 +361,7 @@ const float* VornaCanvas::heightMap() const
 Cell* VornaCanvas::cell(int x, int y) const
 {
     if (!d->mMap) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL map" << endl;
+        VN_ERROR() << "NULL map" << endl;
         return nullptr;
     }
     return d->mMap->cell(x, y);
@@ -370,7 +370,7 @@ Cell* VornaCanvas::cell(int x, int y) const
 Cell* VornaCanvas::cells() const
 {
     if (!d->mMap) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: d->mMap" << endl;
+        VN_ERROR() << "NULL pointer: d->mMap" << endl;
         return nullptr;
     }
     return d->mMap->cells();
@@ -401,7 +401,7 @@ bool VornaCanvas::onCanvas(const VnVector3& pos) const
 float VornaCanvas::heightAtCorner(int x, int y) const
 {
     if (!d->mMap) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: map()" << endl;
+        VN_ERROR() << "NULL pointer: map()" << endl;
         return 1.0f;
     }
     return d->mMap->heightAtCorner(x, y);
@@ -410,7 +410,7 @@ float VornaCanvas::heightAtCorner(int x, int y) const
 void VornaCanvas::setHeightAtCorner(int x, int y, float height)
 {
     if (!d->mMap) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: map()" << endl;
+        VN_ERROR() << "NULL pointer: map()" << endl;
         return;
     }
     d->mMap->setHeightAtCorner(x, y, height);
@@ -437,7 +437,7 @@ void VornaCanvas::addToCells(VornaItem* item)
     for (int i = 0; i < cells->count(); i++) {
         Cell* c = cells->at(i);
         if (!c) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cell at " << i << endl;
+            VN_ERROR() << "NULL cell at " << i << endl;
             continue;
         }
         c->items()->append(item);
@@ -452,7 +452,7 @@ void VornaCanvas::removeFromCells(VornaItem* item)
     for (int i = 0; i < cells->count(); i++) {
         Cell* c = cells->at(i);
         if (!c) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cell at " << i << endl;
+            VN_ERROR() << "NULL cell at " << i << endl;
             continue;
         }
         c->items()->removeAll(item);
@@ -471,7 +471,7 @@ bool VornaCanvas::canGo(const UnitProperties* prop, const QRect& rect) const
         do {
             Cell* c = cell(cx, cy);
             if (!c) {
-                vnError() << "[" << Q_FUNC_INFO << "] " << "NULL cell" << endl;
+                VN_ERROR() << "NULL cell" << endl;
                 return false;
             }
             if (!c->canGo(prop))
@@ -486,11 +486,11 @@ bool VornaCanvas::canGo(const UnitProperties* prop, const QRect& rect) const
 bool VornaCanvas::canPlaceUnitAtCell(const UnitProperties* prop, const QPoint& cellPos, ProductionPlugin* factory) const
 {
     if (prop->unitWidth() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "null width for " << prop->typeId() << endl;
+        VN_ERROR() << "null width for " << prop->typeId() << endl;
         return false;
     }
     if (prop->unitHeight() == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "null height for " << prop->typeId() << endl;
+        VN_ERROR() << "null height for " << prop->typeId() << endl;
         return false;
     }
     const VnVector3 point(float(cellPos.x() * 48), float(cellPos.y() * 48), 0.0f);
@@ -512,7 +512,7 @@ bool VornaCanvas::canPlaceUnitAtCell(const UnitProperties* prop, const QPoint& c
     }
     Unit* factoryUnit = factory->unit();
     if (!factoryUnit) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "production plugin has NULL owner" << endl;
+        VN_ERROR() << "production plugin has NULL owner" << endl;
         return false;
     }
     const QRect fr = factoryUnit->boundingRect();
@@ -553,7 +553,7 @@ void VornaCanvas::unitMoved(Unit* unit, float oldX, float oldY)
 void VornaCanvas::shotHit(VornaShot* shot)
 {
     if (!shot) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL shot" << endl;
+        VN_ERROR() << "NULL shot" << endl;
         return;
     }
     if (QList<VornaParticleSystem*>* systems = shot->particleSystems()) {
@@ -755,13 +755,13 @@ VornaItem* VornaCanvas::createNewItem(int rtti, Player* owner, const ItemType& t
         return item;
     Unit* unit = static_cast<Unit*>(item);
     if (unit->owner() != owner) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unexpected owner for new unit" << endl;
+        VN_ERROR() << "unexpected owner for new unit" << endl;
         return unit;
     }
     owner->addUnit(unit, -1);
     SpeciesTheme* theme = owner->speciesTheme();
     if (!theme) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL speciesTheme" << endl;
+        VN_ERROR() << "NULL speciesTheme" << endl;
         return unit;
     }
     theme->loadNewUnit(unit);
@@ -779,11 +779,11 @@ VornaItem* VornaCanvas::createNewItem(int rtti, Player* owner, const ItemType& t
 VornaItem* VornaCanvas::createItem(int rtti, Player* owner, const ItemType& type, const VnVector3& pos, unsigned long id)
 {
     if (!onCanvas(pos)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << pos.debugString(6) << " is not on the canvas" << endl;
+        VN_ERROR() << pos.debugString(6) << " is not on the canvas" << endl;
         return nullptr;
     }
     if (id == 0) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "id==0 is invalid." << endl;
+        VN_ERROR() << "id==0 is invalid." << endl;
         return nullptr;
     }
     VornaItem* item = nullptr;
@@ -812,7 +812,7 @@ Unit* VornaCanvas::createUnit(Player* owner, unsigned long unitType)
     }
     const UnitProperties* prop = theme->unitProperties(unitType);
     if (!prop) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unknown unitType " << unitType << endl;
+        VN_ERROR() << "Unknown unitType " << unitType << endl;
         return nullptr;
     }
     Unit* unit = nullptr;
@@ -821,7 +821,7 @@ Unit* VornaCanvas::createUnit(Player* owner, unsigned long unitType)
     else if (prop->isFacility())
         unit = new Facility(prop, owner, this);
     else {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid unit type " << unitType << endl;
+        VN_ERROR() << "invalid unit type " << unitType << endl;
         return nullptr;
     }
     theme->loadNewUnit(unit);
@@ -850,7 +850,7 @@ VornaShot* VornaCanvas::createShot(Player* owner, unsigned long shotType, unsign
         return new VornaShotFragment(owner, this, model);
     }
     if (shotType > VornaShot::ShotFragment) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid type: " << shotType << endl;
+        VN_ERROR() << "Invalid type: " << shotType << endl;
         return nullptr;
     }
     const UnitProperties* unitProperties = t->unitProperties(unitType);
@@ -894,15 +894,15 @@ bool VornaCanvas::saveAsXML(QDomElement& root)
     for (VornaItem* item : d->mAnimations) {
         Player* owner = item->owner();
         if (item->rtti() == 150 && !owner) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: s->owner()" << endl;
+            VN_ERROR() << "NULL pointer: s->owner()" << endl;
             continue;
         }
         if (item->rtti() > 199 && !owner) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: u->owner()" << endl;
+            VN_ERROR() << "NULL pointer: u->owner()" << endl;
             continue;
         }
         if ((item->rtti() != 150 && item->rtti() < 200) || !itemsByPlayer.contains(owner->id())) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "no Items element found" << endl;
+            VN_ERROR() << "no Items element found" << endl;
             continue;
         }
         QDomElement element = doc.createElement(QStringLiteral("Item"));
@@ -911,13 +911,13 @@ bool VornaCanvas::saveAsXML(QDomElement& root)
         if (item->saveAsXML(element))
             itemsByPlayer[owner->id()].appendChild(element);
         else
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Could not save item " << (void*)item << endl;
+            VN_ERROR() << "Could not save item " << (void*)item << endl;
     }
     QDomElement handler = doc.createElement(QStringLiteral("DataHandler"));
     root.appendChild(handler);
     VornaPropertyXML propertyXML;
     if (!propertyXML.saveAsXML(handler, d->mPropertyHandler)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "unable to save the datahandler" << endl;
+        VN_ERROR() << "unable to save the datahandler" << endl;
         return false;
     }
     return true;
@@ -934,21 +934,21 @@ unsigned long VornaCanvas::highestItemId() const
 bool VornaCanvas::loadFromXML(const QDomElement& root)
 {
     if (root.isNull()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "NULL root node" << endl;
+        VN_ERROR(260) << "NULL root node" << endl;
         return false;
     }
     if (!loadItemsFromXML(root)) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "unable to load items from XML" << endl;
+        VN_ERROR(260) << "unable to load items from XML" << endl;
         return false;
     }
     const QDomElement handler = root.namedItem(QStringLiteral("DataHandler")).toElement();
     if (handler.isNull()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "DataHandler not found" << endl;
+        VN_ERROR(260) << "DataHandler not found" << endl;
         return false;
     }
     VornaPropertyXML propertyXML;
     if (!propertyXML.loadFromXML(handler, d->mPropertyHandler)) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "unable to load the datahandler" << endl;
+        VN_ERROR(260) << "unable to load the datahandler" << endl;
         return false;
     }
     // A document whose counter lags behind its items would hand out ids
@@ -970,13 +970,13 @@ bool VornaCanvas::loadItemsFromXML(const QDomElement& root)
     for (int i = 0; i < list.count(); i++) {
         const QDomElement e = list.item(i).toElement();
         if (e.isNull()) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "Items tag is not an element" << endl;
+            VN_ERROR(260) << "Items tag is not an element" << endl;
             continue;
         }
         bool ok = false;
         const unsigned int id = e.attribute(QStringLiteral("Id")).toUInt(&ok);
         if (!ok) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "Id of Items Tag " << i << " is not a valid number" << endl;
+            VN_ERROR(260) << "Id of Items Tag " << i << " is not a valid number" << endl;
             continue;
         }
         Player* player = Vorna::vorna() ? Vorna::vorna()->findPlayer(id) : nullptr;
@@ -992,17 +992,17 @@ bool VornaCanvas::loadItemsFromXML(const QDomElement& root)
                 items.append(item);
                 elements.append(ie);
             } else {
-                vnError(260) << "[" << Q_FUNC_INFO << "] " << "failed creating item " << j << endl;
+                VN_ERROR(260) << "failed creating item " << j << endl;
             }
         }
     }
     if (items.count() != elements.count()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "item count != element count" << endl;
+        VN_ERROR(260) << "item count != element count" << endl;
         return false;
     }
     for (int i = 0; i < items.count(); i++) {
         if (!loadItemFromXML(elements.at(i), items.at(i)))
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "failed loading item" << endl;
+            VN_ERROR(260) << "failed loading item" << endl;
     }
     // A wreck is as its destruction left it: the systems it carried were
     // let go of then, and a type without wreckage hid it; and as the
@@ -1044,18 +1044,18 @@ VornaItem* VornaCanvas::createItemFromXML(const QDomElement& e, Player* owner)
     bool ok = false;
     const int rtti = e.attribute(QStringLiteral("Rtti")).toInt(&ok);
     if (!ok) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Rtti attribute of Item is not a valid number" << endl;
+        VN_ERROR(260) << "Rtti attribute of Item is not a valid number" << endl;
         return nullptr;
     }
     const bool hasType = e.hasAttribute(QStringLiteral("Type"));
     const bool hasUnitType = e.hasAttribute(QStringLiteral("UnitType"));
     if (!hasType && !hasUnitType) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "missing attribute: Type for Item tag" << endl;
+        VN_ERROR(260) << "missing attribute: Type for Item tag" << endl;
         return nullptr;
     }
     const unsigned long typeId = e.attribute(hasType ? QStringLiteral("Type") : QStringLiteral("UnitType")).toULong(&ok);
     if (!ok) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid Type number for Item tag" << endl;
+        VN_ERROR(260) << "Invalid Type number for Item tag" << endl;
         return nullptr;
     }
     unsigned long group = 0;
@@ -1066,7 +1066,7 @@ VornaItem* VornaCanvas::createItemFromXML(const QDomElement& e, Player* owner)
     else
         ok = true;
     if (!ok) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid Group number for Item tag" << endl;
+        VN_ERROR(260) << "Invalid Group number for Item tag" << endl;
         return nullptr;
     }
     unsigned long groupType = 0;
@@ -1077,30 +1077,30 @@ VornaItem* VornaCanvas::createItemFromXML(const QDomElement& e, Player* owner)
     else
         ok = true;
     if (!ok) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid GroupType number for Item tag" << endl;
+        VN_ERROR(260) << "Invalid GroupType number for Item tag" << endl;
         return nullptr;
     }
     // A position that is not a finite number is as unusable as a missing one.
     const float x = e.attribute(QStringLiteral("x")).toFloat(&ok);
     if (!ok || !std::isfinite(x)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "x attribute for Item tag missing or invalid" << endl;
+        VN_ERROR() << "x attribute for Item tag missing or invalid" << endl;
         return nullptr;
     }
     const float y = e.attribute(QStringLiteral("y")).toFloat(&ok);
     if (!ok || !std::isfinite(y)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "y attribute for Item tag missing or invalid" << endl;
+        VN_ERROR() << "y attribute for Item tag missing or invalid" << endl;
         return nullptr;
     }
     float z = e.attribute(QStringLiteral("z")).toFloat(&ok);
     if (!ok || !std::isfinite(z))
         z = 0.0f;
     if (!e.hasAttribute(QStringLiteral("Id"))) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "missing attribute: Id for Item tag" << endl;
+        VN_ERROR(260) << "missing attribute: Id for Item tag" << endl;
         return nullptr;
     }
     unsigned long id = e.attribute(QStringLiteral("Id")).toULong(&ok);
     if (!ok) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid Id number for Item tag" << endl;
+        VN_ERROR(260) << "Invalid Id number for Item tag" << endl;
         return nullptr;
     }
     if (id == 0)
@@ -1108,29 +1108,29 @@ VornaItem* VornaCanvas::createItemFromXML(const QDomElement& e, Player* owner)
     // Two items under one id would make every lookup by id ambiguous.
     for (VornaItem* other : d->mAllItems) {
         if (other->id() == id) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "item id " << id << " is already in use" << endl;
+            VN_ERROR(260) << "item id " << id << " is already in use" << endl;
             return nullptr;
         }
     }
     const VnVector3 pos(x, y, z);
     if (rtti <= 199) {
         if (rtti != 150) {
-            vnError(260) << "[" << Q_FUNC_INFO << "] " << "unknown Rtti " << rtti << endl;
+            VN_ERROR(260) << "unknown Rtti " << rtti << endl;
             return nullptr;
         }
         VornaItem* item = createItem(150, owner, ItemType(typeId, group, groupType), pos, id);
         if (!item)
-            vnError() << "[" << Q_FUNC_INFO << "] " << "Invalid shot - type=" << typeId << " group=" << group
+            VN_ERROR() << "Invalid shot - type=" << typeId << " group=" << group
                       << " groupType=" << groupType << endl;
         return item;
     }
     if (!e.hasAttribute(QStringLiteral("DataHandlerId"))) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "missing attribute: DataHandlerId for Item tag" << endl;
+        VN_ERROR(260) << "missing attribute: DataHandlerId for Item tag" << endl;
         return nullptr;
     }
     const int dataHandlerId = e.attribute(QStringLiteral("DataHandlerId")).toInt(&ok);
     if (!ok) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "Invalid DataHandlerId number for Item tag" << endl;
+        VN_ERROR(260) << "Invalid DataHandlerId number for Item tag" << endl;
         return nullptr;
     }
     VornaItem* item = createItem(200 + int(typeId), owner, ItemType(typeId, 0, 0), pos, id);
@@ -1156,7 +1156,7 @@ bool VornaCanvas::loadItemFromXML(const QDomElement& e, VornaItem* object)
         return false;
     if (object->loadFromXML(e))
         return true;
-    vnError(260) << "[" << Q_FUNC_INFO << "] " << "Could not load item correctly" << endl;
+    VN_ERROR(260) << "Could not load item correctly" << endl;
     if (object->rtti() <= 199 || !object->owner())
         return false;
     Unit* unit = static_cast<Unit*>(object);

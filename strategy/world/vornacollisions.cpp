@@ -20,7 +20,7 @@ int ceilCells(int n)
 Cell* VornaCollisions::cell(int x, int y) const
 {
     if (!mMap) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: map()" << endl;
+        VN_ERROR() << "NULL pointer: map()" << endl;
         return nullptr;
     }
     return mMap->cell(x, y);
@@ -32,7 +32,7 @@ VnItemList* VornaCollisions::collisionsAtCells(const QVector<Cell*>* cells, cons
     if (!cells || cells->isEmpty())
         return result;
     if (!mMap) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: map()" << endl;
+        VN_ERROR() << "NULL pointer: map()" << endl;
         return result;
     }
     // The set beside the ordered result keeps an item on several cells from
@@ -41,7 +41,7 @@ VnItemList* VornaCollisions::collisionsAtCells(const QVector<Cell*>* cells, cons
     for (int i = 0; i < cells->count(); i++) {
         Cell* c = cells->at(i);
         if (!c) {
-            vnError(310) << "[" << Q_FUNC_INFO << "] " << "invalid cell at " << i << endl;
+            VN_ERROR(310) << "invalid cell at " << i << endl;
             continue;
         }
         for (VornaItem* other : *c->items()) {
@@ -59,7 +59,7 @@ VnItemList* VornaCollisions::collisionsAtCells(const QVector<Cell*>* cells, cons
 VnItemList* VornaCollisions::collisionsAtCells(const QRect& cellRect, const VornaItem* item, bool exact) const
 {
     if (!mMap) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: map()" << endl;
+        VN_ERROR() << "NULL pointer: map()" << endl;
         return new VnItemList();
     }
     const int left = std::max(cellRect.left(), 0);
@@ -74,12 +74,12 @@ VnItemList* VornaCollisions::collisionsAtCells(const QRect& cellRect, const Vorn
     for (int x = left; x <= right; x++) {
         for (int y = top; y <= bottom; y++, n++) {
             if (x >= int(mMap->width()) || y >= int(mMap->height())) {
-                vnError(310) << "[" << Q_FUNC_INFO << "] " << "not a valid cell: " << x << "," << y << endl;
+                VN_ERROR(310) << "not a valid cell: " << x << "," << y << endl;
                 continue;
             }
             Cell* c = mMap->cell(x, y);
             if (!c)
-                vnError(310) << "[" << Q_FUNC_INFO << "] " << "NULL cell (although the coordinates should be valid: "
+                VN_ERROR(310) << "NULL cell (although the coordinates should be valid: "
                              << x << "," << y << ")" << endl;
             cells[n] = c;
         }
@@ -103,7 +103,7 @@ VnItemList* VornaCollisions::collisionsAtCell(int x, int y) const
 {
     Cell* c = cell(x, y);
     if (!c) {
-        vnWarning(310) << "[" << Q_FUNC_INFO << "] " << "NULL cell: " << x << "," << y << endl;
+        VN_WARNING(310) << "NULL cell: " << x << "," << y << endl;
         return new VnItemList();
     }
     QVector<Cell*> cells(1, c);
@@ -210,7 +210,7 @@ bool VornaCollisions::cellOccupied(int x, int y, Unit* unit, bool excludeMoving)
         return cellOccupied(x, y);
     Cell* c = mMap ? mMap->cell(x, y) : nullptr;
     if (!c) {
-        vnError(310) << "[" << Q_FUNC_INFO << "] " << "NULL cell" << endl;
+        VN_ERROR(310) << "NULL cell" << endl;
         return true;
     }
     return c->items()->isOccupied(unit, !excludeMoving);

@@ -20,14 +20,14 @@ VornaItem::VornaItem(Player* owner, VornaModel* model, VornaCanvas* canvas)
     if (mCanvas)
         mCanvas->addItem(this);
     else
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL canvas" << endl;
+        VN_WARNING() << "NULL canvas" << endl;
     if (mModel) {
         setAnimationMode(0);
         VnFrame* f = mModel->constructionSteps() > 0 ? mModel->constructionStep(mGLConstructionStep)
                                                      : mModel->frame(mFrame);
         setCurrentFrame(f);
     } else {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL model - we will crash!" << endl;
+        VN_ERROR() << "NULL model - we will crash!" << endl;
     }
 }
 
@@ -192,7 +192,7 @@ unsigned int VornaItem::glConstructionSteps() const
 void VornaItem::setCurrentFrame(VnFrame* frame)
 {
     if (!frame) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL frame" << endl;
+        VN_ERROR() << "NULL frame" << endl;
         return;
     }
     mCurrentFrame = frame;
@@ -208,7 +208,7 @@ void VornaItem::setFrame(int frame)
         return;
     VnFrame* f = frame >= 0 ? mModel->frame(frame) : nullptr;
     if (!f) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "invalid frame " << frame << endl;
+        VN_WARNING() << "invalid frame " << frame << endl;
         return;
     }
     setCurrentFrame(f);
@@ -225,7 +225,7 @@ void VornaItem::setAnimationMode(int mode)
             return;
         animation = mModel->animation(0);
         if (!animation) {
-            vnError() << "[" << Q_FUNC_INFO << "] " << "NULL default animation mode!" << endl;
+            VN_ERROR() << "NULL default animation mode!" << endl;
             return;
         }
     }
@@ -251,7 +251,7 @@ void VornaItem::setGLConstructionStep(unsigned int step)
 {
     VnFrame* f = mModel ? mModel->constructionStep(step) : nullptr;
     if (!f) {
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "NULL construction step " << step << endl;
+        VN_WARNING() << "NULL construction step " << step << endl;
         return;
     }
     setCurrentFrame(f);
@@ -312,7 +312,7 @@ void VornaItem::rotateParticleSystems(float angle, float x, float y, float z)
 bool VornaItem::saveAsXML(QDomElement& root)
 {
     if (root.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL root node" << endl;
+        VN_ERROR() << "NULL root node" << endl;
         return false;
     }
     root.setAttribute(QStringLiteral("Rtti"), rtti());
@@ -323,7 +323,7 @@ bool VornaItem::saveAsXML(QDomElement& root)
     QDomElement handler = root.ownerDocument().createElement(QStringLiteral("DataHandler"));
     VornaCustomPropertyXML propertyXML;
     if (!propertyXML.saveAsXML(handler, dataHandler())) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Unable to save datahandler of item" << endl;
+        VN_ERROR() << "Unable to save datahandler of item" << endl;
         return false;
     }
     root.setAttribute(QStringLiteral("DataHandlerId"), dataHandler()->id());
@@ -334,17 +334,17 @@ bool VornaItem::saveAsXML(QDomElement& root)
 bool VornaItem::loadFromXML(const QDomElement& root)
 {
     if (root.isNull()) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL root node" << endl;
+        VN_ERROR() << "NULL root node" << endl;
         return false;
     }
     const QDomElement handler = root.namedItem(QStringLiteral("DataHandler")).toElement();
     if (handler.isNull()) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "No DataHandler tag found for Item" << endl;
+        VN_ERROR(260) << "No DataHandler tag found for Item" << endl;
         return false;
     }
     VornaCustomPropertyXML propertyXML;
     if (!propertyXML.loadFromXML(handler, dataHandler())) {
-        vnError(260) << "[" << Q_FUNC_INFO << "] " << "unable to load item data handler" << endl;
+        VN_ERROR(260) << "unable to load item data handler" << endl;
         return false;
     }
     return true;

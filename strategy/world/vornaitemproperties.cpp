@@ -44,8 +44,8 @@ void VornaItemProperties::addPropertyId(int id, const QString& name)
 {
     initStatic();
     if (mPropertyMap->contains(id)) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Cannot add " << id << " twice!" << endl;
-        vnError() << "[" << Q_FUNC_INFO << "] " << "Existing name: " << mPropertyMap->value(id)
+        VN_ERROR() << "Cannot add " << id << " twice!" << endl;
+        VN_ERROR() << "Existing name: " << mPropertyMap->value(id)
                   << " ; provided name: " << name << endl;
         return;
     }
@@ -61,14 +61,14 @@ QString VornaItemProperties::propertyName(int id)
 void VornaItemProperties::registerData(KGamePropertyBase* prop, int id, bool local)
 {
     if (!prop) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "NULL property" << endl;
+        VN_ERROR() << "NULL property" << endl;
         return;
     }
     if (id < KGamePropertyBase::IdUser)
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "ID < KGamePropertyBase::IdUser" << endl;
+        VN_WARNING() << "ID < KGamePropertyBase::IdUser" << endl;
     const QString name = propertyName(id);
     if (name.isEmpty())
-        vnWarning() << "[" << Q_FUNC_INFO << "] " << "Invalid property name for " << id << endl;
+        VN_WARNING() << "Invalid property name for " << id << endl;
     prop->registerData(id, mDataHandler,
                        local ? KGamePropertyBase::PolicyLocal : KGamePropertyBase::PolicyClean, name);
 }

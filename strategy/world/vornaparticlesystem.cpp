@@ -64,7 +64,7 @@ void VornaParticleSystem::initParticle(VornaParticle* particle)
 {
     particle->pos = mPosition;
     if (!mTextures)
-        vnError(150) << "[" << Q_FUNC_INFO << "] " << "NULL textures" << endl;
+        VN_ERROR(150) << "NULL textures" << endl;
     else
         particle->tex = mTextures->count() > 0 ? mTextures->texture(0) : 0;
     particle->system = this;
@@ -158,7 +158,7 @@ bool VornaParticleSystem::loadFromXML(const QDomElement& root)
     bool ok = false;
     const int count = root.attribute(QStringLiteral("Count")).toInt(&ok);
     if (!ok) {
-        vnError() << "[" << Q_FUNC_INFO << "] " << "invalid value for count attribute of VornaParticleSystem" << endl;
+        VN_ERROR() << "invalid value for count attribute of VornaParticleSystem" << endl;
         return false;
     }
     createParticles(count);

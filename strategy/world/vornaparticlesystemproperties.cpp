@@ -108,7 +108,7 @@ void VornaParticleSystemProperties::loadGroup(VnConfigFile* config, const QStrin
     if (!inherits.isEmpty()) {
         // A chain that comes back to a group it passed would never end.
         if (visiting->contains(inherits)) {
-            vnError(particleArea) << "[" << Q_FUNC_INFO << "] " << "Cyclic Inherits entry " << inherits
+            VN_ERROR(particleArea) << "Cyclic Inherits entry " << inherits
                                   << " in group " << group << endl;
         } else {
             loadGroup(config, inherits, visiting);
@@ -118,7 +118,7 @@ void VornaParticleSystemProperties::loadGroup(VnConfigFile* config, const QStrin
 
     mId = config->readUnsignedNumEntry(QStringLiteral("Id"), 0);
     if (mId == 0)
-        vnError(particleArea) << "[" << Q_FUNC_INFO << "] " << "Invalid id in group " << group << endl;
+        VN_ERROR(particleArea) << "Invalid id in group " << group << endl;
 
     mMinVelocity = VornaConfig::readVnVector3Entry(config, QStringLiteral("MinVelocity"), mMinVelocity);
     mMaxVelocity = VornaConfig::readVnVector3Entry(config, QStringLiteral("MaxVelocity"), mMaxVelocity);
@@ -141,7 +141,7 @@ void VornaParticleSystemProperties::loadGroup(VnConfigFile* config, const QStrin
     mMaxNum = config->readNumEntry(QStringLiteral("MaxNum"), mMaxNum);
     if (mMaxNum < 0 || mMaxNum > maxParticles) {
         const int clamped = mMaxNum < 0 ? 0 : maxParticles;
-        vnError(particleArea) << "[" << Q_FUNC_INFO << "] " << "Invalid MaxNum value: " << mMaxNum << " in group "
+        VN_ERROR(particleArea) << "Invalid MaxNum value: " << mMaxNum << " in group "
                               << group << ", using " << clamped << endl;
         mMaxNum = clamped;
     }
@@ -152,7 +152,7 @@ void VornaParticleSystemProperties::loadGroup(VnConfigFile* config, const QStrin
     } else if (mBlendFuncName == QLatin1String("GL_ONE")) {
         mBlendFunc = GL_ONE;
     } else {
-        vnError(particleArea) << "[" << Q_FUNC_INFO << "] " << "Invalid BlendFunc entry in config file: "
+        VN_ERROR(particleArea) << "Invalid BlendFunc entry in config file: "
                               << mBlendFuncName << endl;
         mBlendFunc = GL_ONE_MINUS_SRC_ALPHA;
     }
@@ -248,7 +248,7 @@ void VornaParticleSystemProperties::initStatic(const QString& textureDirectory)
         data.textureDirectory = textureDirectory;
         return;
     }
-    vnError(particleArea) << "[" << Q_FUNC_INFO << "] " << "called twice" << endl;
+    VN_ERROR(particleArea) << "called twice" << endl;
 }
 
 const VornaTextureArray* VornaParticleSystemProperties::getTextures(const QString& name)
