@@ -2,9 +2,10 @@
 // time it starts one, and what a headless program should cost: loading its
 // libraries, opening the sound device, reading to the end, closing), beside
 // a minimal Qt Core program built in the same tree that starts, reads its
-// empty input and ends. Both run as programs, with standard input from
+// empty input and ends, and one that also opens and closes the sound device
+// through the same sound library. All run as programs, with standard input from
 // /dev/null and SDL's dummy sound driver; they take turns at going first
-// over the rounds and the medians count. Both must end with status 0 and
+// over the rounds and the medians count. All must end with status 0 and
 // write nothing to standard output.
 #include "benchutil.h"
 
@@ -67,7 +68,7 @@ int main()
 {
     // Sound goes nowhere: the device opens alike on every machine.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Run ours, reference;
+    Run ours, reference, floor;
     auto audio = [&] {
         for (int i = 0; i < kRuns; i++)
             ours = runOnEmptyInput(VN_AUDIOPROCESS);
@@ -76,11 +77,22 @@ int main()
         for (int i = 0; i < kRuns; i++)
             reference = runOnEmptyInput(VN_QTCOREMINIMAL);
     };
-    const bench::Medians m = bench::compare(audio, minimal, 7, 1);
+    auto sound = [&] {
+        for (int i = 0; i < kRuns; i++)
+            floor = runOnEmptyInput(VN_QTCORESOUND);
+    };
+    const std::vector<double> m =
+        bench::rotate({bench::timed(audio), bench::timed(minimal), bench::timed(sound)}, 7, 1);
     bench::check_equal("audio process on empty input", ours, reference);
+    bench::check_equal("sound floor on empty input", floor, reference);
     bench::check_equal("exit status", ours.status, 0);
-    std::printf("audio process start and end %.2f ms, minimal Qt Core program %.2f ms\n", m.ours / kRuns * 1e3,
-                m.reference / kRuns * 1e3);
-    bench::ratio("audioprocess_start", m.ratio(), "<=", 2);
+    std::printf("audio process start and end %.2f ms, minimal Qt Core program %.2f ms, "
+                "Qt Core program opening the sound device %.2f ms\n",
+                m[0] / kRuns * 1e3, m[1] / kRuns * 1e3, m[2] / kRuns * 1e3);
+    bench::ratio("audioprocess_start", m[0] / m[1], "<=", 2);
+    // The sound library alone (the platform's mixer and the decoders and
+    // servers it links) costs more than the Qt Core program: what the
+    // process adds above that floor is ours to keep small.
+    bench::ratio("audioprocess_start_over_sound_floor", m[0] / m[2], "<=", 1.5);
     return bench::status();
 }
