@@ -77,6 +77,11 @@ std::vector<std::string> userEnvironment(const std::string& home)
     std::vector<std::string> result = {"HOME=" + home};
     if (!env("DISPLAY").empty())
         result.push_back("DISPLAY=" + env("DISPLAY"));
+    // A sanitizer build's programs read their runtime's options from the
+    // environment; they are the build's, not the user's.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (!env(name).empty())
+            result.push_back(std::string(name) + "=" + env(name));
     return result;
 }
 
