@@ -16,11 +16,13 @@ namespace {
 const char* const callSignature = "virtual void PythonScript::callFunction(QString, PyObject*)";
 #define CALL_ERROR (vnError() << "[" << callSignature << "] ")
 
+// Each sub-interpreter's module keeps the engine it belongs to, so the
+// camera and light functions reach that engine's view.
 PyModuleDef moduleDefinition = {
     PyModuleDef_HEAD_INIT,
     "VnScript",
     nullptr,
-    -1,
+    sizeof(VornaScript*),
     PythonScript::mCallbacks,
     nullptr,
     nullptr,
@@ -29,13 +31,14 @@ PyModuleDef moduleDefinition = {
 };
 
 // Registers "VnScript" in the current sub-interpreter's module table.
-void registerModule()
+void registerModule(VornaScript* engine)
 {
     PyObject* module = PyModule_Create(&moduleDefinition);
     if (!module) {
         PyErr_Print();
         return;
     }
+    *static_cast<VornaScript**>(PyModule_GetState(module)) = engine;
     PyDict_SetItemString(PyImport_GetModuleDict(), "VnScript", module);
     Py_DECREF(module);
 }
@@ -49,7 +52,7 @@ PythonScript::PythonScript(Player* player) : VornaScript(player)
     PyEval_AcquireThread(mThreadState);
     mInterpreter = Py_NewInterpreter();
     if (mInterpreter) {
-        registerModule();
+        registerModule(this);
         mAdvanceName = PyUnicode_InternFromString("advance");
         PyEval_ReleaseThread(mInterpreter);
     } else {
