@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <zlib.h>
 
@@ -67,6 +68,34 @@ bool inflate(const QByteArray& packed, QByteArray* tar)
     return whole;
 }
 
+// The archive a read-only file left open, for the next file of the same
+// package; deleted when another takes its place and at exit.
+struct OpenPackage {
+    QString fileName;
+    QByteArray packed;
+    KTar* tar = nullptr;
+    QBuffer* buffer = nullptr;
+
+    void drop()
+    {
+        delete tar;
+        delete buffer;
+        tar = nullptr;
+        buffer = nullptr;
+        fileName.clear();
+        packed.clear();
+    }
+    ~OpenPackage() { drop(); }
+};
+
+QMutex openPackageMutex;
+
+OpenPackage& openPackage()
+{
+    static OpenPackage package;
+    return package;
+}
+
 } // namespace
 
 VnFile::VnFile(const QString& fileName, bool readOnly) : mTar(nullptr), mFileName(fileName)
@@ -85,6 +114,12 @@ VnFile::VnFile(const QString& fileName, const QString& topDir)
 
 VnFile::~VnFile()
 {
+    // Passed on once: the package the file inflated goes to the next file
+    // of it (a preload's to the load), that one closes it.
+    if (mBuffer && !mPacked.isEmpty() && mTar->isOpen()) {
+        keepOpenPackage(mFileName, mPacked, mTar, mBuffer);
+        return;
+    }
     close();
     delete mTar;
     delete mBuffer;
@@ -92,9 +127,13 @@ VnFile::~VnFile()
 
 bool VnFile::openInMemory()
 {
+    // Another file's archive serves only for the same bytes: a package
+    // written since is read afresh.
     QByteArray packed;
     if (!readPackage(mFileName, &packed))
         return false;
+    if (takeOpenPackage(mFileName, packed, &mTar, &mBuffer))
+        return true;
     QByteArray tar;
     if (!inflate(packed, &tar))
         return false;
@@ -102,7 +141,33 @@ bool VnFile::openInMemory()
     mBuffer->setData(tar);
     mTar = new KTar(mBuffer);
     mTar->open(QIODevice::ReadOnly);
+    mPacked = packed;
     return true;
+}
+
+bool VnFile::takeOpenPackage(const QString& fileName, const QByteArray& packed, KTar** tar, QBuffer** buffer)
+{
+    const QMutexLocker lock(&openPackageMutex);
+    OpenPackage& open = openPackage();
+    if (!open.tar || open.fileName != fileName || open.packed != packed)
+        return false;
+    *tar = open.tar;
+    *buffer = open.buffer;
+    open.tar = nullptr;
+    open.buffer = nullptr;
+    open.drop();
+    return true;
+}
+
+void VnFile::keepOpenPackage(const QString& fileName, const QByteArray& packed, KTar* tar, QBuffer* buffer)
+{
+    const QMutexLocker lock(&openPackageMutex);
+    OpenPackage& open = openPackage();
+    open.drop();
+    open.fileName = fileName;
+    open.packed = packed;
+    open.tar = tar;
+    open.buffer = buffer;
 }
 
 bool VnFile::close()

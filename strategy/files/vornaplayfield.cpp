@@ -56,8 +56,8 @@ bool VornaPlayField::preLoadPlayField(const QString& file)
     mIdentifier = mFile->identifier();
     mFileName = file;
     mPreLoaded = true;
-    // The package stays open: loading the playfield reads it right after,
-    // and it is not read and inflated a second time for that.
+    delete mFile;
+    mFile = nullptr;
     return true;
 }
 

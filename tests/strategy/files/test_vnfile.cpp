@@ -214,8 +214,8 @@ TEST(VnFileTest, PackagesReadAsKTarReadsThem)
     }
 }
 
-// Every file of a package reads the package as it is on disk when opened:
-// one written anew in between is read anew.
+// A preload leaves its package open for the load after it, as long as the
+// file holds the same bytes: a package written anew in between is read anew.
 TEST(VnFileTest, APackageWrittenAnewIsReadAnew)
 {
     vntest::TempDir dir;
