@@ -2,18 +2,15 @@
 // The audio process's input side: command lines from standard input, cut at
 // line feeds and parsed into commands. Messages about bad lines go to
 // standard error.
-#include <QString>
-
 #include <functional>
 
 class VnAudioCommand;
 
 void printCommands();
-// The parsed command (owned by the caller) or null.
-VnAudioCommand* parseCommand(QString line);
-// Take the first space-separated field off the line.
-bool parseIntField(QString& line, int& value);
-bool parseStringField(QString& line, QString& value);
+// The command a line (its Latin-1 bytes, without the line feed) holds, owned
+// by the caller, or null. line[size] must be readable and zero: messages
+// print what is left of the line as a C string.
+VnAudioCommand* parseCommand(const char* line, int size);
 
 // Lines longer than this are refused.
 const int kMaxCommandLength = 2048;

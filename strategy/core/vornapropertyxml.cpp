@@ -3,7 +3,7 @@
 #include "vndebug.h"
 
 #include <QDomDocument>
-#include <QDomNodeList>
+#include <QVector>
 #include <algorithm>
 #include <kgame/kgameproperty.h>
 #include <kgame/kgamepropertyhandler.h>
@@ -25,21 +25,73 @@ void setValueOf(KGamePropertyBase* prop, const T& value)
     static_cast<KGameProperty<T>*>(prop)->setValue(value);
 }
 
-// The "KGameProperty" elements below root in document order; anything else
-// the search turns up is reported with its position and left out.
-QList<QDomElement> propertyElements(const QDomElement& root, const char* signature)
+// The "KGameProperty" elements below root in document order, at any depth
+// (what elementsByTagName finds, walked once rather than through a node
+// list that checks the document for changes on every access).
+QVector<QDomElement> propertyElements(const QDomElement& root)
 {
-    QList<QDomElement> elements;
-    const QDomNodeList list = root.elementsByTagName(kElement);
-    for (int i = 0; i < list.count(); ++i) {
-        const QDomNode node = list.item(i);
-        if (!node.isElement()) {
-            VN_LINE_IN(vnError(), signature) << "item " << i << " is not an element" << endl;
-            continue;
+    QVector<QDomElement> elements;
+    QDomNode node = root.firstChild();
+    while (!node.isNull()) {
+        if (node.isElement() && node.nodeName() == kElement)
+            elements.append(node.toElement());
+        QDomNode next = node.firstChild();
+        // Up to the next sibling of the node or of its nearest ancestor below
+        // root that has one.
+        while (next.isNull() && node != root) {
+            next = node.nextSibling();
+            if (next.isNull())
+                node = node.parentNode();
         }
-        elements.append(node.toElement());
+        node = next;
     }
     return elements;
+}
+
+// Up to nine decimal digits after an optional minus sign: the value
+// QString::toInt and toUInt give them, without their locale machinery (a
+// save game holds thousands of numbers). Anything else (signs, spaces,
+// overflow) is left to those.
+template <class T>
+bool plainNumber(const QString& text, int digits, bool allowMinus, T* value)
+{
+    const int n = text.size();
+    const QChar* c = text.constData();
+    const bool minus = allowMinus && n > 0 && c[0] == QLatin1Char('-');
+    const int start = minus ? 1 : 0;
+    if (n - start < 1 || n - start > digits)
+        return false;
+    T v = 0;
+    for (int i = start; i < n; i++) {
+        const ushort d = c[i].unicode();
+        if (d < '0' || d > '9')
+            return false;
+        v = T(v * 10 + T(d - '0'));
+    }
+    *value = minus ? T(-v) : v;
+    return true;
+}
+
+int toInt(const QString& text, bool* ok)
+{
+    int value = 0;
+    if (plainNumber(text, 9, true, &value)) {
+        *ok = true;
+        return value;
+    }
+    return text.toInt(ok, 10);
+}
+
+// An element's text: most hold a single text node, whose value it is.
+QString elementText(const QDomElement& element)
+{
+    const QDomNode child = element.firstChild();
+    if (child.isText() && child.nextSibling().isNull()) {
+        const QString value = child.nodeValue();
+        // Like text(), never null.
+        return value.isNull() ? QString(QLatin1String("")) : value;
+    }
+    return element.text();
 }
 
 } // namespace
@@ -85,9 +137,12 @@ void VornaPropertyXML::propertySetValue(KGamePropertyBase* prop, const QString& 
     bool ok = true;
     const std::type_info* t = prop->typeinfo();
     if (*t == typeid(int)) {
-        setValueOf<int>(prop, value.toInt(&ok, 10));
+        setValueOf<int>(prop, toInt(value, &ok));
     } else if (*t == typeid(unsigned int)) {
-        setValueOf<unsigned int>(prop, value.toUInt(&ok, 10));
+        unsigned int number = 0;
+        if (!plainNumber(value, 9, false, &number))
+            number = value.toUInt(&ok, 10);
+        setValueOf<unsigned int>(prop, number);
     } else if (*t == typeid(long int)) {
         setValueOf<long int>(prop, value.toLong(&ok, 10));
     } else if (*t == typeid(unsigned long int)) {
@@ -149,11 +204,11 @@ bool VornaPropertyXML::loadFromXML(const QDomElement& root, KGamePropertyHandler
         return false;
     }
     dataHandler->blockSignals(true);
-    const QList<QDomElement> elements = propertyElements(root, Q_FUNC_INFO);
+    const QVector<QDomElement> elements = propertyElements(root);
     for (const QDomElement& element : elements) {
         bool ok = false;
         const QString idText = element.attribute(kId);
-        const int id = idText.toInt(&ok, 10);
+        const int id = toInt(idText, &ok);
         if (!ok) {
             VN_ERROR() << "attribute Id is not a valid number: " << idText << endl;
             continue;
@@ -164,7 +219,7 @@ bool VornaPropertyXML::loadFromXML(const QDomElement& root, KGamePropertyHandler
                       << dataHandler->id() << endl;
             continue;
         }
-        const QString value = element.text();
+        const QString value = elementText(element);
         if (value.isEmpty()) {
             VN_ERROR() << "empty value for property " << id << endl;
             continue;
@@ -178,9 +233,9 @@ bool VornaPropertyXML::loadFromXML(const QDomElement& root, KGamePropertyHandler
 QString VornaPropertyXML::propertyValue(const QDomElement& root, unsigned long int id)
 {
     const QString idText = QString::number(id);
-    for (const QDomElement& element : propertyElements(root, Q_FUNC_INFO)) {
+    for (const QDomElement& element : propertyElements(root)) {
         if (element.attribute(kId) == idText)
-            return element.text();
+            return elementText(element);
     }
     return QString();
 }
@@ -189,7 +244,7 @@ bool VornaPropertyXML::removeProperty(QDomElement& root, unsigned long int id)
 {
     const QString idText = QString::number(id);
     bool found = false;
-    for (QDomElement element : propertyElements(root, Q_FUNC_INFO)) {
+    for (QDomElement element : propertyElements(root)) {
         if (element.attribute(kId) != idText)
             continue;
         // An element deeper than a child of root is removed from its own

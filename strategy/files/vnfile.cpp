@@ -5,29 +5,169 @@
 #include <KTar>
 #include <KArchiveDirectory>
 #include <KArchiveFile>
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+
+#include <zlib.h>
 
 namespace {
 
 const QString gzipMimeType = QStringLiteral("application/x-gzip");
 
-KTar* openTar(const QString& fileName, bool readOnly)
+// A package inflates to a tar archive of a few megabytes; one larger than
+// this is read as before, through a temporary file.
+const qint64 kMaxInflatedInMemory = qint64(256) * 1024 * 1024;
+
+// The package's bytes, unless it is too large to be read into memory.
+bool readPackage(const QString& fileName, QByteArray* packed)
 {
-    KTar* tar = new KTar(fileName, gzipMimeType);
-    tar->open(readOnly ? QIODevice::ReadOnly : QIODevice::WriteOnly);
-    return tar;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxInflatedInMemory)
+        return false;
+    *packed = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+// The tar archive a gzip-compressed package inflates to, when it is one
+// whole gzip stream (KTar reads the same bytes into its temporary file), or
+// false: a package that is no gzip stream, holds more than one, is damaged or
+// too large goes the way it always went.
+bool inflate(const QByteArray& packed, QByteArray* tar)
+{
+    if (packed.size() < 18 || uchar(packed[0]) != 0x1f || uchar(packed[1]) != 0x8b)
+        return false;
+    // The stream ends with the inflated size (modulo 4 GB): usually enough.
+    const uchar* end = reinterpret_cast<const uchar*>(packed.constData()) + packed.size() - 4;
+    const qint64 expected = qint64(end[0]) | qint64(end[1]) << 8 | qint64(end[2]) << 16 | qint64(end[3]) << 24;
+    z_stream z = {};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    z.avail_in = uInt(packed.size());
+    tar->resize(int(qBound<qint64>(1, expected, kMaxInflatedInMemory)));
+    int result = Z_OK;
+    qint64 done = 0;
+    while (result == Z_OK || result == Z_BUF_ERROR) {
+        if (done == tar->size()) {
+            if (tar->size() >= kMaxInflatedInMemory)
+                break;
+            tar->resize(int(qMin<qint64>(qint64(tar->size()) * 2, kMaxInflatedInMemory)));
+        }
+        z.next_out = reinterpret_cast<Bytef*>(tar->data() + done);
+        z.avail_out = uInt(tar->size() - done);
+        result = ::inflate(&z, Z_NO_FLUSH);
+        done = tar->size() - z.avail_out;
+        if (result == Z_BUF_ERROR && z.avail_out != 0)
+            break; // the input ended early
+    }
+    const bool whole = result == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    tar->resize(int(done));
+    return whole;
+}
+
+// The archive a read-only file left open, for the next file of the same
+// package; deleted when another takes its place and at exit.
+struct OpenPackage {
+    QString fileName;
+    QByteArray packed;
+    KTar* tar = nullptr;
+    QBuffer* buffer = nullptr;
+
+    void drop()
+    {
+        delete tar;
+        delete buffer;
+        tar = nullptr;
+        buffer = nullptr;
+        fileName.clear();
+        packed.clear();
+    }
+    ~OpenPackage() { drop(); }
+};
+
+QMutex openPackageMutex;
+
+OpenPackage& openPackage()
+{
+    static OpenPackage package;
+    return package;
 }
 
 } // namespace
 
-VnFile::VnFile(const QString& fileName, bool readOnly) : mTar(openTar(fileName, readOnly)) {}
+VnFile::VnFile(const QString& fileName, bool readOnly) : mTar(nullptr), mFileName(fileName)
+{
+    if (readOnly && openInMemory())
+        return;
+    mTar = new KTar(fileName, gzipMimeType);
+    mTar->open(readOnly ? QIODevice::ReadOnly : QIODevice::WriteOnly);
+}
 
-VnFile::VnFile(const QString& fileName, const QString& topDir) : mTar(openTar(fileName, false)), mTopDir(topDir) {}
+VnFile::VnFile(const QString& fileName, const QString& topDir)
+    : mTar(new KTar(fileName, gzipMimeType)), mFileName(fileName), mTopDir(topDir)
+{
+    mTar->open(QIODevice::WriteOnly);
+}
 
 VnFile::~VnFile()
 {
+    // Passed on once: the package the file inflated goes to the next file
+    // of it (a preload's to the load), that one closes it.
+    if (mBuffer && !mPacked.isEmpty() && mTar->isOpen()) {
+        keepOpenPackage(mFileName, mPacked, mTar, mBuffer);
+        return;
+    }
     close();
     delete mTar;
+    delete mBuffer;
+}
+
+bool VnFile::openInMemory()
+{
+    // Another file's archive serves only for the same bytes: a package
+    // written since is read afresh.
+    QByteArray packed;
+    if (!readPackage(mFileName, &packed))
+        return false;
+    if (takeOpenPackage(mFileName, packed, &mTar, &mBuffer))
+        return true;
+    QByteArray tar;
+    if (!inflate(packed, &tar))
+        return false;
+    mBuffer = new QBuffer;
+    mBuffer->setData(tar);
+    mTar = new KTar(mBuffer);
+    mTar->open(QIODevice::ReadOnly);
+    mPacked = packed;
+    return true;
+}
+
+bool VnFile::takeOpenPackage(const QString& fileName, const QByteArray& packed, KTar** tar, QBuffer** buffer)
+{
+    const QMutexLocker lock(&openPackageMutex);
+    OpenPackage& open = openPackage();
+    if (!open.tar || open.fileName != fileName || open.packed != packed)
+        return false;
+    *tar = open.tar;
+    *buffer = open.buffer;
+    open.tar = nullptr;
+    open.buffer = nullptr;
+    open.drop();
+    return true;
+}
+
+void VnFile::keepOpenPackage(const QString& fileName, const QByteArray& packed, KTar* tar, QBuffer* buffer)
+{
+    const QMutexLocker lock(&openPackageMutex);
+    OpenPackage& open = openPackage();
+    open.drop();
+    open.fileName = fileName;
+    open.packed = packed;
+    open.tar = tar;
+    open.buffer = buffer;
 }
 
 bool VnFile::close()
@@ -39,9 +179,7 @@ bool VnFile::close()
 
 QString VnFile::fileName() const
 {
-    if (!mTar)
-        return QString();
-    return mTar->fileName();
+    return mFileName;
 }
 
 bool VnFile::checkTar() const

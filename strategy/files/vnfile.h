@@ -10,6 +10,7 @@
 
 class KArchiveDirectory;
 class KTar;
+class QBuffer;
 
 class VnFile
 {
@@ -51,7 +52,23 @@ public:
     static constexpr qint64 maxMemberSize() { return qint64(128) * 1024 * 1024; }
 
 private:
+    // Opens a read-only package into memory: the archive a file of the same
+    // package left open, or the package inflated. False when the package is
+    // to be read through KTar's own temporary file.
+    bool openInMemory();
+    // The archive a file that inflated it leaves open for the next file of
+    // the same package: preloading a playfield reads its package, and
+    // loading it opens the same package right after.
+    static bool takeOpenPackage(const QString& fileName, const QByteArray& packed, KTar** tar, QBuffer** buffer);
+    static void keepOpenPackage(const QString& fileName, const QByteArray& packed, KTar* tar, QBuffer* buffer);
+
     KTar* mTar;
+    // A package read into memory: the tar archive it inflates to.
+    QBuffer* mBuffer = nullptr;
+    // The package's bytes as this file inflated them; empty when it took
+    // the archive over from another file.
+    QByteArray mPacked;
+    QString mFileName;
     QString mTopDir;
     // An archive open for writing lists nothing in its root: the top-level
     // folders written so far are kept here.

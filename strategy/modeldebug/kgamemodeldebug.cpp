@@ -3,8 +3,10 @@
 
 #include "vn3dsfilecheck.h"
 #include "vnfaceview.h"
+#include "vnlazyline.h"
 #include "vnmaterialwidget.h"
 #include "vnmatrixwidget.h"
+#include "vnmeasuringdelegate.h"
 #include "vndebug.h"
 #include "vnnodeobjectdatawidget.h"
 #include "vntrackwidget.h"
@@ -52,16 +54,23 @@ QString name8(const char* s, size_t size)
 // it scrolls.
 void fitColumns(QTreeWidget* list, int limit = 0)
 {
+    // What resizeColumnToContents does, with each column's measure kept for
+    // the minimum width: measuring a long list's column reads its first
+    // thousand lines.
+    const QAbstractItemView* view = list;
+    QHeaderView* header = list->header();
+    const VnMeasuringDelegate::Pass pass(list);
+    QVector<int> measures(list->columnCount());
     for (int c = 0; c < list->columnCount(); c++) {
-        list->resizeColumnToContents(c);
+        measures[c] = qMax(view->sizeHintForColumn(c), header->isHidden() ? 0 : header->sectionSizeHint(c));
+        header->resizeSection(c, measures[c]);
     }
     if (limit > 0) {
         // Measured from the texts, not from the header: its last section
         // stretches over whatever room the list has now.
-        const QAbstractItemView* view = list;
         int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
         for (int c = 0; c < list->columnCount(); c++) {
-            width += qMax(view->sizeHintForColumn(c), list->header()->sectionSizeHint(c));
+            width += qMax(measures[c], header->sectionSizeHint(c));
         }
         list->setMinimumWidth(qMin(width, limit));
     }
@@ -76,6 +85,7 @@ const int kNodeListLimit = 300;
 QTreeWidget* makeList(QWidget* parent, const QStringList& titles)
 {
     QTreeWidget* list = new QTreeWidget(parent);
+    list->setItemDelegate(new VnMeasuringDelegate(list));
     list->setAllColumnsShowFocus(true);
     list->setRootIsDecorated(false);
     list->setColumnCount(titles.count());
@@ -84,6 +94,35 @@ QTreeWidget* makeList(QWidget* parent, const QStringList& titles)
     list->sortByColumn(0, Qt::AscendingOrder);
     return list;
 }
+
+// A line of the point list, made when first shown.
+class PointLine : public VnLazyLine
+{
+public:
+    PointLine(const Lib3dsMesh* mesh, unsigned int index)
+        : VnLazyLine(VnFaceView::indexText((int)index, mesh->points), 6)
+        , mMesh(mesh)
+        , mIndex(index)
+    {
+    }
+
+protected:
+    void makeTexts(QString* texts) const override
+    {
+        const float* pos = mMesh->pointL[mIndex].pos;
+        texts[1] = general(pos[0]);
+        texts[2] = general(pos[1]);
+        texts[3] = general(pos[2]);
+        if (mMesh->texels == mMesh->points && mMesh->texelL) {
+            texts[4] = general(mMesh->texelL[mIndex][0]);
+            texts[5] = general(mMesh->texelL[mIndex][1]);
+        }
+    }
+
+private:
+    const Lib3dsMesh* mMesh;
+    unsigned int mIndex;
+};
 
 // Lists activate on a single click as well as on Enter or a double click.
 template <class List, class Receiver, class Slot>
@@ -105,10 +144,19 @@ KGameModelDebug::KGameModelDebug(QWidget* parent)
 KGameModelDebug::~KGameModelDebug()
 {
     if (d->file) {
+        dropFileLines();
         lib3ds_file_free(d->file);
         d->file = nullptr;
     }
     delete d;
+}
+
+void KGameModelDebug::dropFileLines()
+{
+    // Face and point lines make their texts from the file when shown.
+    d->faceList->clear();
+    d->pointList->clear();
+    d->faces.clear();
 }
 
 Lib3dsFile* KGameModelDebug::file() const
@@ -410,6 +458,7 @@ void KGameModelDebug::slotModelChanged(int index)
 void KGameModelDebug::slotUpdate()
 {
     if (d->file) {
+        dropFileLines();
         lib3ds_file_free(d->file);
         d->file = nullptr;
     }
@@ -561,10 +610,16 @@ void KGameModelDebug::slotDisplayMesh(QTreeWidgetItem* item)
     d->faceList->setShowPointIndices(d->showPointIndicesBox->isChecked());
     // Sorting while thousands of lines arrive costs more than sorting once.
     d->faceList->setSortingEnabled(false);
+    d->faces.reserve((int)mesh->faces);
+    QList<QTreeWidgetItem*> faceLines;
+    faceLines.reserve((int)mesh->faces);
     for (unsigned int i = 0; i < mesh->faces; i++) {
-        QTreeWidgetItem* line = d->faceList->addFace((int)i, &mesh->faceL[i], mesh);
+        QTreeWidgetItem* line = d->faceList->newFace((int)i, &mesh->faceL[i], mesh);
         d->faces.insert(line, &mesh->faceL[i]);
+        faceLines.append(line);
     }
+    VnLazyLine::sortLines(&faceLines, d->faceList);
+    d->faceList->addTopLevelItems(faceLines);
     d->faceList->setSortingEnabled(true);
     d->faceList->fitColumns();
 
@@ -572,17 +627,9 @@ void KGameModelDebug::slotDisplayMesh(QTreeWidgetItem* item)
     QList<QTreeWidgetItem*> lines;
     lines.reserve((int)mesh->points);
     for (unsigned int j = 0; j < mesh->points; j++) {
-        QTreeWidgetItem* line = new QTreeWidgetItem;
-        line->setText(0, VnFaceView::indexText((int)j, mesh->points));
-        line->setText(1, general(mesh->pointL[j].pos[0]));
-        line->setText(2, general(mesh->pointL[j].pos[1]));
-        line->setText(3, general(mesh->pointL[j].pos[2]));
-        if (mesh->texels == mesh->points && mesh->texelL) {
-            line->setText(4, general(mesh->texelL[j][0]));
-            line->setText(5, general(mesh->texelL[j][1]));
-        }
-        lines.append(line);
+        lines.append(new PointLine(mesh, j));
     }
+    VnLazyLine::sortLines(&lines, d->pointList);
     d->pointList->addTopLevelItems(lines);
     d->pointList->setSortingEnabled(true);
     fitColumns(d->pointList, kPointListLimit);

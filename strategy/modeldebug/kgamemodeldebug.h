@@ -56,6 +56,9 @@ protected:
     void addTextureMap(const QString& mapName, Lib3dsTextureMap* map);
 
 private:
+    // Empties the lists whose lines read the file, before it is freed.
+    void dropFileLines();
+
     friend class KGameModelDebugTest;
     class KGameModelDebugPrivate;
     KGameModelDebugPrivate* d;

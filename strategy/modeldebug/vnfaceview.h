@@ -5,6 +5,8 @@
 
 #include <QTreeWidget>
 
+#include <memory>
+
 struct Lib3dsFace;
 struct Lib3dsMesh;
 
@@ -19,8 +21,18 @@ public:
     bool useLib3dsCoordinates() const { return mUseLib3dsCoordinates; }
     bool showPointIndices() const { return mShowPointIndices; }
 
+    // The line's texts are made when first asked for (the view shows it,
+    // text() reads it), from the face and mesh as they are then and the
+    // switches and mesh matrix as they were here: both must outlive it.
     QTreeWidgetItem* addFace(int index, Lib3dsFace* face, Lib3dsMesh* mesh);
+    // The line addFace adds, not yet in the view: a mesh's lines go in
+    // together (addTopLevelItems), each line added alone costs the view an
+    // update.
+    QTreeWidgetItem* newFace(int index, Lib3dsFace* face, Lib3dsMesh* mesh);
     void setPoints(QTreeWidgetItem* item, Lib3dsFace* face, Lib3dsMesh* mesh);
+
+    // What a line needs to make its texts.
+    struct LineContext;
 
     int faceColumn() const { return mFaceColumn; }
     int pointColumn(int i) const { return mPointColumns[i]; }
@@ -45,6 +57,10 @@ protected:
 
 private:
     int addColumn(const QString& title, int width);
+    // Shared by the lines added under the same switches and mesh matrix.
+    std::shared_ptr<const LineContext> lineContext(Lib3dsMesh* mesh);
+
+    std::shared_ptr<const LineContext> mContext;
 
     // The width each column was made with; -1 sizes it to its contents only.
     QList<int> mWidths;

@@ -12,6 +12,9 @@ int PythonScript::mScriptInstances = 0;
 namespace {
 
 #define SCRIPT_ERROR (VN_ERROR())
+// A call's messages name the public entry, whichever way the call came in.
+const char* const callSignature = "virtual void PythonScript::callFunction(QString, PyObject*)";
+#define CALL_ERROR (VN_LINE_IN(vnError(), callSignature))
 
 // Each sub-interpreter's module keeps the engine it belongs to, so the
 // camera and light functions reach that engine's view.
@@ -50,6 +53,7 @@ PythonScript::PythonScript(Player* player) : VornaScript(player)
     mInterpreter = Py_NewInterpreter();
     if (mInterpreter) {
         registerModule(this);
+        mAdvanceName = PyUnicode_InternFromString("advance");
         PyEval_ReleaseThread(mInterpreter);
     } else {
         // The main thread state is still current.
@@ -64,6 +68,7 @@ PythonScript::~PythonScript()
     if (mInterpreter) {
         enterInterpreter();
         Py_CLEAR(mNamespace);
+        Py_CLEAR(mAdvanceName);
         Py_EndInterpreter(mInterpreter);
         // The lock is still held, with no thread state current.
         PyThreadState_Swap(mThreadState);
@@ -165,7 +170,7 @@ void PythonScript::loadScript(QString file)
 
 void PythonScript::advance()
 {
-    callFunction(QStringLiteral("advance"));
+    callFunction(mAdvanceName, QStringLiteral("advance"), nullptr);
 }
 
 void PythonScript::init()
@@ -191,15 +196,22 @@ void PythonScript::callFunction(const QString& function)
 
 void PythonScript::callFunction(QString function, PyObject* args)
 {
+    callFunction(nullptr, function, args);
+}
+
+void PythonScript::callFunction(PyObject* name, const QString& function, PyObject* args)
+{
     if (!mNamespace) {
-        SCRIPT_ERROR << "No file loaded!" << endl;
+        CALL_ERROR << "No file loaded!" << endl;
         return;
     }
     enterInterpreter();
-    PyObject* f = PyDict_GetItemString(mNamespace, function.toLatin1().constData()); // borrowed
+    // The function is looked up on every call: a script may define it anew.
+    PyObject* f = name ? PyDict_GetItem(mNamespace, name) // borrowed
+                       : PyDict_GetItemString(mNamespace, function.toLatin1().constData());
     if (!f) {
         PyErr_Print();
-        SCRIPT_ERROR << "No such function: " << function << endl;
+        CALL_ERROR << "No such function: " << function << endl;
         leaveInterpreter();
         return;
     }
@@ -208,7 +220,7 @@ void PythonScript::callFunction(QString function, PyObject* args)
         Py_DECREF(result);
     } else {
         PyErr_Print();
-        SCRIPT_ERROR << "Error while calling function " << function << endl;
+        CALL_ERROR << "Error while calling function " << function << endl;
     }
     leaveInterpreter();
 }

@@ -39,7 +39,11 @@ public:
 private:
     void enterInterpreter();
     void leaveInterpreter();
+    // name: the function's name as a Python string, made once for the
+    // functions called on every advance; null to make it from function.
+    void callFunction(PyObject* name, const QString& function, PyObject* args);
 
     PyObject* mNamespace = nullptr;
+    PyObject* mAdvanceName = nullptr;
     PyThreadState* mInterpreter = nullptr;
 };

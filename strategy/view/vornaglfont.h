@@ -5,6 +5,10 @@
 // upwards) and call glListBase(displayList()) before drawing.
 #include <QString>
 
+#include <memory>
+
+class VnBitmapGlyphs;
+
 class VornaGLFont
 {
 public:
@@ -28,6 +32,9 @@ public:
 
 private:
     unsigned int mListBase;
+    // The lists' glyphs in client memory, which renderLine draws from; null
+    // when they could not be read (the lists serve then).
+    std::unique_ptr<VnBitmapGlyphs> mGlyphs;
     bool mHasMetrics;
     int mMaxWidth;
     int mLineHeight;

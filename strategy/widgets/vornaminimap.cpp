@@ -16,12 +16,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QGridLayout>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 // Canvas units per cell.
@@ -42,9 +45,40 @@ public:
     QPushButton* mZoomDefault = nullptr;
     QPixmap* mLogo = nullptr;
     bool mShowMap = false;
-    QPainter* mPainter = nullptr;
-    QPainter* mUnZoomedPainter = nullptr;
+    // While the whole map is drawn (initFogOfWar): the two pictures as
+    // images that cells are written into, given back to the pixmaps at the
+    // end. A cell through a painter of its own costs more than the blend of
+    // its colour.
+    QImage* mGroundImage = nullptr;
+    QImage* mUnZoomedImage = nullptr;
 };
+
+namespace {
+// Whether a colour goes straight into an image's pixels: an opaque one in
+// an image of 32 bits per pixel, where a painter's fill writes its rgba().
+bool writesDirectly(const QImage& image, QRgb rgb)
+{
+    if (qAlpha(rgb) != 255)
+        return false;
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void fillCell(QImage& image, int x, int y, int size, QRgb rgb)
+{
+    const QRect cell = QRect(x, y, size, size) & image.rect();
+    for (int row = cell.top(); row <= cell.bottom(); row++) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        std::fill(line + cell.left(), line + cell.right() + 1, rgb);
+    }
+}
+} // namespace
 
 VornaMiniMap::VornaMiniMap(QWidget* parent, const char* name) : QWidget(parent)
 {
@@ -80,8 +114,8 @@ VornaMiniMap::VornaMiniMap(QWidget* parent, const char* name) : QWidget(parent)
 
 VornaMiniMap::~VornaMiniMap()
 {
-    delete d->mPainter;
-    delete d->mUnZoomedPainter;
+    delete d->mGroundImage;
+    delete d->mUnZoomedImage;
     delete mGround;
     delete mUnZoomedGround;
     delete d->mLogo;
@@ -198,10 +232,21 @@ void VornaMiniMap::setPoint(int x, int y, const QColor& color)
         c = Qt::black;
     }
     const int s = int(d->mZoom * d->mScale);
-    QPainter* p = d->mPainter;
-    QPainter* unZoomed = d->mUnZoomedPainter;
-    const bool own = !(p && unZoomed);
-    if (own) {
+    if (d->mGroundImage && d->mUnZoomedImage) {
+        const QRgb rgb = c.rgba();
+        if (writesDirectly(*d->mGroundImage, rgb) && writesDirectly(*d->mUnZoomedImage, rgb)) {
+            if (s > 0)
+                fillCell(*d->mGroundImage, x * s, y * s, s, rgb);
+            fillCell(*d->mUnZoomedImage, x, y, 1, rgb);
+            return;
+        }
+    }
+    QPainter* p = nullptr;
+    QPainter* unZoomed = nullptr;
+    if (d->mGroundImage && d->mUnZoomedImage) {
+        p = new QPainter(d->mGroundImage);
+        unZoomed = new QPainter(d->mUnZoomedImage);
+    } else {
         p = new QPainter(mGround);
         unZoomed = new QPainter(mUnZoomedGround);
     }
@@ -209,10 +254,8 @@ void VornaMiniMap::setPoint(int x, int y, const QColor& color)
         p->fillRect(x * s, y * s, s, s, c);
     unZoomed->setPen(c);
     unZoomed->drawPoint(x, y);
-    if (own) {
-        delete p;
-        delete unZoomed;
-    }
+    delete p;
+    delete unZoomed;
 }
 
 void VornaMiniMap::updateCell(int x, int y)
@@ -359,13 +402,13 @@ void VornaMiniMap::initFogOfWar(Player* player)
 {
     VN_CHECK_POINTER(map());
     setUpdatesEnabled(false);
-    delete d->mPainter;
-    delete d->mUnZoomedPainter;
-    d->mPainter = nullptr;
-    d->mUnZoomedPainter = nullptr;
     if (mGround && mUnZoomedGround) {
-        d->mPainter = new QPainter(mGround);
-        d->mUnZoomedPainter = new QPainter(mUnZoomedGround);
+        // The pixmaps let go of their pictures, so that the images are the
+        // only owners and are written without a copy.
+        d->mGroundImage = new QImage(mGround->toImage());
+        d->mUnZoomedImage = new QImage(mUnZoomedGround->toImage());
+        *mGround = QPixmap();
+        *mUnZoomedGround = QPixmap();
     }
     mUseFog = true;
     for (int x = 0; x < mapWidth(); x++) {
@@ -378,10 +421,14 @@ void VornaMiniMap::initFogOfWar(Player* player)
     }
     if (!player)
         mUseFog = false;
-    delete d->mPainter;
-    delete d->mUnZoomedPainter;
-    d->mPainter = nullptr;
-    d->mUnZoomedPainter = nullptr;
+    if (d->mGroundImage && d->mUnZoomedImage) {
+        *mGround = QPixmap::fromImage(std::move(*d->mGroundImage), Qt::NoFormatConversion);
+        *mUnZoomedGround = QPixmap::fromImage(std::move(*d->mUnZoomedImage), Qt::NoFormatConversion);
+    }
+    delete d->mGroundImage;
+    delete d->mUnZoomedImage;
+    d->mGroundImage = nullptr;
+    d->mUnZoomedImage = nullptr;
     setUpdatesEnabled(true);
     repaintMiniMap();
 }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -36,6 +37,26 @@ void allOps(F& f)
 }
 
 volatile float gSink;
+
+// Both sides' inputs start on a cache line: a 64-byte matrix then lies in
+// one line on either side. Plain vectors start where malloc puts them, and
+// a side whose matrices straddle two lines each runs slower for that alone.
+template <class T>
+struct LineAligned {
+    using value_type = T;
+    LineAligned() = default;
+    template <class U>
+    LineAligned(const LineAligned<U>&)
+    {
+    }
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+    void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(64)); }
+    bool operator==(const LineAligned&) const { return true; }
+    bool operator!=(const LineAligned&) const { return false; }
+};
+
+template <class T>
+using Inputs = std::vector<T, LineAligned<T>>;
 
 bool near(float a, float b)
 {
@@ -98,11 +119,11 @@ int main()
 {
     std::mt19937 rng(12345);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<VnMatrix> vn(N);
-    std::vector<glm::mat4> gm(N);
-    std::vector<VnVector3> vv(N);
-    std::vector<glm::vec4> gv(N);
-    std::vector<glm::vec3> gv3(N);
+    Inputs<VnMatrix> vn(N);
+    Inputs<glm::mat4> gm(N);
+    Inputs<VnVector3> vv(N);
+    Inputs<glm::vec4> gv(N);
+    Inputs<glm::vec3> gv3(N);
     for (int i = 0; i < N; i++) {
         float m[16];
         for (int k = 0; k < 16; k++) {
@@ -177,8 +198,8 @@ int main()
             return same(r, glm::rotate(gm[i], glm::radians(30.0f + i), glm::vec3(0.3f, 0.5f, 0.8f)));
         });
     {
-        std::vector<VnQuaternion> vq(N);
-        std::vector<glm::quat> gq(N);
+        Inputs<VnQuaternion> vq(N);
+        Inputs<glm::quat> gq(N);
         for (int i = 0; i < N; i++) {
             vq[i].setRotation((float)i, vv[i]);
             gq[i] = glm::quat(vq[i].w(), vq[i].v().x(), vq[i].v().y(), vq[i].v().z());

@@ -81,6 +81,7 @@ std::vector<ReaderCase> readerCases()
         {"2049 characters then the line feed", tooLong + "\n3 0 0  \n", {"3||0||"}, "command too long\n"},
         {"unfinished last line", "2 0 1  \n3 0 0  ", {"2||1||"}, ""},
         {"latin-1 bytes", "13 0 -1 /m/\xe9t\xe9.ogg \n", {"13||-1|/m/\xe9t\xe9.ogg|"}, ""},
+        {"zero byte ends a field's text", std::string("13 0 -1 ab\0cd e%25\0f\n", 21), {"13||-1|ab|e%"}, ""},
     };
 }
 
@@ -104,6 +105,30 @@ INSTANTIATE_TEST_SUITE_P(Lines, ReaderTable, testing::ValuesIn(readerCases()),
                                  n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              return n;
                          });
+
+// Number fields read as QString::toInt reads them, signs, white space other
+// than the space and overflow included.
+TEST(Reader, NumberFieldsFollowQtsConversion)
+{
+    const char* fields[] = { "0", "-0", "007", "-42", "123456789", "-123456789", "1234567890", "2147483647",
+                             "2147483648", "-2147483648", "-2147483649", "99999999999", "+5", "-", "+", "--1",
+                             "1-", "1e3", "0x10", "1\t", "\t1", "1\r", "\xa0" "7", "7\xa0", "\t", "\xa0" };
+    for (const char* field : fields) {
+        bool ok = false;
+        const int value = QString::fromLatin1(field).toInt(&ok);
+        const std::string line = std::string("13 0 ") + field + " a b";
+        const ReadResult result = readThroughPipe(line + "\n");
+        if (ok) {
+            EXPECT_EQ(result.commands, std::vector<std::string>{ "13||" + std::to_string(value) + "|a|b" }) << field;
+            EXPECT_EQ(result.err, "") << field;
+        } else {
+            EXPECT_EQ(result.commands, std::vector<std::string>{}) << field;
+            EXPECT_EQ(result.err, "Parsed value not an integer - command: " + std::string(field) +
+                                      " a b\nCould not parse dataInt\nparsing error on command " + line + "\n")
+                << field;
+        }
+    }
+}
 
 TEST(Reader, ClientLinesRoundTrip)
 {

@@ -217,6 +217,60 @@ TEST(PropertyXML, ProblemsAreReportedAndSkipped)
                          "NULL pointer: dataHandler\n");
 }
 
+// Numbers in the Id attribute and in int and unsigned int values read as
+// QString::toInt and toUInt read them: signs, spaces, leading zeros and
+// overflow included.
+TEST(PropertyXML, NumbersReadAsQtReadsThem)
+{
+    const char* texts[] = { "0",          "-0",          "007",         "-42",        "123456789", "-123456789",
+                            "+5",         " 5",          "5 ",          "1e3",        "0x10",      "2147483647",
+                            "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296", "-1",
+                            "--1",        "-",           "12345678901", "00000000300" };
+    const std::string load = "ERROR: [bool VornaPropertyXML::loadFromXML(const QDomElement&, KGamePropertyHandler*)] ";
+    const std::string set = "ERROR: [void VornaPropertyXML::propertySetValue(KGamePropertyBase*, const QString&)] ";
+    for (const char* text : texts) {
+        bool intOk = false;
+        bool uintOk = false;
+        const int asInt = QString::fromLatin1(text).toInt(&intOk, 10);
+        const unsigned int asUInt = QString::fromLatin1(text).toUInt(&uintOk, 10);
+        const vntest::ChildResult r = vntest::runInChild([&] {
+            Properties p;
+            p.intProp.setValue(77);
+            p.uintProp.setValue(77);
+            QDomDocument doc;
+            QDomElement root = doc.createElement("Root");
+            doc.appendChild(root);
+            auto add = [&](const QString& id, const QString& value) {
+                QDomElement e = doc.createElement("KGameProperty");
+                e.setAttribute("Id", id);
+                e.appendChild(doc.createTextNode(value));
+                root.appendChild(e);
+            };
+            add(QString::number(IdInt), QString::fromLatin1(text));
+            add(QString::number(IdUInt), QString::fromLatin1(text));
+            add(QString::fromLatin1(text), QStringLiteral("8"));
+            VornaCustomPropertyXML xml;
+            xml.loadFromXML(root, &p.handler);
+            printf("%d %u", p.intProp.value(), p.uintProp.value());
+        });
+        ASSERT_TRUE(r.exited) << r.err;
+        // The third element, found by its Id, sets 8.
+        const int intValue = intOk && asInt == IdInt ? 8 : (intOk ? asInt : 0);
+        const unsigned int uintValue = intOk && asInt == IdUInt ? 8u : (uintOk ? asUInt : 0u);
+        EXPECT_EQ(r.out, std::to_string(intValue) + " " + std::to_string(uintValue)) << text;
+        std::string expected;
+        if (!intOk)
+            expected += set + "Could not convert string " + text + " for " + std::to_string(IdInt) + "\n";
+        if (!uintOk)
+            expected += set + "Could not convert string " + text + " for " + std::to_string(IdUInt) + "\n";
+        if (!intOk)
+            expected += load + "attribute Id is not a valid number: " + text + "\n";
+        else if (asInt < IdInt || asInt > IdPoints)
+            expected += load + "Can't find property " + std::to_string(asInt) + " in datahandler 12\n";
+        EXPECT_EQ(r.err, expected) << text;
+    }
+}
+
 TEST(PropertyXML, PlainConverterSkipsPointsWithWarnings)
 {
     const vntest::ChildResult r = vntest::runInChild([] {

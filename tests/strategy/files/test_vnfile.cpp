@@ -5,6 +5,11 @@
 #include "vpffile.h"
 #include "vsgfile.h"
 
+#include <KTar>
+#include <KArchiveDirectory>
+#include <KArchiveFile>
+#include <QRegularExpression>
+
 #include <zlib.h>
 
 using namespace filestest;
@@ -138,6 +143,103 @@ TEST(VnFileTest, DamagedPackagesAreRefused)
                      !file.fileData("texmap", "map").isEmpty() && !file.descriptionData().isEmpty())
             << qPrintable(package);
     }
+}
+
+namespace {
+
+// What a reader sees of a package: whether it is open, and every entry's
+// path with its data ("/" after a folder).
+QStringList view(const KArchiveDirectory* dir, const QString& prefix = QString())
+{
+    QStringList out;
+    if (!dir)
+        return out;
+    QStringList names = dir->entries();
+    names.sort();
+    for (const QString& name : names) {
+        const KArchiveEntry* e = dir->entry(name);
+        if (e->isDirectory()) {
+            out << prefix + name + "/";
+            out << view(static_cast<const KArchiveDirectory*>(e), prefix + name + "/");
+        } else {
+            out << prefix + name + "=" + QString::fromLatin1(static_cast<const KArchiveFile*>(e)->data().toHex());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Packages are read into memory when they are one gzip stream; every
+// other package is read by KTar as before. Either way a package reads as
+// KTar reads it from the file.
+TEST(VnFileTest, PackagesReadAsKTarReadsThem)
+{
+    vntest::TempDir dir;
+    const QString good = packWithTar(dir, "good.vpf", currentMembers("good", 10, 10, 2), {"good"});
+    const QByteArray bytes = readBytes(good);
+    const QString other = packWithTar(dir, "other.vpf", currentMembers("good", 12, 10, 3), {"good"});
+    const QByteArray plainTar = QByteArray::fromStdString(vntest::runProgram({"gzip", "-dc", good.toStdString()}).out);
+    ASSERT_GT(plainTar.size(), 1024);
+    QByteArray badCrc = bytes;
+    badCrc[badCrc.size() - 6] = char(badCrc[badCrc.size() - 6] ^ 0x55);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"one gzip stream", bytes},
+        {"two gzip streams", bytes + readBytes(other)},
+        {"trailing bytes", bytes + QByteArray("trailing")},
+        {"cut short", bytes.left(bytes.size() - 9)},
+        {"checksum wrong", badCrc},
+        {"tar without gzip", plainTar},
+    };
+    for (const auto& c : cases) {
+        const QString package = QString::fromStdString(dir.file("case.vpf"));
+        writeBytes(package, c.bytes);
+        KTar tar(package, QStringLiteral("application/x-gzip"));
+        const KArchiveDirectory* root = tar.open(QIODevice::ReadOnly) ? tar.directory() : nullptr;
+        const bool valid = root && root->entries().count() == 1 && root->entry(root->entries().first())->isDirectory();
+        VPFFile file(package, true);
+        DebugCapture capture;
+        EXPECT_EQ(file.checkTar(), valid) << c.name;
+        if (valid) {
+            const auto* top = static_cast<const KArchiveDirectory*>(root->entry(root->entries().first()));
+            EXPECT_EQ(view(file.topLevelDir()), view(top)) << c.name;
+        }
+        if (QByteArray(c.name) == "one gzip stream") {
+            EXPECT_TRUE(valid);
+            EXPECT_GT(view(file.topLevelDir()).count(), 5);
+        }
+    }
+}
+
+// A preload leaves its package open for the load after it, as long as the
+// file holds the same bytes: a package written anew in between is read anew.
+TEST(VnFileTest, APackageWrittenAnewIsReadAnew)
+{
+    vntest::TempDir dir;
+    const QString first = packWithTar(dir, "first.vpf", currentMembers("pkg", 10, 10, 2), {"pkg"});
+    const QString second = packWithTar(dir, "second.vpf", currentMembers("pkg", 12, 10, 3), {"pkg"});
+    const QString package = QString::fromStdString(dir.file("pkg.vpf"));
+    writeBytes(package, readBytes(first));
+    QByteArray firstTexMap;
+    {
+        VPFFile preload(package, true);
+        firstTexMap = preload.fileData("texmap", "map");
+    }
+    {
+        VPFFile load(package, true);
+        EXPECT_EQ(load.fileData("texmap", "map"), firstTexMap);
+    }
+    {
+        VPFFile preload(package, true);
+        EXPECT_EQ(preload.fileData("texmap", "map"), firstTexMap);
+    }
+    // Written in place, as an editor might: same name, same folder entry.
+    writeBytes(package, readBytes(second));
+    VPFFile load(package, true);
+    EXPECT_EQ(load.fileData("texmap", "map"), currentMembers("pkg", 12, 10, 3).value("pkg/map/texmap"));
 }
 
 // A tar header that claims a member of 8 GiB in an otherwise tiny package.

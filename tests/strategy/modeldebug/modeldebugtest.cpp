@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>
 #include <unistd.h>
@@ -180,6 +181,99 @@ TEST_F(ModelDebug, MeshMatricesAndCoordinateSwitch)
     face = d()->faceList->topLevelItem(0);
     EXPECT_EQ(face->text(d()->faceList->pointColumn(1)), QStringLiteral("002"));
     EXPECT_EQ(d()->faces.size(), 12);
+}
+
+namespace {
+
+struct Shown {
+    QVector<QStringList> rows; // every line's texts, top to bottom; "<none>" for a column without data
+    QVector<int> widths;
+};
+
+Shown shown(QTreeWidget* list)
+{
+    Shown s;
+    for (int i = 0; i < list->topLevelItemCount(); i++) {
+        QStringList row;
+        for (int c = 0; c < list->columnCount(); c++) {
+            const QVariant v = list->topLevelItem(i)->data(c, Qt::DisplayRole);
+            row << (v.isValid() ? v.toString() : QStringLiteral("<none>"));
+        }
+        s.rows << row;
+    }
+    for (int c = 0; c < list->columnCount(); c++) {
+        s.widths << list->columnWidth(c);
+    }
+    return s;
+}
+
+// The same texts as plain lines filled in index order, sorted by the list's
+// own sort and sized column by column as the list sizes itself.
+Shown filledLineByLine(QTreeWidget* list, QVector<QStringList> rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) { return a[0].toInt() < b[0].toInt(); });
+    list->clear();
+    list->setSortingEnabled(false);
+    QList<QTreeWidgetItem*> lines;
+    for (const QStringList& row : rows) {
+        auto* line = new QTreeWidgetItem;
+        for (int c = 0; c < row.count(); c++) {
+            if (row[c] != QLatin1String("<none>")) {
+                line->setText(c, row[c]);
+            }
+        }
+        lines << line;
+    }
+    list->addTopLevelItems(lines);
+    list->setSortingEnabled(true);
+    for (int c = 0; c < list->columnCount(); c++) {
+        list->resizeColumnToContents(c);
+    }
+    return shown(list);
+}
+
+} // namespace
+
+// A mesh of thousands of faces: its lines make their texts when shown, sort
+// by their index texts and size their columns through a cache; what the
+// lists show is what plain lines with the same texts show. Past 9999 the
+// index texts are longer than their width, so text order is not index order.
+TEST_F(ModelDebug, LongMeshListsShowWhatPlainLinesShow)
+{
+    vntest::TempDir t;
+    ASSERT_TRUE(vnmodelgen::writeLargeModel(t.file("long.3ds"), 12000));
+    w.resize(1100, 700);
+    w.show();
+    load(QString::fromStdString(t.file("long.3ds")));
+    QTreeWidgetItem* mesh = d()->meshList->topLevelItem(0);
+    ASSERT_NE(mesh, nullptr);
+    d()->meshList->setCurrentItem(mesh);
+    struct Case {
+        bool lib3dsCoordinates;
+        bool pointIndices;
+        int sortColumn;
+        Qt::SortOrder order;
+    } cases[] = { { true, false, 0, Qt::AscendingOrder },
+                  { false, false, 0, Qt::DescendingOrder },
+                  { true, true, 3, Qt::AscendingOrder } };
+    for (const Case& c : cases) {
+        d()->faceList->sortByColumn(c.sortColumn, c.order);
+        d()->pointList->sortByColumn(0, c.order);
+        d()->useLib3dsCoordinatesBox->setChecked(c.lib3dsCoordinates);
+        d()->showPointIndicesBox->setChecked(c.pointIndices);
+        w.metaObject()->invokeMethod(&w, "slotDisplayMesh", Q_ARG(QTreeWidgetItem*, mesh));
+        ASSERT_EQ(d()->faceList->topLevelItemCount(), 12000);
+        if (c.sortColumn == 0 && c.order == Qt::AscendingOrder) {
+            EXPECT_EQ(d()->faceList->topLevelItem(1)->text(0), QStringLiteral("0001"));
+            EXPECT_EQ(d()->faceList->topLevelItem(1001)->text(0), QStringLiteral("10000")); // after "1000"
+        }
+        for (QTreeWidget* list : { static_cast<QTreeWidget*>(d()->faceList), d()->pointList }) {
+            const Shown lazy = shown(list);
+            const Shown plain = filledLineByLine(list, lazy.rows);
+            EXPECT_EQ(lazy.rows, plain.rows) << c.sortColumn << " " << c.order;
+            EXPECT_EQ(lazy.widths, plain.widths) << c.sortColumn << " " << c.order;
+        }
+    }
 }
 
 TEST_F(ModelDebug, ToggleWithoutCurrentMeshWritesNullItem)

@@ -389,6 +389,80 @@ TEST(VornaGLFont, SpacesAdvance)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The font draws its lines from the glyphs read into memory, not through
+// its display lists: every character of the font looks as the lists draw
+// it, on their own and in the middle of a line, blended in a translucent
+// colour or textured as well, and leaves the raster position where they do.
+TEST(VornaGLFont, LinesLookAsTheListsDrawThem)
+{
+    RecordingWidget w(Qt::darkBlue);
+    w.resize(160, 240);
+    w.makeCurrent();
+    VornaGLFont font(QStringLiteral("fixed"));
+    ASSERT_TRUE(font.hasMetrics());
+    QByteArray lines[16];
+    for (int c = 0; c < 256; c++)
+        lines[c / 16].append(char(c));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLubyte texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    enum State { Plain, Blended, Textured };
+    for (const State state : {Plain, Blended, Textured}) {
+        QImage shots[2];
+        GLfloat after[2][16][4];
+        for (int way = 0; way < 2; way++) {
+            w.extraPaint = [&] {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                gluOrtho2D(0, 160, 0, 240);
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                glColor3ub(255, 255, 255);
+                if (state == Blended) {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    glColor4f(1.0f, 0.8f, 0.2f, 0.5f);
+                } else if (state == Textured) {
+                    glEnable(GL_TEXTURE_2D);
+                    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+                    glTexCoord2f(0.75f, 0.25f);
+                }
+                glListBase(font.displayList());
+                for (int line = 0; line < 16; line++) {
+                    const int y = 230 - 14 * line;
+                    if (way == 0) {
+                        glRasterPos2i(3, y - font.height());
+                        glCallLists(16, GL_UNSIGNED_BYTE, lines[line].constData());
+                    } else {
+                        font.renderLine(3, y, QString::fromLatin1(lines[line].constData(), 16), 1000, false);
+                    }
+                    glGetFloatv(GL_CURRENT_RASTER_POSITION, after[way][line]);
+                }
+                glDisable(GL_BLEND);
+                glDisable(GL_TEXTURE_2D);
+                glFinish();
+                shots[way] = QImage(160, 240, QImage::Format_RGBA8888);
+                glReadPixels(0, 0, 160, 240, GL_RGBA, GL_UNSIGNED_BYTE, shots[way].bits());
+            };
+            w.slotUpdateGL();
+        }
+        EXPECT_EQ(shots[0], shots[1]) << "state " << state;
+        for (int line = 0; line < 16; line++)
+            EXPECT_EQ(after[0][line][0], after[1][line][0]) << line;
+        int lit = 0;
+        for (int y = 0; y < 240; y++)
+            for (int x = 0; x < 160; x++)
+                lit += shots[1].pixel(x, y) != shots[1].pixel(0, 0);
+        EXPECT_GT(lit, 1000) << "the glyphs are drawn";
+    }
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST(VornaGLFont, WrapTable)
 {
     RecordingWidget w(Qt::black);

@@ -153,6 +153,56 @@ TEST_F(MiniMapWorldTest, MovingWithinTheSameCellsRepaintsNothing)
     EXPECT_EQ(image.pixel(5, 2), QColor(Qt::red).rgb());
 }
 
+// initFogOfWar draws the whole map at once; the pictures are those that
+// drawing each cell on its own gives: fog, ground and units, at cell sizes
+// that fill the picture and at one that leaves a strip at its edges.
+TEST_F(MiniMapWorldTest, WholeMapAtOnceLooksAsDrawnCellByCell)
+{
+    ASSERT_TRUE(unitAt(0, 2, 100.0f, 100.0f));
+    ASSERT_TRUE(unitAt(1, 2, 400.0f, 150.0f));
+    for (int x = 0; x < 20; x++) {
+        for (int y = 0; y < 12; y++)
+            player(0)->unfog(x, y);
+    }
+    const struct {
+        double scale;
+        double zoom;
+    } cases[] = { { 2.0, 1.0 }, { 2.0, 1.25 }, { 3.0, 1.5 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " x " << c.zoom);
+        mConfig->setMiniMapScale(c.scale);
+        mConfig->setMiniMapZoom(c.zoom);
+        VornaMiniMap minimap;
+        minimap.setMap(mMap.get());
+        minimap.initMap();
+        minimap.setLocalPlayer(player(0));
+        minimap.mapArea()->grab(); // makes the picture at this size
+        DebugCapture quiet;
+        minimap.initFogOfWar(player(0));
+        minimap.ground()->fill(Qt::magenta);
+        minimap.unZoomedGround()->fill(Qt::magenta);
+        minimap.initFogOfWar(player(0));
+        const QImage atOnce = minimap.ground()->toImage();
+        const QImage atOnceUnZoomed = minimap.unZoomedGround()->toImage();
+        minimap.ground()->fill(Qt::magenta);
+        minimap.unZoomedGround()->fill(Qt::magenta);
+        for (int x = 0; x < 32; x++) {
+            for (int y = 0; y < 32; y++) {
+                if (player(0)->isFogged(x, y))
+                    minimap.slotFog(x, y);
+                else
+                    minimap.slotUnfog(x, y);
+            }
+        }
+        EXPECT_EQ(atOnce, minimap.ground()->toImage());
+        EXPECT_EQ(atOnceUnZoomed, minimap.unZoomedGround()->toImage());
+        EXPECT_EQ(atOnceUnZoomed.pixel(2, 2), QColor(Qt::red).rgb());
+        EXPECT_EQ(atOnceUnZoomed.pixel(8, 3), QColor(Qt::blue).rgb());
+        EXPECT_EQ(atOnceUnZoomed.pixel(25, 25), qRgb(0, 0, 0));
+        EXPECT_NE(atOnceUnZoomed.pixel(15, 8), atOnceUnZoomed.pixel(25, 25));
+    }
+}
+
 TEST_F(MiniMapTest, GroundColourBlendsTheCorners)
 {
     VornaMap map;
