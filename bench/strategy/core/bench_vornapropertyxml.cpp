@@ -105,7 +105,6 @@ int main(int argc, char** argv)
     Handler target;
     VornaCustomPropertyXML xml;
     QByteArray bytes;
-    bool equal = true;
     auto save = [&] {
         QDomDocument doc;
         QDomElement root = doc.createElement(QStringLiteral("Properties"));
