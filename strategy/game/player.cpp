@@ -299,6 +299,13 @@ bool Player::isFogged(int x, int y) const
     return d->mFogged.testBit(int(index));
 }
 
+Player::FogBits Player::fogBits() const
+{
+    if (!d->mMap)
+        return {};
+    return {&d->mFogged, long(d->mMap->width())};
+}
+
 bool Player::hasMiniMap() const
 {
     for (Unit* u : d->mUnits) {

@@ -11,6 +11,7 @@ class Facility;
 class KGamePropertyBase;
 class PlayerIO;
 class PlayerPrivate;
+class QBitArray;
 class ProductionPlugin;
 class QColor;
 class QDomElement;
@@ -69,6 +70,14 @@ public:
     void fog(int x, int y);
     void unfog(int x, int y);
     bool isFogged(int x, int y) const;
+    // The bits behind isFogged() for a loop over many cells: bit
+    // x + y * width is set while the cell is fogged. Null bits without a
+    // map; a cell outside the bits is isFogged()'s to answer and report.
+    struct FogBits {
+        const QBitArray* bits = nullptr;
+        long width = 0;
+    };
+    FogBits fogBits() const;
 
     bool hasMiniMap() const;
     void facilityCompleted(Facility* facility);
