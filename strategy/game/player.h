@@ -5,13 +5,13 @@
 // travel as messages of their owner.
 #include <libkdegamesprivate/kgame/kplayer.h>
 
+#include <QBitArray>
 #include <QList>
 
 class Facility;
 class KGamePropertyBase;
 class PlayerIO;
 class PlayerPrivate;
-class QBitArray;
 class ProductionPlugin;
 class QColor;
 class QDomElement;
@@ -72,10 +72,19 @@ public:
     bool isFogged(int x, int y) const;
     // The bits behind isFogged() for a loop over many cells: bit
     // x + y * width is set while the cell is fogged. Null bits without a
-    // map; a cell outside the bits is isFogged()'s to answer and report.
+    // map. They stay valid while the map does; fog() and unfog() change them.
     struct FogBits {
         const QBitArray* bits = nullptr;
         long width = 0;
+        // What player->isFogged(x, y) answers (and reports) for the player
+        // whose bits these are.
+        bool isFogged(const Player* player, int x, int y) const
+        {
+            const long index = long(x) + long(y) * width;
+            if (!bits || index < 0 || index >= long(bits->size()))
+                return player->isFogged(x, y);
+            return bits->testBit(int(index));
+        }
     };
     FogBits fogBits() const;
 

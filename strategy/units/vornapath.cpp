@@ -10,8 +10,6 @@
 #include "vornamap.h"
 #include "vornaprofiling.h"
 
-#include <QBitArray>
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -92,11 +90,8 @@ VornaPath::VornaPath(Unit* unit, int startX, int startY, int goalX, int goalY, i
     }
     if (unit)
         mOwner = unit->owner();
-    if (mOwner) {
-        const Player::FogBits fog = mOwner->fogBits();
-        mFogBits = fog.bits;
-        mFogWidth = fog.width;
-    }
+    if (mOwner)
+        mFog = mOwner->fogBits();
 }
 
 QList<QPoint> VornaPath::findPath(Unit* unit, int x, int y, int range)
@@ -180,14 +175,6 @@ inline float VornaPath::cost(WindowCell* c, int x, int y)
     return c->info.cost;
 }
 
-inline bool VornaPath::isFogged(int x, int y) const
-{
-    const long index = long(x) + long(y) * mFogWidth;
-    if (!mFogBits || index < 0 || index >= long(mFogBits->size()))
-        return mOwner->isFogged(x, y);
-    return mFogBits->testBit(int(index));
-}
-
 float VornaPath::terrainCost(int x, int y) const
 {
     float c;
@@ -197,7 +184,7 @@ float VornaPath::terrainCost(int x, int y) const
         cell = onMap(x, y) ? &mCells[x + y * mMapWidth] : nullptr;
     else
         cell = mUnit->canvas() ? mUnit->canvas()->cell(x, y) : nullptr;
-    if (owner && cell && isFogged(x, y)) {
+    if (owner && cell && mFog.isFogged(owner, x, y)) {
         c = fogCost;
     } else if (!cell) {
         vnError(pathArea) << "[" << Q_FUNC_INFO << "] " << "NULL cell" << endl;

@@ -5,12 +5,13 @@
 // in a 51 x 51 window around the start. Far goals are reached in pieces: a
 // path cut by the window's limits has no end mark, and the unit searches
 // again once it has walked it.
+#include "player.h"
+
 #include <QList>
 #include <QPoint>
 
 class Cell;
 class Player;
-class QBitArray;
 class Unit;
 
 class VornaPath
@@ -70,7 +71,6 @@ private:
     // Asked for every neighbour of every node: defined inline where the
     // search runs.
     inline float cost(WindowCell* c, int x, int y);
-    inline bool isFogged(int x, int y) const;
     inline float heuristic(int x, int y, int goalX, int goalY) const;
     inline bool inRange(int x, int y) const;
     inline bool onMap(int x, int y) const;
@@ -94,8 +94,7 @@ private:
     // (cell() then says so for each cell asked).
     Player* mOwner = nullptr;
     Cell* mCells = nullptr;
-    const QBitArray* mFogBits = nullptr;
-    long mFogWidth = 0;
+    Player::FogBits mFog;
     // The window's records live in one buffer per thread that every search
     // reuses; a record counts as fresh until this search first touches it,
     // so no search pays for clearing all 51 x 51 of them. One search runs
