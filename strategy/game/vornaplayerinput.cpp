@@ -23,6 +23,7 @@
 #include <KLocalizedString>
 
 #include <QPoint>
+#include <QVarLengthArray>
 #include <cmath>
 #include <vector>
 
@@ -216,7 +217,8 @@ void InputHandler::move()
     mStream >> attack >> x >> y;
     if (!readOk(mStream))
         return truncated(MoveMove);
-    QList<Unit*> units;
+    // A move order names a selection: tens of units, held without a heap list.
+    QVarLengthArray<Unit*, 64> units;
     readUnitIds(mStream, [&](quint32 id) {
         Unit* u = ownUnit(id);
         if (u && u->owner() == mPlayer && alive(u) && u->unitProperties() && u->unitProperties()->isMobile())
@@ -327,7 +329,7 @@ void InputHandler::refine()
 
 void InputHandler::stop()
 {
-    QList<Unit*> units;
+    QVarLengthArray<Unit*, 64> units;
     readUnitIds(mStream, [&](quint32 id) {
         Unit* u = ownUnit(id);
         if (u && u->owner() == mPlayer && alive(u))

@@ -143,6 +143,8 @@ void VornaCanvas::deleteItems()
     d->mParticles.clear();
     for (auto it = d->mWorkGroups.begin(); it != d->mWorkGroups.end(); ++it)
         it.value().clear();
+    for (VornaItem* item : qAsConst(d->mWorkChanged))
+        item->mWorkChangeQueued = false;
     d->mWorkChanged.clear();
     d->mNextItemId.setLocal(0);
 }
@@ -198,7 +200,10 @@ void VornaCanvas::removeAnimation(VornaItem* item)
     d->mAnimations.removeAll(item);
     d->markLeft(item, VornaCanvasPrivate::LeftAnimations, 0);
     removeFromWorkGroups(item);
-    d->mWorkChanged.removeAll(item);
+    if (item->mWorkChangeQueued) {
+        d->mWorkChanged.removeAll(item);
+        item->mWorkChangeQueued = false;
+    }
 }
 
 unsigned int VornaCanvas::animationsCount() const
@@ -213,8 +218,10 @@ const QList<VornaItem*>& VornaCanvas::animations() const
 
 void VornaCanvas::addToWorkChanged(VornaItem* item)
 {
-    if (!d->mWorkChanged.contains(item))
-        d->mWorkChanged.append(item);
+    if (item->mWorkChangeQueued)
+        return;
+    item->mWorkChangeQueued = true;
+    d->mWorkChanged.append(item);
 }
 
 void VornaCanvas::removeFromWorkGroups(VornaItem* item)
@@ -258,14 +265,13 @@ void VornaCanvas::regroupWorkChanged()
     // work's group, in the order of the changes. Taking all of them out in
     // one pass over each group and then appending them in that order gives
     // the same lists as doing it one item at a time.
-    const QSet<VornaItem*> changed(d->mWorkChanged.begin(), d->mWorkChanged.end());
     for (auto it = d->mWorkGroups.begin(); it != d->mWorkGroups.end(); ++it) {
         QList<VornaItem*>& group = it.value();
         int kept = 0;
         const int count = group.count();
         for (int i = 0; i < count; i++) {
             VornaItem* item = group.at(i);
-            if (changed.contains(item))
+            if (item->mWorkChangeQueued)
                 continue;
             if (kept != i)
                 group[kept] = item;
@@ -274,8 +280,10 @@ void VornaCanvas::regroupWorkChanged()
         if (kept != count)
             group.erase(group.begin() + kept, group.end());
     }
-    for (VornaItem* item : d->mWorkChanged)
+    for (VornaItem* item : qAsConst(d->mWorkChanged)) {
         d->mWorkGroups[workGroupKey(item)].append(item);
+        item->mWorkChangeQueued = false;
+    }
     d->mWorkChanged.clear();
 }
 
