@@ -60,3 +60,20 @@ function(vn_qt_precompile target)
     target_precompile_headers(${target} PRIVATE
         <QObject> <QString> <QStringList> <QList> <QHash> <QMap> <QDataStream> <QByteArray>)
 endfunction()
+
+# vn_path_from_bindir(<var> <installed folder>): the way from the folder of
+# the installed programs to an installed folder (relative to the prefix, or
+# absolute), for programs that find their data from where they lie.
+function(vn_path_from_bindir var dir)
+    if(NOT IS_ABSOLUTE "${dir}")
+        set(dir ${CMAKE_INSTALL_PREFIX}/${dir})
+    endif()
+    file(RELATIVE_PATH path ${CMAKE_INSTALL_FULL_BINDIR} ${dir})
+    set(${var} ${path} PARENT_SCOPE)
+endfunction()
+
+# vn_install_data(<folder> <destination>): installs a folder of generated
+# sample data, without the stamps that tell the build it is up to date.
+function(vn_install_data dir destination)
+    install(DIRECTORY ${dir} DESTINATION ${destination} PATTERN ".*stamp" EXCLUDE)
+endfunction()

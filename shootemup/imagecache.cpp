@@ -58,6 +58,8 @@ SDL_Surface* ImageCache::loadSurface(const std::string& fileName, bool alpha)
             surface = display;
         }
     }
+    if ((surface->flags & SDL_SRCCOLORKEY) && surface->format->BytesPerPixel == 3 && !SDL_MUSTLOCK(surface))
+        runs[surface] = findUnkeyedRuns(surface, 0, 0, surface->w, surface->h);
     surfaces[fileName] = surface;
     return surface;
 }
@@ -66,6 +68,40 @@ SDL_Surface* ImageCache::getCachedSurface(const std::string& fileName)
 {
     auto it = surfaces.find(fileName);
     return it == surfaces.end() ? nullptr : it->second;
+}
+
+const UnkeyedRuns* ImageCache::unkeyedRuns(const SDL_Surface* surface) const
+{
+    auto it = runs.find(surface);
+    return it == runs.end() ? nullptr : &it->second;
+}
+
+UnkeyedRuns findUnkeyedRuns(const SDL_Surface* image, int x, int y, int w, int h)
+{
+    UnkeyedRuns found;
+    found.key = image->format->colorkey;
+    found.rowFirst.reserve(size_t(h) + 1);
+    auto keyed = [&found](const Uint8* p) {
+        return (Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16) == found.key;
+    };
+    for (int row = y; row < y + h; ++row) {
+        found.rowFirst.push_back(int(found.bounds.size() / 2));
+        const Uint8* p = static_cast<const Uint8*>(image->pixels) + row * image->pitch;
+        int col = x;
+        while (col < x + w) {
+            while (col < x + w && keyed(p + 3 * col))
+                ++col;
+            const int begin = col;
+            while (col < x + w && !keyed(p + 3 * col))
+                ++col;
+            if (col > begin) {
+                found.bounds.push_back(begin);
+                found.bounds.push_back(col);
+            }
+        }
+    }
+    found.rowFirst.push_back(int(found.bounds.size() / 2));
+    return found;
 }
 
 SoundCache::SoundCache()

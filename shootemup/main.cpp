@@ -1,10 +1,12 @@
 #include "gamecontroller.h"
+#include "gamefolder.h"
 
 #include <SDL/SDL.h>
 #include <cstdlib>
 
 int main(int, char**)
 {
+    enterGameFolder();
     SDL_Init(0);
     srand(0);
     GameController gameController;

@@ -318,19 +318,7 @@ void Settings::drawHelp(SDL_Surface* screen)
                             "F6: Display Enemy Stats   F7: Toggle Music   F10: Pause Game", 2);
 }
 
-namespace {
-// The top-left w x h pixels of an image at (x, y).
-void blitPart(SDL_Surface* image, SDL_Surface* screen, int x, int y, int w, int h)
-{
-    // The field backgrounds are half transparent: blended by our own loop.
-    if ((image->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == (SDL_SRCALPHA | SDL_SRCCOLORKEY)) {
-        blitBlended(image, 0, 0, w, h, screen, x, y);
-        return;
-    }
-    blitFrame(image, 0, 0, w, h, screen, x, y);
-}
-} // namespace
-
+// The field backgrounds are half transparent: the frame blit blends them.
 void Settings::drawKeyRows(SDL_Surface* screen, bool capturing)
 {
     const int column = selectedRow <= 7 ? 0 : (selectedRow <= 15 ? 1 : -1);
@@ -346,9 +334,9 @@ void Settings::drawKeyRows(SDL_Surface* screen, bool capturing)
         for (int player = 0; player < 2; ++player) {
             const int left = player == 0 ? 0 : half - 10;
             const bool selected = column == player && selectedEvent == e;
-            blitPart(keyFieldImage, screen, left + 15, y - 1, 155, 14);
+            blitFrame(keyFieldImage, 0, 0, 155, 14, screen, left + 15, y - 1);
             font14White->drawString(screen, left + 20, y, eventNames[PlayerEvent(e)] + ":", 0);
-            blitPart(selected ? activeKeyFieldImage : keyFieldImage, screen, left + 175, y - 1, 100, 14);
+            blitFrame(selected ? activeKeyFieldImage : keyFieldImage, 0, 0, 100, 14, screen, left + 175, y - 1);
             if (selected && capturing)
                 continue;
             const BitmapFont* font = selected ? font14Red : font14White;

@@ -1,5 +1,6 @@
 #include "shot.h"
 
+#include "enemygrid.h"
 #include "enemys.h"
 #include "explosion.h"
 #include "explosionlist.h"
@@ -97,21 +98,21 @@ Shot::Shot(int newShotType, int playerNr, Vec2 position, float angle)
 
 Shot::~Shot() = default;
 
-void Shot::moveAndCollide(int dT)
+void Shot::moveAndCollide(int dT, const EnemyGrid* grid)
 {
     if (fromWhichPlayer == ENEMY_SHOT_OWNER)
         moveAndCollideEnemyShot(dT);
     else
-        moveAndCollidePlayerShot(dT);
+        moveAndCollidePlayerShot(dT, grid);
     generateSmoke(dT);
     timeToLive -= dT;
 }
 
-void Shot::moveAndCollidePlayerShot(int dT)
+void Shot::moveAndCollidePlayerShot(int dT, const EnemyGrid* grid)
 {
     const Vec2 posOld = pos;
     movePlayerShot(dT);
-    if (!isExpired() && collidePlayerShot(posOld))
+    if (!isExpired() && collidePlayerShot(posOld, grid))
         explode();
 }
 
@@ -220,7 +221,7 @@ void Shot::moveEnemyShot(int dT)
     keepInPlayArea();
 }
 
-bool Shot::collidePlayerShot(Vec2 posOld)
+bool Shot::collidePlayerShot(Vec2 posOld, const EnemyGrid* grid)
 {
     const ShotKind* kind = kindOf(shotType);
     if (!kind || shotType == ENEMY_SHOT_NORMAL || shotType == ENEMY_SHOT_TANK_ROCKET) {
@@ -229,11 +230,18 @@ bool Shot::collidePlayerShot(Vec2 posOld)
     }
     if (kind->hitTest == HIT_NONE)
         return false;
-    for (unsigned int i = 0; i < enemys->getNrEnemys(); ++i) {
+    // The swept box of an energy beam: from where it was to where it is.
+    HitBox swept;
+    if (kind->hitTest == HIT_SWEPT_BOX) {
+        const int w = sprite->w, h = sprite->h;
+        swept = HitBox(nearest(posOld.getX()) - w / 2, nearest(pos.getY()) - h / 2, w,
+                       nearest(posOld.getY() - pos.getY()) + h);
+    }
+    auto hits = [&](unsigned int i) {
         Enemy* e = enemys->getEnemy(i);
         const bool flying = ENEMY_FLYING[e->getType()];
         if ((kind->targets == TARGET_GROUND && flying) || (kind->targets == TARGET_AIR && !flying))
-            continue;
+            return false;
         bool hit = false;
         switch (kind->hitTest) {
         case HIT_PATH:
@@ -242,18 +250,14 @@ bool Shot::collidePlayerShot(Vec2 posOld)
         case HIT_CIRCLE:
             hit = e->collidesWith(Circle(pos, kind->radius));
             break;
-        case HIT_SWEPT_BOX: {
-            const int w = sprite->w, h = sprite->h;
-            HitBox swept(nearest(posOld.getX()) - w / 2, nearest(pos.getY()) - h / 2, w,
-                         nearest(posOld.getY() - pos.getY()) + h);
+        case HIT_SWEPT_BOX:
             hit = e->collidesWith(&swept);
             break;
-        }
         case HIT_NONE:
             break;
         }
         if (!hit)
-            continue;
+            return false;
         e->doDamage(shotType, fromWhichPlayer);
         timeToLive = 0;
         if (kind->targets == TARGET_GROUND)
@@ -263,8 +267,28 @@ bool Shot::collidePlayerShot(Vec2 posOld)
         else
             hitGroundTarget = !flying;
         return true;
+    };
+    if (!grid || !grid->indexes(*enemys)) {
+        for (unsigned int i = 0; i < enemys->getNrEnemys(); ++i)
+            if (hits(i))
+                return true;
+        return false;
     }
-    return false;
+    // What each test refuses without looking closer: the way's bounds, the
+    // circle's reach or the swept box, each with the test's slack.
+    switch (kind->hitTest) {
+    case HIT_PATH:
+        return grid->firstHit(std::min(posOld.x, pos.x) - HIT_REJECT_SLACK, std::min(posOld.y, pos.y) - HIT_REJECT_SLACK,
+                              std::max(posOld.x, pos.x) + HIT_REJECT_SLACK, std::max(posOld.y, pos.y) + HIT_REJECT_SLACK,
+                              hits);
+    case HIT_CIRCLE: {
+        const float reach = kind->radius + HIT_REJECT_SLACK;
+        return grid->firstHit(pos.x - reach, pos.y - reach, pos.x + reach, pos.y + reach, hits);
+    }
+    default:
+        return grid->firstHit(float(swept.getLeft()), float(swept.getTop()), float(swept.getRight()),
+                              float(swept.getBottom()), hits);
+    }
 }
 
 bool Shot::collideEnemyShot(Vec2 posOld)

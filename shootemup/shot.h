@@ -3,6 +3,8 @@
 
 #include <SDL/SDL.h>
 
+class EnemyGrid;
+
 enum ShotType {
     SHOT_NORMAL = 0,
     SHOT_NORMAL_HEAVY = 1,
@@ -39,7 +41,9 @@ public:
     Shot(int shotType, int playerNr, Vec2 position, float angle);
     ~Shot();
 
-    void moveAndCollide(int dT);
+    // A grid made from the enemies as they stand spares the test of every
+    // enemy; without one (or with one of another list) all are tested.
+    void moveAndCollide(int dT, const EnemyGrid* grid = nullptr);
     void explode();
     void generateSmoke(int dT);
     void drawShadow(SDL_Surface* screen);
@@ -59,11 +63,11 @@ public:
     int getDirectionFrame() const;
 
 private:
-    void moveAndCollidePlayerShot(int dT);
+    void moveAndCollidePlayerShot(int dT, const EnemyGrid* grid);
     void moveAndCollideEnemyShot(int dT);
     void movePlayerShot(int dT);
     void moveEnemyShot(int dT);
-    bool collidePlayerShot(Vec2 posOld);
+    bool collidePlayerShot(Vec2 posOld, const EnemyGrid* grid);
     bool collideEnemyShot(Vec2 posOld);
     void keepInPlayArea();
     void drawCentred(SDL_Surface* image, SDL_Surface* screen, int dx = 0, int dy = 0);

@@ -1,6 +1,8 @@
 #include "shotlist.h"
 
+#include "enemygrid.h"
 #include "expiredobjects.h"
+#include "gameglobals.h"
 #include "shot.h"
 
 ShotList::ShotList() = default;
@@ -18,8 +20,15 @@ void ShotList::addShot(Shot* shot)
 
 void ShotList::moveAndCollide(int dT)
 {
+    // The enemies stand still while the shots move: one grid serves them all.
+    if (!enemys) {
+        for (Shot* s : shots)
+            s->moveAndCollide(dT);
+        return;
+    }
+    const EnemyGrid grid(*enemys);
     for (Shot* s : shots)
-        s->moveAndCollide(dT);
+        s->moveAndCollide(dT, &grid);
 }
 
 void ShotList::expireShots()

@@ -12,9 +12,8 @@ inline int nearest(float v)
     return int(std::lround(v));
 }
 
-// Blits the rectangle (sx, sy, sw, sh) of a sheet with its top-left corner
-// at (x, y).
-// The rectangles SDL's blit takes for that, in its 16-bit fields.
+// The rectangles SDL's blit takes for the rectangle (sx, sy, sw, sh) of a
+// sheet drawn with its top-left corner at (x, y), in its 16-bit fields.
 inline void frameRects(int sx, int sy, int sw, int sh, int x, int y, SDL_Rect* src, SDL_Rect* dest)
 {
     src->x = Sint16(sx);
@@ -27,24 +26,54 @@ inline void frameRects(int sx, int sy, int sw, int sh, int x, int y, SDL_Rect* s
     dest->h = 0;
 }
 
+// SDL's blit of the rectangle (sx, sy, sw, sh) of a colour-keyed,
+// half-transparent image (a shadow) with its top-left corner at (x, y): the
+// same pixels, without SDL's per-pixel unpacking of every format.
+void blitBlended(SDL_Surface* image, int sx, int sy, int sw, int sh, SDL_Surface* screen, int x, int y);
+
+// SDL's blit of the rectangle (sx, sy, sw, sh) of an opaque colour-keyed
+// image (a sprite) at (x, y): its unkeyed runs copied.
+void blitKeyed(SDL_Surface* image, int sx, int sy, int sw, int sh, SDL_Surface* screen, int x, int y);
+
+// Colour-keyed images go through our own loops: half-transparent ones
+// (shadows) blended, opaque ones (sprites) copied.
+inline bool isBlended(const SDL_Surface* image)
+{
+    return (image->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == (SDL_SRCALPHA | SDL_SRCCOLORKEY);
+}
+
+inline bool isKeyed(const SDL_Surface* image)
+{
+    return (image->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == SDL_SRCCOLORKEY;
+}
+
+// Blits the rectangle (sx, sy, sw, sh) of a sheet with its top-left corner
+// at (x, y).
 inline void blitFrame(SDL_Surface* sheet, int sx, int sy, int sw, int sh, SDL_Surface* screen, int x, int y)
 {
+    if (isBlended(sheet)) {
+        blitBlended(sheet, sx, sy, sw, sh, screen, x, y);
+        return;
+    }
+    if (isKeyed(sheet)) {
+        blitKeyed(sheet, sx, sy, sw, sh, screen, x, y);
+        return;
+    }
     SDL_Rect src;
     SDL_Rect dest;
     frameRects(sx, sy, sw, sh, x, y, &src, &dest);
     SDL_BlitSurface(sheet, &src, screen, &dest);
 }
 
-// SDL's blit of the rectangle (sx, sy, sw, sh) of a colour-keyed,
-// half-transparent image (a shadow) with its top-left corner at (x, y): the
-// same pixels, without SDL's per-pixel unpacking of every format.
-void blitBlended(SDL_Surface* image, int sx, int sy, int sw, int sh, SDL_Surface* screen, int x, int y);
-
 // Blits a whole image with its top-left corner at (x, y).
 inline void blitWhole(SDL_Surface* image, SDL_Surface* screen, int x, int y)
 {
-    if ((image->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == (SDL_SRCALPHA | SDL_SRCCOLORKEY)) {
+    if (isBlended(image)) {
         blitBlended(image, 0, 0, image->w, image->h, screen, x, y);
+        return;
+    }
+    if (isKeyed(image)) {
+        blitKeyed(image, 0, 0, image->w, image->h, screen, x, y);
         return;
     }
     SDL_Rect dest;

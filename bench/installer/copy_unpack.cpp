@@ -4,11 +4,15 @@
 // disk and a checksum of each file. The same copy with the dialog front
 // end's gauge (drawn by curses into /dev/null) shows the gauge's overhead.
 // Then unpacks a tar.gz through the TAR plug-in beside libarchive extracting
-// the same archive to disk in the same process.
+// the same archive to disk in the same process; the plug-in records the MD5
+// of every file for the product database, so the reference takes nettle's
+// MD5 of each file's bytes as it writes them.
 // Every side reads a source already in the page cache (one untimed run of
 // each warms it), the sides take turns at going first, and the medians
-// count. The copies must equal the source file by file and the unpacked
-// trees each other, or the benchmark fails.
+// count. The copies must equal the source file by file, and the unpacked
+// trees and their checksums each other, or the benchmark fails. Last, the
+// size estimates of gzip files of one member (as the free-space check makes
+// them) beside zlib unpacking each file to count its bytes.
 // Arguments: [tree MiB] [small files] [tar.gz MiB] [runs]
 #include "benchtar.h"
 #include "benchutil.h"
@@ -17,6 +21,7 @@
 #include "copy.h"
 #include "dialog.h"
 #include "dialogfront.h"
+#include "file.h"
 #include "install.h"
 #include "md5.h"
 #include "plugins.h"
@@ -24,6 +29,8 @@
 
 
 #include <fcntl.h>
+#include <nettle/md5.h>
+#include <zlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -76,22 +83,46 @@ install_info* make_record(const std::string& install)
 }
 
 // Extracts the archive below dest as tar -xzf would (times and modes
-// kept); false with libarchive's message on failure.
-bool libarchive_extract(const std::string& archive, const std::string& dest)
+// kept), taking the MD5 of each regular file's bytes on the way as the
+// installer does for its product database: "relative path -> md5" in
+// sums. False with libarchive's message on failure.
+bool libarchive_extract(const std::string& archive, const std::string& dest, std::map<std::string, std::string>* sums)
 {
+    static const char zeros[65536] = {};
     struct archive* out = archive_write_disk_new();
     archive_write_disk_set_options(out, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM);
     const bool ok = bench::each_tar_member(archive, [&](struct archive* in, archive_entry* entry) {
-        archive_entry_set_pathname(entry, (dest + "/" + archive_entry_pathname(entry)).c_str());
+        std::string name = archive_entry_pathname(entry);
+        const bool regular = archive_entry_filetype(entry) == AE_IFREG;
+        archive_entry_set_pathname(entry, (dest + "/" + name).c_str());
+        md5_ctx md5;
+        md5_init(&md5);
+        la_int64_t at = 0;
+        // Holes between the blocks of a sparse file are zeros in its digest.
+        auto digest_zeros = [&](la_int64_t count) {
+            for (; count > 0; count -= la_int64_t(sizeof zeros))
+                md5_update(&md5, size_t(std::min<la_int64_t>(count, la_int64_t(sizeof zeros))),
+                           reinterpret_cast<const uint8_t*>(zeros));
+        };
         bool written = archive_write_header(out, entry) == ARCHIVE_OK;
         const void* block;
         size_t size;
         la_int64_t offset;
-        while (written && archive_read_data_block(in, &block, &size, &offset) == ARCHIVE_OK)
+        while (written && archive_read_data_block(in, &block, &size, &offset) == ARCHIVE_OK) {
             written = archive_write_data_block(out, block, size, offset) == ARCHIVE_OK;
+            digest_zeros(offset - at);
+            md5_update(&md5, size, static_cast<const uint8_t*>(block));
+            at = offset + la_int64_t(size);
+        }
         written = written && archive_write_finish_entry(out) == ARCHIVE_OK;
         if (!written)
             std::fprintf(stderr, "libarchive: %s\n", archive_error_string(out));
+        if (regular) {
+            digest_zeros(archive_entry_size(entry) - at);
+            uint8_t digest[MD5_DIGEST_SIZE];
+            md5_digest(&md5, sizeof digest, digest);
+            (*sums)[name.starts_with("./") ? name.substr(2) : name] = get_md5(digest);
+        }
         return written;
     });
     archive_write_free(out);
@@ -114,18 +145,19 @@ std::map<std::string, std::string> md5sum_listing(const std::string& dir)
     return out;
 }
 
-// The copy engine's own checksums of what it wrote, by path below the
-// copied folder.
-std::map<std::string, std::string> registered_sums(install_info* info)
+// The installer's own checksums of the files it wrote (links left out),
+// by recorded path without the prefix given.
+std::map<std::string, std::string> registered_sums(install_info* info, const std::string& below)
 {
     std::map<std::string, std::string> out;
     for (component_elem* c = info->components_list; c; c = c->next)
         for (option_elem* o = c->options_list; o; o = o->next)
             for (file_elem* f = o->file_list; f; f = f->next) {
+                if (f->symlink)
+                    continue;
                 std::string path = f->path;
-                std::string prefix = "src/";
-                if (path.rfind(prefix, 0) == 0)
-                    path = path.substr(prefix.size());
+                if (path.rfind(below, 0) == 0)
+                    path = path.substr(below.size());
                 out[path] = get_md5(f->md5sum);
             }
     return out;
@@ -166,7 +198,7 @@ int main(int argc, char** argv)
             // checksums those that md5sum finds.
             auto theirs = md5sum_listing(src);
             auto written = md5sum_listing(ours + "/src");
-            auto engine = registered_sums(info);
+            auto engine = registered_sums(info, "src/");
             bench::check(theirs == written, "the copy engine's copy differs from its source");
             bench::check(engine == theirs, "the copy engine's checksums differ from md5sum's");
             bench::check_equal("files copied", theirs.size(), size_t(small + 4));
@@ -220,6 +252,9 @@ int main(int argc, char** argv)
     bench::remove_tree(tsrc);
     long long unpacked = 0;
     std::string tours = dir + "/tours", tref = dir + "/tref";
+    // Both sides end with the files on the disk and the MD5 of each, as the
+    // product database records it.
+    std::map<std::string, std::string> ours_sums, ref_sums;
     bool compared = false;
     // Each side's tree stays until the other's is there to compare with.
     auto compare_trees = [&] {
@@ -238,6 +273,7 @@ int main(int argc, char** argv)
             bench::quietly(
                 [&] { unpacked = tar_plugin.Copy(info, archive.c_str(), tours.c_str(), "", nullptr, console_update); });
         });
+        ours_sums = registered_sums(info, tours + "/");
         delete_install(info);
         compare_trees();
         return t;
@@ -247,17 +283,80 @@ int main(int argc, char** argv)
             bench::remove_tree(tref);
         mkdir(tref.c_str(), 0755);
         bool ok = false;
-        const double t = bench::seconds_of([&] { ok = libarchive_extract(archive, tref); });
+        ref_sums.clear();
+        const double t = bench::seconds_of([&] { ok = libarchive_extract(archive, tref, &ref_sums); });
         bench::check(ok, "libarchive could not unpack the archive");
         compare_trees();
         return t;
     };
     const bench::Medians unpack = bench::compare(unpack_ours, unpack_ref, runs);
+    bench::check(ours_sums == ref_sums, "the TAR plug-in's checksums differ from those of the bytes libarchive unpacked");
+    bench::check_equal("files unpacked", ours_sums.size(), size_t(small + 4));
     bench::remove_tree(tours);
     bench::remove_tree(tref);
-    std::printf("Unpack tar.gz of %.0f MiB, medians of %d alternated runs: TAR plug-in %.3f s, libarchive %.3f s\n",
+    std::printf("Unpack tar.gz of %.0f MiB with the MD5 of every file, medians of %d alternated runs: TAR plug-in "
+                "%.3f s, libarchive + nettle %.3f s\n",
                 double(unpacked) / 1048576.0, runs, unpack.ours, unpack.reference);
     bench::ratio("unpack_tar_gz", unpack.ratio(), "<=", 1.5);
+
+    // Size estimates of gzip files of one member. The file layer reads the
+    // packed bytes to rule out further members, whose sizes the last
+    // trailer leaves out; zlib reaches the same total by unpacking each
+    // file. Every round meets the files with new times, so that none counts
+    // on the sizes a round before found.
+    std::string gzdir = dir + "/gz";
+    mkdir(gzdir.c_str(), 0755);
+    std::vector<std::string> gzfiles;
+    const int gzcount = 2000;
+    for (int i = 0; i < gzcount; ++i) {
+        std::string path = gzdir + "/f" + std::to_string(i);
+        write_random(path, 16384, rng);
+        gzfiles.push_back(path + ".gz");
+    }
+    bench::run_checked({"gzip", "-r", "-q", gzdir});
+    auto touch_all = [&] {
+        for (const std::string& f : gzfiles)
+            utimensat(AT_FDCWD, f.c_str(), nullptr, 0);
+    };
+    unsigned long long ours_total = 0, ref_total = 0;
+    install_info* sizes = make_record(dir + "/none");
+    auto estimate_ours = [&] {
+        touch_all();
+        unsigned long long total = 0;
+        const double t = bench::seconds_of([&] {
+            for (const std::string& f : gzfiles)
+                total += file_size(sizes, f.c_str());
+        });
+        ours_total = total;
+        return t;
+    };
+    auto estimate_ref = [&] {
+        touch_all();
+        unsigned long long total = 0;
+        const double t = bench::seconds_of([&] {
+            static char buf[65536];
+            for (const std::string& f : gzfiles) {
+                gzFile gz = gzopen(f.c_str(), "rb");
+                if (!gz)
+                    continue;
+                int n;
+                while ((n = gzread(gz, buf, sizeof buf)) > 0)
+                    total += (unsigned long long)n;
+                gzclose(gz);
+            }
+        });
+        ref_total = total;
+        return t;
+    };
+    const std::vector<double> m = bench::rotate({estimate_ours, estimate_ref}, runs);
+    const bench::Medians est{m[0], m[1]};
+    delete_install(sizes);
+    bench::check_equal("gzip size totals", ours_total, ref_total);
+    bench::check_equal("gzip size total", ref_total, 16384ull * gzcount);
+    std::printf("Size estimates of %d gzip files of one member, medians of %d alternated runs: file layer %.3f s, "
+                "zlib unpacking %.3f s\n",
+                gzcount, runs, est.ours, est.reference);
+    bench::ratio("gzip_size_estimate", est.ratio(), "<=", 1.5);
     FreePlugins();
     bench::remove_tree(dir);
     return bench::status();

@@ -1,7 +1,8 @@
 // Frame cost of the key configuration screen, the arcade menu and info page
 // 0 (whose eight items are made anew every frame) beside the main menu's
 // frame, and a save of the high-score table beside a plain write of the
-// same bytes, all in the same run, in a private copy of the game folder.
+// same bytes that puts them on the disk and renames them into place as the
+// save does, all in the same run, in a private copy of the game folder.
 //   bench_gorlax_screens [frames]
 #include "arcademenu.h"
 #include "benchutil.h"
@@ -90,25 +91,29 @@ int main(int argc, char** argv)
 
         Options table(FN_HIGHSCORE);
         const std::string bytes = fileBytes(FN_HIGHSCORE);
-        const int saves = 20;
-        const bench::Medians save = bench::compare(
-            [&] {
-                for (int i = 0; i < saves; ++i)
-                    table.saveFile(FN_HIGHSCORE);
-            },
-            [&] {
-                for (int i = 0; i < saves; ++i) {
-                    if (FILE* f = fopen("./cfg/plain.dat", "wb")) {
-                        fwrite(bytes.data(), 1, bytes.size(), f);
-                        fclose(f);
-                    }
-                }
-            },
-            frames / 10 | 1);
+        // The same safe replacement as the game's save: written beside the
+        // target, put on the disk, then renamed over it.
+        auto plainSave = [&] {
+            FILE* f = fopen("./cfg/plain.dat.tmp", "wb");
+            bool written = f != nullptr;
+            if (f) {
+                written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+                written = fflush(f) == 0 && written;
+                written = fsync(fileno(f)) == 0 && written;
+                written = fclose(f) == 0 && written;
+            }
+            bench::check(written && rename("./cfg/plain.dat.tmp", "./cfg/plain.dat") == 0,
+                         "the plain write of the high-score bytes failed");
+        };
+        // One save a turn: how long a flush to the disk takes drifts with
+        // whatever else the machine writes, so the sides alternate save by
+        // save and meet the same disk.
+        const bench::Medians save =
+            bench::compare([&] { table.saveFile(FN_HIGHSCORE); }, plainSave, 2 * frames + 1);
         bench::check(fileBytes(FN_HIGHSCORE) == fileBytes("./cfg/plain.dat"),
                      "the saved high-score table differs from the bytes it was read from");
-        saveMs = save.ours * 1e3 / saves;
-        plainMs = save.reference * 1e3 / saves;
+        saveMs = save.ours * 1e3;
+        plainMs = save.reference * 1e3;
     }
     SDL_Quit();
     std::filesystem::remove_all(folder, error);
@@ -119,10 +124,12 @@ int main(int argc, char** argv)
     printf("  arcade menu frame:      %8.3f ms  (/main menu %.2f)\n", arcadeMs, arcadeMs / mainMenuMs);
     printf("  info page 0 frame:      %8.3f ms  (/main menu %.2f)\n", infoMs, infoMs / mainMenuMs);
     printf("  high-score save:        %8.3f ms\n", saveMs);
-    printf("  plain write, same bytes:%8.3f ms  (save/plain %.2f)\n", plainMs, saveMs / plainMs);
+    printf("  plain write, same bytes, fsync and rename:%8.3f ms  (save/plain %.2f)\n", plainMs, saveMs / plainMs);
     bench::ratio("key_screen_frame_vs_main_menu", keyScreenMs / mainMenuMs, "<=", 2);
     bench::ratio("arcade_menu_frame_vs_main_menu", arcadeMs / mainMenuMs, "<=", 2);
     bench::ratio("info_page0_frame_vs_main_menu", infoMs / mainMenuMs, "<=", 2);
-    bench::ratio("highscore_save_vs_plain_write", saveMs / plainMs, "<=", 4);
+    // Both sides wait for the disk, which costs far more than formatting the
+    // table: the save may add little to it.
+    bench::ratio("highscore_save_vs_plain_write", saveMs / plainMs, "<=", 1.5);
     return bench::status();
 }

@@ -132,7 +132,15 @@ void end_dialog()
         return;
     screen_initialized = 0;
     mousemask(0, nullptr);
+    const int last_line = LINES - 1;
     endwin();
+    // Leaving curses puts the cursor back where the program started, over
+    // the boxes that stay in view: what the terminal shows next goes below
+    // them.
+    if (cursor_address && last_line > 0) {
+        tputs(tgoto(cursor_address, 0, last_line), 1, my_putc);
+        std::fflush(my_output ? my_output : stdout);
+    }
     std::fflush(stdout);
 }
 

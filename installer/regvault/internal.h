@@ -3,12 +3,16 @@
 #include "regvault.h"
 
 #include <string>
+#include <string_view>
 
 namespace regvault {
 
 const xmlChar* X(const char* s);
 // The attribute's value, or empty with has=false when absent.
 std::string attr(xmlNodePtr node, const char* name, bool* has = nullptr);
+// The same without a copy where the value can be read in place; `owned`
+// holds it otherwise. Null when absent.
+const char* attr_text(xmlNodePtr node, const char* name, std::string& owned);
 void set_attr(xmlNodePtr node, const char* name, const std::string& value);
 std::string mode_text(unsigned int mode);
 // Adds a child element whose text is the given text, escaped whole.
@@ -33,8 +37,14 @@ void free_component(product_component_t* comp, bool remove_script_files);
 void unregister_entry(product_file_t** list, product_file_t* entry);
 product_file_t* read_entry(product_t* product, product_option_t* opt, xmlNodePtr node);
 script_type_t script_type_of(const std::string& text);
+// Makes a folder, passing over a failure; a folder it makes is noted.
 int mkdir_quiet(const std::string& path, unsigned mode);
+// While quor_note_changes is in force: note_change keeps what stands at a
+// path before the database makes, replaces or removes a file or link
+// there; note_made_folder records a folder the database just made.
+void note_change(const std::string& path);
+void note_made_folder(const std::string& path);
 // 16 bytes from 32 hexadecimal digits; false (out untouched) for other text.
-bool md5_from_text(const std::string& text, unsigned char out[16]);
+bool md5_from_text(std::string_view text, unsigned char out[16]);
 
 } // namespace regvault

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -168,10 +169,38 @@ const char* get_md5(const unsigned char* md5)
     return text;
 }
 
+namespace {
+
+// The value of a hexadecimal digit of either case, -1 for any other byte;
+// a table, since digits and letters alternate at random in a digest.
+constexpr std::array<signed char, 256> hex_values = [] {
+    std::array<signed char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                       : -1);
+    return t;
+}();
+
+int hex_value(char c) { return hex_values[(unsigned char)c]; }
+
+} // namespace
+
 const unsigned char* get_md5_bin(const char* text)
 {
     static unsigned char bin[16];
     for (int i = 0; i < 16; ++i) {
+        const int high = hex_value(text[2 * i]);
+        // The second digit is read only after a first: a short text ends
+        // at its terminating zero.
+        const int low = high < 0 ? -1 : hex_value(text[2 * i + 1]);
+        if ((high | low) >= 0) {
+            // Every digest read from a document takes this way: a pair of
+            // digits needs no strtol.
+            bin[i] = (unsigned char)(high << 4 | low);
+            continue;
+        }
         char pair[3] = {text[2 * i], text[2 * i] ? text[2 * i + 1] : '\0', '\0'};
         bin[i] = (unsigned char)std::strtol(pair, nullptr, 16);
         if (!text[2 * i] || !text[2 * i + 1]) {

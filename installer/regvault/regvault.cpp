@@ -3,6 +3,7 @@
 
 #include "detect.h"
 #include "md5.h"
+#include "relpath.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -29,8 +30,46 @@ namespace regvault {
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
+namespace {
+
+// What xmlGetProp would copy, read where the parser left it: the value of a
+// named attribute that is one piece of text (null when the element has no
+// such attribute and no DTD could lend it a default). False when only
+// xmlGetProp can tell.
+bool plain_attr(xmlNodePtr node, const char* name, const char** value)
+{
+    *value = nullptr;
+    if (node->type != XML_ELEMENT_NODE)
+        return true;
+    for (xmlAttrPtr a = node->properties; a; a = a->next) {
+        if (!xmlStrEqual(a->name, X(name)))
+            continue;
+        xmlNodePtr text = a->children;
+        if (!text) {
+            *value = "";
+            return true;
+        }
+        if (!text->next && (text->type == XML_TEXT_NODE || text->type == XML_CDATA_SECTION_NODE) && text->content) {
+            *value = reinterpret_cast<const char*>(text->content);
+            return true;
+        }
+        return false;
+    }
+    return !(node->doc && (node->doc->intSubset || node->doc->extSubset));
+}
+
+} // namespace
+
 std::string attr(xmlNodePtr node, const char* name, bool* has)
 {
+    // Thousands of entries are read on every open: no copy through the
+    // library where the text can be read in place.
+    const char* plain = nullptr;
+    if (plain_attr(node, name, &plain)) {
+        if (has)
+            *has = plain != nullptr;
+        return plain ? std::string(plain) : std::string();
+    }
     xmlChar* value = xmlGetProp(node, X(name));
     if (has)
         *has = value != nullptr;
@@ -39,6 +78,16 @@ std::string attr(xmlNodePtr node, const char* name, bool* has)
     std::string out(reinterpret_cast<const char*>(value));
     xmlFree(value);
     return out;
+}
+
+const char* attr_text(xmlNodePtr node, const char* name, std::string& owned)
+{
+    const char* plain = nullptr;
+    if (plain_attr(node, name, &plain))
+        return plain;
+    bool has = false;
+    owned = attr(node, name, &has);
+    return has ? owned.c_str() : nullptr;
 }
 
 void set_attr(xmlNodePtr node, const char* name, const std::string& value)
@@ -83,12 +132,20 @@ bool indexed_type(file_type_t type) { return type != QUOR_FILE_RPM && type != QU
 
 void index_entry(product_t* product, product_file_t* entry)
 {
-    if (product && indexed_type(entry->type))
+    // Before the index is made, the entries in the lists are what counts.
+    if (product && product->path_index_built && indexed_type(entry->type))
         ++product->path_index[entry->path];
 }
 
 bool path_indexed(product_t* product, const std::string& path)
 {
+    if (!product->path_index_built) {
+        product->path_index_built = true;
+        for (product_component_t* comp = product->components; comp; comp = comp->next)
+            for (product_option_t* opt = comp->options; opt; opt = opt->next)
+                for (product_file_t* f = opt->files; f; f = f->next)
+                    index_entry(product, f);
+    }
     auto it = product->path_index.find(path);
     return it != product->path_index.end() && it->second > 0;
 }
@@ -96,7 +153,7 @@ bool path_indexed(product_t* product, const std::string& path)
 void free_entry(product_file_t* entry)
 {
     product_t* product = quor_getproduct_file(entry);
-    if (product && indexed_type(entry->type)) {
+    if (product && product->path_index_built && indexed_type(entry->type)) {
         auto it = product->path_index.find(entry->path);
         if (it != product->path_index.end() && --it->second <= 0)
             product->path_index.erase(it);
@@ -174,13 +231,25 @@ script_type_t script_type_of(const std::string& text)
                                                             : QUOR_SCRIPT_PREUNINSTALL;
 }
 
-int mkdir_quiet(const std::string& path, unsigned mode) { return mkdir(path.c_str(), mode); }
-
-bool md5_from_text(const std::string& text, unsigned char out[16])
+int mkdir_quiet(const std::string& path, unsigned mode)
 {
-    if (text.size() != 32 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    int rc = mkdir(path.c_str(), mode);
+    if (rc == 0)
+        note_made_folder(path);
+    return rc;
+}
+
+bool md5_from_text(std::string_view text, unsigned char out[16])
+{
+    if (text.size() != 32)
         return false;
-    std::memcpy(out, get_md5_bin(text.c_str()), 16);
+    // Digits and letters alternate at random: tested without a branch each.
+    bool hex = true;
+    for (char c : text)
+        hex &= (unsigned(c - '0') < 10) | (unsigned((c | 0x20) - 'a') < 6);
+    if (!hex)
+        return false;
+    std::memcpy(out, get_md5_bin(text.data()), 16);
     return true;
 }
 
@@ -201,20 +270,20 @@ product_file_t* read_entry(product_t* product, product_option_t* opt, xmlNodePtr
     for (const auto& kind : kinds)
         if (xmlStrcmp(node->name, X(kind.element)) == 0)
             entry->type = kind.type;
-    bool has = false;
+    // Every entry of a document is read on each open: the attributes are
+    // looked at in place.
+    std::string owned;
     if (entry->type == QUOR_FILE_REGULAR) {
-        std::string md5 = attr(node, "md5", &has);
-        if (has)
+        if (const char* md5 = attr_text(node, "md5", owned))
             md5_from_text(md5, entry->data.md5sum);
     } else if (entry->type == QUOR_FILE_SCRIPT) {
         entry->data.scr_type = script_type_of(attr(node, "type"));
     }
-    entry->patched = attr(node, "patched").starts_with("y");
-    entry->is_mutable = attr(node, "mutable").starts_with("y");
-    std::string mode = attr(node, "mode", &has);
-    entry->mode = 0644;
-    if (has)
-        entry->mode = unsigned(std::strtoul(mode.c_str(), nullptr, 8));
+    auto yes = [](const char* text) { return text && text[0] == 'y'; };
+    entry->patched = yes(attr_text(node, "patched", owned));
+    entry->is_mutable = yes(attr_text(node, "mutable", owned));
+    const char* mode = attr_text(node, "mode", owned);
+    entry->mode = mode ? unsigned(std::strtoul(mode, nullptr, 8)) : 0644;
     entry->path = get_xml_string(product, node);
     index_entry(product, entry);
     return entry;
@@ -290,6 +359,11 @@ const char* substitute_xml_string(const char* text)
 
 std::string get_xml_string(product_t* product, xmlNodePtr node)
 {
+    // A path is one text node: read in place rather than copied twice.
+    xmlNodePtr only = node->children;
+    if (only && !only->next && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE) &&
+        only->content)
+        return reinterpret_cast<const char*>(only->content);
     xmlChar* text = xmlNodeListGetString(product->doc, node->children, 1);
     if (!text)
         return std::string();
@@ -343,6 +417,9 @@ bool valid_product_name(const char* name)
 
 void free_product(product_t* product)
 {
+    // Its entries need not count themselves out one by one.
+    product->path_index.clear();
+    product->path_index_built = false;
     for (product_component_t* comp = product->components; comp;) {
         product_component_t* next = comp->next;
         free_component(comp, false);
@@ -351,29 +428,6 @@ void free_product(product_t* product)
     if (product->doc)
         xmlFreeDoc(product->doc);
     delete product;
-}
-
-// Whether a recorded relative path leads out of the root with "..".
-bool climbs_out_of_root(const std::string& path)
-{
-    if (path[0] == '/')
-        return false;
-    int depth = 0;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (--depth < 0)
-                return true;
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
-        start = end + 1;
-    }
-    return false;
 }
 
 // Reads the records of a parsed document; false when a required part is
@@ -453,7 +507,10 @@ bool read_product(product_t* product, const char* opened_as)
                         continue;
                     product_file_t* entry = read_entry(product, opt, fnode);
                     append_option_entry(opt, entry);
-                    if (entry->path.empty() || (entry->type != QUOR_FILE_RPM && climbs_out_of_root(entry->path)))
+                    // A recorded relative path resolves against the root and
+                    // must stay below it; absolute ones are taken as they are.
+                    if (entry->path.empty() || (entry->type != QUOR_FILE_RPM && entry->path[0] != '/' &&
+                                                !path_stays_inside(entry->path)))
                         return false;
                 }
             } else if (xmlStrcmp(onode->name, X("script")) == 0) {
@@ -508,6 +565,7 @@ int save_document(product_t* product)
         xmlFree(mem);
         return -1;
     }
+    note_change(path);
     bool ok = true;
     for (int done = 0; ok && done < size;) {
         ssize_t n = write(fd, mem + done, size_t(size - done));
@@ -563,6 +621,11 @@ product_t* quor_openproduct(const char* name)
     return nullptr;
 }
 
+std::string quor_product_link(const char* name)
+{
+    return std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/" + name + ".xml";
+}
+
 int quor_valid_productname(const char* name)
 {
     // The name becomes <name>.xml in the manifest folder and in the home.
@@ -585,8 +648,9 @@ product_t* quor_create_product(const char* name, const char* root, const char* d
     xmlDocPtr doc = xmlNewDoc(X("1.0"));
     if (!doc)
         return nullptr;
-    std::string link = links + "/" + name + ".xml";
+    std::string link = quor_product_link(name);
     std::string document = manifest + "/" + name + ".xml";
+    note_change(link);
     unlink(link.c_str());
     if (symlink(document.c_str(), link.c_str()) < 0)
         std::fprintf(stderr, "Could not create symlink : %s\n", link.c_str());
@@ -677,8 +741,7 @@ int quor_removeproduct(product_t* product)
         if (rmdir((root + d.sub).c_str()) < 0)
             std::fprintf(stderr, "%s: %s\n", d.message, std::strerror(errno));
     }
-    std::string link = std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/" +
-                       product->info.name + ".xml";
+    std::string link = quor_product_link(product->info.name);
     // The document is gone, so a link that still leads to a file belongs to
     // another installation of a product of this name and stays.
     struct stat target;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #define QUOR_VERSION_MAJOR 1
 #define QUOR_VERSION_MINOR 6
@@ -91,8 +92,10 @@ struct product_t {
     product_component_t* default_comp = nullptr;
     // How many file, directory, link, device and FIFO entries hold each
     // stored path, so that looking up a path that is not registered yet
-    // costs nothing.
+    // costs nothing. Made from the entries at the first lookup: a document
+    // opened only to be read or removed never needs it.
     std::unordered_map<std::string, int> path_index;
+    bool path_index_built = false;
 };
 
 typedef void (*product_file_cb)(const char* path, file_type_t type, product_component_t* comp,
@@ -111,6 +114,9 @@ void insert_end_file(product_file_t* entry, product_file_t** list);
 const char* quor_getfirstproduct();
 const char* quor_getnextproduct();
 product_t* quor_openproduct(const char* name);
+// <home>/.quor/installed/<base>/<name>.xml, the link that makes a product
+// known by its name.
+std::string quor_product_link(const char* name);
 // 1 when a product of that name can have its documents in the database.
 int quor_valid_productname(const char* name);
 product_t* quor_create_product(const char* name, const char* root, const char* desc,
@@ -122,6 +128,23 @@ product_info_t* quor_getinfo_product(product_t* product);
 // 0, or -1 when the changed document could not be saved; frees the product.
 int quor_closeproduct(product_t* product);
 int quor_removeproduct(product_t* product);
+
+// Taking back what an unfinished installation wrote. From
+// quor_note_changes on, the database notes each folder it makes and what
+// stood at each path before it first writes a file or link there (the
+// product's link and document, script files, the shared uninstaller and
+// its catalogue, the uninstall script). quor_undo_changes ends the noting
+// and puts every noted path back as it was, newest first: what was made
+// goes, what was replaced comes back. Its result names the paths it could
+// not put back. quor_keep_changes ends the noting and keeps what was
+// written.
+struct quor_change_failure {
+    std::string path;
+    bool existed;  // a file or link stood there before
+};
+void quor_note_changes();
+std::vector<quor_change_failure> quor_undo_changes();
+void quor_keep_changes();
 
 // Components
 product_component_t* quor_getfirst_component(product_t* product);

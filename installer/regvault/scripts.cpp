@@ -41,6 +41,7 @@ bool copy_file(const char* from, const char* to, mode_t mode)
     std::string data;
     if (!read_whole(from, &data))
         return false;
+    note_change(to);
     unlink(to);
     int fd = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
@@ -56,6 +57,7 @@ product_file_t* add_script(product_t* product, xmlNodePtr parent, script_type_t 
                            const char* name, const char* script)
 {
     std::string path = script_path(product, name);
+    note_change(path);
     unlink(path.c_str());
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0755);
     if (fd < 0)
@@ -400,6 +402,7 @@ int quor_upgrade_uninstall(product_t* product, const char* src_bins, const char*
 
     std::string script = std::string(product->info.root) + "/uninstall";
     std::string text = quor_uninstall_script_text(product->info.registry_path);
+    note_change(script);
     unlink(script.c_str());
     int fd = open(script.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0755);
     if (fd < 0) {

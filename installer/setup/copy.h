@@ -1,6 +1,8 @@
 #pragma once
 // The copy engine: walks the product description and puts the chosen
 // options on the disk through the file layer and the archive plug-ins.
+#include "relpath.h"
+
 #include <libxml/tree.h>
 
 #include <cstddef>
@@ -76,11 +78,6 @@ unsigned long long size_binary(install_info* info, const char* from_cdrom, const
 unsigned long long size_readme(install_info* info, xmlNodePtr node);
 int has_binaries(install_info* info, xmlNodePtr node);
 
-// The parts of a path between its "/", without empty and "." parts.
-std::vector<std::string> path_parts(const std::string& path);
-// Whether a relative path stays below the folder it is taken in: no
-// leading "/" and no ".." that climbs above the start.
-bool path_stays_inside(const std::string& rel);
 // Whether every folder between base and base/rel is a real folder (or does
 // not exist yet), never a symbolic link that could lead elsewhere.
 bool no_links_between(const std::string& base, const std::string& rel);

@@ -42,6 +42,9 @@ int gauge_percent = 0;
 // draws nothing.
 std::string drawn_text;
 int drawn_percent = -1;
+// The error that ends the installation: the abort box says it again, since
+// the box or gauge that showed it is gone by then.
+std::string fatal_reason;
 
 int count_lines(const char* str)
 {
@@ -93,6 +96,8 @@ void show_log_line(log_level level, const char* text)
     std::string line = text;
     while (!line.empty() && line.back() == '\n')
         line.pop_back();
+    if (level >= LOG_FATAL)
+        fatal_reason = line;
     if (dialog_gauge_open()) {
         gauge_note = line;
         draw_gauge();
@@ -484,7 +489,13 @@ int dialog_front_update(install_info* info, const char* path, size_t progress, s
 void dialog_front_abort(install_info* info)
 {
     clear_screen();
-    dialog_msgbox("Aborting", "Install aborted - cleaning up files\n", 3, 45, 0);
+    // A library's message on standard error may have reached the terminal
+    // past curses: the whole screen is painted again.
+    clearok(curscr, TRUE);
+    if (fatal_reason.empty())
+        dialog_msgbox("Aborting", "Install aborted - cleaning up files\n", 3, 45, 0);
+    else
+        dialog_msgbox("Aborting", (fatal_reason + "\n\nInstall aborted - cleaning up files\n").c_str(), 0, 0, 0);
     end_dialog();
 }
 
@@ -503,9 +514,12 @@ install_state dialog_front_complete(install_info* info)
     dialog_gauge_end();
     gauge_note.clear();
     clear_screen();
-    if (info->installed_symlink && info->play_binary[0] &&
-        dialog_front_prompt("Installation complete!\nWould you like to start now?", RESPONSE_YES) == RESPONSE_YES)
-        return SETUP_PLAY;
+    if (info->installed_symlink && info->play_binary[0]) {
+        if (dialog_front_prompt("Installation complete!\nWould you like to start now?", RESPONSE_YES) == RESPONSE_YES)
+            return SETUP_PLAY;
+        // The closing box stays in view: not over the question it answers.
+        clear_screen();
+    }
     dialog_msgbox("Finished", "Installation complete!", 3, 45, 0);
     return SETUP_EXIT;
 }

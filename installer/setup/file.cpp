@@ -47,11 +47,12 @@ FILE* create_for_writing(const char* path)
 }
 
 // Deflate unpacks at most 1032 bytes from one byte: below this packed size
-// the gzip trailer's 32-bit size is the whole size. A larger file may
-// unpack to 4 GiB or more, which the trailer cannot express.
+// the 32-bit size in the trailer of a file of one member is its whole
+// size. A larger file may unpack to 4 GiB or more, which the trailer
+// cannot express.
 constexpr uint64_t gzip_trailer_holds = (uint64_t(1) << 32) / 1032;
 
-// Unpacked sizes counted by reading the data, by file and its change time,
+// Unpacked sizes found by reading the data, by file and its change time,
 // so that the repeated size estimates of a run read each file once.
 typedef std::tuple<dev_t, ino_t, off_t, time_t, long> size_key;
 std::map<size_key, uint64_t>& counted_sizes()
@@ -83,15 +84,57 @@ template <typename Read> uint64_t count_size(const struct stat& st, Read read)
     return total;
 }
 
-// The unpacked size of gzip data: the trailer where it holds the whole
-// size, else counted (when count is set) or the size counted before.
+// The size of a gzip file of one member, read from its trailer while its
+// packed bytes are searched for a later member, which starts with the
+// magic bytes, the deflate method and a flag byte without reserved bits.
+// False when one may follow (the trailer then holds only the last
+// member's size) or the file cannot be read; packed bytes that hold the
+// pattern by chance only cost a count.
+bool single_member_size(int fd, uint64_t file_size, uint64_t* size)
+{
+    static unsigned char buf[64 * 1024 + 3];
+    uint64_t offset = 1;
+    size_t kept = 0;
+    while (offset < file_size) {
+        ssize_t n = pread(fd, buf + kept, sizeof buf - kept, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        offset += uint64_t(n);
+        size_t len = kept + size_t(n);
+        for (const unsigned char* p = buf; (p = static_cast<const unsigned char*>(
+                                                std::memchr(p, gzip_magic[0], size_t(buf + len - p))));
+             ++p) {
+            if (p + 3 >= buf + len)
+                break;
+            if (p[1] == gzip_magic[1] && p[2] == 8 && (p[3] & 0xe0) == 0)
+                return false;
+        }
+        // The last bytes may begin a header that the next piece ends, or
+        // end the file with its trailer.
+        kept = len < 4 ? len : 4;
+        std::memmove(buf, buf + len - kept, kept);
+    }
+    if (kept < 4)
+        return false;
+    *size = uint64_t(buf[0]) | uint64_t(buf[1]) << 8 | uint64_t(buf[2]) << 16 | uint64_t(buf[3]) << 24;
+    return true;
+}
+
+// The unpacked size of gzip data: the size found before, else the trailer
+// where it holds the whole size (one member, packed small enough), else
+// counted when count is set.
 uint64_t gzip_data_size(const char* path, const struct stat& st, FILE* fp, bool count)
 {
-    uint64_t trailer = gzip_trailer_size(fp);
-    if (uint64_t(st.st_size) < gzip_trailer_holds)
-        return trailer;
     if (const uint64_t* known = counted_size(st))
         return *known;
+    uint64_t size = 0;
+    if (count && uint64_t(st.st_size) < gzip_trailer_holds && single_member_size(fileno(fp), st.st_size, &size)) {
+        counted_sizes()[key_of(st)] = size;
+        return size;
+    }
+    uint64_t trailer = gzip_trailer_size(fp);
     if (!count)
         return trailer;
     gzFile gz = gzopen(path, "rb");

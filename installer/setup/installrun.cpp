@@ -154,6 +154,12 @@ void uninstall(install_info* info)
     std::string post = medium_file(GetPostUnInstall(info));
     if (!pre.empty())
         run_sh_of(info, pre);
+    // The registration came last, so it goes first: what it wrote (the
+    // document, its folders and link, the uninstall script, the shared
+    // uninstaller) is taken away and what it replaced comes back before the
+    // copied files go, one of which may have stood at the same path.
+    if (uninstall_generated)
+        forget_registration(info);
     bool pushed = dir_exists(info->install_path);
     if (pushed)
         push_curdir(info->install_path);
@@ -179,16 +185,8 @@ void uninstall(install_info* info)
                             r->version, r->release);
         }
     }
-    // The uninstall script of an earlier installation of the product stays:
-    // only the one this run wrote goes.
-    std::string script = std::string(info->install_path) + "/" + GetProductUninstall(info);
-    struct stat st;
-    if (uninstall_generated && lstat(script.c_str(), &st) == 0)
-        remove_or_warn(script.c_str(), false);
     if (!post.empty())
         run_sh_of(info, post);
-    if (uninstall_generated)
-        forget_registration(info);
     if (pushed)
         pop_curdir();
     if (!install_path_existed)

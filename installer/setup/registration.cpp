@@ -29,11 +29,6 @@ const char update_menus_script[] =
     "if which dtaction 2> /dev/null > /dev/null || type -p dtaction 2> /dev/null > /dev/null; then "
     "dtaction ReloadActions 2>/dev/null; fi\n";
 
-// What the rollback needs to take this run's registration back, also when
-// the product handle is gone (released by a failed save).
-bool product_created = false;
-std::string registered_document;
-
 // A temporary script file; fatal when none can be made.
 std::string make_temp_script(FILE** out)
 {
@@ -103,6 +98,17 @@ void register_product_script(install_info* info, product_component_t* comp, cons
 
 bool all_zero_start(const unsigned char* md5) { return !md5[0] && !md5[1] && !md5[2] && !md5[3]; }
 
+// Whether the product's link in the home leads to its document: without
+// it neither the uninstaller nor a later installation finds the product
+// by its name.
+bool linked_from_home(product_t* product)
+{
+    std::string link = quor_product_link(product->info.name);
+    char target[4096];
+    ssize_t n = readlink(link.c_str(), target, sizeof target);
+    return n > 0 && size_t(n) < sizeof target && std::string(target, size_t(n)) == product->info.registry_path;
+}
+
 } // namespace
 
 void output_script_header(FILE* f, install_info* info, product_component_t* comp)
@@ -127,7 +133,10 @@ void generate_uninstall(install_info* info)
 {
     product_t* product = nullptr;
     const bool single = info->component != nullptr;
-    product_created = false;
+    bool product_created = false;
+    // Everything the database writes from here on is taken back if the
+    // installation fails.
+    quor_note_changes();
     if (single) {
         product = info->product;
     } else {
@@ -140,10 +149,12 @@ void generate_uninstall(install_info* info)
             quor_setprefix_product(product, info->prefix);
         info->product = product;
     }
+    uninstall_generated = 1;
     if (!product)
         log_fatal("%s", _("Could not create install log"));
-    registered_document = product->info.registry_path;
-    uninstall_generated = 1;
+    if (product_created && !linked_from_home(product))
+        log_fatal(_("Could not link the product information into the home folder: %s"),
+                  quor_product_link(product->info.name).c_str());
 
     product_component_t* last = nullptr;
     for (component_elem* ce = info->components_list; ce; ce = ce->next) {
@@ -199,35 +210,29 @@ void generate_uninstall(install_info* info)
     std::string bins = std::string("setup.data/bin/") + detect_os() + "/" + detect_arch() + "/uninstall";
     quor_upgrade_uninstall(product, bins.c_str(), "setup.data/locale");
 
+    std::string document = product->info.registry_path;
     info->product = nullptr;
     if (single)
         info->component = nullptr;
     if (quor_closeproduct(product) < 0)
-        log_fatal(_("Could not save the product information: %s"), registered_document.c_str());
+        log_fatal(_("Could not save the product information: %s"), document.c_str());
+    quor_keep_changes();
 }
 
 void forget_registration(install_info* info)
 {
-    // A product that was in the database before this run keeps its entry:
-    // nothing of this run reached its saved document.
-    if (!product_created)
-        return;
-    product_t* product = info->product;
-    info->product = nullptr;
-    if (!product && !registered_document.empty())
-        product = quor_openproduct(registered_document.c_str());
-    if (product) {
-        quor_removeproduct(product);
-        return;
+    // An unfinished registration still holds the product: it is released
+    // without a save, so that its document stays as it was.
+    if (product_t* product = info->product) {
+        info->product = nullptr;
+        info->component = nullptr;
+        product->changed = 0;
+        quor_closeproduct(product);
     }
-    // The save failed: take away what creating the product left behind.
-    unlink(registered_document.c_str());
-    std::string link = std::string(detect_home()) + "/.quor/installed/" + get_xml_base() + "/" + info->name + ".xml";
-    struct stat st, target;
-    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(link.c_str(), &target) != 0)
-        unlink(link.c_str());
-    std::string manifest = std::string(info->install_path) + "/.manifest";
-    rmdir((manifest + "/scripts").c_str());
-    rmdir(manifest.c_str());
-    rmdir(info->install_path);
+    for (const quor_change_failure& failure : quor_undo_changes()) {
+        if (failure.existed)
+            log_warning(_("Unable to restore '%s'"), failure.path.c_str());
+        else
+            log_warning(_("Unable to remove '%s'"), failure.path.c_str());
+    }
 }

@@ -5,12 +5,11 @@
 #include <KConfig>
 #include <KConfigGroup>
 #include <KLocalizedString>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QWidget>
+#include <QRect>
+#include <QVariant>
 
 #include <cerrno>
 #include <cstdarg>
@@ -85,9 +84,19 @@ QString instanceName()
     return QCoreApplication::applicationName();
 }
 
+VnDebugBoxes& debugBoxes()
+{
+    // The GUI part installs its boxes while static objects are being built.
+    static VnDebugBoxes boxes;
+    return boxes;
+}
+
+// A box needs a QApplication (not only a core application) and the GUI part
+// that draws it.
 bool guiApplicationExists()
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && app->inherits("QApplication") && debugBoxes().showLine && debugBoxes().showMissingAreas;
 }
 
 } // namespace
@@ -155,7 +164,7 @@ QString getDescrFromNum(unsigned int area)
         const QString text = i18n("vndebug.areas not found!\nCheck your installation!");
         // A box needs a GUI application; without one the text goes to stderr.
         if (guiApplicationExists())
-            QMessageBox::critical(nullptr, title, text);
+            debugBoxes().showMissingAreas(title, text);
         else
             fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         exit(1);
@@ -179,6 +188,11 @@ void vnClearDebugAreas()
 void vnSetSyslogSink(VnSyslogSink sink)
 {
     syslogSink() = std::move(sink);
+}
+
+void vnSetDebugBoxes(const VnDebugBoxes& boxes)
+{
+    debugBoxes() = boxes;
 }
 
 void vnClearDebugConfig()
@@ -275,9 +289,7 @@ void kDebugBackend(unsigned short level, unsigned int area, const char* text)
         QString caption = QString::fromLatin1(info.caption);
         if (!d->areaName.isEmpty())
             caption += QLatin1Char('(') + d->areaName + QLatin1Char(')');
-        QMessageBox box(QMessageBox::Warning, caption, QString::fromLocal8Bit(text), QMessageBox::NoButton);
-        box.addButton(i18n("&OK"), QMessageBox::AcceptRole);
-        box.exec();
+        debugBoxes().showLine(caption, QString::fromLocal8Bit(text));
         break;
     }
     case 2:
@@ -413,7 +425,7 @@ vndbgstream& vndbgstream::operator<<(char c)
     return appendText(QString(QLatin1Char(c)));
 }
 
-vndbgstream& vndbgstream::operator<<(const QWidget* widget)
+vndbgstream& vndbgstream::appendWidget(const QObject* widget)
 {
     if (!mPrint)
         return skipText(true, false);
@@ -425,7 +437,7 @@ vndbgstream& vndbgstream::operator<<(const QWidget* widget)
         s += QLatin1String(" to widget ") + widget->objectName() + QLatin1String(", ");
     else
         s += QLatin1String(" to unnamed widget, ");
-    const QRect g = widget->geometry();
+    const QRect g = widget->property("geometry").toRect();
     s += QStringLiteral("geometry=%1x%2+%3+%4]").arg(g.width()).arg(g.height()).arg(g.x()).arg(g.y());
     return appendText(s);
 }
@@ -453,10 +465,6 @@ vndbgstream& perror(vndbgstream& s)
 {
     return s.appendText(QString::fromLocal8Bit(strerror(errno)));
 }
-
-
-
-
 
 // ---------------------------------------------------------------- VnDebug
 

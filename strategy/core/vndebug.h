@@ -2,12 +2,13 @@
 // Area-based debug output of the strategy game and its companion programs.
 // A caller asks for a stream for a level and an area, streams text into it
 // and ends the line with endl:
-//     vnWarning(300) << "[" << Q_FUNC_INFO << "] " << "no player" << endl;
+//     vnWarning(300) << "no player " << id << endl;
 // Where each finished line goes is chosen per area and level in "vndebugrc";
 // area names come from "vndebug.areas".
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 class QWidget;
 class vndbgstream;
@@ -57,7 +58,14 @@ public:
     vndbgstream& operator<<(unsigned long long n) { return mPrint ? appendNumber(QString::number(n)) : skipValue(); }
     vndbgstream& operator<<(float n) { return mPrint ? appendNumber(QString::number(double(n), 'g', 6)) : skipValue(); }
     vndbgstream& operator<<(double n) { return mPrint ? appendNumber(QString::number(n, 'g', 6)) : skipValue(); }
-    vndbgstream& operator<<(const QWidget* widget);
+    // A widget's class, address, name and geometry. Only widgets take this
+    // way (any other pointer converts to bool as before); the text is made
+    // from the widget's meta-data, so the debug output needs no widget library.
+    template <class Widget, class = std::enable_if_t<std::is_base_of<QWidget, Widget>::value>>
+    vndbgstream& operator<<(const Widget* widget)
+    {
+        return appendWidget(widget);
+    }
     vndbgstream& operator<<(vndbgstream& (*manipulator)(vndbgstream&))
     {
         if (!mPrint && manipulator == static_cast<vndbgstream& (*)(vndbgstream&)>(&endl)) {
@@ -81,6 +89,7 @@ private:
     void begin();
     void end();
     vndbgstream& appendCString(const char* text);
+    vndbgstream& appendWidget(const QObject* widget);
     vndbgstream& appendNumber(const QString& number);
     vndbgstream& skipValue()
     {
@@ -129,6 +138,27 @@ QString vnBacktrace();
 // containers without a system logger install their own sink.
 using VnSyslogSink = std::function<void(int priority, const char* text)>;
 void vnSetSyslogSink(VnSyslogSink sink);
+
+// The boxes of a program with a GUI: output mode 1 shows each line in a
+// warning box, a missing "vndebug.areas" shows a critical one before the
+// program ends. The GUI part of the core (vncoregui) installs them as it is
+// loaded; while none are installed, or no QApplication exists, mode 1
+// writes to standard error and the missing file is reported there.
+struct VnDebugBoxes {
+    void (*showLine)(const QString& caption, const QString& text) = nullptr;
+    void (*showMissingAreas)(const QString& title, const QString& text) = nullptr;
+};
+void vnSetDebugBoxes(const VnDebugBoxes& boxes);
+
+// Lines that start with the signature of the function they come from, as
+// most of the game's warnings and errors do. The arguments are those of
+// vnDebug, vnWarning and vnError:
+//     VN_WARNING(300) << "no player" << endl;
+// in void Player::init() writes "WARNING: [void Player::init()] no player".
+#define VN_FUNCTION_LINE(stream) ((stream) << "[" << Q_FUNC_INFO << "] ")
+#define VN_DEBUG(...) VN_FUNCTION_LINE(vnDebug(__VA_ARGS__))
+#define VN_WARNING(...) VN_FUNCTION_LINE(vnWarning(__VA_ARGS__))
+#define VN_ERROR(...) VN_FUNCTION_LINE(vnError(__VA_ARGS__))
 
 // A failed pointer check: an error line in area 0 naming the expression.
 #define VN_NULL_POINTER(expr) (vnError() << "[" << Q_FUNC_INFO << "] " << "NULL pointer: " << #expr << endl)

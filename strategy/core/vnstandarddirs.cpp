@@ -1,6 +1,7 @@
 #include "vnstandarddirs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <memory>
@@ -35,6 +36,19 @@ QString envDir(const char* name, const QString& fallback)
 {
     QString value = QString::fromLocal8Bit(qgetenv(name));
     return QDir::isAbsolutePath(value) ? value : fallback;
+}
+
+// A folder the program was installed with, found from the program's own
+// folder, so an installed tree works wherever it was put (another prefix,
+// a DESTDIR stage) without any environment variable. Empty when there is no
+// such folder, as for the programs and tests of the build tree.
+QString installedDir(const char* fromBinDir)
+{
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (program.isEmpty())
+        return QString();
+    const QString dir = QDir::cleanPath(QFileInfo(program).absolutePath() + QLatin1Char('/') + QLatin1String(fromBinDir));
+    return QFileInfo(dir).isDir() ? dir : QString();
 }
 
 bool hasWildcard(const QString& s)
@@ -112,12 +126,18 @@ QStringList VnStandardDirs::baseDirs(const QString& type) const
     if (type == QLatin1String("data")) {
         dirs.append(envDir("XDG_DATA_HOME", home + QLatin1String("/.local/share")));
         dirs += envList("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+        static const QString installed = installedDir(VN_DATADIR_FROM_BINDIR);
+        if (!installed.isEmpty())
+            dirs.append(installed);
         for (const QString& p : mPrefixes)
             dirs.append(p + QLatin1String("/share"));
         dirs += mDataExtra;
     } else if (type == QLatin1String("config")) {
         dirs.append(envDir("XDG_CONFIG_HOME", home + QLatin1String("/.config")));
         dirs += envList("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
+        static const QString installed = installedDir(VN_CONFDIR_FROM_BINDIR);
+        if (!installed.isEmpty())
+            dirs.append(installed);
         for (const QString& p : mPrefixes)
             dirs.append(p + QLatin1String("/etc/xdg"));
         dirs += mConfigExtra;

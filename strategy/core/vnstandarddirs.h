@@ -1,7 +1,8 @@
 #pragma once
 // The strategy game's resource directories: an ordered directory list per
-// resource type ("data", "config") built from the XDG base directories plus
-// added prefixes, with look-ups that accept wildcards in directory components.
+// resource type ("data", "config") built from the XDG base directories, the
+// folders the program was installed with and added prefixes, with look-ups
+// that accept wildcards in directory components.
 #include <QString>
 #include <QStringList>
 

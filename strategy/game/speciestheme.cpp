@@ -2,18 +2,16 @@
 
 #include "speciesdata.h"
 #include "unit.h"
-#include "vornaaudiointerface.h"
-#include "vornasoundinterface.h"
 #include "unitaction.h"
 #include "unitproperties.h"
 #include "upgradeproperties.h"
 #include "vnconfigfile.h"
 #include "vndebug.h"
-#include "vornaaudiointerface.h"
-#include "vornasoundinterface.h"
 #include "vnstandarddirs.h"
+#include "vornaaudiointerface.h"
 #include "vornaconfig.h"
 #include "vornaprofiling.h"
+#include "vornasoundinterface.h"
 #include "vornaweaponproperties.h"
 
 #include <KLocalizedString>

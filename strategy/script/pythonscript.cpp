@@ -13,11 +13,13 @@ namespace {
 
 #define SCRIPT_ERROR (vnError() << "[" << Q_FUNC_INFO << "] ")
 
+// Each sub-interpreter's module keeps the engine it belongs to, so the
+// camera and light functions reach that engine's view.
 PyModuleDef moduleDefinition = {
     PyModuleDef_HEAD_INIT,
     "VnScript",
     nullptr,
-    -1,
+    sizeof(VornaScript*),
     PythonScript::mCallbacks,
     nullptr,
     nullptr,
@@ -26,13 +28,14 @@ PyModuleDef moduleDefinition = {
 };
 
 // Registers "VnScript" in the current sub-interpreter's module table.
-void registerModule()
+void registerModule(VornaScript* engine)
 {
     PyObject* module = PyModule_Create(&moduleDefinition);
     if (!module) {
         PyErr_Print();
         return;
     }
+    *static_cast<VornaScript**>(PyModule_GetState(module)) = engine;
     PyDict_SetItemString(PyImport_GetModuleDict(), "VnScript", module);
     Py_DECREF(module);
 }
@@ -46,7 +49,7 @@ PythonScript::PythonScript(Player* player) : VornaScript(player)
     PyEval_AcquireThread(mThreadState);
     mInterpreter = Py_NewInterpreter();
     if (mInterpreter) {
-        registerModule();
+        registerModule(this);
         PyEval_ReleaseThread(mInterpreter);
     } else {
         // The main thread state is still current.

@@ -33,6 +33,8 @@ public:
     static PyThreadState* mThreadState;
     static int mScriptInstances;
     static PyMethodDef mCallbacks[];
+    // The engine whose module "VnScript" a module function was called on.
+    static VornaScript* engine(PyObject* module);
 
 private:
     void enterInterpreter();

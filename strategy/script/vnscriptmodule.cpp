@@ -250,81 +250,71 @@ PyObject* py_allPlayerUnits(PyObject*, PyObject* args)
 
 // ---------------------------------------------------------------- camera
 
-PyObject* py_moveCamera(PyObject*, PyObject* args)
+PyObject* py_moveCamera(PyObject* module, PyObject* args)
 {
     float x, y, z;
     if (!PyArg_ParseTuple(args, "fff", &x, &y, &z))
         return nullptr;
-    VornaScript::moveCamera(VnVector3(x, y, z));
+    PythonScript::engine(module)->moveCamera(VnVector3(x, y, z));
     Py_RETURN_NONE;
 }
 
-PyObject* py_moveCameraBy(PyObject*, PyObject* args)
+PyObject* py_moveCameraBy(PyObject* module, PyObject* args)
 {
     float x, y, z;
     if (!PyArg_ParseTuple(args, "fff", &x, &y, &z))
         return nullptr;
-    VornaScript::moveCameraBy(VnVector3(x, y, z));
+    PythonScript::engine(module)->moveCameraBy(VnVector3(x, y, z));
     Py_RETURN_NONE;
 }
 
-#define FLOAT_SETTER(name)                              \
-    PyObject* py_##name(PyObject*, PyObject* args)      \
-    {                                                   \
-        float v;                                        \
-        if (!PyArg_ParseTuple(args, "f", &v))           \
-            return nullptr;                             \
-        VornaScript::name(v);                           \
-        Py_RETURN_NONE;                                 \
+// The camera setters of one number.
+#define CAMERA_SETTER(name, type, format)                 \
+    PyObject* py_##name(PyObject* module, PyObject* args) \
+    {                                                     \
+        type v;                                           \
+        if (!PyArg_ParseTuple(args, format, &v))          \
+            return nullptr;                               \
+        PythonScript::engine(module)->name(v);            \
+        Py_RETURN_NONE;                                   \
     }
 
-FLOAT_SETTER(setCameraRotation)
-FLOAT_SETTER(setCameraRadius)
-FLOAT_SETTER(setCameraZ)
+CAMERA_SETTER(setCameraRotation, float, "f")
+CAMERA_SETTER(setCameraRadius, float, "f")
+CAMERA_SETTER(setCameraZ, float, "f")
+CAMERA_SETTER(setCameraMoveMode, int, "i")
+CAMERA_SETTER(commitCameraChanges, int, "i")
 
-#define INT_SETTER(name)                                \
-    PyObject* py_##name(PyObject*, PyObject* args)      \
-    {                                                   \
-        int v;                                          \
-        if (!PyArg_ParseTuple(args, "i", &v))           \
-            return nullptr;                             \
-        VornaScript::name(v);                           \
-        Py_RETURN_NONE;                                 \
-    }
-
-INT_SETTER(setCameraMoveMode)
-INT_SETTER(commitCameraChanges)
-
-PyObject* py_cameraPos(PyObject*, PyObject*)
+PyObject* py_cameraPos(PyObject* module, PyObject*)
 {
-    const VnVector3 pos = VornaScript::cameraPos();
+    const VnVector3 pos = PythonScript::engine(module)->cameraPos();
     return Py_BuildValue("[f, f, f]", pos.x(), pos.y(), pos.z());
 }
 
-PyObject* py_cameraRotation(PyObject*, PyObject*)
+PyObject* py_cameraRotation(PyObject* module, PyObject*)
 {
-    return Py_BuildValue("f", VornaScript::cameraRotation());
+    return Py_BuildValue("f", PythonScript::engine(module)->cameraRotation());
 }
 
-PyObject* py_cameraRadius(PyObject*, PyObject*)
+PyObject* py_cameraRadius(PyObject* module, PyObject*)
 {
-    return Py_BuildValue("f", VornaScript::cameraRadius());
+    return Py_BuildValue("f", PythonScript::engine(module)->cameraRadius());
 }
 
-PyObject* py_cameraZ(PyObject*, PyObject*)
+PyObject* py_cameraZ(PyObject* module, PyObject*)
 {
-    return Py_BuildValue("f", VornaScript::cameraZ());
+    return Py_BuildValue("f", PythonScript::engine(module)->cameraZ());
 }
 
 // ---------------------------------------------------------------- lights
 
-#define LIGHT_VECTOR4_GETTER(name)                      \
-    PyObject* py_##name(PyObject*, PyObject* args)      \
-    {                                                   \
-        int id;                                         \
-        if (!PyArg_ParseTuple(args, "i", &id))          \
-            return nullptr;                             \
-        return vector4ToPython(VornaScript::name(id));  \
+#define LIGHT_VECTOR4_GETTER(name)                                      \
+    PyObject* py_##name(PyObject* module, PyObject* args)               \
+    {                                                                   \
+        int id;                                                         \
+        if (!PyArg_ParseTuple(args, "i", &id))                          \
+            return nullptr;                                             \
+        return vector4ToPython(PythonScript::engine(module)->name(id)); \
     }
 
 LIGHT_VECTOR4_GETTER(lightPos)
@@ -332,32 +322,32 @@ LIGHT_VECTOR4_GETTER(lightAmbient)
 LIGHT_VECTOR4_GETTER(lightDiffuse)
 LIGHT_VECTOR4_GETTER(lightSpecular)
 
-PyObject* py_lightAttenuation(PyObject*, PyObject* args)
+PyObject* py_lightAttenuation(PyObject* module, PyObject* args)
 {
     int id;
     if (!PyArg_ParseTuple(args, "i", &id))
         return nullptr;
-    const VnVector3 a = VornaScript::lightAttenuation(id);
+    const VnVector3 a = PythonScript::engine(module)->lightAttenuation(id);
     return Py_BuildValue("(fff)", a.x(), a.y(), a.z());
 }
 
-PyObject* py_lightEnabled(PyObject*, PyObject* args)
+PyObject* py_lightEnabled(PyObject* module, PyObject* args)
 {
     int id;
     if (!PyArg_ParseTuple(args, "i", &id))
         return nullptr;
-    return Py_BuildValue("i", VornaScript::lightEnabled(id) ? 1 : 0);
+    return Py_BuildValue("i", PythonScript::engine(module)->lightEnabled(id) ? 1 : 0);
 }
 
-#define LIGHT_VECTOR4_SETTER(name)                                   \
-    PyObject* py_##name(PyObject*, PyObject* args)                   \
-    {                                                                \
-        int id;                                                      \
-        float x, y, z, w;                                            \
-        if (!PyArg_ParseTuple(args, "i(ffff)", &id, &x, &y, &z, &w)) \
-            return nullptr;                                          \
-        VornaScript::name(id, VnVector4(x, y, z, w));                \
-        Py_RETURN_NONE;                                              \
+#define LIGHT_VECTOR4_SETTER(name)                                     \
+    PyObject* py_##name(PyObject* module, PyObject* args)              \
+    {                                                                  \
+        int id;                                                        \
+        float x, y, z, w;                                              \
+        if (!PyArg_ParseTuple(args, "i(ffff)", &id, &x, &y, &z, &w))   \
+            return nullptr;                                            \
+        PythonScript::engine(module)->name(id, VnVector4(x, y, z, w)); \
+        Py_RETURN_NONE;                                                \
     }
 
 LIGHT_VECTOR4_SETTER(setLightPos)
@@ -365,36 +355,36 @@ LIGHT_VECTOR4_SETTER(setLightAmbient)
 LIGHT_VECTOR4_SETTER(setLightDiffuse)
 LIGHT_VECTOR4_SETTER(setLightSpecular)
 
-PyObject* py_setLightAttenuation(PyObject*, PyObject* args)
+PyObject* py_setLightAttenuation(PyObject* module, PyObject* args)
 {
     int id;
     float c, l, q;
     if (!PyArg_ParseTuple(args, "i(fff)", &id, &c, &l, &q))
         return nullptr;
-    VornaScript::setLightAttenuation(id, VnVector3(c, l, q));
+    PythonScript::engine(module)->setLightAttenuation(id, VnVector3(c, l, q));
     Py_RETURN_NONE;
 }
 
-PyObject* py_setLightEnabled(PyObject*, PyObject* args)
+PyObject* py_setLightEnabled(PyObject* module, PyObject* args)
 {
     int id, enabled;
     if (!PyArg_ParseTuple(args, "ii", &id, &enabled))
         return nullptr;
-    VornaScript::setLightEnabled(id, enabled != 0);
+    PythonScript::engine(module)->setLightEnabled(id, enabled != 0);
     Py_RETURN_NONE;
 }
 
-PyObject* py_addLight(PyObject*, PyObject*)
+PyObject* py_addLight(PyObject* module, PyObject*)
 {
-    return Py_BuildValue("i", VornaScript::addLight());
+    return Py_BuildValue("i", PythonScript::engine(module)->addLight());
 }
 
-PyObject* py_removeLight(PyObject*, PyObject* args)
+PyObject* py_removeLight(PyObject* module, PyObject* args)
 {
     int id;
     if (!PyArg_ParseTuple(args, "i", &id))
         return nullptr;
-    VornaScript::removeLight(id);
+    PythonScript::engine(module)->removeLight(id);
     Py_RETURN_NONE;
 }
 
@@ -420,11 +410,23 @@ PyObject* py_endBenchmark(PyObject*, PyObject* args)
     Py_RETURN_NONE;
 }
 
-INT_SETTER(setRandomSeed)
+PyObject* py_setRandomSeed(PyObject*, PyObject* args)
+{
+    int seed;
+    if (!PyArg_ParseTuple(args, "i", &seed))
+        return nullptr;
+    VornaScript::setRandomSeed(seed);
+    Py_RETURN_NONE;
+}
 
 } // namespace
 
 #define ENTRY(name) {#name, py_##name, METH_VARARGS, nullptr}
+
+VornaScript* PythonScript::engine(PyObject* module)
+{
+    return *static_cast<VornaScript**>(PyModule_GetState(module));
+}
 
 PyMethodDef PythonScript::mCallbacks[] = {
     ENTRY(areEnemies),

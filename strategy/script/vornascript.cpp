@@ -32,9 +32,9 @@
 Vorna* VornaScript::mGame = nullptr;
 VornaCanvas* VornaScript::mCanvas = nullptr;
 
-// Whoever runs a game assigns the game object, the canvas and the 3-D view;
-// while one is missing every function that needs it writes its error line
-// and gives its failure value.
+// Whoever runs a game assigns the game object and the canvas, and hands the
+// local player's engine its 3-D view; while one is missing every function
+// that needs it writes its error line and gives its failure value.
 
 namespace {
 
@@ -89,6 +89,16 @@ VornaScript::VornaScript(Player* player) : mPlayer(player)
 }
 
 VornaScript::~VornaScript() = default;
+
+void VornaScript::setDisplay(VornaBigDisplayBase* display)
+{
+    mView = display;
+}
+
+VornaBigDisplayBase* VornaScript::display() const
+{
+    return mView.data();
+}
 
 int VornaScript::playerId() const
 {
@@ -426,31 +436,31 @@ QList<int> VornaScript::allPlayerUnits(int playerId)
 
 VnGameCamera* VornaScript::camera()
 {
-    if (!mDisplay) {
+    if (!mView) {
         SCRIPT_ERROR << "NULL display" << endl;
         return nullptr;
     }
-    return mDisplay->camera();
+    return mView->camera();
 }
 
 VnAutoGameCamera* VornaScript::autoCamera()
 {
-    if (!mDisplay) {
+    if (!mView) {
         SCRIPT_ERROR << "NULL display" << endl;
         return nullptr;
     }
-    VnGameCamera* c = mDisplay->camera();
+    VnGameCamera* c = mView->camera();
     // The game camera always makes its mover a game-camera mover.
     return c ? static_cast<VnAutoGameCamera*>(c->autoCamera()) : nullptr;
 }
 
 VnLight* VornaScript::light(int id)
 {
-    if (!mDisplay) {
+    if (!mView) {
         SCRIPT_ERROR << "NULL display" << endl;
         return nullptr;
     }
-    return mDisplay->light(id);
+    return mView->light(id);
 }
 
 // Without a view the camera functions change nothing and read zeros.
@@ -602,21 +612,21 @@ void VornaScript::setLightEnabled(int id, bool enabled)
 
 int VornaScript::addLight()
 {
-    if (!mDisplay) {
+    if (!mView) {
         SCRIPT_ERROR << "NULL display" << endl;
         return -1;
     }
-    VnLight* l = mDisplay->newLight();
+    VnLight* l = mView->newLight();
     return l ? l->id() : -1;
 }
 
 void VornaScript::removeLight(int id)
 {
-    if (!mDisplay) {
+    if (!mView) {
         SCRIPT_ERROR << "NULL display" << endl;
         return;
     }
-    mDisplay->removeLight(id);
+    mView->removeLight(id);
 }
 
 // ---------------------------------------------------------------- services

@@ -1,13 +1,16 @@
 #pragma once
 // The script engine of one player, and the game functions that scripts may
-// call. The functions are static: they work on the game object, canvas and
-// 3-D view that the game assigns to mGame, mCanvas and mDisplay, and can be
-// called while no engine exists.
+// call. The world functions are static: they work on the game object and
+// canvas that the game assigns to mGame and mCanvas, and can be called while
+// no engine exists. The camera and light functions work on the 3-D view the
+// engine is handed (setDisplay): the local player's script directs the view
+// the player looks through, a computer player's script has none.
 #include "vnvector3.h"
 #include "vnvector4.h"
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 class Player;
@@ -39,6 +42,11 @@ public:
     virtual void execLine(const QString& line) = 0;
 
     int playerId() const;
+
+    // The view whose camera and lights this engine's scripts direct; null
+    // for none. A view that is destroyed is forgotten.
+    void setDisplay(VornaBigDisplayBase* display);
+    VornaBigDisplayBase* display() const;
 
     // World queries and orders.
     static void sendInput(int playerId, QDataStream& message);
@@ -73,35 +81,37 @@ public:
     static bool isUnitAlive(int unitId);
     static QList<int> allPlayerUnits(int playerId);
 
-    // Camera, lights and global services.
-    static VnGameCamera* camera();
-    static VnAutoGameCamera* autoCamera();
-    static VnLight* light(int id);
-    static void moveCamera(const VnVector3& pos);
-    static void moveCameraBy(const VnVector3& pos);
-    static void setCameraRotation(float rotation);
-    static void setCameraRadius(float radius);
-    static void setCameraZ(float z);
-    static void setCameraMoveMode(int mode);
-    static void commitCameraChanges(int ticks);
-    static VnVector3 cameraPos();
-    static float cameraRotation();
-    static float cameraRadius();
-    static float cameraZ();
-    static VnVector4 lightPos(int id);
-    static VnVector4 lightAmbient(int id);
-    static VnVector4 lightDiffuse(int id);
-    static VnVector4 lightSpecular(int id);
-    static VnVector3 lightAttenuation(int id);
-    static bool lightEnabled(int id);
-    static void setLightPos(int id, VnVector4 pos);
-    static void setLightAmbient(int id, VnVector4 colour);
-    static void setLightDiffuse(int id, VnVector4 colour);
-    static void setLightSpecular(int id, VnVector4 colour);
-    static void setLightAttenuation(int id, VnVector3 attenuation);
-    static void setLightEnabled(int id, bool enabled);
-    static int addLight();
-    static void removeLight(int id);
+    // Camera and lights of the engine's view.
+    VnGameCamera* camera();
+    VnAutoGameCamera* autoCamera();
+    VnLight* light(int id);
+    void moveCamera(const VnVector3& pos);
+    void moveCameraBy(const VnVector3& pos);
+    void setCameraRotation(float rotation);
+    void setCameraRadius(float radius);
+    void setCameraZ(float z);
+    void setCameraMoveMode(int mode);
+    void commitCameraChanges(int ticks);
+    VnVector3 cameraPos();
+    float cameraRotation();
+    float cameraRadius();
+    float cameraZ();
+    VnVector4 lightPos(int id);
+    VnVector4 lightAmbient(int id);
+    VnVector4 lightDiffuse(int id);
+    VnVector4 lightSpecular(int id);
+    VnVector3 lightAttenuation(int id);
+    bool lightEnabled(int id);
+    void setLightPos(int id, VnVector4 pos);
+    void setLightAmbient(int id, VnVector4 colour);
+    void setLightDiffuse(int id, VnVector4 colour);
+    void setLightSpecular(int id, VnVector4 colour);
+    void setLightAttenuation(int id, VnVector3 attenuation);
+    void setLightEnabled(int id, bool enabled);
+    int addLight();
+    void removeLight(int id);
+
+    // Global services.
     static float aiDelay();
     static void startBenchmark();
     static void endBenchmark(const QString& name);
@@ -109,8 +119,10 @@ public:
 
     static Vorna* mGame;
     static VornaCanvas* mCanvas;
-    static VornaBigDisplayBase* mDisplay;
 
 protected:
     Player* mPlayer;
+
+private:
+    QPointer<VornaBigDisplayBase> mView;
 };

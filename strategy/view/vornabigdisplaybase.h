@@ -4,6 +4,14 @@
 // a timer redraws it. A frame clears, draws the ground, the items with their
 // selection boxes, the placement preview and the particles, then the 2-D
 // overlay (cursor, selection rectangle, texts, chat, tooltip).
+//
+// The ground renderer draws the ground; the other passes are objects of
+// their own (VnItemPass, VnPlacementPreviewPass, VnParticlePass,
+// VnOverlayPass) that read the view through VnViewState. The view's own
+// definition is split by concern: vornabigdisplaybase.cpp (set-up and the
+// frame loop), _input.cpp (mouse), _camera.cpp (camera control and
+// coordinate mapping), _selection.cpp (selection and placement preview) and
+// _services.cpp (saved state, renderer and lights, frame grabs).
 #include "vornaglwidget.h"
 
 #include <QByteArray>
@@ -213,6 +221,7 @@ protected:
     void resizeGL(int w, int h) override;
     void paintGL() override;
 
+    // The passes of a frame, in the order paintGL runs them.
     void renderCells();
     void createRenderItemList();
     void renderItems();

@@ -450,6 +450,9 @@ void VornaWidgetBase::initScripts()
     d->mLocalPlayerScript = VornaScript::newScriptParser(VornaScript::Python, mLocalPlayer);
     if (!d->mLocalPlayerScript)
         return;
+    // The script directs the newest view, as it will each view split off later.
+    if (mDisplayManager && !mDisplayManager->displayList().isEmpty())
+        d->mLocalPlayerScript->setDisplay(mDisplayManager->displayList().last());
     d->mLocalPlayerScript->loadScript(
         VnStandardDirs::global()->locate(QStringLiteral("data"), QStringLiteral("vorna/scripts/localplayer-script.py")));
     d->mLocalPlayerScript->init();
@@ -1101,13 +1104,20 @@ void VornaWidgetBase::slotApplyOptions()
 void VornaWidgetBase::slotSplitDisplayHorizontal()
 {
     VN_CHECK_POINTER(displayManager());
-    initBigDisplay(mDisplayManager->splitActiveDisplayHorizontal());
+    initSplitDisplay(mDisplayManager->splitActiveDisplayHorizontal());
 }
 
 void VornaWidgetBase::slotSplitDisplayVertical()
 {
     VN_CHECK_POINTER(displayManager());
-    initBigDisplay(mDisplayManager->splitActiveDisplayVertical());
+    initSplitDisplay(mDisplayManager->splitActiveDisplayVertical());
+}
+
+void VornaWidgetBase::initSplitDisplay(VornaBigDisplayBase* display)
+{
+    initBigDisplay(display);
+    if (display && d->mLocalPlayerScript)
+        d->mLocalPlayerScript->setDisplay(display);
 }
 
 void VornaWidgetBase::slotRemoveActiveDisplay()

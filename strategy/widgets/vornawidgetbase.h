@@ -179,6 +179,9 @@ protected:
 private:
     // One item of a player's debug menu; the pop-up menu names the player.
     void debugPlayer(QMenu* popup, int index);
+    // A view split off the active one, made ready and handed to the local
+    // player's script.
+    void initSplitDisplay(VornaBigDisplayBase* display);
 
     VornaWidgetBasePrivate* d;
 };

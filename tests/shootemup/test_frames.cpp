@@ -14,9 +14,11 @@
 #include "gorlaxfixture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ios>
+#include <random>
 #include <string>
 
 namespace {
@@ -190,6 +192,108 @@ TEST_F(Frames, TextDrawsAsTheCellsOfItsSheet)
                     EXPECT_EQ(digest, sheetDigest) << *name << " flags " << flags;
             }
         }
+    }
+}
+
+// A surface in the screen's layout whose rows hold runs of 1 to 40 pixels,
+// keyed and not, in colours drawn from the seed; keyed with `key` and half
+// transparent with `alpha` (-1: opaque).
+SDL_Surface* runsImage(const SDL_Surface* screen, int w, int h, unsigned int seed, Uint32 key, int alpha)
+{
+    const SDL_PixelFormat* f = screen->format;
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, f->Rmask, f->Gmask, f->Bmask, 0);
+    std::mt19937 draw(seed);
+    for (int y = 0; y < h; ++y) {
+        Uint8* row = static_cast<Uint8*>(image->pixels) + y * image->pitch;
+        bool keyed = draw() % 2;
+        for (int x = 0; x < w;) {
+            const int run = std::min(w - x, int(1 + draw() % 40));
+            for (int k = 0; k < run; ++k, ++x) {
+                Uint32 p = keyed ? key : Uint32(draw() & 0xFFFFFF);
+                if (!keyed && p == key)
+                    p ^= 1;
+                row[3 * x] = Uint8(p);
+                row[3 * x + 1] = Uint8(p >> 8);
+                row[3 * x + 2] = Uint8(p >> 16);
+            }
+            keyed = !keyed;
+        }
+    }
+    SDL_SetColorKey(image, SDL_SRCCOLORKEY, key);
+    if (alpha >= 0)
+        SDL_SetAlpha(image, SDL_SRCALPHA, Uint8(alpha));
+    return image;
+}
+
+// A plain copy, which SDL blits while ours draws the original.
+SDL_Surface* twinOf(SDL_Surface* image)
+{
+    SDL_Surface* twin = SDL_ConvertSurface(image, image->format, SDL_SWSURFACE);
+    SDL_SetColorKey(twin, SDL_SRCCOLORKEY, image->format->colorkey);
+    if (image->flags & SDL_SRCALPHA)
+        SDL_SetAlpha(twin, SDL_SRCALPHA, image->format->alpha);
+    return twin;
+}
+
+// Sprites and shadows are drawn by our own loops over their unkeyed runs,
+// cut from sheets and clipped: every pixel must be the one SDL's blit of
+// the same rectangle puts down, at every transparency and run length, for
+// the cache's images (runs found once) and any other surface (runs found
+// at each blit).
+TEST_F(Frames, KeyedRunsDrawAsSdlBlits)
+{
+    struct Cut {
+        int sx, sy, sw, sh; // sw 0: the whole image through blitWhole
+    };
+    const Cut cuts[] = {{0, 0, 0, 0}, {0, 0, 30, 20}, {17, 5, 40, 40}, {64, 9, 200, 3}, {3, 0, 1, 50}, {90, 0, 10, 10}};
+    const int places[][2] = {{300, 200}, {-10, 50}, {630, 60}, {100, -12}, {200, 470}, {-70, -40},
+                             {635, 475}, {-500, 10}, {10, 900}, {65536 + 40, 30}, {50, -65536 + 90}};
+    auto drawAll = [&](SDL_Surface* image, bool sdl, const Cut& c) {
+        background.draw(screen, -7);
+        for (const auto& p : places) {
+            // Twice, so that an image also lands on itself.
+            for (int k = 0; k < 2; ++k) {
+                const int x = p[0] + 5 * k, y = p[1] + 3 * k;
+                if (sdl) {
+                    SDL_Rect src{Sint16(c.sx), Sint16(c.sy), Uint16(c.sw ? c.sw : image->w),
+                                 Uint16(c.sw ? c.sh : image->h)};
+                    SDL_Rect dest{Sint16(x), Sint16(y), 0, 0};
+                    SDL_BlitSurface(image, &src, screen, &dest);
+                } else if (c.sw) {
+                    blitFrame(image, c.sx, c.sy, c.sw, c.sh, screen, x, y);
+                } else {
+                    blitWhole(image, screen, x, y);
+                }
+            }
+        }
+        return screenDigest(screen, 1469598103934665603ull);
+    };
+    const Uint32 key = SDL_MapRGB(screen->format, 255, 0, 255);
+    for (const int alpha : {-1, 0, 1, 77, 127, 128, 129, 254, 255}) {
+        SDL_Surface* image = runsImage(screen, 97, 41, unsigned(alpha + 7), key, alpha);
+        SDL_Surface* twin = twinOf(image);
+        for (const Cut& c : cuts)
+            EXPECT_EQ(drawAll(image, false, c), drawAll(twin, true, c))
+                << "alpha " << alpha << " cut " << c.sx << "," << c.sy << " " << c.sw << "x" << c.sh;
+        SDL_FreeSurface(twin);
+        SDL_FreeSurface(image);
+    }
+
+    const struct {
+        const char* name;
+        bool alpha;
+    } cached[] = {{"./images/fighter.bmp", false},         {"./images/tank.bmp", false},
+                  {"./images/explosion.bmp", false},       {"./images/tankRocket.bmp", false},
+                  {"./images/tankRocketShadow.bmp", true}, {"./images/bomberShadow.bmp", true}};
+    for (const auto& c : cached) {
+        SDL_Surface* image = imageCache.loadSurface(c.name, c.alpha);
+        ASSERT_NE(imageCache.unkeyedRuns(image), nullptr) << c.name;
+        SDL_Surface* twin = twinOf(image);
+        for (const Cut& cut : cuts)
+            EXPECT_EQ(drawAll(image, false, cut), drawAll(twin, true, cut))
+                << c.name << " cut " << cut.sx << "," << cut.sy << " " << cut.sw << "x" << cut.sh;
+        EXPECT_EQ(SDL_MUSTLOCK(image), 0) << c.name << " was drawn by SDL rather than by its runs";
+        SDL_FreeSurface(twin);
     }
 }
 

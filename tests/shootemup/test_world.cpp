@@ -7,6 +7,7 @@
 #include "explosion.h"
 #include "explosionlist.h"
 #include "formation.h"
+#include "hitbox.h"
 #include "gameglobals.h"
 #include "gameparameters.h"
 #include "imagecache.h"
@@ -26,7 +27,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <set>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -248,6 +253,78 @@ TEST_F(WorldTest, EnergyBeamHitsWhatItSweptPastWhereThePathTestMisses)
         renew(shots);
         renew(enemys);
     }
+}
+
+// A frame's shots look for their enemies only near their ways; each must
+// still hit the enemy, do the damage and leave as a walk over every enemy
+// of the list has it do. Crowded worlds with every kind of shot, many of
+// them at an edge of a box, enemies far outside the field too.
+TEST_F(WorldTest, ShotListHitsWhatAWalkOverEveryEnemyHits)
+{
+    const int playerShots[] = {SHOT_NORMAL,          SHOT_DOUBLE_HEAVY,       SHOT_HF_QUINTUPLE,   SHOT_DUMBFIRE,
+                               SHOT_DUMBFIRE_DOUBLE, SHOT_KICK_ASS_ROCKET,    SHOT_HELLFIRE,       SHOT_MACHINE_GUN,
+                               SHOT_ENERGY_BEAM,     SHOT_HF_DUMBFIRE_DOUBLE, SHOT_HF_KICK_ASS_ROCKET, SHOT_HF_LASER,
+                               SPECIAL_SHOT_HEATSEEKER};
+    const int steps[] = {0, 1, 20, 20, 100, 3000};
+    addRacer(LIGHT_FIGHTER, 0, Vec2(320, 420));
+    int hits = 0;
+    for (unsigned int world = 0; world < 60; ++world) {
+        std::string outcome[2];
+        for (int way = 0; way < 2; ++way) {
+            renew(enemys);
+            renew(shots);
+            renew(explosions);
+            renew(wrecks);
+            renew(items);
+            srand(world);
+            std::mt19937 draw(world);
+            auto within = [&draw](float low, float high) {
+                return std::uniform_real_distribution<float>(low, high)(draw);
+            };
+            for (int e = 0; e < 120; ++e) {
+                const bool far = e % 10 == 9;
+                const Vec2 at = far ? Vec2(within(-2000, 3000), within(-2000, 3000))
+                                    : Vec2(within(-80, 720), within(-80, 560));
+                enemys->addEnemy(new Enemy(at, Vec2(0, 0), EnemyType(draw() % 8)));
+            }
+            for (int k = 0; k < 200; ++k) {
+                Vec2 at(within(-60, 700), within(-60, 540));
+                if (k % 2) {
+                    // On or about a box's edge or corner.
+                    const HitBox* box = enemys->getEnemy(draw() % enemys->getNrEnemys())->getBoundingBox();
+                    const float xs[] = {float(box->getLeft()), float(box->getRight())};
+                    const float ys[] = {float(box->getTop()), float(box->getBottom())};
+                    at = Vec2(xs[draw() % 2] + within(-17, 17), ys[draw() % 2] + within(-17, 17));
+                }
+                shots->addShot(new Shot(playerShots[draw() % std::size(playerShots)], 0, at, within(-180, 180)));
+                if (k % 4 == 0)
+                    shots->addShot(new Shot(ENEMY_SHOT_NORMAL, ENEMY_SHOT_OWNER, at, within(-180, 180)));
+            }
+            const int dT = steps[world % std::size(steps)];
+            if (way == 0) {
+                shots->moveAndCollide(dT);
+            } else {
+                for (unsigned int i = 0; i < shots->getNrShots(); ++i)
+                    shots->getShot(i)->moveAndCollide(dT);
+            }
+            std::ostringstream out;
+            out.precision(9);
+            for (unsigned int i = 0; i < enemys->getNrEnemys(); ++i)
+                out << "enemy " << i << " hp " << enemys->getEnemy(i)->getHitpoints() << "\n";
+            for (unsigned int i = 0; i < shots->getNrShots(); ++i) {
+                const Shot* shot = shots->getShot(i);
+                out << "shot " << i << " at " << shot->getPos().x << " " << shot->getPos().y << (shot->isExpired() ? " gone" : "")
+                    << (shot->hitsGround() ? " ground" : "") << "\n";
+            }
+            out << explosions->getNrExplosions() << " explosions, " << wrecks->getNrWrecks() << " wrecks, "
+                << items->getNrItems() << " items\n";
+            outcome[way] = out.str();
+            if (way == 0)
+                hits += int(explosions->getNrExplosions());
+        }
+        EXPECT_EQ(outcome[0], outcome[1]) << "world " << world;
+    }
+    EXPECT_GT(hits, 1000) << "the worlds must be crowded enough to test the hits";
 }
 
 TEST_F(WorldTest, NearestTankRocketTakesTheFirstOfEquals)

@@ -259,29 +259,6 @@ void nx_draw_theme_frame(SDL_Surface* target, SDL_Surface* background)
     draw_corners(target);
 }
 
-void nx_draw_theme_frame_per_pixel(SDL_Surface* target, SDL_Surface* background)
-{
-    if (!target)
-        return;
-    int w = target->w, h = target->h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            blit_at(background, target, x, y);
-    if (window_border_hor) {
-        for (int x = 0; x < w; ++x)
-            blit_at(window_border_hor, target, x, 0);
-        for (int x = 0; x < w; ++x)
-            blit_at(window_border_hor, target, x, h - window_border_hor->h);
-    }
-    if (window_border_ver) {
-        for (int y = 0; y < h; ++y)
-            blit_at(window_border_ver, target, 0, y);
-        for (int y = 0; y < h; ++y)
-            blit_at(window_border_ver, target, w - window_border_ver->w, y);
-    }
-    draw_corners(target);
-}
-
 SDL_Surface* nx_create_frame_surface(int w, int h, SDL_Surface* background)
 {
     if (!backbuffer || w <= 0 || h <= 0)

@@ -168,9 +168,6 @@ void nx_gui_quit(void);
    pixel and each border its first row or column stretched; the result is
    pixel for pixel that of blitting every image at every pixel. */
 void nx_draw_theme_frame(SDL_Surface* target, SDL_Surface* background);
-/* The frame drawn the long way, a blit per pixel: the reference the fast
-   frame is measured and checked against. */
-void nx_draw_theme_frame_per_pixel(SDL_Surface* target, SDL_Surface* background);
 SDL_Surface* nx_create_frame_surface(int w, int h, SDL_Surface* background);
 
 /* ---- sessions and the modal loop ---- */

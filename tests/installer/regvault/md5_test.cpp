@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -85,6 +86,29 @@ TEST(Md5, HexConversionsIgnoreCase)
     std::memcpy(b, get_md5_bin(upper.c_str()), 16);
     EXPECT_EQ(0, std::memcmp(a, b, 16));
     EXPECT_EQ(lower, get_md5(a));
+}
+
+// Any text, digest or not, reads as strtol reads it pair by pair.
+TEST(Md5, HexTextReadsPairByPairAsStrtol)
+{
+    auto byPairs = [](const char* text) {
+        std::string out(16, '\0');
+        for (int i = 0; i < 16; ++i) {
+            char pair[3] = {text[2 * i], text[2 * i] ? text[2 * i + 1] : '\0', '\0'};
+            out[size_t(i)] = char(std::strtol(pair, nullptr, 16));
+            if (!text[2 * i] || !text[2 * i + 1])
+                break;
+        }
+        return out;
+    };
+    const char* const texts[] = {
+        "0123456789abcdefABCDEF0123456789", "ffffffffffffffffffffffffffffffff", "zz 1+f-10x1g9G..::@@``//GGgg",
+        "0a1B2c3D", "abc", "", "9", "00112233445566778899aabbccddeeff00", " 7\t8\n9",
+    };
+    for (const char* text : texts) {
+        const std::string got(reinterpret_cast<const char*>(get_md5_bin(text)), 16);
+        EXPECT_EQ(got, byPairs(text)) << '"' << text << '"';
+    }
 }
 
 TEST(Md5, ComputeMatchesMd5sumOnRandomFiles)

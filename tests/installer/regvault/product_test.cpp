@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "md5.h"
+#include "relpath.h"
 
 #include "harness/childprocess.h"
 
@@ -9,7 +10,9 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -399,6 +402,91 @@ TEST_F(ProductTest, EntryDefaultsWhenReading)
     quor_closeproduct(p);
 }
 
+// Entries are read from the parsed document in place where that is safe;
+// every field must come out as the library's own getters give it, whatever
+// form the document writes it in: references, CDATA, split text, and
+// defaults that only a DTD gives.
+TEST_F(ProductTest, EntriesReadAsTheLibraryGivesTheirFields)
+{
+    const char* const head = "<?xml version=\"1.0\"?>\n";
+    const char* const product = "<product name=\"p\" xmlversion=\"1.6\" root=\"/r\" update_url=\"u\">"
+                                "<component name=\"c\" version=\"1\"><option name=\"o\">";
+    const char* const tail = "</option></component></product>\n";
+    const struct {
+        const char* dtd;
+        const char* entries;
+    } docs[] = {
+        {"",
+         "<file md5=\"900150983CD24FB0D6963F7D28E17F72\" mode=\"0755\" patched=\"yes\" mutable=\"y\">a/b</file>"
+         "<file md5=\"900150983cd24fb0d6963f7d28e17f7&#x32;\" mode=\"&#x30;600\" patched=\"n\">a&amp;b/&#x63;</file>"
+         "<file md5=\"\" mode=\"\" patched=\"\" mutable=\"\"><![CDATA[with <cdata> & more]]></file>"
+         "<file md5=\"900150983cd24fb0d6963f7d28e17f7\">split<!-- here -->text</file>"
+         "<directory mode=\"0700\" mutable=\"yes\">dir</directory><symlink dest=\"x\">link</symlink>"},
+        {"<!DOCTYPE product [<!ATTLIST file mode CDATA \"0600\" mutable CDATA \"yes\" "
+         "md5 CDATA \"00112233445566778899aabbccddeeff\">]>\n",
+         "<file>plain</file><file mode=\"0444\" mutable=\"no\">given</file>"},
+        {"<!DOCTYPE product [<!ENTITY d \"data\"><!ENTITY y \"yes\">]>\n",
+         "<file mutable=\"&y;\" patched=\"y&y;\" mode=\"06&#x34;4\">&d;/x</file><file>&d;</file>"},
+    };
+    for (const auto& d : docs) {
+        SCOPED_TRACE(d.entries);
+        tmp.write("doc.xml", std::string(head) + d.dtd + product + d.entries + tail);
+        product_t* p = quor_openproduct(tmp.file("doc.xml").c_str());
+        ASSERT_NE(p, nullptr);
+        int entries = 0;
+        for (product_file_t* f = quor_getfirst_file(quor_getfirst_option(quor_getfirst_component(p))); f;
+             f = quor_getnext_file(f), ++entries) {
+            xmlChar* text = xmlNodeListGetString(f->node->doc, f->node->children, 1);
+            EXPECT_EQ(f->path, text ? reinterpret_cast<const char*>(text) : "");
+            xmlFree(text);
+            const std::string mode = attr_of(f, "mode");
+            EXPECT_EQ(quor_getmode_file(f), mode == "(none)" ? 0644u : unsigned(std::strtoul(mode.c_str(), nullptr, 8)))
+                << f->path;
+            EXPECT_EQ(bool(quor_getpatched_file(f)), attr_of(f, "patched").starts_with("y")) << f->path;
+            EXPECT_EQ(bool(quor_getmutable_file(f)), attr_of(f, "mutable").starts_with("y")) << f->path;
+            if (quor_gettype_file(f) == QUOR_FILE_REGULAR) {
+                const std::string md5 = attr_of(f, "md5");
+                const bool digest = md5.size() == 32 && md5.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+                std::string lower = md5;
+                for (char& c : lower)
+                    c = char(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_EQ(get_md5(quor_getmd5_file(f)), digest ? lower : std::string(32, '0')) << f->path;
+            }
+        }
+        EXPECT_GT(entries, 1);
+        quor_closeproduct(p);
+    }
+}
+
+// An opened document answers path lookups from its recorded entries, also
+// after entries come and go.
+TEST_F(ProductTest, OpenedDocumentFindsItsPaths)
+{
+    ASSERT_EQ(0, quor_closeproduct(build()));
+    product_t* p = quor_openproduct("game");
+    ASSERT_NE(p, nullptr);
+    const std::string run = root + "/bin/run", map = root + "/maps/one.map";
+    product_file_t* entry = quor_findpath(run.c_str(), p);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->path, "bin/run");
+    EXPECT_EQ(quor_findpath((root + "/bin/nothing").c_str(), p), nullptr);
+    quor_unregister_file(entry);
+    EXPECT_EQ(quor_findpath(run.c_str(), p), nullptr);
+    product_option_t* main = quor_find_option(quor_find_component(p, "Base"), "Main");
+    product_file_t* again = quor_register_file(main, run.c_str(), nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(quor_findpath(run.c_str(), p), again);
+    // Registering a recorded path again keeps one entry for it.
+    EXPECT_EQ(quor_register_file(quor_getfirst_option(quor_find_component(p, "Extra")), map.c_str(), nullptr),
+              quor_findpath(map.c_str(), p));
+    int maps = 0;
+    for (product_file_t* f = quor_getfirst_file(quor_getfirst_option(quor_find_component(p, "Extra"))); f;
+         f = quor_getnext_file(f))
+        maps += f->path == "maps/one.map";
+    EXPECT_EQ(maps, 1);
+    quor_closeproduct(p);
+}
+
 TEST(RegvaultPaths, RemoveRoot)
 {
     product_t p;
@@ -414,6 +502,32 @@ TEST(RegvaultPaths, RemoveRoot)
     for (const auto& c : cases)
         EXPECT_STREQ(quor_remove_root(&p, c.in), c.out) << c.in;
     EXPECT_STREQ(quor_remove_root(nullptr, "./x"), "x");
+}
+
+TEST(RegvaultPaths, RelativePathsThatStayInside)
+{
+    // The one check that both the document reader and the archive readers
+    // apply to a relative path.
+    struct {
+        const char* path;
+        bool inside;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"bin/run", true, {"bin", "run"}},
+        {"./a//b/.", true, {"a", "b"}},
+        {"a/../b", true, {"a", "..", "b"}},
+        {"a/b/../..", true, {"a", "b", "..", ".."}},
+        {"...", true, {"..."}},
+        {"..", false, {".."}},
+        {"a/../../b", false, {"a", "..", "..", "b"}},
+        {"./../x", false, {"..", "x"}},
+        {"/etc/passwd", false, {"etc", "passwd"}},
+        {"", false, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(path_stays_inside(c.path), c.inside) << c.path;
+        EXPECT_EQ(path_parts(c.path), c.parts) << c.path;
+    }
 }
 
 TEST(RegvaultPaths, SubstituteAndProductName)

@@ -1,6 +1,8 @@
 #include "fixture.h"
 #include "shellquote.h"
 
+#include "../setup/tree.h"
+
 #include "harness/childprocess.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +225,59 @@ TEST_F(ScriptsTest, UpgradeUninstallCopiesTheCatalogue)
     EXPECT_EQ(vntest::readFile(home + "/.quor/installed/locale/de_DE/LC_MESSAGES/quor-uninstall.mo"),
               "catalogue");
     unsetenv("SETUP_ARCH");
+}
+
+class ChangesTest : public ::testing::Test, public RegvaultFixture {};
+
+TEST_F(ChangesTest, UndoPutsBackWhatTheDatabaseWrote)
+{
+    // What stood before: an older shared uninstaller and its catalogue, a
+    // stale link of the product's name and an uninstall script.
+    const std::string bin = home + "/.quor/installed/bin/Linux/x86/uninstall";
+    const std::string mo = home + "/.quor/installed/locale/de_DE/LC_MESSAGES/quor-uninstall.mo";
+    tmp.write("home/.quor/installed/bin/Linux/x86/uninstall", "#!/bin/sh\necho 1.5.9\n");
+    chmod(bin.c_str(), 0755);
+    tmp.write("home/.quor/installed/locale/de_DE/LC_MESSAGES/quor-uninstall.mo", "old catalogue");
+    ASSERT_EQ(0, symlink("/nowhere/game.xml", (home + "/.quor/installed/game.xml").c_str()));
+    tmp.write("root/uninstall", "earlier script\n");
+    tmp.write("media/uninstall", "#!/bin/sh\necho 1.6.1\n");
+    chmod(tmp.file("media/uninstall").c_str(), 0755);
+    tmp.write("media/locale/de/LC_MESSAGES/quor-uninstall.mo", "catalogue");
+    const auto before = installertest::tree(tmp.path());
+
+    auto r = vntest::runInChild([&] {
+        setenv("SETUP_ARCH", "x86", 1);
+        setenv("LANG", "de_DE", 1);
+        quor_note_changes();
+        product_t* p = quor_create_product("game", root.c_str(), "Game", "u");
+        product_component_t* c = quor_create_component(p, "Base", "1.0");
+        quor_registerscript_component(c, QUOR_SCRIPT_POSTUNINSTALL, "tidy", "true\n");
+        quor_upgrade_uninstall(p, tmp.file("media/uninstall").c_str(), tmp.file("media/locale").c_str());
+        if (quor_closeproduct(p) != 0 || vntest::readFile(bin) != vntest::readFile(tmp.file("media/uninstall")) ||
+            vntest::readFile(mo) != "catalogue" || !vntest::pathExists(root + "/.manifest/scripts/tidy.sh"))
+            _exit(5);
+        std::vector<quor_change_failure> failures = quor_undo_changes();
+        for (const auto& f : failures)
+            std::printf("%s\n", f.path.c_str());
+        _exit(failures.empty() ? 0 : 6);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(installertest::tree(tmp.path()), before);
+}
+
+TEST_F(ChangesTest, KeptOrUnnotedChangesStay)
+{
+    ASSERT_EQ(0, quor_closeproduct(quor_create_product("one", root.c_str(), "One", "u")));
+    EXPECT_TRUE(quor_undo_changes().empty());
+    quor_note_changes();
+    ASSERT_EQ(0, quor_closeproduct(quor_create_product("two", root.c_str(), "Two", "u")));
+    quor_keep_changes();
+    EXPECT_TRUE(quor_undo_changes().empty());
+    for (const char* name : {"one", "two"}) {
+        product_t* p = quor_openproduct(name);
+        EXPECT_NE(p, nullptr) << name;
+        quor_closeproduct(p);
+    }
 }
 
 } // namespace

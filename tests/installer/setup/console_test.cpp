@@ -421,6 +421,29 @@ TEST_F(Console, AbortedReinstallKeepsTheEarlierRecord)
     EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n\tp: installed in " + inst + "\n");
 }
 
+TEST_F(Console, HomeThatCannotHoldTheProductEndsTheRun)
+{
+    // Without its link in the home the product would be installed but
+    // unknown to the uninstaller: the run fails and leaves nothing behind.
+    vntest::TempDir medium_dir;
+    medium_dir.write("setup.data/setup.xml",
+                     "<install product='p' desc='P' version='1' nobinaries='yes'>"
+                     "<option install='true'>Main<files>a.txt</files></option></install>");
+    medium_dir.write("a.txt", "a");
+    home = tmp.file("no-such-home");
+    std::string inst = tmp.file("p");
+    auto r = setup_on_pty({"-i", inst, "-o", "Main"}, medium_dir.path(), "");
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    const std::string link = home + "/.quor/installed/./p.xml";
+    EXPECT_NE(r.output.find("Could not create symlink : " + link), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Could not link the product information into the home folder: " + link),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Installation complete"), std::string::npos) << r.output;
+    EXPECT_FALSE(vntest::pathExists(inst));
+    EXPECT_FALSE(vntest::pathExists(home));
+}
+
 TEST(ConsoleParts, ProgressLine)
 {
     struct Call {

@@ -156,6 +156,10 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
     t->type("n", false);
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    // The closing box stands alone, not over the question it answers.
+    std::string visible = joined(t->rows());
+    EXPECT_NE(visible.find(" Finished "), std::string::npos) << visible;
+    EXPECT_EQ(visible.find(" Request "), std::string::npos) << visible;
     EXPECT_NE(stream().find(" Installing... "), std::string::npos);
     EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
     EXPECT_FALSE(vntest::pathExists(inst + "/music"));
@@ -384,6 +388,38 @@ TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
     EXPECT_NE(visible.find("Install aborted - cleaning up files"), std::string::npos) << visible;
     EXPECT_EQ(visible.find("This sample product"), std::string::npos) << visible;
     EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
+}
+
+TEST_F(DialogFront, FatalErrorStaysInTheAbortBox)
+{
+    // Without a home folder the product cannot be made known to the
+    // uninstaller: the run ends, and the box that stays says why, with no
+    // stray text of the database library on the screen and the shell's
+    // next line below the box.
+    std::string dir = own_medium("<install product='p' desc='P' version='1' nobinaries='yes'>"
+                                 "<option install='true'>Main<files>a.txt</files></option></install>");
+    tmp.write("medium/a.txt", "a");
+    home = tmp.file("no-such-home");
+    auto t = start("-i '" + tmp.file("p") + "' -o Main", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
+    std::vector<std::string> rows = t->rows();
+    std::string visible = joined(rows);
+    EXPECT_NE(visible.find("Could not link the product information into the home folder:"), std::string::npos)
+        << visible;
+    EXPECT_NE(visible.find("Install aborted - cleaning up files"), std::string::npos) << visible;
+    EXPECT_EQ(visible.find("symlink"), std::string::npos) << visible;
+    size_t aborted_row = 0, exit_row = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].find("Install aborted") != std::string::npos)
+            aborted_row = i;
+        if (rows[i].rfind("EXIT=3", 0) == 0)
+            exit_row = i;
+    }
+    EXPECT_GT(exit_row, aborted_row) << visible;
+    EXPECT_FALSE(vntest::pathExists(tmp.file("p")));
+    EXPECT_FALSE(vntest::pathExists(home));
 }
 
 TEST_F(DialogFront, ConsoleWhenAskedFor)

@@ -70,6 +70,50 @@ TEST_F(FileLayer, GzipOverFourGigabytesIsCountedNotTakenFromTheTrailer)
     EXPECT_EQ(file_size(info, member_path.c_str()), 64ull << 20);
 }
 
+TEST_F(FileLayer, GzipOfSeveralMembersCountsThemAll)
+{
+    // The trailer holds the size of the last member only; joined members
+    // are counted whole however small the file. Files made by gzip itself,
+    // and by zlib without compression, whose stored bytes hold a member
+    // header by chance.
+    struct {
+        const char* what;
+        std::string make;  // shell text writing $OUT
+        uint64_t size;
+    } cases[] = {
+        {"one member", "head -c 1048576 /dev/zero | gzip -c > \"$OUT\"", 1048576},
+        {"two members", "head -c 1048576 /dev/zero | gzip -c > \"$OUT\"; printf tail | gzip -c >> \"$OUT\"",
+         1048580},
+        {"three members, the last empty",
+         "printf one | gzip -c > \"$OUT\"; head -c 3000000 /dev/zero | gzip -9 -c >> \"$OUT\"; "
+         "printf '' | gzip -c >> \"$OUT\"",
+         3000003},
+    };
+    for (const auto& c : cases) {
+        std::string path = tmp.file(std::string(c.what) + ".gz");
+        ASSERT_EQ(vntest::runProgram({"sh", "-c", c.make}, {"OUT=" + path}).exitCode, 0) << c.what;
+        EXPECT_EQ(file_size(info, path.c_str()), c.size) << c.what;
+        // A read stream opened after the estimate knows the size too.
+        stream* s = file_open(info, path.c_str(), "r");
+        ASSERT_NE(s, nullptr) << c.what;
+        EXPECT_EQ(s->size, c.size) << c.what;
+        static char buf[65536];
+        uint64_t got = 0;
+        for (int n; (n = file_read(info, buf, sizeof buf, s)) > 0;)
+            got += uint64_t(n);
+        EXPECT_EQ(got, c.size) << c.what;
+        file_close(info, s);
+    }
+    std::string stored = tmp.file("stored.gz");
+    gzFile gz = gzopen(stored.c_str(), "wb0");
+    static const char bytes[] = "look: \x1f\x8b\x08\x00 is no header here\n";
+    const std::string text(bytes, sizeof bytes - 1);
+    gzwrite(gz, text.data(), unsigned(text.size()));
+    gzclose(gz);
+    EXPECT_NE(vntest::readFile(stored).find(std::string("\x1f\x8b\x08\x00", 4), 1), std::string::npos);
+    EXPECT_EQ(file_size(info, stored.c_str()), text.size());
+}
+
 TEST_F(FileLayer, ArchivesMayBeBzip2)
 {
     std::string text;

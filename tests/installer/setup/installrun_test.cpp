@@ -19,10 +19,13 @@
 
 #include <libxml/parser.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace {
@@ -337,6 +340,145 @@ TEST_F(InstallRun, FailedSaveIsFatalAndRollsBack)
     EXPECT_EQ(quor_openproduct("glint"), nullptr);
 }
 
+// A registration in a child whose abort path is the rollback, after
+// prepare has done what the copy would have done.
+vntest::ChildResult register_in_child(install_info* info, const std::function<void()>& prepare)
+{
+    return vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        abort_info = info;
+        set_abort_handler(rollback_for_test);
+        prepare();
+        generate_uninstall(info);
+    });
+}
+
+// One file written into the install folder as the copy engine would.
+void write_installed(install_info* info, const std::string& path)
+{
+    stream* out = file_open(info, path.c_str(), "w");
+    if (!out)
+        _exit(9);
+    file_write(info, "x", 1, out);
+    file_close(info, out);
+    info->installed_bytes += 1;
+}
+
+TEST_F(InstallRun, FailedRegistrationLeavesTheDiskAsBefore)
+{
+    // The save fails (a file stands where the document's folder belongs)
+    // after the registration made folders in the home, installed the shared
+    // uninstaller and its catalogue and wrote the uninstall script. All of
+    // it goes; what stood in the home before comes back as it was.
+    make_medium(tmp);
+    tmp.write("medium/setup.data/locale/fr/LC_MESSAGES/quor-uninstall.mo", "new catalogue");
+    ASSERT_EQ(0, chdir(tmp.file("medium").c_str()));
+    describe("<install product='glint' desc='Glint' version='1.2' preuninstall='preun.sh'>"
+             "<option install='true'>Game</option></install>");
+    struct {
+        const char* what;
+        std::function<void(const vntest::TempDir&)> before;
+    } cases[] = {
+        {"empty home", [](const vntest::TempDir& d) { d.write("home/.keep", ""); }},
+        {"home with an older uninstaller and another product",
+         [](const vntest::TempDir& d) {
+             d.write("home/.quor/installed/bin/Linux/x86/uninstall", "#!/bin/sh\necho 1.5.9\n");
+             chmod(d.file("home/.quor/installed/bin/Linux/x86/uninstall").c_str(), 0755);
+             d.write("home/.quor/installed/locale/fr_FR/LC_MESSAGES/quor-uninstall.mo", "old catalogue");
+             ASSERT_EQ(0, symlink("/opt/other/.manifest/other.xml", d.file("home/.quor/installed/other.xml").c_str()));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir disk;
+        c.before(disk);
+        disk.write("install/.manifest", "not a folder");
+        detect_set_home(disk.file("home").c_str());
+        std::snprintf(info->install_path, sizeof info->install_path, "%s", disk.file("install").c_str());
+        const auto before = installertest::tree(disk.path());
+        auto r = register_in_child(info, [&] {
+            setenv("LANG", "fr_FR", 1);
+            write_installed(info, disk.file("install/game.dat"));
+        });
+        EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
+        EXPECT_NE(r.out.find("Could not save the product information: " + disk.file("install/.manifest/glint.xml")),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(installertest::tree(disk.path()), before);
+    }
+}
+
+TEST_F(InstallRun, FailedRegistrationKeepsTheEarlierRecord)
+{
+    // A product installed before gets more options; the run's save fails
+    // (the document outgrows the file size limit) after a newer shared
+    // uninstaller replaced the one the first run installed.
+    make_medium(tmp);
+    ASSERT_EQ(0, chdir(tmp.file("medium").c_str()));
+    describe("<install product='glint' desc='Glint' version='1.2' preuninstall='preun.sh'>"
+             "<option install='true'>Game</option></install>");
+    mkdir(install.c_str(), 0755);
+    // The first run, in a child of its own: its record is not this run's.
+    auto first = vntest::runInChild([&] {
+        write_installed(info, install + "/game.dat");
+        generate_uninstall(info);
+    });
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    ASSERT_TRUE(vntest::pathExists(install + "/.manifest/glint.xml"));
+    tmp.write("medium/setup.data/bin/Linux/x86/uninstall", "#!/bin/sh\necho 1.6.2\n");
+    const auto home_before = installertest::tree(home);
+    const auto install_before = installertest::tree(install);
+    ASSERT_EQ(home_before.at(".quor/installed/bin/Linux/x86/uninstall"), "file 0755 #!/bin/sh\necho 1.6.1\n");
+
+    auto r = register_in_child(info, [&] {
+        struct rlimit limit = {16384, 16384};
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        current_option = add_option_entry(comp, "Extra", "extra");
+        for (int i = 0; i < 300; ++i)
+            write_installed(info, install + "/extra/level-" + std::to_string(i) + "-with-a-longer-name.map");
+    });
+    EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
+    EXPECT_NE(r.out.find("Could not save the product information"), std::string::npos) << r.out;
+    EXPECT_EQ(installertest::tree(home), home_before);
+    EXPECT_EQ(installertest::tree(install), install_before);
+}
+
+TEST_F(InstallRun, ProductLinkThatCannotBeMadeEndsTheRun)
+{
+    // Without its link in the home the product would be installed but
+    // unknown to the uninstaller and to later installations.
+    make_medium(tmp);
+    ASSERT_EQ(0, chdir(tmp.file("medium").c_str()));
+    describe("<install product='glint' desc='Glint' version='1.2'><option install='true'>Game</option></install>");
+    struct {
+        const char* what;
+        std::function<void(const vntest::TempDir&)> before;
+    } cases[] = {
+        {"no home folder", [](const vntest::TempDir&) {}},
+        {"a file where the database folder belongs", [](const vntest::TempDir& d) { d.write("home/.quor", "x"); }},
+        {"a folder at the link's place",
+         [](const vntest::TempDir& d) { d.write("home/.quor/installed/glint.xml/keep", "x"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir disk;
+        c.before(disk);
+        mkdir(disk.file("install").c_str(), 0755);
+        detect_set_home(disk.file("home").c_str());
+        std::snprintf(info->install_path, sizeof info->install_path, "%s", disk.file("install").c_str());
+        const std::string link = disk.file("home/.quor/installed/./glint.xml");
+        const auto before = installertest::tree(disk.path());
+        auto r = register_in_child(info, [&] { write_installed(info, disk.file("install/game.dat")); });
+        EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
+        EXPECT_NE(r.err.find("Could not create symlink : " + link + "\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("Could not link the product information into the home folder: " + link + "\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(installertest::tree(disk.path()), before) << r.out << r.err;
+    }
+}
+
 TEST_F(InstallRun, RollbackRemovesNewestFirst)
 {
     describe("<install product='glint' desc='Glint' version='1.2' preuninstall='pre.sh' postuninstall='post.sh'>"
@@ -371,13 +513,15 @@ TEST_F(InstallRun, RollbackRemovesNewestFirst)
     EXPECT_EQ(r.out, "Unable to remove 'gone.txt'\nUnable to remove 'maps'\n"
                      "The 'libfoo' RPM was installed or upgraded (version 1.0, release 2)\n");
     EXPECT_EQ(vntest::readFile(trace), "product-pre\noption-pre\noption-post\nproduct-post\n");
-    // The uninstall script of an earlier installation stays; the one this
-    // run wrote (its registration began) goes.
+    // The uninstall script of an earlier installation stays, also when this
+    // run's registration began but did not get to rewrite it.
     EXPECT_TRUE(vntest::pathExists(install + "/uninstall"));
     uninstall_generated = 1;
     uninstall(info);
-    EXPECT_EQ(installertest::tree(install), (std::map<std::string, std::string>{
-                                                {"maps", "dir 0755"}, {"maps/not-ours.txt", "file 0644 stays"}}));
+    EXPECT_EQ(installertest::tree(install),
+              (std::map<std::string, std::string>{{"maps", "dir 0755"},
+                                                  {"maps/not-ours.txt", "file 0644 stays"},
+                                                  {"uninstall", "file 0644 #!/bin/sh\n"}}));
 }
 
 TEST_F(InstallRun, RollbackOpensFoldersClosedToTheirOwner)

@@ -82,6 +82,8 @@ TEST(SetupCommandLine, Table)
 
 class SetupRun : public ::testing::Test {
 protected:
+    // The user's home exists: the installation records the product there.
+    void SetUp() override { mkdir(tmp.file("home").c_str(), 0755); }
     // Input that runs out ends with the terminal's end-of-input key, so an
     // unexpected question ends the run instead of waiting.
     installertest::PtyResult run(std::vector<std::string> args, const std::string& workdir,

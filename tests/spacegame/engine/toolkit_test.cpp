@@ -352,6 +352,43 @@ TEST_F(Toolkit, QuestionAnswersYesNoAndEscape)
     EXPECT_EQ(nxtest::dry_waits, 0);
 }
 
+// The theme frame as first written: the background blitted at every pixel,
+// each border along its edge at every pixel, then the four corners.
+void blit_at(SDL_Surface* image, SDL_Surface* target, int x, int y)
+{
+    if (!image)
+        return;
+    SDL_Rect d = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    SDL_BlitSurface(image, nullptr, target, &d);
+}
+
+void per_pixel_frame(SDL_Surface* target, SDL_Surface* background)
+{
+    const int w = target->w, h = target->h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            blit_at(background, target, x, y);
+    if (window_border_hor) {
+        for (int x = 0; x < w; ++x)
+            blit_at(window_border_hor, target, x, 0);
+        for (int x = 0; x < w; ++x)
+            blit_at(window_border_hor, target, x, h - window_border_hor->h);
+    }
+    if (window_border_ver) {
+        for (int y = 0; y < h; ++y)
+            blit_at(window_border_ver, target, 0, y);
+        for (int y = 0; y < h; ++y)
+            blit_at(window_border_ver, target, w - window_border_ver->w, y);
+    }
+    blit_at(window_corner_ul, target, 0, 0);
+    if (window_corner_ur)
+        blit_at(window_corner_ur, target, w - window_corner_ur->w, 0);
+    if (window_corner_ll)
+        blit_at(window_corner_ll, target, 0, h - window_corner_ll->h);
+    if (window_corner_lr)
+        blit_at(window_corner_lr, target, w - window_corner_lr->w, h - window_corner_lr->h);
+}
+
 TEST_F(Toolkit, TheCheapFrameEqualsTheBlitPerPixelFrame)
 {
     const int sizes[][2] = {{1, 1}, {2, 2}, {3, 5}, {8, 8}, {9, 15}, {16, 16}, {17, 40}, {40, 17}, {85, 22}};
@@ -361,7 +398,7 @@ TEST_F(Toolkit, TheCheapFrameEqualsTheBlitPerPixelFrame)
             SDL_Surface* cheap = nxtest::make_surface(size[0], size[1], 0x1234);
             SDL_Surface* literal = nxtest::make_surface(size[0], size[1], 0x4321);
             nx_draw_theme_frame(cheap, background);
-            nx_draw_theme_frame_per_pixel(literal, background);
+            per_pixel_frame(literal, background);
             EXPECT_EQ(pixels_of(cheap, 0, 0, size[0], size[1]), pixels_of(literal, 0, 0, size[0], size[1]));
             SDL_FreeSurface(cheap);
             SDL_FreeSurface(literal);

@@ -100,6 +100,42 @@ TEST_F(DebugTest, LinesPerLevelOnStandardError)
     }
 }
 
+// The same lines through the function-line macros and written out in full,
+// from one function, so both carry the same signature.
+void functionLines(bool macros)
+{
+    if (macros) {
+        VN_DEBUG() << "info " << 1 << endl;
+        VN_WARNING(120) << "warning" << endl;
+        VN_ERROR(300) << "error" << endl;
+        VN_ERROR(false, 300) << "never" << endl;
+        VN_WARNING(true, 310) << "kept" << endl;
+    } else {
+        vnDebug() << "[" << Q_FUNC_INFO << "] " << "info " << 1 << endl;
+        vnWarning(120) << "[" << Q_FUNC_INFO << "] " << "warning" << endl;
+        vnError(300) << "[" << Q_FUNC_INFO << "] " << "error" << endl;
+        vnError(false, 300) << "[" << Q_FUNC_INFO << "] " << "never" << endl;
+        vnWarning(true, 310) << "[" << Q_FUNC_INFO << "] " << "kept" << endl;
+    }
+}
+
+TEST_F(DebugTest, FunctionLinesAreTheLinesWrittenOutInFull)
+{
+    // Written, and switched off by the settings.
+    for (const char* rc : {"", "[0]\nInfoOutput=4\n[120]\nWarnOutput=4\n"}) {
+        writeRc(rc);
+        auto macros = withApp([] { functionLines(true); });
+        auto full = withApp([] { functionLines(false); });
+        ASSERT_TRUE(macros.exited && full.exited);
+        EXPECT_EQ(macros.err, full.err);
+    }
+    writeRc("");
+    auto r = withApp([] { functionLines(true); });
+    const std::string f = "[void {anonymous}::functionLines(bool)] ";
+    EXPECT_EQ(r.err, "vnrender: " + f + "info 1\ntextures here: WARNING: " + f + "warning\ngame and players: ERROR: " +
+                         f + "error\nvnrender: WARNING: " + f + "kept\n");
+}
+
 TEST_F(DebugTest, WithoutAnApplicationThereIsNoAreaName)
 {
     auto r = vntest::runInChild([] { vnWarning(120) << "[S] " << "text " << 5 << ' ' << 2.5 << endl; });

@@ -1,5 +1,6 @@
 #include "vnstandarddirs.h"
 
+#include "harness/childprocess.h"
 #include "harness/tempdir.h"
 
 #include <QDir>
@@ -81,6 +82,42 @@ TEST_F(StandardDirsTest, AddResourceDirAppendsOnceAndRejectsRelativePaths)
     EXPECT_FALSE(dirs.addResourceDir("config", "relative"));
     EXPECT_FALSE(dirs.addResourceDir("unknown", "/opt/y"));
     EXPECT_EQ(dirs.resourceDirs("config").last(), "/opt/x/");
+}
+
+// A copy of this test program stands in for an installed program: the data
+// and configuration folders installed beside it come after XDG's, before
+// added prefixes; the program in the build, which has none beside it, looks
+// only where XDG says.
+TEST_F(StandardDirsTest, AnInstalledProgramLooksInTheFoldersInstalledBesideIt)
+{
+    auto print = [](const VnStandardDirs& dirs) {
+        return (dirs.resourceDirs("data").join(" ") + "\n" + dirs.resourceDirs("config").join(" ") + "\n")
+            .toStdString();
+    };
+    if (qEnvironmentVariableIsSet("VN_PRINT_DIRS")) {
+        VnStandardDirs dirs;
+        dirs.addPrefix("/opt/prefix");
+        printf("%s", print(dirs).c_str());
+        return;
+    }
+    const std::string xdgData = mSandbox.dataHome() + "/ " + mSandbox.dataDir(1) + "/ " + mSandbox.dataDir(2) + "/";
+    const std::string xdgConfig = mSandbox.configHome() + "/ " + mSandbox.configDir() + "/";
+    EXPECT_EQ(print(VnStandardDirs()), xdgData + "\n" + xdgConfig + "\n");
+
+    vntest::TempDir tree;
+    const std::string bin = tree.file("bin");
+    const std::string data = QDir::cleanPath(QString::fromStdString(bin + "/" + VN_DATADIR_FROM_BINDIR)).toStdString();
+    const std::string config = QDir::cleanPath(QString::fromStdString(bin + "/" + VN_CONFDIR_FROM_BINDIR)).toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(bin)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(config)));
+    ASSERT_TRUE(QFile::copy(QFile::symLinkTarget("/proc/self/exe"), QString::fromStdString(bin + "/program")));
+    const vntest::ChildResult r = vntest::runProgram(
+        {bin + "/program", "--gtest_filter=StandardDirsTest.AnInstalledProgramLooksInTheFoldersInstalledBesideIt"},
+        {"VN_PRINT_DIRS=1"});
+    // The copy runs in a sandbox of its own.
+    EXPECT_NE(r.out.find("/data2/ " + data + "/ /opt/prefix/share/\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/config1/ " + config + "/ /opt/prefix/etc/xdg/\n"), std::string::npos) << r.out;
 }
 
 } // namespace

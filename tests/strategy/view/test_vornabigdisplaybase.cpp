@@ -10,6 +10,7 @@
 #include "vngamecamera.h"
 #include "vngroundrenderer.h"
 #include "vnlight.h"
+#include "vnmatrix.h"
 #include "vnstandarddirs.h"
 #include "vntexmap.h"
 #include "vorna.h"
@@ -19,7 +20,6 @@
 #include "vornaconfig.h"
 #include "vornamap.h"
 #include "vornaparticlesystemproperties.h"
-#include "vornascript.h"
 #include "vornaglchat.h"
 #include "vornaglfont.h"
 #include "vornaprofiling.h"
@@ -142,19 +142,68 @@ protected:
     }
 };
 
-TEST_F(DisplayTest, EveryViewGetsAMainLightAndScriptsForgetDeadViews)
+TEST_F(DisplayTest, EveryViewGetsAMainLight)
 {
     for (int i = 0; i < 9; i++) {
         DebugCapture capture;
         auto* view = new VornaBigDisplayBase(nullptr);
         ASSERT_TRUE(view->isValid());
-        EXPECT_EQ(VornaScript::mDisplay, view);
         EXPECT_EQ(view->lightCount(), 1) << "view " << i;
         EXPECT_TRUE(view->light(0)) << "view " << i;
         delete view;
-        EXPECT_EQ(VornaScript::mDisplay, nullptr);
         EXPECT_TRUE(capture.linesWith("Main light has id").isEmpty()) << capture.lines().join('\n').toStdString();
     }
+}
+
+// A view that draws a matrix block, the overlay's text, on its own.
+class TextView : public VornaBigDisplayBase
+{
+public:
+    TextView() : VornaBigDisplayBase(nullptr) {}
+
+    // The lit pixels of a text drawn in this view's context.
+    int litPixelsOfText()
+    {
+        makeCurrent();
+        glViewport(0, 0, 200, 150);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(0, 200, 0, 150);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3ub(255, 255, 255);
+        renderMatrix(5, 140, VnMatrix(), QStringLiteral("Title"));
+        glFinish();
+        QImage image(200, 150, QImage::Format_RGBA8888);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 200, 150, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+        int lit = 0;
+        for (int y = 0; y < image.height(); y++)
+            for (int x = 0; x < image.width(); x++)
+                lit += qRed(image.pixel(x, y)) > 0 ? 1 : 0;
+        return lit;
+    }
+};
+
+// Every view's font has its lists in its own context, numbered alike: a
+// closing view frees its own, whichever context was current before.
+TEST_F(DisplayTest, ClosingAViewKeepsTheOtherViewsFont)
+{
+    auto* closing = new TextView;
+    closing->resize(200, 150);
+    closing->show();
+    TextView staying;
+    staying.resize(200, 150);
+    staying.show();
+    ASSERT_TRUE(closing->isValid());
+    ASSERT_TRUE(staying.isValid());
+    const int lit = staying.litPixelsOfText();
+    EXPECT_GT(lit, 50);
+    staying.makeCurrent();
+    delete closing;
+    EXPECT_EQ(staying.litPixelsOfText(), lit);
 }
 
 TEST_F(DisplayTest, GroundRendererChoiceAndGLErrors)

@@ -26,6 +26,7 @@
 #include "vornaplayfield.h"
 #include "vornaprofiling.h"
 #include "vornasaveload.h"
+#include "vornascript.h"
 #include "vornaunitview.h"
 #include "vornawidget.h"
 
@@ -303,6 +304,20 @@ TEST_F(MainWidgetTest, LocalScriptGoesWithTheWidget)
     // build sees a leak or a double delete here.
     delete mWindow;
     mWindow = nullptr;
+}
+
+TEST_F(MainWidgetTest, LocalScriptDirectsTheNewestView)
+{
+    startSample();
+    VornaScript* script = mWidget->localPlayerScript();
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->display(), activeDisplay());
+    mWidget->slotSplitDisplayVertical();
+    VornaBigDisplayBase* split = activeDisplay();
+    EXPECT_EQ(script->display(), split);
+    mWidget->slotRemoveActiveDisplay();
+    EXPECT_NE(activeDisplay(), split);
+    EXPECT_EQ(script->display(), nullptr);
 }
 
 TEST_F(MainWidgetTest, EachDisplayGetsTheInputOfTheModeItIsPreparedIn)

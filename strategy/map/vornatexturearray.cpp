@@ -3,7 +3,6 @@
 #include "vndebug.h"
 #include "vornaconfig.h"
 
-#include <QGLWidget>
 #include <GL/glu.h>
 #include <GL/glx.h>
 #include <map>
@@ -178,7 +177,11 @@ bool VornaTextureArray::createTexture(const QImage& image, GLuint texture, bool 
         scaled = QImage(w, h, QImage::Format_RGB32);
         scaled.fill(Qt::red);
     }
-    const QImage gl = QGLWidget::convertToGLFormat(scaled);
+    // GL's byte order (red, green, blue, alpha) and its first row at the
+    // bottom: the same bytes QGLWidget::convertToGLFormat gives, without the
+    // widget library that comes with it.
+    const QImage gl =
+        scaled.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGBA8888).mirrored();
     glBindTexture(GL_TEXTURE_2D, texture);
     const GLint internalFormat = alpha ? GL_RGBA : GL_RGB;
     if (mipmap) {

@@ -1,0 +1,188 @@
+// Noting what the database writes on the disk, so that an installation
+// that fails after its registration began can leave the disk as it found
+// it: folders it made go, files and links it replaced come back.
+#include "internal.h"
+
+#include "spawn.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class was { absent, file, link, kept };
+
+struct noted_path {
+    std::string path;
+    was before = was::kept;
+    std::string content;  // a file's bytes or a link's target
+    mode_t mode = 0;
+};
+
+bool noting = false;
+std::vector<noted_path> journal;
+std::set<std::string> noted;
+
+bool read_file(const std::string& path, std::string* out)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    out->clear();
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        out->append(buf, size_t(n));
+    }
+    close(fd);
+    return n == 0;
+}
+
+bool read_link(const std::string& path, std::string* out)
+{
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n < 0 || size_t(n) >= sizeof target)
+        return false;
+    out->assign(target, size_t(n));
+    return true;
+}
+
+// Gives the path its former bytes and mode through a new file renamed over
+// it, so that a failure on the way never leaves it cut short.
+bool put_back_file(const noted_path& n)
+{
+    struct stat st;
+    std::string current;
+    if (lstat(n.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) == n.mode &&
+        read_file(n.path, &current) && current == n.content)
+        return true;
+    std::string tmp = n.path + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    bool ok = write_all(fd, n.content.data(), n.content.size());
+    ok = fchmod(fd, n.mode) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(name.data(), n.path.c_str()) != 0) {
+        unlink(name.data());
+        return false;
+    }
+    return true;
+}
+
+bool put_back_link(const noted_path& n)
+{
+    std::string current;
+    if (read_link(n.path, &current) && current == n.content)
+        return true;
+    if (unlink(n.path.c_str()) < 0 && errno != ENOENT)
+        return false;
+    return symlink(n.content.c_str(), n.path.c_str()) == 0;
+}
+
+bool take_away(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) < 0)
+        return errno == ENOENT;
+    return (S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str())) == 0;
+}
+
+} // namespace
+
+namespace regvault {
+
+namespace {
+
+// The path made absolute, and whether it is noted for the first time: the
+// first state is the one to go back to.
+bool first_note(const std::string& path, std::string* full)
+{
+    if (!noting || path.empty())
+        return false;
+    *full = path;
+    if (path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd))
+            return false;
+        *full = std::string(cwd) + "/" + path;
+    }
+    return noted.insert(*full).second;
+}
+
+} // namespace
+
+void note_made_folder(const std::string& path)
+{
+    std::string full;
+    if (first_note(path, &full))
+        journal.push_back({full, was::absent, std::string(), 0});
+}
+
+void note_change(const std::string& path)
+{
+    std::string full;
+    if (!first_note(path, &full))
+        return;
+    noted_path n;
+    n.path = full;
+    struct stat st;
+    if (lstat(full.c_str(), &st) < 0) {
+        n.before = errno == ENOENT ? was::absent : was::kept;
+    } else if (S_ISREG(st.st_mode)) {
+        n.mode = st.st_mode & 07777;
+        n.before = read_file(full, &n.content) ? was::file : was::kept;
+    } else if (S_ISLNK(st.st_mode)) {
+        n.before = read_link(full, &n.content) ? was::link : was::kept;
+    }
+    journal.push_back(std::move(n));
+}
+
+} // namespace regvault
+
+void quor_note_changes()
+{
+    quor_keep_changes();
+    noting = true;
+}
+
+void quor_keep_changes()
+{
+    noting = false;
+    journal.clear();
+    noted.clear();
+}
+
+std::vector<quor_change_failure> quor_undo_changes()
+{
+    std::vector<quor_change_failure> failures;
+    // Newest first: what a folder holds goes before the folder.
+    for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
+        bool ok = true;
+        switch (it->before) {
+        case was::absent: ok = take_away(it->path); break;
+        case was::file: ok = put_back_file(*it); break;
+        case was::link: ok = put_back_link(*it); break;
+        case was::kept: break;
+        }
+        if (!ok)
+            failures.push_back({it->path, it->before != was::absent});
+    }
+    quor_keep_changes();
+    return failures;
+}

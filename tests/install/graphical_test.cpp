@@ -1,0 +1,363 @@
+// The graphical deliverables started from the installed tree on a private X
+// server, with nothing in their environment but DISPLAY and HOME, from a
+// folder that holds nothing of theirs: each finds its data and takes its
+// first step, driven by real key and mouse events.
+#include "installedtree.h"
+
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+#include "harness/xvfb.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+// After gtest: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace fs = std::filesystem;
+using namespace installtest;
+
+namespace {
+
+std::string xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return vntest::runProgram(argv).out;
+}
+
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The area of a window while it is shown, else 0.
+long shownArea(unsigned long window)
+{
+    XSetErrorHandler(ignoreXError);
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return 0;
+    XWindowAttributes attrs;
+    long area = 0;
+    if (XGetWindowAttributes(dpy, window, &attrs) && attrs.map_state == IsViewable)
+        area = long(attrs.width) * attrs.height;
+    XCloseDisplay(dpy);
+    return area;
+}
+
+// The program's main window, while it runs: the largest shown one of those
+// named so or, for programs that say which process they belong to, of its
+// top-level windows (toolkits name hidden helper windows alike); 0 if none.
+unsigned long findWindow(const std::string& name, Program& program)
+{
+    unsigned long window = 0;
+    waitFor(
+        [&] {
+            std::stringstream found(xdotool({"search", "--name", name})
+                                    + xdotool({"search", "--maxdepth", "1", "--pid", std::to_string(program.pid)}));
+            long largest = 0;
+            for (unsigned long w; found >> w;) {
+                const long area = shownArea(w);
+                if (area > largest) {
+                    largest = area;
+                    window = w;
+                }
+            }
+            return window != 0 || !program.alive();
+        },
+        30000);
+    return window;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned long> pixels;
+    bool operator==(const Picture& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
+    bool operator!=(const Picture& o) const { return !(*this == o); }
+    bool plain() const
+    {
+        if (pixels.empty())
+            return true;
+        for (unsigned long p : pixels)
+            if (p != pixels.front())
+                return false;
+        return true;
+    }
+    // Pixels that are clearly green: the space game's menu buttons.
+    int green() const
+    {
+        int n = 0;
+        for (unsigned long p : pixels) {
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            n += g > r + 20 && g > b + 10;
+        }
+        return n;
+    }
+    bool anyLit() const
+    {
+        for (unsigned long p : pixels)
+            if (p != 0)
+                return true;
+        return false;
+    }
+    // Kept beside the test when a check fails, to be looked at.
+    void save(const std::string& file) const
+    {
+        std::ofstream f(file, std::ios::binary);
+        f << "P6\n" << width << " " << height << "\n255\n";
+        for (unsigned long p : pixels)
+            f << char(p >> 16) << char(p >> 8) << char(p);
+    }
+};
+
+// A part of a window (all of it when w is 0); empty when it cannot be read.
+Picture grab(unsigned long window, int x = 0, int y = 0, int w = 0, int h = 0)
+{
+    XSetErrorHandler(ignoreXError);
+    Picture picture;
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return picture;
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(dpy, window, &attrs)) {
+        if (w == 0) {
+            w = attrs.width - x;
+            h = attrs.height - y;
+        }
+        if (attrs.width >= x + w && attrs.height >= y + h) {
+            if (XImage* img = XGetImage(dpy, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
+                picture.width = w;
+                picture.height = h;
+                for (int py = 0; py < h; ++py)
+                    for (int px = 0; px < w; ++px)
+                        picture.pixels.push_back(XGetPixel(img, px, py) & 0xFFFFFF);
+                XDestroyImage(img);
+            }
+        }
+    }
+    XCloseDisplay(dpy);
+    return picture;
+}
+
+// A click as a player makes it: move, hold a moment, release.
+void click(unsigned long window, int x, int y)
+{
+    xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
+    sleepMs(150);
+    xdotool({"mousedown", "1"});
+    sleepMs(150);
+    xdotool({"mouseup", "1"});
+}
+
+void key(unsigned long window, const char* name)
+{
+    xdotool({"windowfocus", "--sync", std::to_string(window)});
+    xdotool({"key", "--clearmodifiers", name});
+}
+
+class Graphical : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (vntest::ensureXvfb().empty())
+            GTEST_SKIP() << "no X server could be started";
+        if (xdotool({"version"}).empty())
+            GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(installedTree().ok) << installedTree().log;
+        // No pointer over a window: what lies under it is shown by some.
+        xdotool({"mousemove", "1279", "1023"});
+    }
+    // An installed program started from a folder that holds nothing of its
+    // own, with the user's environment only.
+    std::unique_ptr<Program> start(const std::vector<std::string>& argv)
+    {
+        return std::make_unique<Program>(argv, userEnvironment(home.path()), elsewhere.path(), home.file("out.txt"));
+    }
+    // Whether it ends by itself, with status 0.
+    static bool endsCleanly(Program& program)
+    {
+        return program.waitExit(15000) && WIFEXITED(program.status) && WEXITSTATUS(program.status) == 0;
+    }
+
+    const InstalledTree& tree = installedTree();
+    vntest::TempDir home;
+    vntest::TempDir elsewhere;
+};
+
+TEST_F(Graphical, VnRenderShowsTheSampleTankAsTheBuildTreeDoes)
+{
+    if (!built("strategy"))
+        GTEST_SKIP() << "the strategy game is not built";
+    const std::vector<std::string> args = {"--species", "Human", "--unit", "Tank"};
+    const char* title = "Vorna Rendering tester";
+    // The program of the build on the build's sample data, which tools/run.sh
+    // shows, draws what the installed one must.
+    Picture expected;
+    {
+        vntest::TempDir refHome;
+        const std::string data = std::getenv("VN_DATA_DIR");
+        std::vector<std::string> env = userEnvironment(refHome.path());
+        env.insert(env.end(), {"XDG_DATA_DIRS=" + data, "XDG_CONFIG_DIRS=" + data + "/config"});
+        std::vector<std::string> argv = {std::getenv("VNRENDER_BUILT")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        Program fromBuild(argv, env, refHome.path(), refHome.file("out.txt"));
+        const unsigned long window = findWindow(title, fromBuild);
+        ASSERT_NE(window, 0u) << fromBuild.output();
+        // Settled: not empty, and the same twice.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const Picture a = grab(window);
+                sleepMs(400);
+                expected = grab(window);
+                return !expected.plain() && a == expected;
+            },
+            30000))
+            << fromBuild.output();
+    }
+
+    std::vector<std::string> argv = {tree.bin("vnrender")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto installed = start(argv);
+    const unsigned long window = findWindow(title, *installed);
+    ASSERT_NE(window, 0u) << installed->output();
+    Picture shown;
+    const bool same = waitFor(
+        [&] {
+            shown = grab(window);
+            return shown == expected;
+        },
+        30000);
+    if (!same) {
+        expected.save("vnrender-expected.ppm");
+        shown.save("vnrender-installed.ppm");
+    }
+    EXPECT_TRUE(same) << "the installed vnrender does not show the tank as the build tree's does "
+                         "(vnrender-expected.ppm, vnrender-installed.ppm)\n"
+                      << installed->output();
+    key(window, "ctrl+q");
+    EXPECT_TRUE(endsCleanly(*installed)) << installed->output();
+    EXPECT_EQ(installed->output().find("not found"), std::string::npos) << installed->output();
+}
+
+// The .3ds files a program without environment finds below vorna/themes:
+// the installed ones and those of the XDG default folders.
+int modelsFound(const InstalledTree& tree)
+{
+    int count = 0;
+    for (const std::string& dir :
+         {tree.data("vorna/themes"), std::string("/usr/local/share/vorna/themes"), std::string("/usr/share/vorna/themes")}) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            count += it->is_regular_file() && it->path().extension() == ".3ds";
+    }
+    return count;
+}
+
+TEST_F(Graphical, Vn3dsDebugListsTheInstalledModels)
+{
+    if (!built("strategy"))
+        GTEST_SKIP() << "the strategy game is not built";
+    const auto installed = start({tree.bin("vn3dsdebug")});
+    const unsigned long window = findWindow("Debug 3ds files", *installed);
+    ASSERT_NE(window, 0u) << installed->output();
+    // The model list stands at the top; Down shows the next model until the
+    // last.
+    auto modelLine = [&] { return grab(window, 0, 0, 0, 50); };
+    ASSERT_TRUE(waitFor([&] { return !modelLine().plain(); }, 15000));
+    sleepMs(500);
+    int listed = 1;
+    for (;;) {
+        const Picture before = modelLine();
+        key(window, "Down");
+        if (!waitFor([&] { return modelLine() != before; }, 3000))
+            break;
+        ++listed;
+        ASSERT_LT(listed, 1000);
+    }
+    EXPECT_EQ(listed, modelsFound(tree));
+    EXPECT_GE(listed, 6) << "the sample models";
+    key(window, "Escape");
+    EXPECT_TRUE(endsCleanly(*installed)) << installed->output();
+}
+
+TEST_F(Graphical, GorlaxReachesItsMenuAndKeepsItsFilesInTheUsersFolder)
+{
+    if (!built("shootemup"))
+        GTEST_SKIP() << "the shoot-em-up is not built";
+    const auto installed = start({tree.bin("gorlax")});
+    const unsigned long window = findWindow("^Gorlax$", *installed);
+    ASSERT_NE(window, 0u) << installed->output();
+    // The main menu's title at the top (the loading picture sits lower).
+    ASSERT_TRUE(waitFor([&] { return grab(window, 80, 40, 480, 100).anyLit(); }, 20000)) << installed->output();
+    xdotool({"key", "--window", std::to_string(window), "Escape"});
+    EXPECT_TRUE(endsCleanly(*installed)) << installed->output();
+
+    const std::string folder = home.file(".local/share/gorlax");
+    EXPECT_EQ(fs::read_symlink(folder + "/images").string(), tree.data("gorlax/images"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/cfg/gorlax.cfg"))) << "the key bindings";
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+    EXPECT_FALSE(fs::exists(tree.data("gorlax/cfg/gorlax.cfg")));
+}
+
+bool mapped(pid_t pid, const std::string& file)
+{
+    return vntest::readFile("/proc/" + std::to_string(pid) + "/maps").find(file) != std::string::npos;
+}
+
+TEST_F(Graphical, SpaceGameHostLoadsTheInstalledPlugins)
+{
+    if (!built("spacegame"))
+        GTEST_SKIP() << "the space game is not built";
+    // The host is no deliverable: put beside the plug-ins it is the game
+    // program of the installed game directory.
+    const std::string host = tree.lib("nyxal/nyxal");
+    fs::copy_file(std::getenv("NYXAL_HOST"), host, fs::copy_options::overwrite_existing);
+    struct Remove {
+        std::string file;
+        ~Remove() { fs::remove(file); }
+    } removeHost{host};
+
+    const auto started = start({host, "--windowed", "--skip"});
+    Program& game = *started;
+    std::vector<std::string> plugins;
+    for (const char* name : {"scanpod.so", "arcbeam.so", "lowbeam.so"})
+        plugins.push_back(fs::canonical(tree.lib(std::string("nyxal/plugins/") + name)).string());
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (const std::string& p : plugins)
+                if (!mapped(game.pid, p))
+                    return false;
+            return true;
+        },
+        30000))
+        << vntest::readFile("/proc/" + std::to_string(game.pid) + "/maps");
+    const unsigned long window = findWindow("^Nyxal", game);
+    ASSERT_NE(window, 0u) << game.output();
+    // The menu's green buttons stand on the right half; the star field
+    // behind them is drawn first.
+    ASSERT_TRUE(waitFor([&] { return grab(window, 505, 130, 190, 220).green() > 5000; }, 30000)) << game.output();
+    // On a loaded machine the first click may come before the menu polls
+    // the mouse; a player would click again.
+    for (int tries = 0; tries < 3 && game.alive(); ++tries) {
+        sleepMs(500);
+        click(window, 600, 337); // "Leave Nyxal"
+        game.waitExit(5000);
+    }
+    EXPECT_TRUE(endsCleanly(game)) << game.output();
+    const std::string out = game.output();
+    for (const char* missing : {"glimmet.so", "rotskel.so", "quellport.so", "fennix.so"})
+        EXPECT_NE(out.find("Could not load plugin. Error: " + tree.lib(std::string("nyxal/plugins/") + missing)),
+                  std::string::npos)
+            << out;
+    for (const char* delivered : {"scanpod.so", "arcbeam.so", "lowbeam.so"})
+        EXPECT_EQ(out.find(std::string("plugins/") + delivered + ":"), std::string::npos) << out;
+}
+
+} // namespace
