@@ -90,7 +90,9 @@ VornaPath::VornaPath(Unit* unit, int startX, int startY, int goalX, int goalY, i
     }
     if (unit)
         mOwner = unit->owner();
-    if (mOwner)
+    // The owner's fog is only read while the canvas has its map: it may still
+    // describe one that went.
+    if (mOwner && mCells)
         mFog = mOwner->fogBits();
 }
 

@@ -606,6 +606,10 @@ void VornaCanvas::updateSight(Unit* unit, float, float)
     const int cy = ((r.top() + r.bottom()) / 2) / 48;
     const int w = int(mapWidth());
     const int h = int(mapHeight());
+    // Without a map there is nothing to see, and the owner's fog may still
+    // describe the map that went.
+    if (w <= 0 || h <= 0)
+        return;
     const Player::FogBits fog = owner->fogBits();
     for (int dx = -std::min(cx, s); dx < std::min(cx + s, w) - cx; dx++) {
         for (int dy = -std::min(cy, s); dy < std::min(cy + s, h) - cy; dy++) {
