@@ -20,6 +20,7 @@
 
 #include <QBitArray>
 #include <QColor>
+#include <QHash>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QTextStream>
@@ -28,6 +29,11 @@ class PlayerPrivate
 {
 public:
     QList<Unit*> mUnits;
+    // Where the unit of each id was last found in mUnits. The list also
+    // changes behind the player's back (allUnits() hands it out), so an
+    // entry is only a hint: it counts while the unit there still has that
+    // id, and the list is searched from its start otherwise.
+    mutable QHash<unsigned long, int> mUnitPositions;
     VornaMap* mMap = nullptr;
     int mUnitPropID = 0;
     QBitArray mFogged;
@@ -76,6 +82,7 @@ void Player::quitGame(bool destruct)
         Unit* unit = d->mUnits.takeFirst();
         delete unit;
     }
+    d->mUnitPositions.clear();
     delete d->mStatistics;
     d->mStatistics = nullptr;
     if (!destruct) {
@@ -161,6 +168,7 @@ void Player::unitDestroyed(Unit* unit)
         return;
     }
     d->mUnits.removeAll(unit);
+    d->mUnitPositions.remove(unit->id());
     if (unit->isFacility()) {
         d->mStatistics->addLostFacility(unit);
         d->mFacilitiesCount--;
@@ -178,9 +186,18 @@ void Player::unitDestroyed(Unit* unit)
 
 Unit* Player::findUnit(unsigned long id) const
 {
-    for (Unit* u : d->mUnits) {
-        if (u->id() == id)
+    const auto hint = d->mUnitPositions.constFind(id);
+    if (hint != d->mUnitPositions.constEnd()) {
+        const int at = hint.value();
+        if (at < d->mUnits.count() && d->mUnits.at(at)->id() == id)
+            return d->mUnits.at(at);
+    }
+    for (int i = 0; i < d->mUnits.count(); i++) {
+        Unit* u = d->mUnits.at(i);
+        if (u->id() == id) {
+            d->mUnitPositions.insert(id, i);
             return u;
+        }
     }
     return nullptr;
 }
@@ -297,6 +314,13 @@ bool Player::isFogged(int x, int y) const
     if (index < 0)
         return true;
     return d->mFogged.testBit(int(index));
+}
+
+Player::FogBits Player::fogBits() const
+{
+    if (!d->mMap)
+        return {};
+    return {&d->mFogged, long(d->mMap->width())};
 }
 
 bool Player::hasMiniMap() const

@@ -5,6 +5,7 @@
 // travel as messages of their owner.
 #include <libkdegamesprivate/kgame/kplayer.h>
 
+#include <QBitArray>
 #include <QList>
 
 class Facility;
@@ -69,6 +70,23 @@ public:
     void fog(int x, int y);
     void unfog(int x, int y);
     bool isFogged(int x, int y) const;
+    // The bits behind isFogged() for a loop over many cells: bit
+    // x + y * width is set while the cell is fogged. Null bits without a
+    // map. They stay valid while the map does; fog() and unfog() change them.
+    struct FogBits {
+        const QBitArray* bits = nullptr;
+        long width = 0;
+        // What player->isFogged(x, y) answers (and reports) for the player
+        // whose bits these are.
+        bool isFogged(const Player* player, int x, int y) const
+        {
+            const long index = long(x) + long(y) * width;
+            if (!bits || index < 0 || index >= long(bits->size()))
+                return player->isFogged(x, y);
+            return bits->testBit(int(index));
+        }
+    };
+    FogBits fogBits() const;
 
     bool hasMiniMap() const;
     void facilityCompleted(Facility* facility);

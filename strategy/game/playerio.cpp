@@ -47,7 +47,7 @@ bool PlayerIO::isFogged(const Cell* cell) const
 {
     if (!cell)
         return true;
-    return mPlayer->isFogged(cell->x(), cell->y());
+    return mPlayer->fogBits().isFogged(mPlayer, cell->x(), cell->y());
 }
 
 bool PlayerIO::canSee(VornaItem* item) const

@@ -4,6 +4,7 @@
 #include "vndebug.h"
 #include "vorna.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 VnMessageDelayer::VnMessageDelayer(Vorna* game) : mGame(game) {}
@@ -29,8 +30,17 @@ bool VnMessageDelayer::processMessage(QDataStream& stream, int msgid, quint32 re
     if (!mIsLocked && !mDelaying)
         return true;
     auto message = std::make_unique<VnMessage>();
-    if (stream.device())
-        message->byteArray = stream.device()->readAll();
+    if (QIODevice* device = stream.device()) {
+        // The rest of the message; a buffer read from its start is shared
+        // rather than copied.
+        auto* buffer = qobject_cast<QBuffer*>(device);
+        if (buffer && buffer->pos() == 0 && buffer->isReadable()) {
+            message->byteArray = buffer->data();
+            buffer->seek(buffer->size());
+        } else {
+            message->byteArray = device->readAll();
+        }
+    }
     message->msgid = msgid;
     message->receiver = receiver;
     message->sender = sender;

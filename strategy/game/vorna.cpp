@@ -248,12 +248,11 @@ Player* Vorna::findPlayer(quint32 id) const
 
 Unit* Vorna::findUnit(unsigned long id, Player* player) const
 {
-    const QList<Player*> list = player ? QList<Player*>{player} : players();
-    for (Player* p : list) {
-        for (Unit* u : *p->allUnits()) {
-            if (u->id() == id)
-                return u;
-        }
+    if (player)
+        return player->findUnit(id);
+    for (Player* p : players()) {
+        if (Unit* u = p->findUnit(id))
+            return u;
     }
     return nullptr;
 }

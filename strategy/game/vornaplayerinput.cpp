@@ -22,7 +22,10 @@
 
 #include <KLocalizedString>
 
+#include <QBuffer>
 #include <QPoint>
+#include <QtEndian>
+#include <QVarLengthArray>
 #include <cmath>
 #include <vector>
 
@@ -63,9 +66,31 @@ void readList(QDataStream& stream, EntryReader readEntry)
 }
 
 // A list of unit ids; each id that was read completely goes to the handler.
+// A message in memory gives its ids in one block (no handler reads the
+// stream itself) and ends the same way: the ids that are there are handled,
+// and one that is only partly there leaves the stream failed, as reading it
+// on its own would.
 template <class IdHandler>
 void readUnitIds(QDataStream& stream, IdHandler handle)
 {
+    if (auto* buffer = qobject_cast<QBuffer*>(stream.device())) {
+        quint32 count = 0;
+        stream >> count;
+        if (!readOk(stream))
+            return;
+        const int n = int(std::min<qint64>(count, buffer->bytesAvailable() / 4));
+        QVarLengthArray<uchar, 256> raw(n * 4);
+        if (stream.readRawData(reinterpret_cast<char*>(raw.data()), n * 4) != n * 4)
+            return;
+        const bool bigEndian = stream.byteOrder() == QDataStream::BigEndian;
+        for (int i = 0; i < n; i++)
+            handle(bigEndian ? qFromBigEndian<quint32>(raw.data() + 4 * i) : qFromLittleEndian<quint32>(raw.data() + 4 * i));
+        if (quint32(n) < count && !stream.atEnd()) {
+            quint32 partial = 0;
+            stream >> partial;
+        }
+        return;
+    }
     readList(stream, [&]() {
         quint32 id = 0;
         stream >> id;
@@ -216,7 +241,8 @@ void InputHandler::move()
     mStream >> attack >> x >> y;
     if (!readOk(mStream))
         return truncated(MoveMove);
-    QList<Unit*> units;
+    // A move order names a selection: tens of units, held without a heap list.
+    QVarLengthArray<Unit*, 64> units;
     readUnitIds(mStream, [&](quint32 id) {
         Unit* u = ownUnit(id);
         if (u && u->owner() == mPlayer && alive(u) && u->unitProperties() && u->unitProperties()->isMobile())
@@ -327,7 +353,7 @@ void InputHandler::refine()
 
 void InputHandler::stop()
 {
-    QList<Unit*> units;
+    QVarLengthArray<Unit*, 64> units;
     readUnitIds(mStream, [&](quint32 id) {
         Unit* u = ownUnit(id);
         if (u && u->owner() == mPlayer && alive(u))

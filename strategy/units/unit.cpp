@@ -88,6 +88,14 @@ Unit::Unit(const UnitProperties* prop, Player* owner, VornaCanvas* canvas) : Uni
     mMoveAttacking.setLocal(0);
     mSearchPath.setLocal(0);
     mSlowDownAtDestination.setLocal(1);
+    // Every move order sets all of these, mostly to the values they hold
+    // already: they signal a change only (the framework's optimised
+    // properties), which is all their listeners look for.
+    KGamePropertyBase* const orderProperties[] = {&mMoveDestX,    &mMoveDestY,  &mMoveRange,
+                                                  &mWantedRotation, &mMoveAttacking, &mSearchPath,
+                                                  &mSlowDownAtDestination};
+    for (KGamePropertyBase* p : orderProperties)
+        p->setOptimized(true);
     setAnimated(true);
     // New units start in the canvas's first group; the next regrouping puts
     // them in the group of their work.

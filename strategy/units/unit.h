@@ -89,7 +89,12 @@ public:
     // Waypoints, in canvas units; (-1, -1) marks the end of a way.
     void addWaypoint(const QPoint& p) { mWaypoints.append(p); }
     void waypointDone();
-    void clearWaypoints() { mWaypoints.clear(); }
+    // An empty list does not change, and so does not signal either.
+    void clearWaypoints()
+    {
+        if (!mWaypoints.isEmpty())
+            mWaypoints.clear();
+    }
     const QPoint& currentWaypoint() const { return mWaypoints.first(); }
     int waypointCount() const { return mWaypoints.count(); }
     QList<QPoint> waypointList() const { return mWaypoints; }

@@ -7,11 +7,12 @@
 #include "vnitemlist.h"
 #include "vorna.h"
 #include "vornacanvas.h"
+#include "vornamap.h"
 #include "vornaprofiling.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
+#include <vector>
 
 namespace {
 
@@ -27,20 +28,36 @@ const float fallbackWeight = 0.2f;
 const int dirX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 const int dirY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
-// An open-list entry. The list is ordered by f, and a node goes before every
-// node of equal f: among equal f the newest is taken first. Clients replay
-// each other's searches, so this order must not change.
+// An open-list entry. The least f is taken first, and among equal f the
+// newest node. Clients replay each other's searches, so this order must not
+// change.
 struct OpenNode {
     float f;
-    long seq;
+    int seq;
+    int windowIndex;
     VornaPath::PathNode node;
-    bool operator<(const OpenNode& o) const
+};
+
+// Whether a is taken after b: the heap's comparison.
+struct TakenAfter {
+    bool operator()(const OpenNode& a, const OpenNode& b) const
     {
-        if (f != o.f)
-            return f < o.f;
-        return seq > o.seq;
+        if (a.f != b.f)
+            return a.f > b.f;
+        return a.seq < b.seq;
     }
 };
+
+// The open list is a binary heap in one buffer per thread. A node that a
+// cheaper way replaces stays in the heap until it comes up and is dropped
+// then: its cell's open sequence number has moved on. Sequence numbers are
+// unique, so the live nodes come out in exactly the order of a list sorted
+// by (f, newest first).
+std::vector<OpenNode>& openHeap()
+{
+    static thread_local std::vector<OpenNode> heap;
+    return heap;
+}
 
 } // namespace
 
@@ -66,9 +83,17 @@ VornaPath::VornaPath(Unit* unit, int startX, int startY, int goalX, int goalY, i
     mWindow = buffer.data();
     mGeneration = generation;
     if (unit && unit->canvas()) {
-        mMapWidth = int(unit->canvas()->mapWidth());
-        mMapHeight = int(unit->canvas()->mapHeight());
+        VornaCanvas* canvas = unit->canvas();
+        mMapWidth = int(canvas->mapWidth());
+        mMapHeight = int(canvas->mapHeight());
+        mCells = canvas->map() ? canvas->map()->cells() : nullptr;
     }
+    if (unit)
+        mOwner = unit->owner();
+    // The owner's fog is only read while the canvas has its map: it may still
+    // describe one that went.
+    if (mOwner && mCells)
+        mFog = mOwner->fogBits();
 }
 
 QList<QPoint> VornaPath::findPath(Unit* unit, int x, int y, int range)
@@ -106,12 +131,12 @@ bool VornaPath::findPath()
     return result;
 }
 
-bool VornaPath::onMap(int x, int y) const
+inline bool VornaPath::onMap(int x, int y) const
 {
     return x >= 0 && y >= 0 && x < mMapWidth && y < mMapHeight;
 }
 
-VornaPath::WindowCell* VornaPath::windowCell(int x, int y)
+inline VornaPath::WindowCell* VornaPath::windowCell(int x, int y)
 {
     const int col = x - mStartX + WindowRadius;
     const int row = y - mStartY + WindowRadius;
@@ -126,29 +151,42 @@ VornaPath::WindowCell* VornaPath::windowCell(int x, int y)
     return c;
 }
 
-VornaPath::PathCellInfo* VornaPath::info(int x, int y)
+inline VornaPath::PathCellInfo* VornaPath::info(int x, int y)
 {
     WindowCell* c = windowCell(x, y);
     return c ? &c->info : nullptr;
 }
 
-bool VornaPath::inRange(int x, int y) const
+inline bool VornaPath::inRange(int x, int y) const
 {
     return std::abs(x - mGoalX) <= mRange && std::abs(y - mGoalY) <= mRange;
 }
 
 float VornaPath::cost(int x, int y)
 {
-    PathCellInfo* record = info(x, y);
+    WindowCell* c = windowCell(x, y);
     // Cells beyond the window are never entered by a search.
-    if (!record)
-        return Impassable;
-    if (record->cost != -1.0f)
-        return record->cost;
+    return c ? cost(c, x, y) : Impassable;
+}
+
+// Each cell's cost is worked out once per search.
+inline float VornaPath::cost(WindowCell* c, int x, int y)
+{
+    if (c->info.cost == -1.0f)
+        c->info.cost = terrainCost(x, y);
+    return c->info.cost;
+}
+
+float VornaPath::terrainCost(int x, int y) const
+{
     float c;
-    Player* owner = mUnit->owner();
-    Cell* cell = mUnit->canvas() ? mUnit->canvas()->cell(x, y) : nullptr;
-    if (owner && cell && owner->isFogged(x, y)) {
+    Player* owner = mOwner;
+    Cell* cell;
+    if (mCells)
+        cell = onMap(x, y) ? &mCells[x + y * mMapWidth] : nullptr;
+    else
+        cell = mUnit->canvas() ? mUnit->canvas()->cell(x, y) : nullptr;
+    if (owner && cell && mFog.isFogged(owner, x, y)) {
         c = fogCost;
     } else if (!cell) {
         VN_ERROR(pathArea) << "NULL cell" << endl;
@@ -163,18 +201,17 @@ float VornaPath::cost(int x, int y)
         if (occupied)
             c += hasMoving ? movingOccupantCost : Impassable;
     }
-    record->cost = c;
     return c;
 }
 
-float VornaPath::heuristic(int x, int y, int goalX, int goalY) const
+inline float VornaPath::heuristic(int x, int y, int goalX, int goalY) const
 {
     const int chebyshev = std::max(std::abs(x - goalX), std::abs(y - goalY));
     const long cross = long(y - goalY) * long(mStartX - goalX) - long(x - goalX) * long(mStartY - goalY);
     return float(7 * chebyshev) + float(std::labs(cross)) / 100.0f;
 }
 
-QPoint VornaPath::cellPoint(int x, int y) const
+inline QPoint VornaPath::cellPoint(int x, int y) const
 {
     return QPoint(x * 48 + 24, y * 48 + 24);
 }
@@ -185,7 +222,8 @@ bool VornaPath::findFastPath()
     n = std::max(4L, std::min(25L, n));
     int x = mStartX;
     int y = mStartY;
-    QList<QPoint> walked;
+    QPoint walked[25];
+    int steps = 0;
     for (long step = 0; step < n; step++) {
         if (x == mGoalX && y == mGoalY)
             break;
@@ -197,9 +235,11 @@ bool VornaPath::findFastPath()
             y += mGoalY > y ? 1 : -1;
         if (!onMap(x, y) || cost(x, y) > fastPathMaxCost)
             return false;
-        walked.append(cellPoint(x, y));
+        walked[steps++] = cellPoint(x, y);
     }
-    mPath += walked;
+    mPath.reserve(mPath.count() + steps + 1);
+    for (int i = 0; i < steps; i++)
+        mPath.append(walked[i]);
     if (x == mGoalX && y == mGoalY)
         mPath.append(QPoint(-1, -1));
     return true;
@@ -239,10 +279,10 @@ bool VornaPath::findSlowPath()
 {
     mUsedSlowPath = true;
     mNodesTaken = 0;
-    std::set<OpenNode> open;
-    // Each cell's open node is found again through its sequence number, so
-    // that a cheaper way can replace it.
-    long seq = 0;
+    std::vector<OpenNode>& heap = openHeap();
+    heap.clear();
+    int openCount = 0;
+    int seq = 0;
 
     PathNode start;
     start.x = mStartX;
@@ -250,23 +290,33 @@ bool VornaPath::findSlowPath()
     start.g = 0.0f;
     start.h = heuristic(mStartX, mStartY, mGoalX, mGoalY);
     start.depth = 0;
-    PathCellInfo* startInfo = info(mStartX, mStartY);
-    startInfo->f = start.h;
-    startInfo->g = 0.0f;
-    auto insert = [&](const PathNode& node) {
-        const float f = node.g + node.h;
-        open.insert(OpenNode{f, seq, node});
-        windowCell(node.x, node.y)->openSeq = seq;
+    WindowCell* startCell = windowCell(mStartX, mStartY);
+    startCell->info.f = start.h;
+    startCell->info.g = 0.0f;
+    auto insert = [&](const PathNode& node, WindowCell* cell) {
+        heap.push_back(OpenNode{node.g + node.h, seq, int(cell - mWindow), node});
+        std::push_heap(heap.begin(), heap.end(), TakenAfter());
+        cell->openSeq = seq;
         seq++;
+        openCount++;
     };
-    insert(start);
+    // Brings the first live node to the top; there is one while
+    // openCount > 0.
+    auto dropReplaced = [&] {
+        while (mWindow[heap.front().windowIndex].openSeq != heap.front().seq) {
+            std::pop_heap(heap.begin(), heap.end(), TakenAfter());
+            heap.pop_back();
+        }
+    };
+    insert(start, startCell);
     PathNode current = start;
     PathNode fallback = start;
+    float fallbackScore = fallback.h + fallbackWeight * fallback.g;
     bool goalBlocked = false;
     mEndState = StateNone;
 
     while (true) {
-        if (open.empty()) {
+        if (openCount == 0) {
             mEndState = StateNone;
             break;
         }
@@ -276,10 +326,14 @@ bool VornaPath::findSlowPath()
             mGoalY = current.y;
             break;
         }
-        current = open.begin()->node;
-        open.erase(open.begin());
-        windowCell(current.x, current.y)->openSeq = -1;
-        info(current.x, current.y)->f = -1.0f;
+        dropReplaced();
+        std::pop_heap(heap.begin(), heap.end(), TakenAfter());
+        current = heap.back().node;
+        WindowCell* currentCell = &mWindow[heap.back().windowIndex];
+        heap.pop_back();
+        openCount--;
+        currentCell->openSeq = -1;
+        currentCell->info.f = -1.0f;
         mNodesTaken++;
         if (current.depth > depthLimit) {
             mEndState = StateDepthLimit;
@@ -294,10 +348,13 @@ bool VornaPath::findSlowPath()
             break;
         }
         if (mNodesTaken > nodeLimit) {
+            // The open node of least f, if any is below the one just taken.
             PathNode best = current;
-            for (const OpenNode& o : open) {
-                if (o.node.g + o.node.h < best.g + best.h)
-                    best = o.node;
+            if (openCount > 0) {
+                dropReplaced();
+                const PathNode& first = heap.front().node;
+                if (first.g + first.h < best.g + best.h)
+                    best = first;
             }
             current = best;
             mGoalX = current.x;
@@ -306,12 +363,12 @@ bool VornaPath::findSlowPath()
             break;
         }
         for (int dir = 0; dir < 8; dir++) {
-            int nx = current.x;
-            int ny = current.y;
-            neighbor(nx, ny, dir);
+            const int nx = current.x + dirX[dir];
+            const int ny = current.y + dirY[dir];
             if (!onMap(nx, ny))
                 continue;
-            const float c = cost(nx, ny);
+            WindowCell* cell = windowCell(nx, ny);
+            const float c = cell ? cost(cell, nx, ny) : Impassable;
             if (c >= Impassable) {
                 if (nx == mGoalX && ny == mGoalY && mRange == 0)
                     goalBlocked = true;
@@ -323,33 +380,31 @@ bool VornaPath::findSlowPath()
             node.g = current.g + c;
             node.h = heuristic(nx, ny, mGoalX, mGoalY);
             node.depth = short(current.depth + 1);
-            if (node.h + fallbackWeight * node.g < fallback.h + fallbackWeight * fallback.g)
+            const float score = node.h + fallbackWeight * node.g;
+            if (score < fallbackScore) {
                 fallback = node;
-            PathCellInfo* record = info(nx, ny);
-            if (!record)
-                continue;
+                fallbackScore = score;
+            }
+            PathCellInfo* record = &cell->info;
             if (record->g == -1.0f) {
                 record->parent = (dir + 4) % 8;
                 record->f = node.h + node.g;
                 record->g = node.g;
-                insert(node);
+                insert(node, cell);
                 continue;
             }
             if (record->f == -1.0f || record->g <= node.g)
                 continue;
-            const long oldSeq = windowCell(nx, ny)->openSeq;
-            auto found = open.end();
-            if (oldSeq >= 0)
-                found = open.find(OpenNode{record->f, oldSeq, PathNode()});
-            if (found == open.end()) {
+            if (cell->openSeq < 0) {
                 VN_ERROR(pathArea) << "find == open.end()" << endl;
                 break;
             }
-            open.erase(found);
+            // The cheaper way replaces the open node.
+            openCount--;
             record->parent = (dir + 4) % 8;
             record->f = node.h + node.g;
             record->g = node.g;
-            insert(node);
+            insert(node, cell);
         }
     }
 
@@ -357,10 +412,12 @@ bool VornaPath::findSlowPath()
         mPath.append(QPoint(-1, -1));
         return false;
     }
-    QList<QPoint> way;
+    // Back from the goal along the parents, then forwards into the path.
+    QPoint way[maxWaypoints];
+    int count = 0;
     int x = mGoalX;
     int y = mGoalY;
-    way.append(cellPoint(x, y));
+    way[count++] = cellPoint(x, y);
     while (true) {
         PathCellInfo* record = info(x, y);
         if (!record || record->parent == 100)
@@ -368,14 +425,15 @@ bool VornaPath::findSlowPath()
         neighbor(x, y, record->parent);
         if (x == mStartX && y == mStartY)
             break;
-        if (way.count() >= maxWaypoints) {
+        if (count >= maxWaypoints) {
             vnWarning(pathArea) << "[" << __FILE__ << ":" << __LINE__ << "] " << "oops - counter >= 100" << endl;
             break;
         }
-        way.append(QPoint(x * 48 + mUnit->width() / 2, y * 48 + mUnit->height() / 2));
+        way[count++] = QPoint(x * 48 + mUnit->width() / 2, y * 48 + mUnit->height() / 2);
     }
-    for (int i = way.count() - 1; i >= 0; i--)
-        mPath.append(way.at(i));
+    mPath.reserve(mPath.count() + count + 1);
+    for (int i = count - 1; i >= 0; i--)
+        mPath.append(way[i]);
     if (mEndState == StateFound || mEndState == StateApproach)
         mPath.append(QPoint(-1, -1));
     return true;

@@ -5,9 +5,12 @@
 // in a 51 x 51 window around the start. Far goals are reached in pieces: a
 // path cut by the window's limits has no end mark, and the unit searches
 // again once it has walked it.
+#include "player.h"
+
 #include <QList>
 #include <QPoint>
 
+class Cell;
 class Player;
 class Unit;
 
@@ -58,15 +61,21 @@ public:
     static constexpr float Impassable = 100000.0f;
 
 private:
+    struct WindowCell;
+
     bool findFastPath();
     bool skipSearch();
     bool findSlowPath();
     float cost(int x, int y);
-    float heuristic(int x, int y, int goalX, int goalY) const;
-    bool inRange(int x, int y) const;
-    bool onMap(int x, int y) const;
-    PathCellInfo* info(int x, int y);
-    QPoint cellPoint(int x, int y) const;
+    float terrainCost(int x, int y) const;
+    // Asked for every neighbour of every node: defined inline where the
+    // search runs.
+    inline float cost(WindowCell* c, int x, int y);
+    inline float heuristic(int x, int y, int goalX, int goalY) const;
+    inline bool inRange(int x, int y) const;
+    inline bool onMap(int x, int y) const;
+    inline PathCellInfo* info(int x, int y);
+    inline QPoint cellPoint(int x, int y) const;
 
     QList<QPoint> mPath;
     int mStartX;
@@ -80,16 +89,22 @@ private:
     bool mUsedSlowPath = false;
     int mMapWidth = 0;
     int mMapHeight = 0;
+    // What every cell's cost asks of the unit, its owner and the map, looked
+    // up once per search; mCells is null where the canvas has no cells yet
+    // (cell() then says so for each cell asked).
+    Player* mOwner = nullptr;
+    Cell* mCells = nullptr;
+    Player::FogBits mFog;
     // The window's records live in one buffer per thread that every search
     // reuses; a record counts as fresh until this search first touches it,
     // so no search pays for clearing all 51 x 51 of them. One search runs
     // at a time on a thread: a new object starts a new generation.
     struct WindowCell {
         PathCellInfo info;
-        long openSeq = -1;
+        int openSeq = -1;
         unsigned int generation = 0;
     };
-    WindowCell* windowCell(int x, int y);
+    inline WindowCell* windowCell(int x, int y);
     WindowCell* mWindow;
     unsigned int mGeneration;
 };

@@ -35,6 +35,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QMap>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <QPointer>
@@ -57,6 +58,37 @@ public:
     // Ordered by key: the tick runs the groups in ascending key order.
     QMap<int, QList<VornaItem*>> mWorkGroups;
     QList<VornaItem*> mWorkChanged;
+    // While the tick runs over its copies of the lists: what became of the
+    // items that left a list since it began (LeftAnimations, LeftGroups,
+    // BackInAnimationGroup). An item of a copy that is not here is still
+    // where the copy found it, so no list needs a search.
+    enum { LeftAnimations = 1, LeftGroups = 2, BackInAnimationGroup = 4 };
+    QHash<VornaItem*, int> mLeftDuringTick;
+    bool mTicking = false;
+
+    void markLeft(VornaItem* item, int set, int clear)
+    {
+        if (!mTicking)
+            return;
+        int& state = mLeftDuringTick[item];
+        state = (state | set) & ~clear;
+    }
+    // Whether an item of the tick's copy of the animations is still one.
+    bool stillAnimated(VornaItem* item) const
+    {
+        if (mLeftDuringTick.isEmpty())
+            return true;
+        return !(mLeftDuringTick.value(item) & LeftAnimations);
+    }
+    // Whether an item of the tick's copy of a work group is still in it:
+    // only the animations' group (-1) takes an item back.
+    bool stillInGroup(VornaItem* item, int key) const
+    {
+        if (mLeftDuringTick.isEmpty())
+            return true;
+        const int state = mLeftDuringTick.value(item);
+        return !(state & LeftGroups) || (key == -1 && (state & BackInAnimationGroup));
+    }
     KGamePropertyHandler* mPropertyHandler = nullptr;
     KGameProperty<unsigned long> mNextItemId;
 };
@@ -111,6 +143,8 @@ void VornaCanvas::deleteItems()
     d->mParticles.clear();
     for (auto it = d->mWorkGroups.begin(); it != d->mWorkGroups.end(); ++it)
         it.value().clear();
+    for (VornaItem* item : qAsConst(d->mWorkChanged))
+        item->mWorkChangeQueued = false;
     d->mWorkChanged.clear();
     d->mNextItemId.setLocal(0);
 }
@@ -155,6 +189,8 @@ void VornaCanvas::addAnimation(VornaItem* item)
         return;
     d->mAnimations.append(item);
     d->mWorkGroups[-1].append(item);
+    if (d->mLeftDuringTick.contains(item))
+        d->markLeft(item, VornaCanvasPrivate::BackInAnimationGroup, VornaCanvasPrivate::LeftAnimations);
 }
 
 void VornaCanvas::removeAnimation(VornaItem* item)
@@ -162,8 +198,12 @@ void VornaCanvas::removeAnimation(VornaItem* item)
     if (!d)
         return;
     d->mAnimations.removeAll(item);
+    d->markLeft(item, VornaCanvasPrivate::LeftAnimations, 0);
     removeFromWorkGroups(item);
-    d->mWorkChanged.removeAll(item);
+    if (item->mWorkChangeQueued) {
+        d->mWorkChanged.removeAll(item);
+        item->mWorkChangeQueued = false;
+    }
 }
 
 unsigned int VornaCanvas::animationsCount() const
@@ -178,14 +218,17 @@ const QList<VornaItem*>& VornaCanvas::animations() const
 
 void VornaCanvas::addToWorkChanged(VornaItem* item)
 {
-    if (!d->mWorkChanged.contains(item))
-        d->mWorkChanged.append(item);
+    if (item->mWorkChangeQueued)
+        return;
+    item->mWorkChangeQueued = true;
+    d->mWorkChanged.append(item);
 }
 
 void VornaCanvas::removeFromWorkGroups(VornaItem* item)
 {
     for (auto it = d->mWorkGroups.begin(); it != d->mWorkGroups.end(); ++it)
         it.value().removeAll(item);
+    d->markLeft(item, VornaCanvasPrivate::LeftGroups, VornaCanvasPrivate::BackInAnimationGroup);
 }
 
 QList<int> VornaCanvas::workGroupKeys() const
@@ -214,6 +257,36 @@ const QList<Unit*>& VornaCanvas::destroyedUnits() const
     return d->mDestroyedUnits;
 }
 
+void VornaCanvas::regroupWorkChanged()
+{
+    if (d->mWorkChanged.isEmpty())
+        return;
+    // Each changed item leaves every group and goes to the end of its
+    // work's group, in the order of the changes. Taking all of them out in
+    // one pass over each group and then appending them in that order gives
+    // the same lists as doing it one item at a time.
+    for (auto it = d->mWorkGroups.begin(); it != d->mWorkGroups.end(); ++it) {
+        QList<VornaItem*>& group = it.value();
+        int kept = 0;
+        const int count = group.count();
+        for (int i = 0; i < count; i++) {
+            VornaItem* item = group.at(i);
+            if (item->mWorkChangeQueued)
+                continue;
+            if (kept != i)
+                group[kept] = item;
+            kept++;
+        }
+        if (kept != count)
+            group.erase(group.begin() + kept, group.end());
+    }
+    for (VornaItem* item : qAsConst(d->mWorkChanged)) {
+        d->mWorkGroups[workGroupKey(item)].append(item);
+        item->mWorkChangeQueued = false;
+    }
+    d->mWorkChanged.clear();
+}
+
 int VornaCanvas::workGroupKey(const VornaItem* item)
 {
     if (item->rtti() <= 199)
@@ -233,9 +306,11 @@ void VornaCanvas::slotAdvance(unsigned int advanceCount, bool advanceFlag)
     d->mStatistics->resetWorkCounts();
 
     // Copies: an item may leave the lists while it runs.
+    d->mTicking = true;
+    d->mLeftDuringTick.clear();
     const QList<VornaItem*> animations = d->mAnimations;
     for (VornaItem* item : animations) {
-        if (!d->mAnimations.contains(item))
+        if (!d->stillAnimated(item))
             continue;
         d->mStatistics->increaseWorkCount(workGroupKey(item));
         item->advance(advanceCount);
@@ -262,7 +337,7 @@ void VornaCanvas::slotAdvance(unsigned int advanceCount, bool advanceFlag)
             continue;
         const QList<VornaItem*> group = d->mWorkGroups.value(key);
         for (VornaItem* item : group) {
-            if (!d->mWorkGroups.value(key).contains(item))
+            if (!d->stillInGroup(item, key))
                 continue;
             if (advanceFlag)
                 item->advanceFunction(advanceCount);
@@ -273,6 +348,9 @@ void VornaCanvas::slotAdvance(unsigned int advanceCount, bool advanceFlag)
         }
     }
 
+    d->mTicking = false;
+    d->mLeftDuringTick.clear();
+
     for (VornaItem* item : d->mAnimations) {
         if (advanceFlag)
             item->syncAdvanceFunction();
@@ -280,11 +358,7 @@ void VornaCanvas::slotAdvance(unsigned int advanceCount, bool advanceFlag)
             item->syncAdvanceFunction2();
     }
 
-    for (VornaItem* item : d->mWorkChanged) {
-        removeFromWorkGroups(item);
-        d->mWorkGroups[workGroupKey(item)].append(item);
-    }
-    d->mWorkChanged.clear();
+    regroupWorkChanged();
 
     if (profiling)
         profiling->advanceFunction(false);
@@ -532,11 +606,16 @@ void VornaCanvas::updateSight(Unit* unit, float, float)
     const int cy = ((r.top() + r.bottom()) / 2) / 48;
     const int w = int(mapWidth());
     const int h = int(mapHeight());
+    // Without a map there is nothing to see, and the owner's fog may still
+    // describe the map that went.
+    if (w <= 0 || h <= 0)
+        return;
+    const Player::FogBits fog = owner->fogBits();
     for (int dx = -std::min(cx, s); dx < std::min(cx + s, w) - cx; dx++) {
         for (int dy = -std::min(cy, s); dy < std::min(cy + s, h) - cy; dy++) {
             if (dx * dx + dy * dy >= s * s)
                 continue;
-            if (owner->isFogged(cx + dx, cy + dy))
+            if (fog.isFogged(owner, cx + dx, cy + dy))
                 owner->unfog(cx + dx, cy + dy);
         }
     }

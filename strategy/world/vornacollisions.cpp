@@ -6,7 +6,6 @@
 #include "vnitemlist.h"
 #include "vornamap.h"
 
-#include <QSet>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,7 +14,27 @@ int ceilCells(int n)
 {
     return n / 48 + (n % 48 != 0 ? 1 : 0);
 }
+
+// Every query gets a new number (64 bits never wrap in a game's life).
+quint64 nextQueryMark()
+{
+    static quint64 mark = 0;
+    return ++mark;
+}
 } // namespace
+
+void VornaCollisions::collectAtCell(Cell* cell, const VornaItem* item, bool exact, quint64 mark,
+                                    VnItemList* result)
+{
+    for (VornaItem* other : *cell->items()) {
+        if (other == item || other->mQueryMark == mark)
+            continue;
+        if (item && exact && !item->collidesWith(other))
+            continue;
+        other->mQueryMark = mark;
+        result->append(other);
+    }
+}
 
 Cell* VornaCollisions::cell(int x, int y) const
 {
@@ -35,23 +54,14 @@ VnItemList* VornaCollisions::collisionsAtCells(const QVector<Cell*>* cells, cons
         VN_ERROR() << "NULL pointer: map()" << endl;
         return result;
     }
-    // The set beside the ordered result keeps an item on several cells from
-    // being searched for in the result again and again.
-    QSet<const VornaItem*> seen;
+    const quint64 mark = nextQueryMark();
     for (int i = 0; i < cells->count(); i++) {
         Cell* c = cells->at(i);
         if (!c) {
             VN_ERROR(310) << "invalid cell at " << i << endl;
             continue;
         }
-        for (VornaItem* other : *c->items()) {
-            if (other == item || seen.contains(other))
-                continue;
-            if (item && exact && !item->collidesWith(other))
-                continue;
-            seen.insert(other);
-            result->append(other);
-        }
+        collectAtCell(c, item, exact, mark, result);
     }
     return result;
 }
@@ -67,26 +77,28 @@ VnItemList* VornaCollisions::collisionsAtCells(const QRect& cellRect, const Vorn
     const int right = std::min(cellRect.right(), std::max(int(mMap->width()) - 1, 0));
     const int bottom = std::min(cellRect.bottom(), std::max(int(mMap->height()) - 1, 0));
     const long size = long(right - left + 1) * long(bottom - top + 1);
+    VnItemList* result = new VnItemList();
     if (right < left || bottom < top || size <= 0)
-        return new VnItemList();
-    QVector<Cell*> cells(int(size), nullptr);
-    int n = 0;
+        return result;
+    // The cells column by column, as a cell list of the rectangle would hold
+    // them; a missing cell is reported and skipped.
+    const quint64 mark = nextQueryMark();
     for (int x = left; x <= right; x++) {
-        for (int y = top; y <= bottom; y++, n++) {
+        for (int y = top; y <= bottom; y++) {
             if (x >= int(mMap->width()) || y >= int(mMap->height())) {
                 VN_ERROR(310) << "not a valid cell: " << x << "," << y << endl;
                 continue;
             }
             Cell* c = mMap->cell(x, y);
-            if (!c)
+            if (!c) {
                 VN_ERROR(310) << "NULL cell (although the coordinates should be valid: "
                              << x << "," << y << ")" << endl;
-            cells[n] = c;
+                continue;
+            }
+            collectAtCell(c, item, exact, mark, result);
         }
     }
-    // Entries left empty are reported once above; skip them quietly here.
-    cells.removeAll(nullptr);
-    return collisionsAtCells(&cells, item, exact);
+    return result;
 }
 
 VnItemList* VornaCollisions::collisionsInRect(const QRect& rect, const VornaItem* item, bool exact) const

@@ -39,5 +39,8 @@ public:
     bool cellsOccupied(const QRect& rect) const;
 
 private:
+    // Appends the items of a cell that the query has not taken yet.
+    static void collectAtCell(Cell* cell, const VornaItem* item, bool exact, quint64 mark, VnItemList* result);
+
     VornaMap* mMap = nullptr;
 };

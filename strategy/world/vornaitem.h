@@ -158,4 +158,11 @@ private:
     QVector<Cell*>* mCells;
     bool mCellsDirty = true;
     bool mIsVisible = true;
+    // The number of the last collision query that took the item: one that
+    // stands on several of the query's cells is taken once.
+    friend class VornaCollisions;
+    mutable quint64 mQueryMark = 0;
+    // Whether the item waits in its canvas's list of changed work.
+    friend class VornaCanvas;
+    bool mWorkChangeQueued = false;
 };

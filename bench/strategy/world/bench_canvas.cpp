@@ -13,6 +13,7 @@
 #include "mobileunit.h"
 #include "vornacollisions.h"
 #include "vornaparticlesystem.h"
+#include "vornatexturearray.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -67,6 +68,10 @@ bench::Medians ticks(int units, int perLane)
     const int lanes = (units + perLane - 1) / perLane;
     const int width = perLane * 2 + 20;
     const int height = lanes * 3 + 20;
+    // The systems' texture array: a game's systems always carry one (without
+    // a GL context it holds no textures); a system without one reports each
+    // particle it starts as an error.
+    VornaTextureArray textures;
     benchworld::World world(width, height);
     Player* player = world.addPlayer(1);
     VornaCanvas* canvas = world.canvas;
@@ -80,7 +85,7 @@ bench::Medians ticks(int units, int perLane)
         const int goal = std::max(0, std::min(width - 1, cx + (vx > 0.0f ? 30 : -30)));
         u->moveTo(QPoint(goal * 48, cy * 48), false);
         if (i % 10 == 0) {
-            auto* system = new VornaParticleSystem(20, 20.0f, false, nullptr, nullptr);
+            auto* system = new VornaParticleSystem(20, 20.0f, false, &textures, nullptr);
             system->setLife(-1.0f);
             canvas->addParticleSystem(system);
             u->addParticleSystem(system);

@@ -192,6 +192,34 @@ TEST_F(PlayerWorld, UnitMessagesAndPropertyChanges)
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("NULL property")));
 }
 
+// A unit is found by its id however its owner's list changed since the last
+// search: through the list itself, by a destroyed unit or by a new one.
+TEST_F(PlayerWorld, UnitsAreFoundAfterTheirListChanged)
+{
+    Unit* a = unitAt(0, 2, 48, 48);
+    Unit* b = unitAt(0, 2, 96, 48);
+    Unit* c = unitAt(0, 2, 144, 48);
+    Player* owner = player(0);
+    EXPECT_EQ(owner->findUnit(b->id()), b);
+    EXPECT_EQ(owner->findUnit(c->id()), c);
+    // Behind the player's back: b and c move up a place.
+    owner->allUnits()->removeAll(a);
+    EXPECT_EQ(owner->findUnit(a->id()), nullptr);
+    EXPECT_EQ(owner->findUnit(b->id()), b);
+    EXPECT_EQ(owner->findUnit(c->id()), c);
+    owner->allUnits()->prepend(a);
+    EXPECT_EQ(owner->findUnit(a->id()), a);
+    EXPECT_EQ(owner->findUnit(c->id()), c);
+    const unsigned long bId = b->id();
+    delete b;
+    Unit* d = unitAt(0, 2, 192, 48);
+    EXPECT_EQ(owner->findUnit(bId), nullptr);
+    EXPECT_EQ(owner->findUnit(c->id()), c);
+    EXPECT_EQ(owner->findUnit(d->id()), d);
+    EXPECT_EQ(mGame->findUnit(d->id(), nullptr), d);
+    EXPECT_EQ(mGame->findUnit(d->id(), player(1)), nullptr);
+}
+
 TEST_F(PlayerWorld, EnemiesAreEveryoneElse)
 {
     EXPECT_FALSE(player(0)->isEnemy(player(0)));

@@ -770,6 +770,29 @@ TEST_F(Input, TruncatedMessagesEndCleanly)
     EXPECT_EQ(tank->work(), int(UnitBase::WorkIdle));
 }
 
+// A move order cut anywhere in its list of ids (which promises one id more
+// than it holds) moves the units whose ids arrived whole, and only those.
+TEST_F(Input, CutIdListsMoveTheUnitsWhoseIdsArrivedWhole)
+{
+    const QList<Unit*> tanks = {unitAt(0, 2, 48, 48), unitAt(0, 2, 144, 48), unitAt(0, 2, 240, 48)};
+    const QByteArray full = message([&](QDataStream& s) {
+        s << qint32(MoveMove) << qint8(0) << qint32(5 * 48) << qint32(5 * 48) << quint32(tanks.count() + 1);
+        for (Unit* t : tanks)
+            s << quint32(t->id());
+    });
+    const int head = 4 + 1 + 4 + 4 + 4;
+    DebugCapture capture;
+    for (int n = head; n <= full.size(); n++) {
+        for (Unit* t : tanks)
+            t->stopMoving();
+        EXPECT_TRUE(handle(full.left(n)));
+        const int whole = (n - head) / 4;
+        for (int i = 0; i < tanks.count(); i++)
+            EXPECT_EQ(tanks[i]->work(), i < whole ? int(UnitBase::WorkMove) : int(UnitBase::WorkIdle))
+                << "cut at " << n << ", unit " << i;
+    }
+}
+
 // Production
 
 TEST_F(Input, ProduceNeedsBothStocksAndTellsOnlyTheLocalOwner)

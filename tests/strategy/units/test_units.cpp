@@ -207,6 +207,30 @@ TEST_F(Units, MoveOrders)
     EXPECT_EQ(t->work(), UnitBase::WorkMove);
 }
 
+// The properties of a move order signal their changes: a second order to
+// the same cell signals only what passes through the stop and back (work,
+// advance work, slowing down) and the flag that differs, not the
+// destination, range and search flag it leaves as they were, nor the empty
+// waypoint list.
+TEST_F(Units, MoveOrdersSignalWhatChanges)
+{
+    MobileUnit* t = tank(0, 5, 5);
+    QList<int> ids;
+    QObject::connect(t->dataHandler(), &KGamePropertyHandler::signalPropertyChanged,
+                     [&](KGamePropertyBase* p) { ids.append(p->id()); });
+    t->moveTo(QPoint(8 * 48, 5 * 48), false);
+    EXPECT_EQ(ids, QList<int>({Unit::IdMoveDestX, Unit::IdMoveDestY, Unit::IdSearchPath, UnitBase::IdWork,
+                               UnitBase::IdAdvanceWork}));
+    ids.clear();
+    t->moveTo(QPoint(8 * 48, 5 * 48), true);
+    EXPECT_EQ(ids, QList<int>({Unit::IdSlowDownAtDestination, UnitBase::IdWork, UnitBase::IdAdvanceWork,
+                               Unit::IdMoveAttacking, Unit::IdSlowDownAtDestination, UnitBase::IdWork,
+                               UnitBase::IdAdvanceWork}));
+    EXPECT_EQ(t->work(), UnitBase::WorkMove);
+    EXPECT_EQ(t->moveDestX(), 8 * 48 + 24);
+    EXPECT_EQ(t->slowDownAtDestination(), 1);
+}
+
 TEST_F(Units, PathsAndStops)
 {
     MobileUnit* t = tank(0, 5, 5);

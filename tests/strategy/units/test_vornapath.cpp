@@ -1,6 +1,8 @@
 // The path finder on small ASCII maps: every way a search ends, the costs
 // it charges (terrain, fog, units standing or moving) and the straight walk
-// before the A* search. Repeated searches give the same list.
+// before the A* search. Repeated searches give the same list; among nodes
+// of equal cost the newest is taken first, and searches on a seeded map
+// keep the ways recorded in golden/paths.txt.
 #include "worldfixture.h"
 
 #include "mobileunit.h"
@@ -9,7 +11,10 @@
 
 #include "harness/debugcapture.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTextStream>
+#include <random>
 
 namespace {
 
@@ -216,6 +221,97 @@ TEST_F(PathTest, BlockedGoalBesideTheStartGivesNothing)
     EXPECT_TRUE(VornaPath::findPath(mUnit, 48 + 24, 24, 0).isEmpty());
     EXPECT_EQ(capture.linesWith("no path found").count(), 1);
     EXPECT_TRUE(VornaPath::findPath(nullptr, 0, 0, 0).isEmpty());
+}
+
+// Detours of equal cost on either side of a wall: which one the path takes
+// is decided by the order among equal f alone (the newest node first), and
+// every client must take the same one.
+TEST_F(PathTest, EqualCostsTakeTheNewestFirst)
+{
+    struct Case {
+        const char* name;
+        QStringList rows;
+        const char* cells; // the path's cells, "end" for the end mark
+    } cases[] = {
+        {"around a wall east",
+         {".........", "....#....", "S...#...G", "....#....", "........."},
+         "1,2 2,2 3,3 4,4 5,3 6,2 7,2 8,2 end"},
+        {"around a wall south",
+         {"..S..", ".....", ".....", ".###.", ".....", ".....", "..G.."},
+         "2,1 1,2 0,3 1,4 2,5 2,6 end"},
+        {"a ring of fog round the goal",
+         {"fffffff", "f.....f", "f.#.#.f", "S.#G#.f", "f.###.f", "f.....f", "fffffff"},
+         "1,2 2,1 3,2 3,3 end"},
+    };
+    for (const Case& c : cases) {
+        load(c.rows);
+        ASSERT_NE(mUnit, nullptr) << c.name;
+        const QList<QPoint> path = VornaPath::findPath(mUnit, mGoal.x() * 48 + 24, mGoal.y() * 48 + 24, 0);
+        QStringList cells;
+        for (const QPoint& p : path)
+            cells << (p == endMark ? QStringLiteral("end") : QStringLiteral("%1,%2").arg(p.x() / 48).arg(p.y() / 48));
+        EXPECT_EQ(cells.join(' ').toStdString(), c.cells) << c.name;
+        deleteAllItems();
+    }
+}
+
+// 150 searches on one seeded 40 x 40 map of land, water, fog and standing,
+// moving and flying units, between starts and goals up to 30 cells apart
+// (some off the map, some with a range), against the ways recorded in
+// golden/paths.txt: the map, then one line per search with how it ended
+// and every point of its path. A change of tie order or costs shows here.
+TEST_F(PathTest, SeededSearchesKeepTheirWays)
+{
+    std::mt19937 rng(20240611u);
+    QStringList rows;
+    for (int y = 0; y < 40; y++) {
+        QString row;
+        for (int x = 0; x < 40; x++) {
+            const unsigned r = rng() % 100;
+            const char c = r < 25 ? '#' : r < 29 ? 'w' : r < 38 ? 'f' : r < 41 ? 'T' : r < 44 ? 'M' : r < 45 ? 'A' : '.';
+            row += QLatin1Char(c);
+        }
+        rows << row;
+    }
+    rows[0][0] = QLatin1Char('S');
+    load(rows);
+    ASSERT_NE(mUnit, nullptr);
+    QString text;
+    QTextStream out(&text);
+    for (const QString& row : rows)
+        out << row << "\n";
+    for (int q = 0; q < 150; q++) {
+        const int sx = int(rng() % 40);
+        const int sy = int(rng() % 40);
+        const int apart = q % 4 == 0 ? 30 : 12;
+        const int gx = std::clamp(sx + int(rng() % unsigned(2 * apart + 1)) - apart, -2, 41);
+        const int gy = std::clamp(sy + int(rng() % unsigned(2 * apart + 1)) - apart, -2, 41);
+        const int range = q % 5 == 0 ? int(rng() % 4) : 0;
+        mUnit->moveBy(sx * 48.0f - mUnit->x(), sy * 48.0f - mUnit->y(), 0.0f);
+        VornaPath path(mUnit, sx, sy, gx, gy, range);
+        const bool found = path.findPath();
+        out << sx << "," << sy << " -> " << gx << "," << gy << " range " << range << ": " << found
+            << (path.usedSlowPath() ? " search" : " walk") << " state " << int(path.endState()) << " nodes "
+            << path.nodesTaken() << " range " << path.range() << ":";
+        for (const QPoint& p : path.path())
+            out << " " << p.x() << "," << p.y();
+        out << "\n";
+    }
+    out.flush();
+    QFile golden(qEnvironmentVariable("VN_SOURCE_DIR") + QStringLiteral("/tests/strategy/units/golden/paths.txt"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QStringList want = QString::fromLatin1(golden.readAll()).split('\n');
+    const QStringList got = text.split('\n');
+    if (got != want) {
+        // The whole record beside the golden one, for a diff.
+        QFile actual(QString::fromStdString(testing::TempDir()) + QStringLiteral("paths.actual"));
+        if (actual.open(QIODevice::WriteOnly))
+            actual.write(text.toLatin1());
+        for (int i = 0; i < std::min(got.count(), want.count()); i++)
+            ASSERT_EQ(got[i].toStdString(), want[i].toStdString())
+                << "line " << i + 1 << "; all in " << actual.fileName().toStdString();
+        ASSERT_EQ(got.count(), want.count()) << "all in " << actual.fileName().toStdString();
+    }
 }
 
 TEST_F(PathTest, RepeatedSearchesAgree)

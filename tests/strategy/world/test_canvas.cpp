@@ -39,6 +39,8 @@ public:
     int changeAtCount = -1;
     int changeTo = WorkIdle;
     int moves = 0;
+    // Runs once, the next time the unit's work runs.
+    std::function<void()> onNextRun;
 
     void moveBy(float dx, float dy, float dz) override
     {
@@ -50,6 +52,11 @@ protected:
     void runWork(int work, unsigned int advanceCount) override
     {
         ranAt.append(advanceCount);
+        if (onNextRun) {
+            const std::function<void()> run = onNextRun;
+            onNextRun = nullptr;
+            run();
+        }
         if (int(advanceCount) == changeAtCount) {
             changeAtCount = -1;
             setWork(changeTo);
@@ -353,6 +360,79 @@ TEST_F(World, WorkChangeRunsFromTheNextCall)
     EXPECT_EQ(u->ranAt, QList<unsigned int>({2, 3, 10}));
     EXPECT_TRUE(mCanvas->workGroup(UnitBase::WorkIdle).contains(u));
     EXPECT_FALSE(mCanvas->workGroup(UnitBase::WorkMove).contains(u));
+}
+
+// The tick runs over copies of its lists: a unit that leaves them during the
+// call (deleted, or taken out of the animations and put back, which puts it
+// at the end of group -1 only) runs where it still stands in the lists.
+TEST_F(World, UnitsLeavingDuringATickRunWhereTheyStillAre)
+{
+    struct Case {
+        const char* name;
+        int work;         // of all three; -1: still in group -1, as made
+        bool deleteIt;    // the second is deleted, else taken out and put back
+        bool secondRuns;
+    } cases[] = {
+        {"deleted in group -1", -1, true, false},
+        {"deleted in the move group", UnitBase::WorkMove, true, false},
+        {"put back in group -1: runs once", -1, false, true},
+        {"put back from the move group: not in it any more", UnitBase::WorkMove, false, false},
+    };
+    for (const Case& c : cases) {
+        ProbeUnit* first = probe(mCanvas, player(0), 2, 96, 96);
+        ProbeUnit* second = probe(mCanvas, player(0), 2, 192, 96);
+        ProbeUnit* third = probe(mCanvas, player(0), 2, 288, 96);
+        if (c.work >= 0) {
+            for (ProbeUnit* u : {first, second, third})
+                u->setWork(c.work);
+            mCanvas->slotAdvance(1, true);
+        }
+        for (ProbeUnit* u : {first, second, third})
+            u->ranAt.clear();
+        first->onNextRun = [&] {
+            if (c.deleteIt) {
+                delete second;
+                second = nullptr;
+            } else {
+                second->setAnimated(false);
+                second->setAnimated(true);
+            }
+        };
+        mCanvas->slotAdvance(2, false);
+        EXPECT_EQ(first->ranAt, QList<unsigned int>({2})) << c.name;
+        EXPECT_EQ(third->ranAt, QList<unsigned int>({2})) << c.name;
+        if (second) {
+            EXPECT_EQ(second->ranAt, c.secondRuns ? QList<unsigned int>({2}) : QList<unsigned int>()) << c.name;
+            EXPECT_EQ(mCanvas->workGroup(-1).count(second), 1) << c.name;
+        }
+        delete first;
+        delete second;
+        delete third;
+    }
+}
+
+// Units whose work changed in a call leave their groups and join the end of
+// their new one in the order of the changes; the others keep their order.
+TEST_F(World, WorkChangesRegroupInTheirOrder)
+{
+    QList<ProbeUnit*> units;
+    for (int i = 0; i < 5; i++) {
+        units.append(probe(mCanvas, player(0), 2, 96.0f + 96 * i, 96));
+        units.last()->setWork(i == 0 ? UnitBase::WorkIdle : UnitBase::WorkMove);
+    }
+    mCanvas->slotAdvance(1, true);
+    ASSERT_EQ(mCanvas->workGroup(UnitBase::WorkMove),
+              QList<VornaItem*>({units[1], units[2], units[3], units[4]}));
+    // The first mover turns the fourth idle, then itself, then the third.
+    units[1]->onNextRun = [&] {
+        units[4]->setWork(UnitBase::WorkIdle);
+        units[1]->setWork(UnitBase::WorkIdle);
+        units[3]->setWork(UnitBase::WorkIdle);
+    };
+    mCanvas->slotAdvance(2, false);
+    EXPECT_EQ(mCanvas->workGroup(UnitBase::WorkIdle), QList<VornaItem*>({units[0], units[4], units[1], units[3]}));
+    EXPECT_EQ(mCanvas->workGroup(UnitBase::WorkMove), QList<VornaItem*>({units[2]}));
+    qDeleteAll(units);
 }
 
 TEST_F(World, MovesOnlyWithVelocity)
