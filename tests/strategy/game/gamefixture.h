@@ -19,8 +19,10 @@
 
 namespace gametest {
 
-// Serves events until the condition holds; false after a generous limit.
-inline bool waitFor(const std::function<bool()>& condition, int limitMs = 5000)
+// Serves events until the condition holds; false after a generous limit (a
+// sanitizer build on a loaded machine took over 5 s to join two games over
+// loopback).
+inline bool waitFor(const std::function<bool()>& condition, int limitMs = 30000)
 {
     QElapsedTimer timer;
     timer.start();
