@@ -3,6 +3,7 @@
 // with its canvas over a map of land cells (water where asked) and players
 // of the world tests' species (testspecies.h), written into a temporary
 // folder. The drawn scene of the view benchmarks is benchscene.h.
+#include "benchutil.h"
 #include "cell.h"
 #include "player.h"
 #include "speciestheme.h"
@@ -94,9 +95,18 @@ struct World {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
+    // Without a GL context the species has no models: each unit reports
+    // its missing model, which says nothing about what is measured.
     Unit* unitAt(Player* owner, unsigned long type, float x, float y)
     {
-        return static_cast<Unit*>(canvas->createNewItem(200 + int(type), owner, ItemType(type), VnVector3(x, y, 0)));
+        Unit* unit = nullptr;
+        bench::quietly(
+            [&] {
+                unit = static_cast<Unit*>(
+                    canvas->createNewItem(200 + int(type), owner, ItemType(type), VnVector3(x, y, 0)));
+            },
+            true);
+        return unit;
     }
 
     QTemporaryDir dir;
