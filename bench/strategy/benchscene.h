@@ -3,6 +3,7 @@
 // on a square map with every texture mixed in, one player of the sample
 // species with its tanks on a grid round the map's centre, all unfogged, and
 // the view looking at the middle.
+#include "benchutil.h"
 #include "player.h"
 #include "speciestheme.h"
 #include "vngamecamera.h"
@@ -137,7 +138,7 @@ inline bool build(Scene& scene, const char* program, VornaData* data, VornaBigDi
     // A game runs only with players; the status is a clean-policy property
     // that changes when its message comes back.
     scene.game->setGameStatus(KGame::Run);
-    QTest::qWaitFor([&] { return scene.game->gameStatus() == KGame::Run; });
+    bench::check(QTest::qWaitFor([&] { return scene.game->gameStatus() == KGame::Run; }), "the game did not start");
     const float centre = float(mapSize) / 2.0f;
     for (int i = 0; i < grid.count; i++) {
         const float x = (centre - grid.beforeX + grid.spacing * float(i % grid.columns)) * 48.0f;
