@@ -13,11 +13,12 @@ endfunction()
 # vn_add_test(<name> SOURCES ... [LIBS ...] [MAIN plain|qt|gl|none] [ENV K=V ...]
 #             [WORKING_DIRECTORY dir] [LABELS ...])
 # One CTest entry per test program. MAIN selects the test entry point:
-#   plain  GoogleTest's own main (default)
+#   plain  a plain GoogleTest main (default)
 #   qt     a QApplication on the offscreen platform
 #   gl     a QApplication on a private Xvfb server with GLX (Mesa)
 #   none   the sources bring their own main
 # Every test runs headless: offscreen Qt, dummy SDL drivers, null OpenAL, C locale.
+# A program whose tests passed with some skipped shows as skipped.
 function(vn_add_test name)
     cmake_parse_arguments(T "" "MAIN;WORKING_DIRECTORY" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     if(NOT T_MAIN)
@@ -26,7 +27,7 @@ function(vn_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
     if(T_MAIN STREQUAL "plain")
-        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+        target_link_libraries(${name} PRIVATE vntest_main)
     elseif(T_MAIN STREQUAL "qt")
         target_link_libraries(${name} PRIVATE vntest_qtmain)
     elseif(T_MAIN STREQUAL "gl")
@@ -49,7 +50,9 @@ function(vn_add_test name)
         VN_DATA_DIR=${VN_DATA_DIR}
         ASAN_OPTIONS=detect_leaks=0
         ${T_ENV})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    # The harness's mains end with 77 when tests were skipped (testrun.h); a
+    # main of a test's own may too.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 SKIP_RETURN_CODE 77)
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()

@@ -5,4 +5,14 @@
 source "$(dirname "$0")/common.sh"
 vn_build "$@"
 cd "$VN_BUILD_DIR"
-ctest --output-on-failure -j "$VN_JOBS"
+status=0
+ctest --output-on-failure -j "$VN_JOBS" || status=$?
+# Every tool the tests drive comes from tools/install-deps.sh: a test that
+# skipped for want of one did not run, which is no pass.
+missing=$(grep -ho "missing tool: .*" Testing/Temporary/LastTest.log | sort -u || true)
+if [[ -n $missing ]]; then
+    echo "Tests skipped for a tool that tools/install-deps.sh installs:" >&2
+    sed 's/^/  /' <<<"$missing" >&2
+    status=1
+fi
+exit "$status"

@@ -1,8 +1,8 @@
 // Test entry point for GL tests: a QApplication on a private Xvfb server.
+#include "harness/testrun.h"
 #include "harness/xvfb.h"
 
 #include <QApplication>
-#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,5 +17,5 @@ int main(int argc, char** argv)
     // Mesa's software rasteriser: the same results on every machine.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return vntest::runAllTests();
 }

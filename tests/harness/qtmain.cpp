@@ -1,6 +1,7 @@
 // Test entry point for widget tests: a QApplication on the offscreen platform.
+#include "harness/testrun.h"
+
 #include <QApplication>
-#include <gtest/gtest.h>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -8,5 +9,5 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return vntest::runAllTests();
 }

@@ -1,5 +1,7 @@
 #include "harness/xvfb.h"
 
+#include "harness/childprocess.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +75,16 @@ std::string ensureXvfb()
     display = ":" + number;
     setenv("DISPLAY", display.c_str(), 1);
     return display;
+}
+
+std::string missingDesktopTool()
+{
+    if (ensureXvfb().empty())
+        return "Xvfb (no X server could be started)";
+    const ChildResult probe = runProgram({"xdotool", "version"});
+    if (!probe.exited || probe.exitCode != 0)
+        return "xdotool";
+    return {};
 }
 
 } // namespace vntest

@@ -9,4 +9,8 @@ namespace vntest {
 // name (":N"), or an empty string when no server could be started.
 std::string ensureXvfb();
 
+// What a test that drives windows with xdotool on that server lacks: empty
+// when both are there, else the missing tool's name for VN_SKIP_MISSING_TOOL.
+std::string missingDesktopTool();
+
 } // namespace vntest

@@ -6,6 +6,7 @@
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "harness/testrun.h"
 #include "harness/xvfb.h"
 
 #include <cstdio>
@@ -165,10 +166,9 @@ class Graphical : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (vntest::ensureXvfb().empty())
-            GTEST_SKIP() << "no X server could be started";
-        if (xdotool({"version"}).empty())
-            GTEST_SKIP() << "xdotool is not installed";
+        const std::string missing = vntest::missingDesktopTool();
+        if (!missing.empty())
+            VN_SKIP_MISSING_TOOL(missing);
         ASSERT_TRUE(installedTree().ok) << installedTree().log;
         // No pointer over a window: what lies under it is shown by some.
         xdotool({"mousemove", "1279", "1023"});

@@ -3,6 +3,7 @@
 // command, starting the game and finding its window, grabbing window
 // pixels, waiting on the screen and sending keys with xdotool.
 #include "harness/tempdir.h"
+#include "harness/testrun.h"
 #include "harness/xvfb.h"
 
 #include <csignal>
@@ -163,10 +164,9 @@ class XvfbGameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (runCapture("command -v xdotool").empty())
-            GTEST_SKIP() << "xdotool is not installed";
-        if (vntest::ensureXvfb().empty())
-            GTEST_SKIP() << "no X server could be started";
+        const std::string missing = vntest::missingDesktopTool();
+        if (!missing.empty())
+            VN_SKIP_MISSING_TOOL(missing);
         std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
         std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
     }

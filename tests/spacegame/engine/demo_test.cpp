@@ -7,6 +7,7 @@
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "harness/testrun.h"
 #include "harness/xvfb.h"
 
 #include <X11/Xlib.h>
@@ -205,25 +206,12 @@ std::vector<std::string> screenshots(const std::string& dir)
     return found;
 }
 
-// Why the game cannot be driven here, or "" with display naming a private
-// X server and xdotool at hand.
-std::string missing_desktop(std::string& display)
-{
-    display = vntest::ensureXvfb();
-    if (display.empty())
-        return "no X server could be started";
-    auto probe = vntest::runProgram({"xdotool", "version"});
-    if (!probe.exited || probe.exitCode != 0)
-        return "xdotool is not installed";
-    return "";
-}
-
 TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
 {
-    std::string display;
-    std::string missing = missing_desktop(display);
+    const std::string missing = vntest::missingDesktopTool();
     if (!missing.empty())
-        GTEST_SKIP() << missing;
+        VN_SKIP_MISSING_TOOL(missing);
+    const std::string display = vntest::ensureXvfb();
     vntest::TempDir tmp;
     Game game(display, tmp.path());
     ASSERT_TRUE(game.find_window(20000));
@@ -304,10 +292,10 @@ bool window_top(const window_grab& g, int x0, int x1, int y)
 
 TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
 {
-    std::string display;
-    std::string missing = missing_desktop(display);
+    const std::string missing = vntest::missingDesktopTool();
     if (!missing.empty())
-        GTEST_SKIP() << missing;
+        VN_SKIP_MISSING_TOOL(missing);
+    const std::string display = vntest::ensureXvfb();
     vntest::TempDir tmp;
     Game game(display, tmp.path(), true);
     ASSERT_TRUE(game.find_window(20000));

@@ -114,8 +114,8 @@ namespace {
 const int kDone = 70;
 
 // The connecting side of the two-process run: started by the test below in
-// a process of its own; skipped when run on its own.
-TEST(LockStepProcess, ClientSide)
+// a process of its own, so disabled in the normal run.
+TEST(LockStepProcess, DISABLED_ClientSide)
 {
     if (!qEnvironmentVariableIsSet("VN_LOCKSTEP_PORT"))
         GTEST_SKIP() << "runs as the child of LockStepProcess.TwoProcesses";
@@ -162,7 +162,8 @@ TEST(LockStepProcess, TwoProcesses)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=LockStepProcess.ClientSide")});
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=LockStepProcess.DISABLED_ClientSide")});
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(waitFor([&] { return joined.count() == 1; }, 20000));
 

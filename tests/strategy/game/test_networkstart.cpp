@@ -78,9 +78,9 @@ protected:
     bool mDone = false;
 };
 
-// The joining side: started by the test below in a process of its own;
-// skipped when run on its own.
-TEST_F(NetworkStart, JoiningSide)
+// The joining side: started by the test below in a process of its own, so
+// disabled in the normal run.
+TEST_F(NetworkStart, DISABLED_JoiningSide)
 {
     if (!qEnvironmentVariableIsSet(kPortVariable))
         GTEST_SKIP() << "runs as the child of NetworkStart.TwoProcesses";
@@ -116,7 +116,8 @@ TEST_F(NetworkStart, TwoProcesses)
     // The harness waits for the child while this thread serves the network.
     std::future<vntest::ChildResult> child = std::async(std::launch::async, [&] {
         return vntest::runProgram({QCoreApplication::applicationFilePath().toStdString(),
-                                   "--gtest_filter=NetworkStart.JoiningSide"},
+                                   "--gtest_also_run_disabled_tests",
+                                   "--gtest_filter=NetworkStart.DISABLED_JoiningSide"},
                                   {std::string(kPortVariable) + "=" + port,
                                    std::string(kLogVariable) + "=" + clientLog.toStdString()});
     });

@@ -5,6 +5,7 @@
 #include "harness/childprocess.h"
 #include "harness/debugcapture.h"
 #include "harness/tempdir.h"
+#include "harness/testrun.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -389,7 +390,7 @@ TEST(VnInfo, LibGLCopiedIntoATreeDependsOnDispatchNotCore)
 {
     const QString libGL = systemLibGL();
     if (libGL.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/ldd")))
-        GTEST_SKIP() << "no libGL or ldd on this machine";
+        VN_SKIP_MISSING_TOOL("libGL or ldd");
     vntest::TempDir root;
     root.write("usr/lib/placeholder", "");
     root.write("usr/bin/placeholder", "");
@@ -487,7 +488,7 @@ TEST(VnInfo, GeneratedLibraryWithOverTwoHundredDependenciesHitsTheBound)
 {
     const int dependencies = 205;
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/ldd")))
-        GTEST_SKIP() << "no ldd on this machine";
+        VN_SKIP_MISSING_TOOL("ldd");
     vntest::TempDir root;
     root.write("usr/lib/deps/empty.c", "");
     root.write("usr/bin/placeholder", "");
@@ -495,7 +496,7 @@ TEST(VnInfo, GeneratedLibraryWithOverTwoHundredDependenciesHitsTheBound)
     const vntest::ChildResult compiled =
         vntest::runProgram({"cc", "-c", "-fPIC", "-o", deps + "/empty.o", deps + "/empty.c"});
     if (!compiled.exited || compiled.exitCode != 0)
-        GTEST_SKIP() << "no working C compiler: " << compiled.err;
+        VN_SKIP_MISSING_TOOL("a working C compiler: " + compiled.err);
 
     // One linker run, copied: a library without a soname is needed by the
     // name it was linked as, so each copy becomes an entry of its own, and
