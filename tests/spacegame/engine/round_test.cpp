@@ -14,6 +14,7 @@
 
 #include "harness/tempdir.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -779,6 +780,15 @@ TEST_F(ScreenByScreen, TheShopAfterAPurchaseEqualsTheShopOpenedAnew)
 TEST_F(ScreenByScreen, ADialogOpenedByAQuickClickIsOnTheScreenAtOnce)
 {
     nx_ticks = [] { return now; };
+    // Every row opens a screen and a dialog on top of it: two windows.
+    int most_windows = 0;
+    on_wait = [&] {
+        screen_wait();
+        int open = 0;
+        for (gui_window* w : in_wins)
+            open += w != nullptr;
+        most_windows = std::max(most_windows, open);
+    };
     struct row {
         const char* what;
         int credits;
@@ -804,9 +814,12 @@ TEST_F(ScreenByScreen, ADialogOpenedByAQuickClickIsOnTheScreenAtOnce)
          {{608, 216}, {705, 116}, {417, 506}},  // Upgrades, X, Leave Haven
          [] {
              load_planets(apply_game_path("data/planets.nsf"));
-             player.selected_planet = 0;
-             player.ship->x = planets[0].x + planets[0].image->w / 2;
-             player.ship->y = planets[0].y + planets[0].image->h / 2;
+             for (int i = 0; i < num_planets; ++i)
+                 if (!std::strcmp(planets[i].name, "Haven"))
+                     player.selected_planet = i;
+             const planet_record& haven = planets[player.selected_planet];
+             player.ship->x = haven.x + haven.image->w / 2;
+             player.ship->y = haven.y + haven.image->h / 2;
              toggle_land();
          }},
     };
@@ -815,9 +828,9 @@ TEST_F(ScreenByScreen, ADialogOpenedByAQuickClickIsOnTheScreenAtOnce)
         player.credits = r.credits;
         for (const auto& c : r.clicks)
             script_click(c.first, c.second);
-        int waits_before = waits_;
+        most_windows = 0;
         r.open();
-        EXPECT_GE(waits_ - waits_before, static_cast<int>(r.clicks.size()) * 2) << r.what;
+        EXPECT_EQ(most_windows, 2) << r.what;
         report();
     }
 }
