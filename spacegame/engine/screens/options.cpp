@@ -109,11 +109,14 @@ void draw_labels(void)
             screen_text(s.label_x, y, s.label, 0);
             draw_rect(s.box_x, y, 60, 15, black);
             // The name stays inside its box, which the next redraw blacks
-            // out: nothing of a replaced key's name may outlive it.
+            // out: nothing of a replaced key's name may outlive it. The
+            // normal font's lines are taller than the 15-pixel box and
+            // would lose their descenders ("Up" read "Uo"); the small
+            // font's fit it whole.
             const char* name = get_key_name(keys[s.binding]);
             SDL_Rect box = {static_cast<Sint16>(s.box_x), static_cast<Sint16>(y), 60, 15};
             if (name)
-                draw_text_in_box(gui_font, s.box_x + 2, y, name, box);
+                draw_text_in_box(gui_font_small, s.box_x + 2, y, name, box);
         }
     }
     draw_line(300, 340, 530, 340, map_rgb(0, 150, 0));

@@ -22,6 +22,10 @@ namespace {
 
 SDL_Surface* drawing_area = nullptr;
 const char kFontFile[] = "data/themes/kestrel/bluehigh.ttf";
+// The outfit's details, cleared before each drawing. The credits line at
+// y 441 in the 16-point font reaches y 459: an area ending above it left
+// the bottom row of a longer old number under a shorter new one.
+const SDL_Rect kDetails = {400, 110, 315, 350};
 
 void okay_btn_handle() { nx_main_quit(upgrade_session); }
 
@@ -92,12 +96,10 @@ void save_drawing_area(void)
 {
     if (drawing_area)
         SDL_FreeSurface(drawing_area);
-    drawing_area = SDL_CreateRGBSurface(SDL_SWSURFACE, 315, 345, backbuffer->format->BitsPerPixel,
-                                        backbuffer->format->Rmask, backbuffer->format->Gmask,
-                                        backbuffer->format->Bmask, backbuffer->format->Amask);
+    drawing_area = create_backbuffer_surface(kDetails.w, kDetails.h);
     if (!drawing_area)
         return;
-    SDL_Rect src = {400, 110, 315, 345};
+    SDL_Rect src = kDetails;
     SDL_BlitSurface(backbuffer, &src, drawing_area, nullptr);
 }
 
@@ -105,8 +107,8 @@ void reset_drawing_area(void)
 {
     if (!drawing_area)
         return;
-    SDL_Rect src = {0, 0, 315, 345};
-    SDL_Rect dst = {400, 110, 315, 345};
+    SDL_Rect src = {0, 0, kDetails.w, kDetails.h};
+    SDL_Rect dst = kDetails;
     blit_surface(drawing_area, &src, &dst, 1);
 }
 
@@ -140,7 +142,7 @@ void draw_item_description(gui_table* table, int value)
     draw_text(font, w + 420, 423, number_text(get_table_element_price(table, value)).c_str(), nullptr, 0, -1, -1);
     draw_text(font, w + 420, 441, number_text(player.credits).c_str(), nullptr, 0, -1, -1);
     TTF_CloseFont(font);
-    dirty_rectangle(400, 110, 315, 345);
+    dirty_rectangle(kDetails.x, kDetails.y, kDetails.w, kDetails.h);
 }
 
 void handle_upgrade_table(void)

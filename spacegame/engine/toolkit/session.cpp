@@ -75,7 +75,10 @@ void nx_main(gui_session* session)
     }
     SDL_PushEvent(&session->event);
 
-    bool redraw = false;
+    // What the screen drew before its loop goes to the display on the
+    // first pass: waiting for the text timer left a dialog opened within
+    // 35 ms of the last redraw invisible until the next event.
+    bool redraw = true;
     bool escape_down = false;
     gui_button* remembered = nullptr;
     bool have_remembered = false;

@@ -5,12 +5,16 @@
 // the shipyard, the status screen, the map, hailing a ship and a gate, the
 // jump, boarding, quitting, and a second game. Every frame must equal one
 // drawn from scratch (nothing stale anywhere) and reach the screen whole;
-// while a screen is open, what it draws stays inside its innermost window.
+// while a screen is open, what it draws stays inside its innermost window
+// and is on the screen whenever it waits for the player. Single screens
+// (the shop's purchases, dialogs opened by quick clicks) run with the
+// same checks.
 #include "fixture.h"
 #include "plugin.h"
 
 #include "harness/tempdir.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -152,7 +156,10 @@ protected:
         if (std::getenv("NYXAL_ROUND_TRACE") && failure_count_ <= 40)
             std::fprintf(stderr, "  %s: %s\n", where().c_str(), what.c_str());
     }
-    std::string where() const { return cur_ < steps_.size() ? steps_[cur_].name : "menu"; }
+    std::string where() const
+    {
+        return cur_ < steps_.size() ? steps_[cur_].name : !doing_.empty() ? doing_ : "menu";
+    }
 
     // ---- the scripted player, asked for the keys once per frame ----
     void drive()
@@ -267,6 +274,14 @@ protected:
             if (d.count)
                 fail("drawn outside the innermost window: " + d.text());
         }
+        // The player sees what the screen drew while it waits for them
+        // (SDL draws the mouse pointer onto the screen itself).
+        SDL_Rect pointer = rect(0, 0, 0, 0);
+        if (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE && SDL_GetCursor())
+            pointer = SDL_GetCursor()->area;
+        difference unshown = compare(shown, grab(screen), [&](int x, int y) { return inside(pointer, x, y); });
+        if (unshown.count)
+            fail("not on the screen while it waits: " + unshown.text());
         // NYXAL_ROUND_SHOTS names a folder for a picture of each window
         // as it first waits, to look at by eye.
         const char* shots = std::getenv("NYXAL_ROUND_SHOTS");
@@ -415,6 +430,7 @@ protected:
     std::vector<SDL_Rect> allowed_;
     std::vector<std::string> failures_;
     int failure_count_ = 0, shots_taken_ = 0;
+    std::string doing_;  // what a test without steps is doing
 };
 
 Round* Round::self_ = nullptr;
@@ -676,6 +692,147 @@ TEST_F(Round, EveryScreenAsAPlayerSeesIt)
     EXPECT_EQ(games_, 2);
     EXPECT_EQ(dry_waits, 0) << "a screen waited for more than the script gave it";
     EXPECT_GT(waits_, 40);
+}
+
+// Screens opened one by one, outside a game: each table row scripts the
+// player's clicks, the fixture's checks run at every wait.
+class ScreenByScreen : public Round {
+protected:
+    void SetUp() override
+    {
+        Round::SetUp();
+        make_player();
+        set_planet("Haven");
+        // A purchase refreshes the HUD's credits and weapon names.
+        allowed_ = {rect(0, 0, 200, 30), rect(590, 520, 200, 70)};
+    }
+    void report()
+    {
+        for (const std::string& f : failures_)
+            ADD_FAILURE() << f;
+        failures_.clear();
+        failure_count_ = 0;
+        EXPECT_EQ(dry_waits, 0) << "a screen waited for more than the script gave it";
+        dry_waits = 0;
+        last_wait_.clear();
+        last_windows_.clear();
+    }
+};
+
+// After a purchase the shop shows what it shows when opened anew on the
+// same outfit with the credits that are left: nothing of the old numbers
+// stays, however many digits they lose.
+TEST_F(ScreenByScreen, TheShopAfterAPurchaseEqualsTheShopOpenedAnew)
+{
+    const SDL_Rect shop = rect(75, 100, 650, 400);
+    struct row {
+        const char* what;
+        int credits;
+        int outfit_x;                            // the outfit's cell, y 145
+        std::vector<std::pair<int, int>> then;   // clicks after Buy
+        int credits_left;
+    } table[] = {
+        {"10000 to 5500, a digit fewer", 10000, 120, {}, 5500},
+        {"100000 to 95500", 100000, 120, {}, 95500},
+        {"all the credits", 4500, 120, {}, 0},
+        {"a laser into the primary slot", 1000, 195, {{347, 331}}, 0},
+        {"the slot question left with Never mind", 10000, 270, {{397, 358}}, 10000},
+        {"not enough credits", 999, 195, {{399, 346}}, 999},
+    };
+    for (const row& r : table) {
+        doing_ = r.what;
+        player.credits = r.credits;
+        // Bought: the shop as it stands once the purchase is over.
+        script_click(r.outfit_x, 145);
+        script_click(522, 481);  // Buy
+        for (const auto& c : r.then)
+            script_click(c.first, c.second);
+        script_click(705, 116);  // X
+        pixels bought, fresh;
+        on_wait = [&] {
+            screen_wait();
+            if (scripted_events.size() == 2)
+                bought = grab(backbuffer);
+        };
+        upgrade_ship_dialog();
+        EXPECT_EQ(player.credits, r.credits_left) << r.what;
+        // Anew: the same outfit chosen in a shop just opened.
+        script_click(r.outfit_x, 145);
+        script_click(705, 116);
+        on_wait = [&] {
+            screen_wait();
+            if (scripted_events.size() == 2)
+                fresh = grab(backbuffer);
+        };
+        upgrade_ship_dialog();
+        ASSERT_FALSE(bought.empty()) << r.what;
+        ASSERT_FALSE(fresh.empty()) << r.what;
+        difference d = compare(bought, fresh, [&](int x, int y) { return !inside(shop, x, y); });
+        EXPECT_EQ(d.count, 0) << r.what << ": the shop after the purchase differs from a new one: " << d.text();
+        report();
+    }
+}
+
+// A dialog opened by a click is on the screen before the player does
+// anything more, also when the click comes within the text timer's 35 ms
+// of the last redraw (here the clock stands still but for the loops'
+// own sleeps, as for a quick click).
+TEST_F(ScreenByScreen, ADialogOpenedByAQuickClickIsOnTheScreenAtOnce)
+{
+    nx_ticks = [] { return now; };
+    // Every row opens a screen and a dialog on top of it: two windows.
+    int most_windows = 0;
+    on_wait = [&] {
+        screen_wait();
+        int open = 0;
+        for (gui_window* w : in_wins)
+            open += w != nullptr;
+        most_windows = std::max(most_windows, open);
+    };
+    struct row {
+        const char* what;
+        int credits;
+        std::vector<std::pair<int, int>> clicks;
+        std::function<void()> open;
+    } table[] = {
+        {"the shipyard's two questions", 60000,
+         {{192, 80}, {632, 441}, {347, 346}, {347, 346}, {677, 531}},  // Scout, Buy, Yes, Yes, Leave
+         [] { shipyard_dialog(); }},
+        {"the shipyard's question answered No", 60000,
+         {{192, 80}, {632, 441}, {447, 346}, {677, 531}},
+         [] { shipyard_dialog(); }},
+        {"the shop's missing credits", 0,
+         {{120, 145}, {522, 481}, {399, 346}, {705, 116}},  // Scanpod, Buy, Okay, X
+         [] { upgrade_ship_dialog(); }},
+        {"the shop's slot question", 10000,
+         {{195, 145}, {522, 481}, {447, 331}, {705, 116}},  // Arcbeam, Buy, Secondary, X
+         [] { upgrade_ship_dialog(); }},
+        {"the options' notice", 0,
+         {{402, 191}, {399, 331}, {352, 401}},  // Audio Options, Okay, Leave Menu
+         [] { options(1); }},
+        {"the landing screen's shop", 10000,
+         {{608, 216}, {705, 116}, {417, 506}},  // Upgrades, X, Leave Haven
+         [] {
+             load_planets(apply_game_path("data/planets.nsf"));
+             for (int i = 0; i < num_planets; ++i)
+                 if (!std::strcmp(planets[i].name, "Haven"))
+                     player.selected_planet = i;
+             const planet_record& haven = planets[player.selected_planet];
+             player.ship->x = haven.x + haven.image->w / 2;
+             player.ship->y = haven.y + haven.image->h / 2;
+             toggle_land();
+         }},
+    };
+    for (const row& r : table) {
+        doing_ = r.what;
+        player.credits = r.credits;
+        for (const auto& c : r.clicks)
+            script_click(c.first, c.second);
+        most_windows = 0;
+        r.open();
+        EXPECT_EQ(most_windows, 2) << r.what;
+        report();
+    }
 }
 
 } // namespace

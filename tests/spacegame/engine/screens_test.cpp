@@ -5,8 +5,11 @@
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -158,6 +161,121 @@ TEST_F(Screens, RebindingKeysWritesTheFile)
     EXPECT_EQ(bytes[12], 27);
     for (gui_window* w : in_wins)
         EXPECT_EQ(w, nullptr);
+}
+
+// The lit pixels of a picture, cropped to their bounds: equal masks are
+// the same text wherever it stands.
+struct lit_mask {
+    int w = 0, h = 0;
+    std::vector<bool> lit;
+    bool operator==(const lit_mask& o) const { return w == o.w && h == o.h && lit == o.lit; }
+};
+
+template <typename Lit>
+lit_mask crop_lit(int w, int h, Lit is_lit)
+{
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (is_lit(x, y)) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    lit_mask m;
+    if (x1 < 0)
+        return m;
+    m.w = x1 - x0 + 1;
+    m.h = y1 - y0 + 1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            m.lit.push_back(is_lit(x, y));
+    return m;
+}
+
+// A text as the font renders it whole, nothing cut.
+lit_mask whole_text(TTF_Font* font, const char* text)
+{
+    SDL_Surface* s = render_text(font, text);
+    if (!s)
+        return lit_mask();
+    SDL_LockSurface(s);
+    lit_mask m = crop_lit(s->w, s->h, [&](int x, int y) {
+        return static_cast<Uint8*>(s->pixels)[y * s->pitch + x] != s->format->colorkey;
+    });
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return m;
+}
+
+TEST_F(Screens, EveryKeyNameShowsWholeInsideItsBox)
+{
+    // The sixteen boxes, row by row: left column at x 350, right at 515.
+    const int left[8] = {KEY_ROTATE_LEFT, KEY_ROTATE_RIGHT, KEY_THRUST, KEY_PRIMARY,
+                         KEY_SECONDARY,   KEY_BOOSTER,      KEY_NAV_MAP, KEY_HAIL};
+    const int right[8] = {KEY_CYCLE_TARGET, KEY_NEAREST_TARGET, KEY_SELECT,       KEY_QUIT,
+                          KEY_LAND,         KEY_BOARD,          KEY_TOGGLE_AUDIO, KEY_SCREENSHOT};
+    struct box {
+        int binding;
+        SDL_Rect r;
+    };
+    std::vector<box> boxes;
+    for (int row = 0; row < 8; ++row) {
+        Sint16 y = static_cast<Sint16>(205 + 16 * row);
+        boxes.push_back({left[row], SDL_Rect{350, y, 60, 15}});
+        boxes.push_back({right[row], SDL_Rect{515, y, 60, 15}});
+    }
+    // The defaults ("Up", "Spacebar", "Escape", "Q" ...), then every key
+    // that has a name, sixteen at a time.
+    std::vector<std::vector<int>> screens;
+    set_default_keybindings();
+    screens.emplace_back();
+    for (const box& b : boxes)
+        screens.back().push_back(keys[b.binding]);
+    for (int code = 0; code < SDLK_LAST; ++code) {
+        if (!get_key_name(code))
+            continue;
+        if (screens.size() == 1 || screens.back().size() == boxes.size())
+            screens.emplace_back();
+        screens.back().push_back(code);
+    }
+    ASSERT_GT(screens.size(), 2u);
+    int names_checked = 0;
+    for (const std::vector<int>& codes : screens) {
+        set_default_keybindings();
+        for (size_t i = 0; i < codes.size(); ++i)
+            keys[boxes[i].binding] = codes[i];
+        SDL_FillRect(backbuffer, nullptr, 0);
+        std::vector<Uint32> shown;
+        nxtest::on_wait = [&] {
+            if (!shown.empty())
+                return;
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x)
+                    shown.push_back(getpixel(backbuffer, x, y));
+        };
+        nxtest::script_click(400, 367);  // Done
+        config_controls();
+        nxtest::on_wait = nullptr;
+        ASSERT_FALSE(shown.empty());
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const char* name = get_key_name(codes[i]);
+            const SDL_Rect& r = boxes[i].r;
+            SCOPED_TRACE(std::string("\"") + name + "\" in the box at " + std::to_string(r.x) + "," +
+                         std::to_string(r.y));
+            lit_mask in_box = crop_lit(r.w, r.h, [&](int x, int y) { return shown[(r.y + y) * 800 + r.x + x] != 0; });
+            // What the box shows is the whole name in one of the toolkit's
+            // fonts: no row or column of a glyph cut away.
+            bool whole = false;
+            for (TTF_Font* f : {gui_font_small, gui_font, gui_font_large})
+                whole |= in_box == whole_text(f, name);
+            EXPECT_TRUE(whole) << in_box.w << "x" << in_box.h << " pixels lit";
+            ++names_checked;
+        }
+    }
+    EXPECT_GE(names_checked, 16 + 40);
+    EXPECT_EQ(nxtest::dry_waits, 0);
 }
 
 TEST_F(Screens, TheCreditsRunOnceEveryFourAndAHalfSeconds)
