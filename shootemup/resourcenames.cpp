@@ -96,8 +96,8 @@ const std::string FN_ITEM_IMAGES[11] = {
     "./images/itemHeatseeker.bmp",
     "./images/itemNuke.bmp",
     "./images/itemDeflector.bmp",
-    "./images/itemEnergyBeam.bmp",
     "./images/itemLaser.bmp",
+    "./images/itemEnergyBeam.bmp",
 };
 
 const std::string FN_TITLE_IMAGE = "./images/gorlaxintro.bmp";

@@ -1,7 +1,8 @@
 // Plays an arcade game of gorlax on a private X server with real key
 // events: the fighter dies, the game-over screen is photographed, a name is
 // typed into the high scores; a second start leaves the table alone and
-// opens and closes the key and info screens from the main menu.
+// opens and closes the key and info screens from the main menu; the info
+// screen shows each item's own icon.
 #include "harness/tempdir.h"
 #include "harness/xvfb.h"
 #include "xvfbgame.h"
@@ -17,6 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include <SDL/SDL.h>
+#include <cstring>
 
 namespace {
 
@@ -197,6 +201,87 @@ TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
         EXPECT_EQ(game.output().find("Creating the highscore..."), std::string::npos);
     }
     EXPECT_EQ(vntest::readFile(table), afterGame);
+}
+
+// An image file's ink (all but the colour key) as 0xRRGGBB, key pixels as
+// -1, row by row.
+std::vector<long> imageInk(const std::string& file, int& w, int& h)
+{
+    std::vector<long> ink;
+    SDL_Surface* s = SDL_LoadBMP(file.c_str());
+    if (!s)
+        return ink;
+    w = s->w;
+    h = s->h;
+    SDL_LockSurface(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+            Uint32 raw = 0;
+            memcpy(&raw, p, s->format->BytesPerPixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(raw, s->format, &r, &g, &b);
+            const long rgb = long(r) << 16 | long(g) << 8 | b;
+            ink.push_back(rgb == 0xFF00FF ? -1 : rgb);
+        }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return ink;
+}
+
+// Whether the window shows the image's ink with its centre at (x, y).
+bool showsImage(unsigned long window, const std::string& file, int x, int y)
+{
+    int w = 0, h = 0;
+    const std::vector<long> ink = imageInk(file, w, h);
+    const std::vector<unsigned long> shown = grab(window, x - w / 2, y - h / 2, w, h);
+    if (ink.empty() || shown.size() != ink.size())
+        return false;
+    for (size_t i = 0; i < ink.size(); ++i)
+        if (ink[i] >= 0 && shown[i] != (unsigned long)ink[i])
+            return false;
+    return true;
+}
+
+struct IconCase {
+    const char* page;
+    int downs; // from the entry before
+    const char* image;
+    int x, y; // the icon's centre
+};
+
+TEST_F(GorlaxArcade, TheEnergyBeamAndTheHeavyLaserShowTheirOwnIcons)
+{
+    const IconCase cases[] = {
+        {"Light Fighter's list, Energy Beam", 0, "itemEnergyBeam", 270, 240 + 30 * 7},
+        {"Heavy Fighter's list, Heavy Laser", 1, "itemLaser", 270, 240 + 30 * 5},
+        {"Energy Beam", 9, "itemEnergyBeam", 270, 50},
+        {"Heavy Laser", 1, "itemLaser", 270, 50},
+    };
+    GameRun game(dir.path(), dir.file("stdout.txt"));
+    if (!game.window)
+        FAIL() << "no gorlax window; output:\n" << game.output();
+    const unsigned long w = game.window;
+    Xdo xdo(w);
+    ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
+    for (int i = 0; i < 4; ++i)
+        xdo.key("Down", 50);
+    xdo.key("Return", 100); // Infoscreen: the green divider at x 250
+    ASSERT_TRUE(waitFor([&] {
+        const auto p = grab(w, 250, 470, 1, 1);
+        return !p.empty() && p[0] == 0x00FF00;
+    })) << "no info screen";
+    for (const IconCase& c : cases) {
+        for (int i = 0; i < c.downs; ++i)
+            xdo.key("Down", 50);
+        EXPECT_TRUE(waitFor([&] { return showsImage(w, dir.file(std::string("images/") + c.image + ".bmp"), c.x, c.y); }))
+            << c.page << " does not show " << c.image;
+        saveScreenshot(w, std::string(GORLAX_SHOT_DIR "/gorlax_info_") + c.image + "_" + std::to_string(c.y) + ".bmp");
+    }
+    xdo.key("Escape", 200);
+    xdo.key("Escape", 100);
+    ASSERT_TRUE(game.ended()) << game.output();
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.output();
 }
 
 } // namespace

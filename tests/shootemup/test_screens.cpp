@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -700,6 +701,73 @@ TEST_F(ScreensTest, InfoPagesHoldTheirItemsHoweverOftenDrawn)
     EXPECT_EQ(info->getChoice(), 14) << "Up wraps to the last entry";
     info->draw();
     EXPECT_EQ(infoItems->getNrItems(), 0u);
+}
+
+// The image of each item as its name tells, whatever the code's lists say.
+const std::map<std::string, std::string> itemImageOf = {
+    {"Primary Weapon Upgrade", "itemPrimaryUpgrade"},
+    {"Machine Gun", "itemMachineGun"},
+    {"Machinegun", "itemMachineGun"},
+    {"Double Dumbfire Rocket", "itemDumbfireDouble"},
+    {"Double Dumbfire", "itemDumbfireDouble"},
+    {"Kick-Ass Rocket", "itemKickAssRocket"},
+    {"Hellfire Rocket", "itemHellfire"},
+    {"Heatseaker Rocket", "itemHeatseeker"},
+    {"Heatseeker", "itemHeatseeker"},
+    {"The Great Nuke", "itemNuke"},
+    {"Energyweapon Deflector", "itemDeflector"},
+    {"Energy Beam", "itemEnergyBeam"},
+    {"Heavy Laser", "itemLaser"},
+    {"Health Powerup", "itemHealth"},
+};
+
+// Whether the picture's ink (all but the colour key) is on the screen with
+// its centre at (x, y).
+bool showsPicture(SDL_Surface* screen, const std::string& file, int x, int y)
+{
+    SDL_Surface* image = SDL_LoadBMP(file.c_str());
+    if (!image)
+        return false;
+    const int left = x - image->w / 2, top = y - image->h / 2;
+    int differing = 0, ink = 0;
+    for (int py = 0; py < image->h; ++py)
+        for (int px = 0; px < image->w; ++px) {
+            const Uint32 p = pixelAt(image, px, py);
+            if (p == 0xFF00FFu)
+                continue;
+            ++ink;
+            differing += pixelAt(screen, left + px, top + py) != p ? 1 : 0;
+        }
+    SDL_FreeSurface(image);
+    return ink > 0 && differing == 0;
+}
+
+TEST_F(ScreensTest, EachItemIconIsTheImageOfTheItemItsPageNames)
+{
+    std::vector<PlacedText> placed;
+    BitmapFont::setPlacementLog(&placed);
+    start();
+    InfoScreen* info = controller->getMainMenu()->getInfoScreen();
+    int icons = 0;
+    for (int page = 0; page <= 12; ++page) {
+        placed.clear();
+        info->draw();
+        // The item pages' titles at (300, 40), the fighter pages' list
+        // labels at (300, 230 + 30 k); each icon's centre 30 pixels left and
+        // 10 below the text's top.
+        for (const PlacedText& t : placed) {
+            if (t.left != 300 || (t.top != 40 && (page > 1 || t.top < 230)))
+                continue;
+            SCOPED_TRACE("page " + std::to_string(page) + ": " + t.text);
+            ASSERT_EQ(itemImageOf.count(t.text), 1u);
+            EXPECT_TRUE(showsPicture(currentScreen(), "./images/" + itemImageOf.at(t.text) + ".bmp", 270, t.top + 10));
+            ++icons;
+        }
+        push({keyEvent(SDLK_DOWN, true)});
+        info->handleEvents();
+    }
+    BitmapFont::setPlacementLog(nullptr);
+    EXPECT_EQ(icons, 8 + 6 + 11);
 }
 
 TEST_F(ScreensTest, InfoScreenVisitsStartOnTheFirstEntryAndEscapeLeavesFromAny)
