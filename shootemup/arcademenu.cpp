@@ -8,6 +8,7 @@
 #include "options.h"
 #include "resourcenames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,13 @@ bool isPoints(const std::string& text)
     return digit < text.size() && text[digit] >= '0' && text[digit] <= '9';
 }
 
+// A row's points. A number past the int range is read as the end of the
+// range on its side, so that the row keeps its place in the order.
+bool readPoints(const Options& table, int row, int& points)
+{
+    return table.getClampedInt(pointsKey(row), points);
+}
+
 // A table holds at least one of its rows: a name, or points that are a
 // number. Anything else in the file's place (random bytes, another file)
 // is no table.
@@ -58,9 +66,7 @@ bool holdsARow(const Options& table)
 {
     for (int row = 1; row <= 10; ++row) {
         std::string text;
-        int points = 0;
-        if (table.exist(nameKey(row))
-            || (table.getString(pointsKey(row), text) && isPoints(text) && table.getInt(pointsKey(row), points)))
+        if (table.exist(nameKey(row)) || (table.getString(pointsKey(row), text) && isPoints(text)))
             return true;
     }
     return false;
@@ -96,42 +102,76 @@ ArcadeMenu::ArcadeMenu(SDL_Surface*)
     sampleAlarm = mixer.loadSample(FN_SOUND_ARCADE_ALARM, 60);
     choice = 0;
     player1LightFighter = true;
+    fontNotice = new BitmapFont(FN_FONT_NOTICE);
+    fontNoticeSmall = new BitmapFont(FN_FONT_NOTICE_SMALL);
     nameRow = 0;
-    tableSaved = true;
+    keepAsideBeforeSave = false;
 
     highscore = new Options(FN_HIGHSCORE);
-    if (!holdsARow(*highscore) && hasContent(FN_HIGHSCORE))
-        setAsideDamagedTable();
+    // The default table must not be written over a file that still holds
+    // something, nor a save drop lines it could not read: one broken line
+    // would cost the player the whole table.
+    if (hasContent(FN_HIGHSCORE)) {
+        if (!holdsARow(*highscore))
+            setAsideDamagedTable("holds no scores");
+        else if (!highscore->exist(pointsKey(1)))
+            setAsideDamagedTable("lacks the points of its first row");
+        else if (highscore->getUnreadLines() > 0)
+            keepAsideBeforeSave = true;
+    }
     if (!highscore->exist(pointsKey(1))) {
         std::cout << "Creating the highscore..." << std::endl;
         for (int row = 1; row <= 10; ++row) {
             highscore->setString(defaultTable[row - 1].name, nameKey(row));
             highscore->setInt(defaultTable[row - 1].points, pointsKey(row));
         }
+        // A failure is told on standard output; the table screen speaks
+        // of it only once a score is lost.
         saveTable();
     }
 }
 
-void ArcadeMenu::setAsideDamagedTable()
+void ArcadeMenu::setAsideDamagedTable(const char* damage)
 {
     // Its junk would otherwise be read and written back with every score;
     // renamed, not deleted, in case it is something the player wants back.
     const std::string keptAs = setAsideName(FN_HIGHSCORE);
     if (rename(FN_HIGHSCORE.c_str(), keptAs.c_str()) == 0) {
-        std::cout << "The high-score file " << FN_HIGHSCORE << " holds no scores: it is kept as " << keptAs
+        std::cout << "The high-score file " << FN_HIGHSCORE << " " << damage << ": it is kept as " << keptAs
                   << " and a new table is started." << std::endl;
     } else {
-        std::cout << "The high-score file " << FN_HIGHSCORE << " holds no scores and cannot be set aside ("
-                  << strerror(errno) << "): it is left alone, and the scores of this run are not saved." << std::endl;
-        tableSaved = false;
+        const char* reason = strerror(errno);
+        std::cout << "The high-score file " << FN_HIGHSCORE << " " << damage << " and cannot be set aside ("
+                  << reason << "): it is left alone, and the scores of this run are not saved." << std::endl;
+        cannotSave = FN_HIGHSCORE + " cannot be set aside: " + reason;
     }
     highscore->clear();
 }
 
-void ArcadeMenu::saveTable()
+std::string ArcadeMenu::saveTable()
 {
-    if (tableSaved)
-        highscore->saveFile(FN_HIGHSCORE);
+    if (!cannotSave.empty())
+        return cannotSave;
+    if (keepAsideBeforeSave) {
+        // A second name for the file as it is: the save then replaces only
+        // the table's name, and the lines it could not read stay there.
+        const std::string keptAs = setAsideName(FN_HIGHSCORE);
+        const bool linked = link(FN_HIGHSCORE.c_str(), keptAs.c_str()) == 0;
+        if (!linked && errno != ENOENT) {
+            const std::string failure = keptAs + ": " + strerror(errno);
+            std::cout << "The high-score file " << FN_HIGHSCORE
+                      << " has lines that cannot be read and cannot be kept as " << failure
+                      << ": the table is not saved." << std::endl;
+            return failure;
+        }
+        if (linked)
+            std::cout << "The high-score file " << FN_HIGHSCORE << " has lines that cannot be read: it is kept as "
+                      << keptAs << " before the table is saved." << std::endl;
+        keepAsideBeforeSave = false;
+    }
+    if (highscore->saveFile(FN_HIGHSCORE) != 0)
+        return highscore->getSaveFailure();
+    return std::string();
 }
 
 ArcadeMenu::~ArcadeMenu()
@@ -141,6 +181,8 @@ ArcadeMenu::~ArcadeMenu()
     delete highscore;
     delete fontWhite;
     delete fontLightBlue;
+    delete fontNotice;
+    delete fontNoticeSmall;
 }
 
 void ArcadeMenu::run(GameState* gameState, int points)
@@ -163,13 +205,13 @@ void ArcadeMenu::insertHighscore(int points)
     if (points < 0)
         return;
     int last = -1;
-    highscore->getInt(pointsKey(10), last);
+    readPoints(*highscore, 10, last);
     if (points < last)
         return;
     int newRow = 0;
     for (int row = 1; row <= 10 && newRow == 0; ++row) {
         int rowPoints = -1;
-        highscore->getInt(pointsKey(row), rowPoints);
+        readPoints(*highscore, row, rowPoints);
         if (rowPoints <= points)
             newRow = row;
     }
@@ -186,7 +228,9 @@ void ArcadeMenu::insertHighscore(int points)
         highscore->setString("? ? ? ?", nameKey(newRow));
         enterName(newRow);
     }
-    saveTable();
+    // Shown under the table until a save works: the table on the screen is
+    // not the one a restart would show.
+    scoreNotSaved = saveTable();
 }
 
 std::string ArcadeMenu::rowText(int row) const
@@ -197,7 +241,7 @@ std::string ArcadeMenu::rowText(int row) const
     int points = 0;
     for (int i = 1; i <= row; ++i) {
         highscore->getString(nameKey(i), name);
-        highscore->getInt(pointsKey(i), points);
+        readPoints(*highscore, i, points);
     }
     return toText(row) + ". " + name + ": " + toText(points);
 }
@@ -221,6 +265,14 @@ void ArcadeMenu::draw()
     fontWhite->drawString(screen, 50, 270, "Player 1", 0);
     drawShipChoice(screen, fontLightBlue, 100, player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1,
                    "Press \"1\"");
+    if (!scoreNotSaved.empty()) {
+        fontNotice->drawString(screen, 230, 425, "The score could not be saved:", 0);
+        // Below the entries, left-aligned with them; a long reason starts
+        // further left rather than run off the screen.
+        const int width = int(scoreNotSaved.size()) * fontNoticeSmall->getCharWidth();
+        const int x = std::max(5, std::min(230, screen->w - 5 - width));
+        fontNoticeSmall->drawString(screen, x, 452, scoreNotSaved, 0);
+    }
     SDL_Flip(screen);
 }
 

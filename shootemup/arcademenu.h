@@ -29,6 +29,9 @@ public:
     // The row text as drawn, "i. NAME: POINTS", missing values filled in as
     // the table is shown.
     std::string rowText(int row) const;
+    // What the table screen says under the entries while the last score is
+    // not on the disk: the file that failed and why; empty when saved.
+    const std::string& getScoreNotSaved() const { return scoreNotSaved; }
 
 private:
     void enterName(int row);
@@ -38,10 +41,13 @@ private:
     void drawRows(SDL_Surface* screen, int highlightedRow);
     // The table with the row being named and the request for the name.
     void drawNameEntry(SDL_Surface* screen);
-    // A file that holds no row of a table is renamed out of the way and an
-    // empty table takes its place.
-    void setAsideDamagedTable();
-    void saveTable();
+    // A file that holds no row of a table, or whose first row lost its
+    // points, is renamed out of the way and an empty table takes its place.
+    // damage: what is wrong with it, as the message says it.
+    void setAsideDamagedTable(const char* damage);
+    // Empty when the table is on the disk; else the file that failed and
+    // why.
+    std::string saveTable();
 
     SDL_Surface* arcadeLogo;
     SDL_Surface* menuIcon;
@@ -49,15 +55,24 @@ private:
     SDL_Surface* heavyFighterIcon1;
     BitmapFont* fontWhite;
     BitmapFont* fontLightBlue;
+    BitmapFont* fontNotice;
+    BitmapFont* fontNoticeSmall;
     Options* highscore;
     int choice;
     int sampleChoose;
     int sampleAlarm;
     bool player1LightFighter;
     int nameRow;
-    // False when a damaged file could not be set aside: it is left as it is
-    // and the scores of this run stay in memory.
-    bool tableSaved;
+    // Why nothing is saved in this run: a damaged file could not be set
+    // aside, so it is left as it is and the scores stay in memory. Empty
+    // when saves are made.
+    std::string cannotSave;
+    // The file has lines that cannot be read: it gets a second name before
+    // the first save drops them.
+    bool keepAsideBeforeSave;
+    // Why the last score could not be saved, as the table screen says it;
+    // empty once a save has worked.
+    std::string scoreNotSaved;
 };
 
 extern const char* const arcadeMenuEntries[2];

@@ -1,8 +1,10 @@
 #include "options.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
@@ -12,7 +14,7 @@ namespace {
 // The number atoi and atoll read from the start of a value: white space,
 // a sign, the digits up to the first other character; 0 without digits.
 // False when the digits pass the 64-bit range, where those functions have
-// no defined result.
+// no defined result; the value is then the end of the range on its side.
 bool leadingNumber(const std::string& text, long long& value)
 {
     size_t i = 0;
@@ -26,12 +28,16 @@ bool leadingNumber(const std::string& text, long long& value)
     long long sum = 0;
     for (; i < text.size() && isdigit(static_cast<unsigned char>(text[i])); ++i) {
         const int digit = text[i] - '0';
-        if (sum < (LLONG_MIN + digit) / 10)
+        if (sum < (LLONG_MIN + digit) / 10) {
+            value = negative ? LLONG_MIN : LLONG_MAX;
             return false;
+        }
         sum = sum * 10 - digit;
     }
-    if (!negative && sum == LLONG_MIN)
+    if (!negative && sum == LLONG_MIN) {
+        value = LLONG_MAX;
         return false;
+    }
     value = negative ? sum : -sum;
     return true;
 }
@@ -56,8 +62,11 @@ Options::Options(const std::string& name)
         if (line.empty() || line[0] == '#')
             continue;
         const std::string::size_type pos = line.find('=');
-        if (pos == std::string::npos)
+        if (pos == std::string::npos) {
+            if (line.find_first_not_of(" \t\r") != std::string::npos)
+                ++unreadLines;
             continue;
+        }
         entries[line.substr(0, pos)] = line.substr(pos + 1);
     }
 }
@@ -78,23 +87,40 @@ int Options::saveFile(const std::string& name)
     const std::string temp = fileName + ".tmp";
     FILE* out = fopen(temp.c_str(), "w");
     if (!out) {
-        std::cout << "Options::saveFile(): error while opening file " << fileName << std::endl;
+        saveFailure = temp + ": " + strerror(errno);
+        std::cout << "Options::saveFile(): error while opening file " << saveFailure << std::endl;
         return -1;
     }
-    bool written = true;
+    // The first failure's reason: later calls on a failed stream may set
+    // errno to something else.
+    int error = 0;
+    const auto check = [&error](bool ok) {
+        if (!ok && error == 0)
+            error = errno != 0 ? errno : EIO;
+    };
+    errno = 0;
     for (const auto& entry : entries) {
-        written = written && fwrite(entry.first.data(), 1, entry.first.size(), out) == entry.first.size()
-            && fputc('=', out) != EOF && fwrite(entry.second.data(), 1, entry.second.size(), out) == entry.second.size()
-            && fputc('\n', out) != EOF;
+        if (error != 0)
+            break;
+        check(fwrite(entry.first.data(), 1, entry.first.size(), out) == entry.first.size()
+              && fputc('=', out) != EOF && fwrite(entry.second.data(), 1, entry.second.size(), out) == entry.second.size()
+              && fputc('\n', out) != EOF);
     }
-    written = fflush(out) == 0 && written;
-    written = fsync(fileno(out)) == 0 && written;
-    written = fclose(out) == 0 && written;
-    if (!written || rename(temp.c_str(), fileName.c_str()) != 0) {
+    check(fflush(out) == 0);
+    check(fsync(fileno(out)) == 0);
+    check(fclose(out) == 0);
+    std::string failed = temp;
+    if (error == 0 && rename(temp.c_str(), fileName.c_str()) != 0) {
+        error = errno;
+        failed = fileName;
+    }
+    if (error != 0) {
         unlink(temp.c_str());
-        std::cout << "Options::saveFile(): error while closing file " << fileName << std::endl;
+        saveFailure = failed + ": " + strerror(error);
+        std::cout << "Options::saveFile(): error while closing file " << saveFailure << std::endl;
         return -2;
     }
+    saveFailure.clear();
     return 0;
 }
 
@@ -119,10 +145,23 @@ bool Options::getInt(const std::string& key, int& value) const
         return false;
     long long number = 0;
     if (!leadingNumber(it->second, number) || number < INT_MIN || number > INT_MAX) {
-        refuse(key, it->second);
+        reportOutOfRange(key, it->second);
         return false;
     }
     value = int(number);
+    return true;
+}
+
+bool Options::getClampedInt(const std::string& key, int& value) const
+{
+    auto it = entries.find(key);
+    if (it == entries.end())
+        return false;
+    long long number = 0;
+    const bool inRange = leadingNumber(it->second, number) && number >= INT_MIN && number <= INT_MAX;
+    value = number < INT_MIN ? INT_MIN : number > INT_MAX ? INT_MAX : int(number);
+    if (!inRange)
+        reportOutOfRange(key, it->second, std::to_string(value) + " is used");
     return true;
 }
 
@@ -133,21 +172,21 @@ bool Options::getUInt(const std::string& key, unsigned int& value) const
         return false;
     long long number = 0;
     if (!leadingNumber(it->second, number)) {
-        refuse(key, it->second);
+        reportOutOfRange(key, it->second);
         return false;
     }
     value = static_cast<unsigned int>(number);
     return true;
 }
 
-void Options::refuse(const std::string& key, const std::string& text) const
+void Options::reportOutOfRange(const std::string& key, const std::string& text, const std::string& instead) const
 {
     // Once per key: the screens look their values up at every frame.
-    if (!refusedKeys.insert(key).second)
+    if (!reportedKeys.insert(key).second)
         return;
     const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
-    std::cout << "Options: " << fileName << ": value " << shown << " of " << key
-              << " is out of range, the default is kept" << std::endl;
+    std::cout << "Options: " << fileName << ": value " << shown << " of " << key << " is out of range, " << instead
+              << std::endl;
 }
 
 bool Options::setString(const std::string& value, const std::string& key)

@@ -14,12 +14,21 @@ public:
     // writing it fails. The old file is replaced only by a complete new one,
     // on the disk before it takes the file's name.
     int saveFile(const std::string& fileName);
+    // Why the last save failed: the file that failed and the system's
+    // reason ("./cfg/f.tmp: Permission denied"); empty after a save that
+    // worked.
+    const std::string& getSaveFailure() const { return saveFailure; }
 
     bool exist(const std::string& key) const;
     bool getString(const std::string& key, std::string& value) const;
     // The value as atoi reads it. A number past the int range is refused
-    // with a message, as a missing key: the caller keeps its default.
+    // with a message (once per key), as a missing key: the caller keeps its
+    // default.
     bool getInt(const std::string& key, int& value) const;
+    // The same, but a number past the int range reads as the end of the
+    // range on its side, with the same message once: for values that are
+    // ranked, where the default would put them in the wrong place.
+    bool getClampedInt(const std::string& key, int& value) const;
     // The low 32 bits of the value as atoll reads it; refused past 64 bits.
     bool getUInt(const std::string& key, unsigned int& value) const;
     // The value comes first, the key second.
@@ -31,11 +40,17 @@ public:
     void clear() { entries.clear(); }
 
     const std::string& getFileName() const { return fileName; }
+    // Lines of the file read that are neither entries, comments nor blank:
+    // what a save would drop without a trace.
+    int getUnreadLines() const { return unreadLines; }
 
 private:
-    void refuse(const std::string& key, const std::string& text) const;
+    void reportOutOfRange(const std::string& key, const std::string& text,
+                          const std::string& instead = "the default is kept") const;
 
     std::map<std::string, std::string> entries;
     std::string fileName;
-    mutable std::set<std::string> refusedKeys;
+    std::string saveFailure;
+    int unreadLines = 0;
+    mutable std::set<std::string> reportedKeys;
 };

@@ -96,8 +96,8 @@ const std::string FN_ITEM_IMAGES[11] = {
     "./images/itemHeatseeker.bmp",
     "./images/itemNuke.bmp",
     "./images/itemDeflector.bmp",
-    "./images/itemEnergyBeam.bmp",
     "./images/itemLaser.bmp",
+    "./images/itemEnergyBeam.bmp",
 };
 
 const std::string FN_TITLE_IMAGE = "./images/gorlaxintro.bmp";
@@ -143,6 +143,8 @@ const std::string FN_FONT_SETTINGS_HIGHLIGHTED = "./images/font-20lightblue.bmp"
 const std::string FN_FONT_SETTINGS_SMALL = "./images/font-14white.bmp";
 const std::string FN_FONT_SETTINGS_SMALL_BLUE = "./images/font-14lightblue.bmp";
 const std::string FN_FONT_SETTINGS_SMALL_HIGHLIGHTED = "./images/font-14red.bmp";
+const std::string FN_FONT_NOTICE = "./images/font-20red.bmp";
+const std::string FN_FONT_NOTICE_SMALL = "./images/font-14red.bmp";
 
 const std::string FN_SETTINGS_BLUE = "./images/bluePlain.bmp";
 const std::string FN_SETTINGS_WHITE = "./images/whitePlain.bmp";

@@ -90,6 +90,9 @@ extern const std::string FN_FONT_SETTINGS_HIGHLIGHTED;
 extern const std::string FN_FONT_SETTINGS_SMALL;
 extern const std::string FN_FONT_SETTINGS_SMALL_BLUE;
 extern const std::string FN_FONT_SETTINGS_SMALL_HIGHLIGHTED;
+// A notice that something went wrong, and the line below it that says what.
+extern const std::string FN_FONT_NOTICE;
+extern const std::string FN_FONT_NOTICE_SMALL;
 
 extern const std::string FN_SETTINGS_BLUE;
 extern const std::string FN_SETTINGS_WHITE;

@@ -1,7 +1,10 @@
 // Plays an arcade game of gorlax on a private X server with real key
 // events: the fighter dies, the game-over screen is photographed, a name is
 // typed into the high scores; a second start leaves the table alone and
-// opens and closes the key and info screens from the main menu.
+// opens and closes the key and info screens from the main menu. A score
+// that cannot be saved (read-only cfg/, a file-size limit) is told on the
+// table screen while the game plays on; the info screen shows each item's
+// own icon.
 #include "harness/tempdir.h"
 #include "harness/xvfb.h"
 #include "xvfbgame.h"
@@ -17,6 +20,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include <SDL/SDL.h>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,20 +83,57 @@ bool lit(unsigned long window, int x, int y, int w, int h)
     return anyLit(grab(window, x, y, w, h));
 }
 
-TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
+// Arcade difficulty: many weak enemies that fire often, a fighter that one
+// hit destroys.
+const char* const deadlyArcade =
+    "GENERATE_ENEMY_DELAY=100\nGENERATE_ENEMY_RAND_DELAY=200\nGENERATE_FORMATION_DELAY=1000000\n"
+    "ENEMY_APPEAR_CHANCE_FIGHTER=1\nENEMY_APPEAR_CHANCE_BOMBER=0\nENEMY_APPEAR_CHANCE_TURRET=0\n"
+    "FIGHTER_HITPOINTS=1\nENEMY_COOLDOWN_FIGHTER=1000\nENEMY_RAND_WAIT_FIGHTER=1000\n"
+    "LIGHT_FIGHTER_MAX_SHIELD=1\nLIGHT_FIGHTER_MAX_DAMAGE=1\nHEAVY_FIGHTER_MAX_SHIELD=1\n"
+    "HEAVY_FIGHTER_MAX_DAMAGE=1\n";
+
+// One champion above nine rows of nothing: any score enters at row 2.
+std::string championTable()
 {
-    // Arcade difficulty: many weak enemies that fire often, a fighter that
-    // one hit destroys.
-    dir.write("cfg/gorlaxDifficulty4.cfg",
-              "GENERATE_ENEMY_DELAY=100\nGENERATE_ENEMY_RAND_DELAY=200\nGENERATE_FORMATION_DELAY=1000000\n"
-              "ENEMY_APPEAR_CHANCE_FIGHTER=1\nENEMY_APPEAR_CHANCE_BOMBER=0\nENEMY_APPEAR_CHANCE_TURRET=0\n"
-              "FIGHTER_HITPOINTS=1\nENEMY_COOLDOWN_FIGHTER=1000\nENEMY_RAND_WAIT_FIGHTER=1000\n"
-              "LIGHT_FIGHTER_MAX_SHIELD=1\nLIGHT_FIGHTER_MAX_DAMAGE=1\nHEAVY_FIGHTER_MAX_SHIELD=1\n"
-              "HEAVY_FIGHTER_MAX_DAMAGE=1\n");
-    // One champion above nine rows of nothing: any score enters at row 2.
     std::string seeded = "NAME_1=CHAMP\nPOINTS_1=100000\n";
     for (int i = 2; i <= 10; ++i)
         seeded += "NAME_" + std::to_string(i) + "=LOW\nPOINTS_" + std::to_string(i) + "=0\n";
+    return seeded;
+}
+
+// Pixels of the notice's red font where the table screen says a score
+// was not saved: below the entries, right of the fighter choice.
+int noticePixels(unsigned long window)
+{
+    int n = 0;
+    for (unsigned long p : grab(window, 160, 420, 480, 50))
+        n += p == 0xDC2828 ? 1 : 0;
+    return n;
+}
+
+// From the main menu to the arcade menu, FIGHT, and on until the fighter
+// dies: the game-over screen is up when it returns.
+void playArcadeUntilDeath(GameRun& game, Xdo& xdo)
+{
+    const unsigned long w = game.window;
+    ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
+    xdo.key("Down", 50);
+    xdo.key("Down", 50);
+    xdo.key("Return", 100); // Arcade
+    // The arcade menu: "Player 1" beside the rows, no notice under them.
+    ASSERT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << game.output();
+    EXPECT_EQ(noticePixels(w), 0) << "a notice before any score";
+    xdo.key("Return", 100); // FIGHT: the game starts paused
+    ASSERT_TRUE(waitFor([&] { return lit(w, 0, 440, 10, 40); }));
+    xdo.key("space", 100); // any key resumes
+    ASSERT_TRUE(waitFor([&] { return game.output().find("Frames/sec : ") != std::string::npos; }, 40000))
+        << "the fighter did not die:\n" << game.output();
+}
+
+TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
+{
+    dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    const std::string seeded = championTable();
     dir.write("cfg/highscore.dat", seeded);
     const std::string table = dir.file("cfg/highscore.dat");
 
@@ -98,17 +143,8 @@ TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
             FAIL() << "no gorlax window; output:\n" << game.output();
         const unsigned long w = game.window;
         Xdo xdo(w);
-        ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
-        xdo.key("Down", 50);
-        xdo.key("Down", 50);
-        xdo.key("Return", 100); // Arcade
-        // The arcade menu: "Player 1" beside the rows.
-        ASSERT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << game.output();
-        xdo.key("Return", 100); // FIGHT: the game starts paused
-        ASSERT_TRUE(waitFor([&] { return lit(w, 0, 440, 10, 40); }));
-        xdo.key("space", 100); // any key resumes
-        ASSERT_TRUE(waitFor([&] { return game.output().find("Frames/sec : ") != std::string::npos; }, 40000))
-            << "the fighter did not die:\n" << game.output();
+        playArcadeUntilDeath(game, xdo);
+        ASSERT_FALSE(HasFatalFailure());
         // The game-over picture in the middle, the score and kill rate below.
         EXPECT_TRUE(waitFor([&] { return lit(w, 160, 205, 320, 70) && lit(w, 100, 325, 440, 20); }));
         EXPECT_TRUE(lit(w, 100, 375, 440, 20)) << "no kill rate";
@@ -132,6 +168,7 @@ TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
         xdo.key("e", 50);
         xdo.key("Return", 200);
         EXPECT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << "no arcade menu after the name";
+        EXPECT_EQ(noticePixels(w), 0) << "a saved score is told as lost";
         xdo.key("F5", 300);
         xdo.key("F5", 300);
         EXPECT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << "no arcade menu after F5";
@@ -197,6 +234,182 @@ TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
         EXPECT_EQ(game.output().find("Creating the highscore..."), std::string::npos);
     }
     EXPECT_EQ(vntest::readFile(table), afterGame);
+}
+
+struct UnsavedCase {
+    const char* what;
+    const char* shot;
+    // Breaks the disk for the game, in the test (given the game's folder)
+    // and in the game's process.
+    void (*prepare)(const std::string& game);
+    void (*inChild)();
+    const char* message;
+};
+
+const uid_t nobody = 65534;
+
+TEST_F(GorlaxArcade, ASaveThatFailsIsToldOnTheTableAndTheGamePlaysOn)
+{
+    const UnsavedCase cases[] = {
+        // Modes count for a plain user only: the super-user hands the
+        // folder to "nobody" and plays as it.
+        {"read-only cfg/", "gorlax_notsaved_readonly.bmp",
+         [](const std::string& game) {
+             if (geteuid() == 0) {
+                 ASSERT_EQ(system(("chown -R 65534:65534 '" + game + "'").c_str()), 0);
+             }
+             chmod((game + "/cfg").c_str(), 0555);
+         },
+         [] {
+             if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+                 _exit(122);
+         },
+         "Options::saveFile(): error while opening file ./cfg/highscore.dat.tmp: Permission denied\n"},
+        // The table is past the limit (an unknown key is kept with it), the
+        // game's output and key file are not.
+        {"a file-size limit", "gorlax_notsaved_ulimit.bmp", [](const std::string&) {},
+         [] {
+             rlimit limit{16384, 16384};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         "Options::saveFile(): error while closing file ./cfg/highscore.dat.tmp: File too large\n"},
+    };
+    for (const UnsavedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir folder;
+        chmod(folder.path().c_str(), 0755);
+        std::filesystem::copy(GORLAX_RUN_DIR, folder.file("game"), std::filesystem::copy_options::recursive);
+        const std::string game = folder.file("game");
+        folder.write("game/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+        const std::string seeded = championTable() + "ZZ_KEPT=" + std::string(65536, 'z') + "\n";
+        folder.write("game/cfg/highscore.dat", seeded);
+        const std::string table = folder.file("game/cfg/highscore.dat");
+        // A snapshot of the folder: names, sizes and modes.
+        const auto snapshot = [&] {
+            return runCapture("cd '" + game + "/cfg' && find . ! -name gorlax.cfg -printf '%p %s %m\\n' | sort");
+        };
+        c.prepare(game);
+        const std::string before = snapshot();
+
+        GameRun run(game, folder.file("out.txt"), c.inChild);
+        if (!run.window)
+            FAIL() << "no gorlax window; output:\n" << run.output();
+        const unsigned long w = run.window;
+        Xdo xdo(w);
+        playArcadeUntilDeath(run, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        xdo.key("Return", 200); // to the name entry
+        ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55); })) << run.output();
+        xdo.key("shift+a", 50);
+        xdo.key("c", 50);
+        xdo.key("e", 50);
+        xdo.key("Return", 200);
+
+        // The table screen, with the new row and the notice under it.
+        EXPECT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20) && noticePixels(w) > 200; }))
+            << "no notice on the table screen:\n" << run.output();
+        saveScreenshot(w, std::string(GORLAX_SHOT_DIR "/") + c.shot);
+        EXPECT_TRUE(run.alive()) << run.output();
+        EXPECT_NE(run.output().find(c.message), std::string::npos) << run.output();
+        EXPECT_TRUE(vntest::readFile(table) == seeded) << "the old table changed";
+        EXPECT_EQ(snapshot(), before);
+
+        // Still told after the main menu: the score is still not on the disk.
+        xdo.key("Escape", 200);
+        EXPECT_TRUE(waitFor([&] { return !lit(w, 50, 270, 80, 20); }));
+        xdo.key("Return", 100); // Arcade is still chosen
+        EXPECT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20) && noticePixels(w) > 200; })) << run.output();
+        xdo.key("Escape", 200);
+        EXPECT_TRUE(waitFor([&] { return !lit(w, 50, 270, 80, 20); }));
+        xdo.key("Escape", 100); // quit
+        ASSERT_TRUE(run.ended()) << run.output();
+        ASSERT_TRUE(WIFEXITED(run.status)) << "signal " << WTERMSIG(run.status) << "\n" << run.output();
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output();
+        EXPECT_TRUE(vntest::readFile(table) == seeded) << "the old table changed";
+        EXPECT_EQ(snapshot(), before);
+        chmod((game + "/cfg").c_str(), 0755);
+    }
+}
+
+// An image file's ink (all but the colour key) as 0xRRGGBB, key pixels as
+// -1, row by row.
+std::vector<long> imageInk(const std::string& file, int& w, int& h)
+{
+    std::vector<long> ink;
+    SDL_Surface* s = SDL_LoadBMP(file.c_str());
+    if (!s)
+        return ink;
+    w = s->w;
+    h = s->h;
+    SDL_LockSurface(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+            Uint32 raw = 0;
+            memcpy(&raw, p, s->format->BytesPerPixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(raw, s->format, &r, &g, &b);
+            const long rgb = long(r) << 16 | long(g) << 8 | b;
+            ink.push_back(rgb == 0xFF00FF ? -1 : rgb);
+        }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return ink;
+}
+
+// Whether the window shows the image's ink with its centre at (x, y).
+bool showsImage(unsigned long window, const std::string& file, int x, int y)
+{
+    int w = 0, h = 0;
+    const std::vector<long> ink = imageInk(file, w, h);
+    const std::vector<unsigned long> shown = grab(window, x - w / 2, y - h / 2, w, h);
+    if (ink.empty() || shown.size() != ink.size())
+        return false;
+    for (size_t i = 0; i < ink.size(); ++i)
+        if (ink[i] >= 0 && shown[i] != (unsigned long)ink[i])
+            return false;
+    return true;
+}
+
+struct IconCase {
+    const char* page;
+    int downs; // from the entry before
+    const char* image;
+    int x, y; // the icon's centre
+};
+
+TEST_F(GorlaxArcade, TheEnergyBeamAndTheHeavyLaserShowTheirOwnIcons)
+{
+    const IconCase cases[] = {
+        {"Light Fighter's list, Energy Beam", 0, "itemEnergyBeam", 270, 240 + 30 * 7},
+        {"Heavy Fighter's list, Heavy Laser", 1, "itemLaser", 270, 240 + 30 * 5},
+        {"Energy Beam", 9, "itemEnergyBeam", 270, 50},
+        {"Heavy Laser", 1, "itemLaser", 270, 50},
+    };
+    GameRun game(dir.path(), dir.file("stdout.txt"));
+    if (!game.window)
+        FAIL() << "no gorlax window; output:\n" << game.output();
+    const unsigned long w = game.window;
+    Xdo xdo(w);
+    ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
+    for (int i = 0; i < 4; ++i)
+        xdo.key("Down", 50);
+    xdo.key("Return", 100); // Infoscreen: the green divider at x 250
+    ASSERT_TRUE(waitFor([&] {
+        const auto p = grab(w, 250, 470, 1, 1);
+        return !p.empty() && p[0] == 0x00FF00;
+    })) << "no info screen";
+    for (const IconCase& c : cases) {
+        for (int i = 0; i < c.downs; ++i)
+            xdo.key("Down", 50);
+        EXPECT_TRUE(waitFor([&] { return showsImage(w, dir.file(std::string("images/") + c.image + ".bmp"), c.x, c.y); }))
+            << c.page << " does not show " << c.image;
+        saveScreenshot(w, std::string(GORLAX_SHOT_DIR "/gorlax_info_") + c.image + "_" + std::to_string(c.y) + ".bmp");
+    }
+    xdo.key("Escape", 200);
+    xdo.key("Escape", 100);
+    ASSERT_TRUE(game.ended()) << game.output();
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.output();
 }
 
 } // namespace

@@ -23,12 +23,28 @@
 #include "screenscript.h"
 #include "scriptedgame.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
 
 using namespace screens;
+
+// rename can be made to fail with a given error.
+namespace renames {
+int error = 0;
+} // namespace renames
+
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_rename(const char* from, const char* to)
+{
+    if (renames::error != 0) {
+        errno = renames::error;
+        return -1;
+    }
+    return __real_rename(from, to);
+}
 
 namespace {
 
@@ -303,6 +319,33 @@ TEST_F(LayoutTest, ArcadeTableAndNameEntry)
         nameShown = nameShown || t.text == std::string(16, 'w');
     EXPECT_TRUE(nameShown);
     expectReadable("name entry", {arcadeLogo});
+}
+
+TEST_F(LayoutTest, ArcadeTableSayingTheScoreWasNotSaved)
+{
+    // A damaged file that cannot be set aside, for the longest reason a
+    // rename gives: the longest notice under the table.
+    write("cfg/gorlax.cfg", defaultKeyFile);
+    write("cfg/highscore.dat", "junk\n");
+    renames::error = ELOOP;
+    start();
+    push(typed("wwwwwwwwwwwwwwwwww"));
+    batches.push_back({keyEvent(SDLK_RETURN, true)});
+    ArcadeMenu* menu = controller->getArcadeMenu();
+    menu->insertHighscore(2147483647);
+    renames::error = 0;
+    ASSERT_EQ(menu->getScoreNotSaved(), "./cfg/highscore.dat cannot be set aside: Too many levels of symbolic links");
+    SDL_Surface* logo = ink.file(FN_ARCADE_LOGO);
+    SDL_Surface* ship = ink.file(FN_LIGHT_FIGHTER_1_ICON);
+    const std::vector<Picture> pictures = {{FN_ARCADE_LOGO, SCREEN_WIDTH / 2 - logo->w / 2, 0},
+                                           {FN_LIGHT_FIGHTER_1_ICON, 100 - ship->w / 2, 340 - ship->h / 2}};
+    placed.clear();
+    menu->draw();
+    bool noticeShown = false;
+    for (const PlacedText& t : placed)
+        noticeShown = noticeShown || t.text == menu->getScoreNotSaved();
+    EXPECT_TRUE(noticeShown);
+    expectReadable("arcade table with the notice", pictures);
 }
 
 TEST_F(LayoutTest, EndScreens)

@@ -119,48 +119,60 @@ TEST(Options, GetIntConvertsLikeAtoi)
 
 struct RangeCase {
     const char* value;
-    bool accepted;
-    int expected;
+    bool inRange;
+    int clamped; // the value a clamped lookup gives
 };
 
-TEST(Options, NumbersPastTheIntRangeAreRefusedWithAMessage)
+TEST(Options, NumbersPastTheIntRangeAreRefusedOrClampedWithOneMessage)
 {
     const RangeCase cases[] = {
         {"2147483647", true, INT_MAX},
         {"-2147483648", true, INT_MIN},
         {" +12x", true, 12},
-        {"2147483648", false, 0},
-        {"-2147483649", false, 0},
-        {"99999999999", false, 0},
-        {"99999999999abc", false, 0},
-        {"9223372036854775808", false, 0},
-        {"-99999999999999999999999999", false, 0},
+        {"abc", true, 0},
+        {"2147483648", false, INT_MAX},
+        {"-2147483649", false, INT_MIN},
+        {"99999999999", false, INT_MAX},
+        {"99999999999abc", false, INT_MAX},
+        {"9223372036854775808", false, INT_MAX},
+        {"99999999999999999999", false, INT_MAX},
+        {"-99999999999999999999999999", false, INT_MIN},
     };
     TempDir dir;
     std::string contents;
     for (size_t i = 0; i < std::size(cases); ++i)
         contents += "K" + std::to_string(i) + "=" + cases[i].value + "\n";
     dir.write("f.cfg", contents);
-    auto r = vntest::runInChild([&] {
-        Options op(dir.file("f.cfg"));
-        int failures = 0;
-        for (size_t i = 0; i < std::size(cases); ++i) {
+    for (bool clamped : {false, true}) {
+        SCOPED_TRACE(clamped ? "getClampedInt" : "getInt");
+        auto r = vntest::runInChild([&] {
+            Options op(dir.file("f.cfg"));
+            int failures = 0;
+            for (size_t i = 0; i < std::size(cases); ++i) {
+                const bool found = clamped || cases[i].inRange;
+                // Asked twice, as the screens ask at every frame.
+                for (int pass = 0; pass < 2; ++pass) {
+                    int v = 1234;
+                    const std::string key = "K" + std::to_string(i);
+                    if ((clamped ? op.getClampedInt(key, v) : op.getInt(key, v)) != found
+                        || v != (found ? cases[i].clamped : 1234))
+                        ++failures;
+                }
+            }
             int v = 1234;
-            // Asked twice, as the screens ask at every frame.
-            for (int pass = 0; pass < 2; ++pass)
-                if (op.getInt("K" + std::to_string(i), v) != cases[i].accepted
-                    || v != (cases[i].accepted ? cases[i].expected : 1234))
-                    ++failures;
-        }
-        _exit(failures);
-    });
-    EXPECT_EQ(r.exitCode, 0);
-    const std::string prefix = "Options: " + dir.file("f.cfg") + ": value ";
-    std::string expected;
-    for (size_t i = 0; i < std::size(cases); ++i)
-        if (!cases[i].accepted)
-            expected += prefix + cases[i].value + " of K" + std::to_string(i) + " is out of range, the default is kept\n";
-    EXPECT_EQ(r.out, expected);
+            if ((clamped ? op.getClampedInt("missing", v) : op.getInt("missing", v)) || v != 1234)
+                ++failures;
+            _exit(failures);
+        });
+        EXPECT_EQ(r.exitCode, 0);
+        const std::string prefix = "Options: " + dir.file("f.cfg") + ": value ";
+        std::string expected;
+        for (size_t i = 0; i < std::size(cases); ++i)
+            if (!cases[i].inRange)
+                expected += prefix + cases[i].value + " of K" + std::to_string(i) + " is out of range, "
+                    + (clamped ? std::to_string(cases[i].clamped) + " is used" : "the default is kept") + "\n";
+        EXPECT_EQ(r.out, expected);
+    }
 }
 
 TEST(Options, UnsignedLookupsKeepTheLow32BitsUpTo64)
@@ -236,36 +248,60 @@ TEST(Options, SaveUnderANewNameMakesItTheFileName)
 
 TEST(Options, UnwritableFolderKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
     dir.write("ro/f.cfg", "A=1\n");
     Options op(dir.file("ro/f.cfg"));
     op.setInt(2, "A");
+    // Modes count for a plain user only: the super-user hands the tree to
+    // "nobody" and becomes it.
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(vntest::runProgram({"chown", "-R", "65534:65534", dir.path()}).exitCode, 0);
+    }
     chmod(dir.file("ro").c_str(), 0555);
-    auto r = vntest::runInChild([&] { _exit(op.saveFile("") + 10); });
+    auto r = vntest::runInChild([&] {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(9);
+        _exit(op.saveFile("") + 10);
+    });
     chmod(dir.file("ro").c_str(), 0755);
     EXPECT_EQ(r.exitCode, 10 - 1);
-    EXPECT_EQ(r.out, "Options::saveFile(): error while opening file " + dir.file("ro/f.cfg") + "\n");
+    EXPECT_EQ(r.out, "Options::saveFile(): error while opening file " + dir.file("ro/f.cfg.tmp") + ": Permission denied\n");
     EXPECT_EQ(readFile(dir.file("ro/f.cfg")), "A=1\n");
 }
 
 struct FailedSaveCase {
     const char* what;
-    void (*breakTheDisk)();
+    void (*breakTheDisk)(const TempDir& dir);
+    int result;
+    // The file that failed, below the folder, and why.
+    const char* failedFile;
+    const char* reason;
 };
 
-TEST(Options, FailedWriteOrFlushKeepsTheOldFile)
+TEST(Options, AFailedSaveKeepsTheOldFileAndTellsWhichFileFailedAndWhy)
 {
     const FailedSaveCase cases[] = {
+        {"the temporary file impossible",
+         [](const TempDir& dir) { std::filesystem::create_directory(dir.file("f.cfg.tmp")); }, -1, "f.cfg.tmp",
+         "Is a directory"},
         // A file-size limit makes the write fail half way, as a full disk would.
         {"write past the size limit",
-         [] {
+         [](const TempDir&) {
              signal(SIGXFSZ, SIG_IGN);
              rlimit limit{4096, 4096};
              setrlimit(RLIMIT_FSIZE, &limit);
-         }},
-        {"failing flush", [] { diskcalls::failFsync = true; }},
+         },
+         -2, "f.cfg.tmp", "File too large"},
+        {"failing flush", [](const TempDir&) { diskcalls::failFsync = true; }, -2, "f.cfg.tmp",
+         "Input/output error"},
+        // The new file is whole but cannot take the name.
+        {"the name taken by a folder",
+         [](const TempDir& dir) {
+             std::filesystem::remove(dir.file("f.cfg"));
+             std::filesystem::create_directories(dir.file("f.cfg/inside"));
+         },
+         -2, "f.cfg", "Is a directory"},
     };
     for (const FailedSaveCase& c : cases) {
         TempDir dir;
@@ -273,14 +309,59 @@ TEST(Options, FailedWriteOrFlushKeepsTheOldFile)
         auto r = vntest::runInChild([&] {
             Options op(dir.file("f.cfg"));
             op.setString(std::string(100000, 'x'), "BIG");
-            c.breakTheDisk();
-            _exit(op.saveFile("") + 10);
+            c.breakTheDisk(dir);
+            const int result = op.saveFile("");
+            const std::string expected = dir.file(c.failedFile) + ": " + c.reason;
+            _exit(op.getSaveFailure() == expected ? result + 10 : 99);
         });
-        EXPECT_EQ(r.exitCode, 10 - 2) << c.what;
-        EXPECT_EQ(r.out, "Options::saveFile(): error while closing file " + dir.file("f.cfg") + "\n") << c.what;
-        EXPECT_EQ(readFile(dir.file("f.cfg")), "OLD=1\n") << c.what;
-        EXPECT_FALSE(std::filesystem::exists(dir.file("f.cfg.tmp"))) << c.what;
+        EXPECT_EQ(r.exitCode, 10 + c.result) << c.what;
+        EXPECT_EQ(r.out, std::string("Options::saveFile(): error while ") + (c.result == -1 ? "opening" : "closing")
+                             + " file " + dir.file(c.failedFile) + ": " + c.reason + "\n")
+            << c.what;
+        if (std::filesystem::is_regular_file(dir.file("f.cfg"))) {
+            EXPECT_EQ(readFile(dir.file("f.cfg")), "OLD=1\n") << c.what;
+        }
+        EXPECT_FALSE(std::filesystem::is_regular_file(dir.file("f.cfg.tmp"))) << c.what;
     }
+}
+
+TEST(Options, ASaveThatWorksClearsTheLastFailure)
+{
+    TempDir dir;
+    dir.write("f.cfg", "A=1\n");
+    Options op(dir.file("f.cfg"));
+    std::filesystem::create_directory(dir.file("f.cfg.tmp"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(op.saveFile(""), -1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(op.getSaveFailure(), dir.file("f.cfg.tmp") + ": Is a directory");
+    std::filesystem::remove(dir.file("f.cfg.tmp"));
+    EXPECT_EQ(op.saveFile(""), 0);
+    EXPECT_EQ(op.getSaveFailure(), "");
+}
+
+struct UnreadCase {
+    const char* what;
+    const char* contents;
+    int unread;
+};
+
+TEST(Options, LinesThatAreNoEntryCommentOrBlankAreCounted)
+{
+    const UnreadCase cases[] = {
+        {"entries, comments and blank lines", "A=1\n# note\n\n  \t\n\r\nB=\n=x\n", 0},
+        {"a line without an equals sign", "A=1\nPOINTS_1 1666\nB=2\n", 1},
+        {"a last line without one and without a newline", "A=1\njunk", 1},
+        {"binary junk", "\x01\x02\xff\n\x80\n", 2},
+    };
+    for (const UnreadCase& c : cases) {
+        TempDir dir;
+        dir.write("f.cfg", c.contents);
+        EXPECT_EQ(Options(dir.file("f.cfg")).getUnreadLines(), c.unread) << c.what;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Options("/nonexistent/f.cfg").getUnreadLines(), 0);
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(Options, SaveIsOnTheDiskBeforeItTakesTheName)

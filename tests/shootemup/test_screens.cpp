@@ -28,26 +28,44 @@
 #include "scriptedgame.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace screens;
 
-// rename can be made to fail, as in a folder the game may not change.
+// rename can be made to fail, as in a folder the game may not change, and
+// link, as on a file system without hard links.
 namespace renames {
 bool fail = false;
 } // namespace renames
+namespace links {
+bool fail = false;
+} // namespace links
+
+namespace {
+int failWith(int error)
+{
+    errno = error;
+    return -1;
+}
+} // namespace
 
 extern "C" int __real_rename(const char* from, const char* to);
 extern "C" int __wrap_rename(const char* from, const char* to)
 {
-    if (renames::fail) {
-        errno = EACCES;
-        return -1;
-    }
-    return __real_rename(from, to);
+    return renames::fail ? failWith(EACCES) : __real_rename(from, to);
+}
+
+extern "C" int __real_link(const char* from, const char* to);
+extern "C" int __wrap_link(const char* from, const char* to)
+{
+    return links::fail ? failWith(EPERM) : __real_link(from, to);
 }
 
 namespace {
@@ -486,23 +504,43 @@ std::string randomBytes(size_t n)
     return s;
 }
 
+// A player's own table, nothing like the default one.
+const std::vector<Row> playerRows = {
+    {"ACE", 9000}, {"BEA", 8000}, {"CID", 7000}, {"DOT", 6000}, {"EVE", 5000},
+    {"FAY", 4000}, {"GUS", 3000}, {"HAL", 2000}, {"IDA", 1000}, {"JO", 500},
+};
+
+// The table file with one of its lines changed.
+std::string withLine(const std::vector<Row>& rows, const std::string& line, const std::string& replacement)
+{
+    std::string s = tableFile(rows);
+    const std::string::size_type at = s.find(line + "\n");
+    EXPECT_NE(at, std::string::npos) << line;
+    if (at != std::string::npos)
+        s.replace(at, line.size(), replacement);
+    return s;
+}
+
 struct DamagedFileCase {
     const char* what;
     std::string contents;
-    bool setAside;
+    const char* damage; // as the message says it; null: not set aside
 };
 
-TEST_F(ScreensTest, AFileThatHoldsNoTableIsSetAsideAndANewTableStarted)
+TEST_F(ScreensTest, AFileWhoseTableIsLostIsSetAsideAndANewTableStarted)
 {
-    const std::string setAsideLine = "The high-score file ./cfg/highscore.dat holds no scores: it is kept as "
-                                     "./cfg/highscore.dat.damaged and a new table is started.\n";
     const DamagedFileCase cases[] = {
-        {"random bytes", randomBytes(1 << 20), true},
-        {"lines of another file", "hello\nCOLOR=blue\nPOINTS_11=5\nPOINTS_1=lots\n", true},
-        {"a comment only", "# nothing here\n", true},
-        {"an empty file is only created anew", "", false},
-        {"a row of names is a table", "NAME_3=SOLO\n", false},
-        {"points are a row too", "POINTS_7=12\n", false},
+        {"random bytes", randomBytes(1 << 20), "holds no scores"},
+        {"lines of another file", "hello\nCOLOR=blue\nPOINTS_11=5\nPOINTS_1=lots\n", "holds no scores"},
+        {"a comment only", "# nothing here\n", "holds no scores"},
+        {"an empty file is only created anew", "", nullptr},
+        // The default rows would be written over the other 19 entries.
+        {"one broken line: the first row's points", withLine(playerRows, "POINTS_1=9000", "POINTS_1 9000"),
+         "lacks the points of its first row"},
+        {"the first row's points lost in a carriage return", withLine(playerRows, "POINTS_1=9000", "POINTS_1\r"),
+         "lacks the points of its first row"},
+        {"a row of names only", "NAME_3=SOLO\n", "lacks the points of its first row"},
+        {"a later row's points only", "POINTS_7=12\n", "lacks the points of its first row"},
     };
     const std::string damaged = folder.dir().file("cfg/highscore.dat.damaged");
     for (const DamagedFileCase& c : cases) {
@@ -510,10 +548,17 @@ TEST_F(ScreensTest, AFileThatHoldsNoTableIsSetAsideAndANewTableStarted)
         testing::internal::CaptureStdout();
         start();
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find(setAsideLine) != std::string::npos, c.setAside) << c.what << ": " << out.substr(0, 300);
+        if (c.damage) {
+            EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat " + std::string(c.damage)
+                               + ": it is kept as ./cfg/highscore.dat.damaged and a new table is started.\n"),
+                      std::string::npos)
+                << c.what << ": " << out.substr(0, 300);
+        } else {
+            EXPECT_EQ(out.find("The high-score file"), std::string::npos) << c.what;
+        }
         EXPECT_NE(out.find("Creating the highscore...\n"), std::string::npos) << c.what;
-        ASSERT_EQ(std::filesystem::exists(damaged), c.setAside) << c.what;
-        if (c.setAside) {
+        ASSERT_EQ(std::filesystem::exists(damaged), c.damage != nullptr) << c.what;
+        if (c.damage) {
             EXPECT_TRUE(vntest::readFile(damaged) == c.contents) << c.what;
         }
         // The Part's default rows fill what lacks a first row.
@@ -522,6 +567,163 @@ TEST_F(ScreensTest, AFileThatHoldsNoTableIsSetAsideAndANewTableStarted)
         delete controller;
         controller = nullptr;
         std::filesystem::remove(damaged);
+    }
+}
+
+struct BrokenLineCase {
+    const char* what;
+    std::string line, broken;
+    // The rows as shown before and after 7500 points named "neo" enter.
+    std::vector<std::string> before, after;
+};
+
+TEST_F(ScreensTest, ABrokenLaterLineKeepsEveryRowThatReadsAndTheFileAside)
+{
+    const BrokenLineCase cases[] = {
+        // A missing value shows that of the row above.
+        {"a row's points", "POINTS_5=5000", "POINTS_5 5000",
+         {"1. ACE: 9000", "4. DOT: 6000", "5. EVE: 6000", "6. FAY: 4000", "10. JO: 500"},
+         {"1. ACE: 9000", "3. neo: 7500", "4. CID: 7000", "5. DOT: 6000", "6. EVE: 0", "7. FAY: 4000",
+          "10. IDA: 1000"}},
+        {"a row's name", "NAME_2=BEA", "NAME_2:BEA",
+         {"1. ACE: 9000", "2. ACE: 8000", "3. CID: 7000"},
+         {"1. ACE: 9000", "2. ACE: 8000", "3. neo: 7500", "4. CID: 7000", "10. IDA: 1000"}},
+        {"binary junk in place of a row", "NAME_9=IDA", std::string("\x01\xfe\x80", 3),
+         {"8. HAL: 2000", "9. HAL: 1000", "10. JO: 500"},
+         {"3. neo: 7500", "9. HAL: 2000", "10. : 1000"}},
+    };
+    const std::string damaged = folder.dir().file("cfg/highscore.dat.damaged");
+    for (const BrokenLineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string original = withLine(playerRows, c.line, c.broken);
+        write("cfg/highscore.dat", original);
+        testing::internal::CaptureStdout();
+        start();
+        ArcadeMenu* menu = controller->getArcadeMenu();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("Creating the highscore"), std::string::npos);
+        EXPECT_TRUE(file("cfg/highscore.dat") == original) << "written at start";
+        EXPECT_FALSE(std::filesystem::exists(damaged));
+        const auto rowShown = [&](const std::string& text) {
+            const int row = std::stoi(text);
+            EXPECT_EQ(menu->rowText(row), text);
+        };
+        for (const std::string& row : c.before)
+            rowShown(row);
+
+        testing::internal::CaptureStdout();
+        push(typed("neo"));
+        push({keyEvent(SDLK_RETURN, true)});
+        menu->insertHighscore(7500);
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat has lines that cannot be read: it is kept as "
+                           "./cfg/highscore.dat.damaged before the table is saved.\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_TRUE(vntest::readFile(damaged) == original);
+        for (const std::string& row : c.after)
+            rowShown(row);
+        EXPECT_EQ(menu->getScoreNotSaved(), "");
+        // The file holds what the screen shows: read again, the rows are the same.
+        const std::string saved = file("cfg/highscore.dat");
+        delete controller;
+        start();
+        menu = controller->getArcadeMenu();
+        for (const std::string& row : c.after)
+            rowShown(row);
+
+        // Kept aside once: the next save has nothing left to lose.
+        push(typed("two"));
+        push({keyEvent(SDLK_RETURN, true)});
+        menu->insertHighscore(9500);
+        EXPECT_EQ(menu->rowText(1), "1. two: 9500");
+        EXPECT_NE(file("cfg/highscore.dat"), saved);
+        EXPECT_FALSE(std::filesystem::exists(damaged + "-2"));
+        delete controller;
+        controller = nullptr;
+        std::filesystem::remove(damaged);
+    }
+}
+
+TEST_F(ScreensTest, ABrokenFileThatCannotBeKeptAsideIsNotWrittenOver)
+{
+    const std::string original = withLine(playerRows, "POINTS_5=5000", "POINTS_5 5000");
+    write("cfg/highscore.dat", original);
+    start();
+    links::fail = true;
+    testing::internal::CaptureStdout();
+    push(typed("neo"));
+    push({keyEvent(SDLK_RETURN, true)});
+    controller->getArcadeMenu()->insertHighscore(7500);
+    const std::string out = testing::internal::GetCapturedStdout();
+    links::fail = false;
+    EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat has lines that cannot be read and cannot be kept as "
+                       "./cfg/highscore.dat.damaged: Operation not permitted: the table is not saved.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(file("cfg/highscore.dat") == original);
+    EXPECT_EQ(controller->getArcadeMenu()->getScoreNotSaved(), "./cfg/highscore.dat.damaged: Operation not permitted");
+    EXPECT_EQ(controller->getArcadeMenu()->rowText(3), "3. neo: 7500");
+}
+
+struct RangeCase {
+    const char* what;
+    int row;
+    const char* value;
+    std::string shown; // the row as the table shows it
+    int points;        // a score
+    int newRow;        // where it enters; 0: it does not
+};
+
+TEST_F(ScreensTest, PointsPastTheIntRangeRankAsTheEndOfTheRange)
+{
+    const RangeCase cases[] = {
+        {"first row past the top", 1, "99999999999999999999", "1. ACE: 2147483647", 8500, 2},
+        {"first row past the top, a low score", 1, "99999999999999999999", "1. ACE: 2147483647", 600, 10},
+        {"first row just past the top", 1, "2147483648", "1. ACE: 2147483647", 8500, 2},
+        {"last row past the top keeps its place", 10, "99999999999999999999", "10. JO: 2147483647", 100, 0},
+        {"last row past the bottom", 10, "-99999999999999999999", "10. JO: -2147483648", 100, 10},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string key = "POINTS_" + std::to_string(c.row);
+        const std::string seeded = withLine(playerRows, key + "=" + std::to_string(playerRows[c.row - 1].points),
+                                            key + "=" + c.value);
+        write("cfg/highscore.dat", seeded);
+        testing::internal::CaptureStdout();
+        start();
+        ArcadeMenu* menu = controller->getArcadeMenu();
+        for (int frame = 0; frame < 3; ++frame)
+            menu->draw();
+        EXPECT_EQ(menu->rowText(c.row), c.shown);
+        push(typed("neo"));
+        push({keyEvent(SDLK_RETURN, true)});
+        menu->insertHighscore(c.points);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string message = "Options: ./cfg/highscore.dat: value " + std::string(c.value) + " of " + key
+            + " is out of range, " + std::to_string(c.value[0] == '-' ? INT_MIN : INT_MAX) + " is used\n";
+        EXPECT_NE(out.find(message), std::string::npos) << out;
+        EXPECT_EQ(out.find(message), out.rfind(message)) << "told more than once";
+        EXPECT_EQ(out.find("Creating the highscore"), std::string::npos);
+        if (c.newRow == 0) {
+            EXPECT_TRUE(file("cfg/highscore.dat") == seeded);
+            drainQueue();
+        } else {
+            EXPECT_EQ(menu->rowText(c.newRow), std::to_string(c.newRow) + ". neo: " + std::to_string(c.points));
+            if (c.row < c.newRow) {
+                EXPECT_EQ(menu->rowText(c.row), c.shown);
+            }
+            // Every row at least as high as the one below.
+            int above = INT_MAX;
+            for (int row = 1; row <= 10; ++row) {
+                const std::string text = menu->rowText(row);
+                const long long points = std::stoll(text.substr(text.rfind(' ') + 1));
+                EXPECT_LE(points, above) << text;
+                above = int(points);
+            }
+        }
+        delete controller;
+        controller = nullptr;
     }
 }
 
@@ -555,9 +757,12 @@ TEST_F(ScreensTest, ADamagedFileThatCannotBeSetAsideIsLeftAlone)
         << out;
     EXPECT_TRUE(file("cfg/highscore.dat") == junk);
     EXPECT_FALSE(std::filesystem::exists(folder.dir().file("cfg/highscore.dat.tmp")));
-    // The run plays on with a new table in memory.
+    // The run plays on with a new table in memory, and the table screen
+    // says the score is not saved.
     EXPECT_EQ(controller->getArcadeMenu()->rowText(1), "1. neo: 5000");
     EXPECT_EQ(controller->getArcadeMenu()->rowText(2), "2. GORLAX: 1666");
+    EXPECT_EQ(controller->getArcadeMenu()->getScoreNotSaved(),
+              "./cfg/highscore.dat cannot be set aside: Permission denied");
 }
 
 TEST_F(ScreensTest, UnknownKeysOfATableAreKeptOnceAcrossSaves)
@@ -578,19 +783,75 @@ TEST_F(ScreensTest, UnknownKeysOfATableAreKeptOnceAcrossSaves)
     EXPECT_FALSE(std::filesystem::exists(folder.dir().file("cfg/highscore.dat.damaged")));
 }
 
-TEST_F(ScreensTest, AFailedSaveKeepsTheOldTableByteForByte)
+struct FailedSaveCase {
+    const char* what;
+    void (*breakTheDisk)(const vntest::TempDir& folder);
+    void (*mendTheDisk)(const vntest::TempDir& folder);
+    const char* failure;
+};
+
+TEST_F(ScreensTest, AFailedSaveKeepsTheOldTableAndTheTableScreenSaysSo)
 {
-    const std::string seeded = "# seeded\n" + tableFile(defaultRows);
-    write("cfg/highscore.dat", seeded);
-    start();
-    // The temporary file cannot be created where a folder of its name lies.
-    std::filesystem::create_directory(folder.dir().file("cfg/highscore.dat.tmp"));
-    push(typed("neo"));
-    push({keyEvent(SDLK_RETURN, true)});
-    controller->getArcadeMenu()->insertHighscore(5000);
-    EXPECT_EQ(file("cfg/highscore.dat"), seeded);
-    // The table in memory has the new row all the same.
-    EXPECT_EQ(controller->getArcadeMenu()->rowText(1), "1. neo: 5000");
+    const FailedSaveCase cases[] = {
+        // The temporary file cannot be created where a folder of its name lies.
+        {"the temporary file impossible",
+         [](const vntest::TempDir& f) { std::filesystem::create_directory(f.file("cfg/highscore.dat.tmp")); },
+         [](const vntest::TempDir& f) { std::filesystem::remove(f.file("cfg/highscore.dat.tmp")); },
+         "./cfg/highscore.dat.tmp: Is a directory"},
+        // Half the table fits under the limit; the game ignores the signal
+        // the limit sends (the test does the same here).
+        {"a file-size limit",
+         [](const vntest::TempDir&) {
+             signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{};
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = 200;
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         [](const vntest::TempDir&) {
+             rlimit limit{};
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = limit.rlim_max;
+             setrlimit(RLIMIT_FSIZE, &limit);
+             signal(SIGXFSZ, SIG_DFL);
+         },
+         "./cfg/highscore.dat.tmp: File too large"},
+    };
+    for (const FailedSaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string seeded = "# seeded\n" + tableFile(defaultRows);
+        write("cfg/highscore.dat", seeded);
+        start();
+        ArcadeMenu* menu = controller->getArcadeMenu();
+        c.breakTheDisk(folder.dir());
+        push(typed("neo"));
+        push({keyEvent(SDLK_RETURN, true)});
+        testing::internal::CaptureStdout();
+        menu->insertHighscore(5000);
+        c.mendTheDisk(folder.dir());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(file("cfg/highscore.dat") == seeded);
+        EXPECT_FALSE(std::filesystem::is_regular_file(folder.dir().file("cfg/highscore.dat.tmp")));
+        // The table in memory has the new row all the same, and the screen
+        // says it is not on the disk.
+        EXPECT_EQ(menu->rowText(1), "1. neo: 5000");
+        EXPECT_EQ(menu->getScoreNotSaved(), c.failure);
+        EXPECT_NE(out.find("Options::saveFile(): error while "), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string(c.failure) + "\n"), std::string::npos) << out;
+
+        // The next save that works puts both scores on the disk and ends
+        // the notice.
+        push(typed("two"));
+        push({keyEvent(SDLK_RETURN, true)});
+        menu->insertHighscore(4000);
+        EXPECT_EQ(menu->getScoreNotSaved(), "");
+        std::vector<Row> rows = withRow(1, {"neo", 5000});
+        rows.insert(rows.begin() + 1, Row{"two", 4000});
+        rows.pop_back();
+        EXPECT_EQ(file("cfg/highscore.dat"), tableFile(rows));
+        delete controller;
+        controller = nullptr;
+    }
 }
 
 TEST_F(ScreensTest, ArcadeMenuFightBackAndTheFighterChoice)
@@ -700,6 +961,73 @@ TEST_F(ScreensTest, InfoPagesHoldTheirItemsHoweverOftenDrawn)
     EXPECT_EQ(info->getChoice(), 14) << "Up wraps to the last entry";
     info->draw();
     EXPECT_EQ(infoItems->getNrItems(), 0u);
+}
+
+// The image of each item as its name tells, whatever the code's lists say.
+const std::map<std::string, std::string> itemImageOf = {
+    {"Primary Weapon Upgrade", "itemPrimaryUpgrade"},
+    {"Machine Gun", "itemMachineGun"},
+    {"Machinegun", "itemMachineGun"},
+    {"Double Dumbfire Rocket", "itemDumbfireDouble"},
+    {"Double Dumbfire", "itemDumbfireDouble"},
+    {"Kick-Ass Rocket", "itemKickAssRocket"},
+    {"Hellfire Rocket", "itemHellfire"},
+    {"Heatseaker Rocket", "itemHeatseeker"},
+    {"Heatseeker", "itemHeatseeker"},
+    {"The Great Nuke", "itemNuke"},
+    {"Energyweapon Deflector", "itemDeflector"},
+    {"Energy Beam", "itemEnergyBeam"},
+    {"Heavy Laser", "itemLaser"},
+    {"Health Powerup", "itemHealth"},
+};
+
+// Whether the picture's ink (all but the colour key) is on the screen with
+// its centre at (x, y).
+bool showsPicture(SDL_Surface* screen, const std::string& file, int x, int y)
+{
+    SDL_Surface* image = SDL_LoadBMP(file.c_str());
+    if (!image)
+        return false;
+    const int left = x - image->w / 2, top = y - image->h / 2;
+    int differing = 0, ink = 0;
+    for (int py = 0; py < image->h; ++py)
+        for (int px = 0; px < image->w; ++px) {
+            const Uint32 p = pixelAt(image, px, py);
+            if (p == 0xFF00FFu)
+                continue;
+            ++ink;
+            differing += pixelAt(screen, left + px, top + py) != p ? 1 : 0;
+        }
+    SDL_FreeSurface(image);
+    return ink > 0 && differing == 0;
+}
+
+TEST_F(ScreensTest, EachItemIconIsTheImageOfTheItemItsPageNames)
+{
+    std::vector<PlacedText> placed;
+    BitmapFont::setPlacementLog(&placed);
+    start();
+    InfoScreen* info = controller->getMainMenu()->getInfoScreen();
+    int icons = 0;
+    for (int page = 0; page <= 12; ++page) {
+        placed.clear();
+        info->draw();
+        // The item pages' titles at (300, 40), the fighter pages' list
+        // labels at (300, 230 + 30 k); each icon's centre 30 pixels left and
+        // 10 below the text's top.
+        for (const PlacedText& t : placed) {
+            if (t.left != 300 || (t.top != 40 && (page > 1 || t.top < 230)))
+                continue;
+            SCOPED_TRACE("page " + std::to_string(page) + ": " + t.text);
+            ASSERT_EQ(itemImageOf.count(t.text), 1u);
+            EXPECT_TRUE(showsPicture(currentScreen(), "./images/" + itemImageOf.at(t.text) + ".bmp", 270, t.top + 10));
+            ++icons;
+        }
+        push({keyEvent(SDLK_DOWN, true)});
+        info->handleEvents();
+    }
+    BitmapFont::setPlacementLog(nullptr);
+    EXPECT_EQ(icons, 8 + 6 + 11);
 }
 
 TEST_F(ScreensTest, InfoScreenVisitsStartOnTheFirstEntryAndEscapeLeavesFromAny)

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -82,9 +83,11 @@ bool waitFor(Pred pred, int timeoutMs = 10000)
 }
 
 // One run of the game in a folder, stdout and stderr into a file.
+// inChild runs in the game's process just before the game starts, with the
+// output already open: to lower its limits or change its user.
 class GameRun {
 public:
-    GameRun(const std::string& folder, const std::string& outFile)
+    GameRun(const std::string& folder, const std::string& outFile, const std::function<void()>& inChild = {})
         : out(outFile)
     {
         pid = fork();
@@ -96,6 +99,8 @@ public:
             dup2(fd, 2);
             unsetenv("SDL_VIDEODRIVER");
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (inChild)
+                inChild();
             execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
             _exit(121);
         }
