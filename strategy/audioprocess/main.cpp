@@ -40,8 +40,8 @@ int main(int argc, char** argv)
     const int error = readCommands(STDIN_FILENO, [thread](VnAudioCommand* command) { thread->enqueueCommand(command); });
     if (error != 0)
         fprintf(stderr, "cannot read the commands: %s\n", strerror(error));
-    // What was read before the end still runs; then the thread releases the
-    // audio device.
+    // What was read before the end still runs and the sounds it started play
+    // out; then the thread releases the audio device and the process ends.
     thread->finish();
     thread->wait();
     delete thread;

@@ -14,6 +14,9 @@ namespace {
 
 // An idle thread looks at its queue at least this often.
 const qint64 kIdleMs = 100;
+// After the input ended: how often the thread looks whether the last
+// sounds have played out.
+const qint64 kDrainMs = 20;
 
 } // namespace
 
@@ -83,8 +86,16 @@ void VnAudioThread::run()
         {
             QMutexLocker lock(&d->mMutex);
             if (d->mQueue.isEmpty()) {
-                if (d->mFinish)
-                    break;
+                if (d->mFinish) {
+                    // Nobody sends more: the music stops, the sounds
+                    // already started play to their end.
+                    if (music)
+                        music->stopMusic();
+                    if (!audio || !audio->soundsPlaying())
+                        break;
+                    d->mWake.wait(&d->mMutex, QDeadlineTimer(kDrainMs));
+                    continue;
+                }
                 qint64 wait = kIdleMs;
                 const qint64 tick = music ? music->tickerRemaining() : -1;
                 if (tick >= 0 && tick < wait)
@@ -115,6 +126,9 @@ void VnAudioThread::run()
         }
         delete command;
     }
+    // What the device still holds of the last sounds is heard before it closes.
+    if (audio)
+        audio->waitForDevice();
     // Mixer calls stay on this thread, the release included.
     delete d->mAudio;
     d->mAudio = nullptr;

@@ -21,8 +21,9 @@ public:
     VnAudioCommand* dequeueCommand();
     bool isQueueEmpty() const;
 
-    // The input has ended: run() returns once the queue is empty and then
-    // releases the back end on this thread.
+    // The input has ended: once the queue is empty the music stops, the
+    // sounds still playing play to their end, and run() returns after
+    // releasing the back end on this thread.
     void finish();
 
     static void executeCommand(VnAudioCommand* command, VornaAudio* audio, VornaMusic* music, VornaSound* sound);

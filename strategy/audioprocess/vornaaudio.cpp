@@ -15,6 +15,8 @@ namespace {
 
 // Enough channels that a burst of unit sounds rarely finds none free.
 const int kChannels = 32;
+// Frames the device takes at a time.
+const int kBufferFrames = 1024;
 
 } // namespace
 
@@ -45,7 +47,7 @@ VornaAudio::VornaAudio()
     // mixer both open.
     bool present = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (present) {
-        present = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+        present = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) == 0;
         if (!present)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -95,6 +97,22 @@ bool VornaAudio::isNull() const
 VornaMusic* VornaAudio::vornaMusic() const
 {
     return d->mMusic;
+}
+
+bool VornaAudio::soundsPlaying() const
+{
+    return d->mDeviceOpen && Mix_Playing(-1) > 0;
+}
+
+void VornaAudio::waitForDevice() const
+{
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (!d->mDeviceOpen || !Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0)
+        return;
+    // Two buffers of kBufferFrames: the one being played and the one queued.
+    SDL_Delay(Uint32(2 * kBufferFrames * 1000 / frequency + 1));
 }
 
 void VornaAudio::addSounds(const QString& species)

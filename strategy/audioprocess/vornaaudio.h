@@ -22,6 +22,11 @@ public:
     // The audio device is open: sounds can be loaded and played.
     bool server() const;
 
+    // Some sound is still playing on the device's channels.
+    bool soundsPlaying() const;
+    // Sleeps as long as the device may take to play what was mixed last.
+    void waitForDevice() const;
+
     void addSounds(const QString& species);
     VornaSound* sounds(const QString& species) const;
 

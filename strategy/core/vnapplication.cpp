@@ -3,6 +3,10 @@
 #include "vnglobal.h"
 #include "vnstandarddirs.h"
 
+#include <KAboutData>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
 namespace {
 
 void createGlobalObjects()
@@ -39,4 +43,25 @@ VnApplication::~VnApplication()
 {
     if (VnGlobal::mVnGlobal)
         VnGlobal::mVnGlobal->destroyGlobalObjects();
+}
+
+void VnApplication::handleInfoOptions(int& argc, char** argv, KAboutData& about,
+                                      const std::function<void(QCommandLineParser*)>& setup)
+{
+    // A plain core application reads the arguments; it reaches no window
+    // system. Options only the GUI application knows (-platform, -display)
+    // are unknown to it, so nothing but the answering options is acted on.
+    QCoreApplication early(argc, argv);
+    KAboutData::setApplicationData(about);
+    QCommandLineParser parser;
+    setup(&parser);
+    parser.parse(early.arguments());
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(early);
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp();
+    // The about data offers --version only for a program with a version.
+    if (!QCoreApplication::applicationVersion().isEmpty() && parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    about.processCommandLine(&parser);
 }

@@ -86,6 +86,9 @@ SpeciesData* SpeciesData::speciesData(const QString& themePath)
 void SpeciesData::resetStatic()
 {
     allSpeciesData().clear();
+    // The particle textures were loaded from a species' folder: they go with
+    // the species data, while the application and its GL contexts are there.
+    VornaParticleSystemProperties::resetStatic();
 }
 
 QString SpeciesData::themePath() const

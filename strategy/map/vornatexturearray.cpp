@@ -17,17 +17,21 @@ struct VnTextureInfo {
     bool mipmap;
 };
 
+// Arrays held by other statics (the particle texture cache, a species'
+// models) are destroyed at exit in an order no file decides, and each of
+// them reaches the registry and the hooks: these two are never destroyed,
+// so they outlive every array.
 // Ordered, so resetting and copying visit textures in a fixed order.
 std::map<GLuint, std::unique_ptr<VnTextureInfo>>& textureRegistry()
 {
-    static std::map<GLuint, std::unique_ptr<VnTextureInfo>> registry;
-    return registry;
+    static auto* registry = new std::map<GLuint, std::unique_ptr<VnTextureInfo>>;
+    return *registry;
 }
 
 VornaTextureArray::ContextHooks& contextHooks()
 {
-    static VornaTextureArray::ContextHooks hooks;
-    return hooks;
+    static auto* hooks = new VornaTextureArray::ContextHooks;
+    return *hooks;
 }
 
 const int textureArea = 110;

@@ -20,12 +20,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSet>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -38,6 +41,35 @@
 #include <cstring>
 
 namespace {
+
+// The model list: a model's path can be far wider than the screen, so the
+// box keeps a width of its own and shows the chosen path elided in the
+// middle (the folder it starts in and the file's name stay), whole in its
+// tool tip.
+class VnElidingComboBox : public QComboBox
+{
+public:
+    explicit VnElidingComboBox(QWidget* parent) : QComboBox(parent)
+    {
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(40);
+        view()->setTextElideMode(Qt::ElideMiddle);
+        connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                [this] { setToolTip(currentText()); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect text = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, text.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
 QString general(float v)
 {
     return QString::number((double)v, 'g', 6);
@@ -177,7 +209,7 @@ void KGameModelDebug::init()
     QHBoxLayout* row = new QHBoxLayout;
     d->topLayout->addLayout(row);
     row->addWidget(new QLabel(i18n("Model: "), this));
-    d->modelBox = new QComboBox(this);
+    d->modelBox = new VnElidingComboBox(this);
     d->modelBox->setEditable(false);
     row->addWidget(d->modelBox, 1);
     setFocusProxy(d->modelBox);
@@ -185,6 +217,9 @@ void KGameModelDebug::init()
     d->messageLabel = new QLabel(this);
     d->messageLabel->setObjectName(QStringLiteral("messagelabel"));
     d->messageLabel->setWordWrap(true);
+    // The message names a file, whose path may be wider than the screen: it
+    // wraps within the width the pages give it and never widens the window.
+    d->messageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     d->messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     d->messageLabel->hide();
     d->topLayout->addWidget(d->messageLabel);

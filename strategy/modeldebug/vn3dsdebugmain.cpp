@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 int main(int argc, char** argv)
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
                                        i18n("A realtime strategy game for KDE"),
                                        KAboutLicense::GPL,
                                        i18n("(c) The Vorna developers"));
+
+    VnApplication::handleInfoOptions(argc, argv, *about,
+                                     [about](QCommandLineParser* parser) { about->setupCommandLine(parser); });
 
     VnApplication* app = new VnApplication(argc, argv, true, true);
     KAboutData::setApplicationData(*about);
@@ -59,7 +63,8 @@ int main(int argc, char** argv)
     // The model the list shows first is the one the pages show.
     models->slotUpdate();
 
-    dialog->resize(1000, 640);
+    // Never wider or taller than the screen, whatever the paths listed.
+    dialog->resize(QSize(1000, 640).boundedTo(dialog->screen()->availableGeometry().size()));
     // The model list takes the keyboard first: Up and Down choose a model.
     models->setFocus();
     dialog->exec();

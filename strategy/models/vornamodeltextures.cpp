@@ -6,7 +6,6 @@
 #include "vornatexturearray.h"
 
 #include <QImage>
-#include <memory>
 
 namespace {
 
@@ -40,8 +39,10 @@ VornaModelTextures::~VornaModelTextures()
 
 VornaModelTextures* VornaModelTextures::modelTextures()
 {
-    static std::unique_ptr<VornaModelTextures> instance(new VornaModelTextures);
-    return instance.get();
+    // Models held by statics (a species' data) leave it in their destructors
+    // at exit, in an order no file decides: it is never destroyed.
+    static auto* instance = new VornaModelTextures;
+    return instance;
 }
 
 GLuint VornaModelTextures::insert(VornaModel* model, const QString& file)

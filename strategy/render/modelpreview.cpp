@@ -26,6 +26,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <algorithm>
 
 namespace {
 
@@ -312,8 +313,10 @@ void ModelPreview::setModel(VornaModel* model)
 {
     mModel = model;
     mNullFrameReported = false;
+    // A model whose file could not be read has no frame: the last frame is 0
+    // then, as without a model.
     if (mModel)
-        emit signalMaxFramesChanged(int(mModel->frames()) - 1);
+        emit signalMaxFramesChanged(std::max(0, int(mModel->frames()) - 1));
 }
 
 void ModelPreview::resetModel()
@@ -360,7 +363,7 @@ void ModelPreview::slotFrameChanged(int f)
     }
     const int count = int(mConstruction ? mModel->constructionSteps() : mModel->frames());
     if (f >= count) {
-        emit signalFrameChanged(count - 1);
+        emit signalFrameChanged(std::max(0, count - 1));
         return;
     }
     mFrame = f;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 PreviewConfig::PreviewConfig(QWidget* parent) : QWidget(parent)
 {
@@ -117,5 +118,5 @@ void PreviewConfig::slotLODChanged(int l)
 
 void PreviewConfig::slotMaxFramesChanged(int max)
 {
-    mFrame->setRange(0, max, 1, true);
+    mFrame->setRange(0, std::max(0, max), 1, true);
 }

@@ -83,15 +83,20 @@ int main(int argc, char** argv)
     // The configuration store reads the program's own file ("vnrenderrc").
     QCoreApplication::setApplicationName(QStringLiteral("vnrender"));
 
+    auto setupParser = [&about](QCommandLineParser* parser) {
+        // "-cx 3" is the short form of "--camera-x 3".
+        parser->setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        about.setupCommandLine(parser);
+        addOptions(parser);
+    };
+    VnApplication::handleInfoOptions(argc, argv, about, setupParser);
+
     int status = 0;
     {
         VnApplication app(argc, argv, true);
         KAboutData::setApplicationData(about);
         QCommandLineParser parser;
-        // "-cx 3" is the short form of "--camera-x 3".
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        about.setupCommandLine(&parser);
-        addOptions(&parser);
+        setupParser(&parser);
         parser.process(app);
         about.processCommandLine(&parser);
 

@@ -40,6 +40,10 @@ QString planeString(const float* plane)
         .arg(double(plane[3]), 0, 'g', -1);
 }
 
+// The lines of this pass name the view's methods that draw through it.
+const char* const kRenderCursor = "void VornaBigDisplayBase::renderCursor()";
+const char* const kRenderText = "void VornaBigDisplayBase::renderText()";
+
 QString f63(float v)
 {
     return QStringLiteral("%1").arg(double(v), 6, 'f', 3);
@@ -67,7 +71,7 @@ void VnOverlayPass::renderCursor()
     const QPoint p = mView.cursorWindowPos();
     cursor->renderCursor(float(p.x()), float(mView.viewport()[3] - p.y()));
     if (Vn3dTools::checkError())
-        VN_ERROR() << "OpenGL error" << endl;
+        VN_LINE_IN(vnError(), kRenderCursor) << "OpenGL error" << endl;
 }
 
 void VnOverlayPass::renderSelectionRect()
@@ -117,7 +121,7 @@ void VnOverlayPass::renderText()
         return;
     PlayerIO* io = mView.localPlayerIO();
     if (!io) {
-        VN_ERROR() << "NULL pointer: " << "localPlayerIO()" << endl;
+        VN_LINE_IN(vnError(), kRenderText) << "NULL pointer: " << "localPlayerIO()" << endl;
         return;
     }
     glListBase(font->displayList());
@@ -185,7 +189,7 @@ void VnOverlayPass::renderText()
         if (r.w() == 0.0f) {
             // A point at infinity has no place on the map: the rest of the
             // texts wait for the next frame.
-            VN_ERROR() << endl;
+            VN_LINE_IN(vnError(), kRenderText) << endl;
             return;
         }
         const QString c = i18n("x = %1  ;  y = %2  ;  z = %3", QString::number(double(r.x() / r.w()), 'g'),
@@ -255,5 +259,5 @@ void VnOverlayPass::renderText()
         toolTips->renderToolTip(p.x(), p.y(), viewport, font);
     }
     if (Vn3dTools::checkError())
-        VN_ERROR() << "OpenGL error" << endl;
+        VN_LINE_IN(vnError(), kRenderText) << "OpenGL error" << endl;
 }

@@ -14,6 +14,11 @@
 
 #include <GL/gl.h>
 
+namespace {
+// The lines of this pass name the view's method that draws through it.
+const char* const kRenderParticles = "void VornaBigDisplayBase::renderParticles()";
+} // namespace
+
 VnParticlePass::VnParticlePass(const VnViewState& view) : mView(view)
 {
 }
@@ -21,7 +26,10 @@ VnParticlePass::VnParticlePass(const VnViewState& view) : mView(view)
 unsigned int VnParticlePass::render()
 {
     PlayerIO* io = mView.localPlayerIO();
-    VN_CHECK_POINTER(io, 0u);
+    if (!io) {
+        VN_LINE_IN(vnError(), kRenderParticles) << "NULL pointer: " << "localPlayerIO()" << endl;
+        return 0;
+    }
     VornaCanvas* canvas = mView.canvas();
     if (!canvas || canvas->particleSystemsCount() == 0)
         return 0;
@@ -118,6 +126,6 @@ unsigned int VnParticlePass::render()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_BLEND);
     if (Vn3dTools::checkError())
-        VN_ERROR() << "OpenGL error" << endl;
+        VN_LINE_IN(vnError(), kRenderParticles) << "OpenGL error" << endl;
     return rendered;
 }

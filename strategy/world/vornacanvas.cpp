@@ -1,5 +1,7 @@
 #include "vornacanvas.h"
 
+#include "vncanvastick.h"
+
 #include "cell.h"
 #include "facility.h"
 #include "mobileunit.h"
@@ -35,7 +37,6 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QMap>
-#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <QPointer>
@@ -52,43 +53,9 @@ public:
     // item may touch its cells again.
     QPointer<VornaMap> mMap;
     QMetaObject::Connection mMapGone;
-    QList<VornaItem*> mAnimations;
     VnItemList mAllItems;
     QList<VornaParticleSystem*> mParticles;
-    // Ordered by key: the tick runs the groups in ascending key order.
-    QMap<int, QList<VornaItem*>> mWorkGroups;
-    QList<VornaItem*> mWorkChanged;
-    // While the tick runs over its copies of the lists: what became of the
-    // items that left a list since it began (LeftAnimations, LeftGroups,
-    // BackInAnimationGroup). An item of a copy that is not here is still
-    // where the copy found it, so no list needs a search.
-    enum { LeftAnimations = 1, LeftGroups = 2, BackInAnimationGroup = 4 };
-    QHash<VornaItem*, int> mLeftDuringTick;
-    bool mTicking = false;
-
-    void markLeft(VornaItem* item, int set, int clear)
-    {
-        if (!mTicking)
-            return;
-        int& state = mLeftDuringTick[item];
-        state = (state | set) & ~clear;
-    }
-    // Whether an item of the tick's copy of the animations is still one.
-    bool stillAnimated(VornaItem* item) const
-    {
-        if (mLeftDuringTick.isEmpty())
-            return true;
-        return !(mLeftDuringTick.value(item) & LeftAnimations);
-    }
-    // Whether an item of the tick's copy of a work group is still in it:
-    // only the animations' group (-1) takes an item back.
-    bool stillInGroup(VornaItem* item, int key) const
-    {
-        if (mLeftDuringTick.isEmpty())
-            return true;
-        const int state = mLeftDuringTick.value(item);
-        return !(state & LeftGroups) || (key == -1 && (state & BackInAnimationGroup));
-    }
+    VnCanvasTick mTick;
     KGamePropertyHandler* mPropertyHandler = nullptr;
     KGameProperty<unsigned long> mNextItemId;
 };
@@ -135,17 +102,12 @@ VornaCanvas::~VornaCanvas()
 void VornaCanvas::deleteItems()
 {
     deleteDestroyed();
-    d->mAnimations.clear();
+    d->mTick.clear();
     // Items that carry a system let go of it before it is deleted.
     for (VornaItem* item : d->mAllItems)
         item->clearParticleSystems();
     qDeleteAll(d->mParticles);
     d->mParticles.clear();
-    for (auto it = d->mWorkGroups.begin(); it != d->mWorkGroups.end(); ++it)
-        it.value().clear();
-    for (VornaItem* item : qAsConst(d->mWorkChanged))
-        item->mWorkChangeQueued = false;
-    d->mWorkChanged.clear();
     d->mNextItemId.setLocal(0);
 }
 
@@ -185,60 +147,43 @@ void VornaCanvas::removeDestroyedUnit(Unit* unit)
 
 void VornaCanvas::addAnimation(VornaItem* item)
 {
-    if (d->mAnimations.contains(item))
-        return;
-    d->mAnimations.append(item);
-    d->mWorkGroups[-1].append(item);
-    if (d->mLeftDuringTick.contains(item))
-        d->markLeft(item, VornaCanvasPrivate::BackInAnimationGroup, VornaCanvasPrivate::LeftAnimations);
+    d->mTick.addAnimation(item);
 }
 
 void VornaCanvas::removeAnimation(VornaItem* item)
 {
-    if (!d)
-        return;
-    d->mAnimations.removeAll(item);
-    d->markLeft(item, VornaCanvasPrivate::LeftAnimations, 0);
-    removeFromWorkGroups(item);
-    if (item->mWorkChangeQueued) {
-        d->mWorkChanged.removeAll(item);
-        item->mWorkChangeQueued = false;
-    }
+    if (d)
+        d->mTick.removeAnimation(item);
 }
 
 unsigned int VornaCanvas::animationsCount() const
 {
-    return d->mAnimations.count();
+    return d->mTick.animations().count();
 }
 
 const QList<VornaItem*>& VornaCanvas::animations() const
 {
-    return d->mAnimations;
+    return d->mTick.animations();
 }
 
 void VornaCanvas::addToWorkChanged(VornaItem* item)
 {
-    if (item->mWorkChangeQueued)
-        return;
-    item->mWorkChangeQueued = true;
-    d->mWorkChanged.append(item);
+    d->mTick.addToWorkChanged(item);
 }
 
 void VornaCanvas::removeFromWorkGroups(VornaItem* item)
 {
-    for (auto it = d->mWorkGroups.begin(); it != d->mWorkGroups.end(); ++it)
-        it.value().removeAll(item);
-    d->markLeft(item, VornaCanvasPrivate::LeftGroups, VornaCanvasPrivate::BackInAnimationGroup);
+    d->mTick.removeFromWorkGroups(item);
 }
 
 QList<int> VornaCanvas::workGroupKeys() const
 {
-    return d->mWorkGroups.keys();
+    return d->mTick.workGroupKeys();
 }
 
 QList<VornaItem*> VornaCanvas::workGroup(int key) const
 {
-    return d->mWorkGroups.value(key);
+    return d->mTick.workGroup(key);
 }
 
 unsigned long VornaCanvas::nextItemId()
@@ -257,43 +202,6 @@ const QList<Unit*>& VornaCanvas::destroyedUnits() const
     return d->mDestroyedUnits;
 }
 
-void VornaCanvas::regroupWorkChanged()
-{
-    if (d->mWorkChanged.isEmpty())
-        return;
-    // Each changed item leaves every group and goes to the end of its
-    // work's group, in the order of the changes. Taking all of them out in
-    // one pass over each group and then appending them in that order gives
-    // the same lists as doing it one item at a time.
-    for (auto it = d->mWorkGroups.begin(); it != d->mWorkGroups.end(); ++it) {
-        QList<VornaItem*>& group = it.value();
-        int kept = 0;
-        const int count = group.count();
-        for (int i = 0; i < count; i++) {
-            VornaItem* item = group.at(i);
-            if (item->mWorkChangeQueued)
-                continue;
-            if (kept != i)
-                group[kept] = item;
-            kept++;
-        }
-        if (kept != count)
-            group.erase(group.begin() + kept, group.end());
-    }
-    for (VornaItem* item : qAsConst(d->mWorkChanged)) {
-        d->mWorkGroups[workGroupKey(item)].append(item);
-        item->mWorkChangeQueued = false;
-    }
-    d->mWorkChanged.clear();
-}
-
-int VornaCanvas::workGroupKey(const VornaItem* item)
-{
-    if (item->rtti() <= 199)
-        return -1;
-    return static_cast<const UnitBase*>(item)->advanceWork();
-}
-
 void VornaCanvas::slotAdvance(unsigned int advanceCount, bool advanceFlag)
 {
     VornaProfiling* profiling = vnProfiling();
@@ -304,61 +212,7 @@ void VornaCanvas::slotAdvance(unsigned int advanceCount, bool advanceFlag)
     if (profiling)
         profiling->advanceFunction(true);
     d->mStatistics->resetWorkCounts();
-
-    // Copies: an item may leave the lists while it runs.
-    d->mTicking = true;
-    d->mLeftDuringTick.clear();
-    const QList<VornaItem*> animations = d->mAnimations;
-    for (VornaItem* item : animations) {
-        if (!d->stillAnimated(item))
-            continue;
-        d->mStatistics->increaseWorkCount(workGroupKey(item));
-        item->advance(advanceCount);
-    }
-
-    const QList<int> keys = d->mWorkGroups.keys();
-    for (int key : keys) {
-        bool runs = true;
-        switch (key) {
-        case UnitBase::WorkIdle:
-            runs = advanceCount % 10 == 0;
-            break;
-        case UnitBase::WorkAttack:
-        case UnitBase::WorkFollow:
-            runs = advanceCount % 5 == 0;
-            break;
-        case UnitBase::WorkConstructed:
-            runs = advanceCount % 20 == 0;
-            break;
-        default:
-            break;
-        }
-        if (!runs)
-            continue;
-        const QList<VornaItem*> group = d->mWorkGroups.value(key);
-        for (VornaItem* item : group) {
-            if (!d->stillInGroup(item, key))
-                continue;
-            if (advanceFlag)
-                item->advanceFunction(advanceCount);
-            else
-                item->advanceFunction2(advanceCount);
-            if (item->xVelocity() != 0.0f || item->yVelocity() != 0.0f || item->zVelocity() != 0.0f)
-                item->moveBy(item->xVelocity(), item->yVelocity(), item->zVelocity());
-        }
-    }
-
-    d->mTicking = false;
-    d->mLeftDuringTick.clear();
-
-    for (VornaItem* item : d->mAnimations) {
-        if (advanceFlag)
-            item->syncAdvanceFunction();
-        else
-            item->syncAdvanceFunction2();
-    }
-
-    regroupWorkChanged();
+    d->mTick.run(advanceCount, advanceFlag, d->mStatistics);
 
     if (profiling)
         profiling->advanceFunction(false);
@@ -764,7 +618,7 @@ void VornaCanvas::removeUnits(QList<Unit*>& units)
 
 void VornaCanvas::deleteUnusedShots()
 {
-    const QList<VornaItem*> animations = d->mAnimations;
+    const QList<VornaItem*> animations = d->mTick.animations();
     for (VornaItem* item : animations) {
         if (item->rtti() != 150)
             continue;
@@ -970,7 +824,7 @@ bool VornaCanvas::saveAsXML(QDomElement& root)
         root.appendChild(items);
         itemsByPlayer.insert(players.at(i)->id(), items);
     }
-    for (VornaItem* item : d->mAnimations) {
+    for (VornaItem* item : d->mTick.animations()) {
         Player* owner = item->owner();
         if (item->rtti() == 150 && !owner) {
             VN_ERROR() << "NULL pointer: s->owner()" << endl;

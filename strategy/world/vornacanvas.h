@@ -116,9 +116,6 @@ Q_SIGNALS:
     void signalRemovedItem(VornaItem* item);
 
 private:
-    static int workGroupKey(const VornaItem* item);
-    // Moves the items whose work changed to their work's group.
-    void regroupWorkChanged();
     // The highest id of an item on the canvas.
     unsigned long highestItemId() const;
 

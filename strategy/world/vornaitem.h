@@ -162,7 +162,7 @@ private:
     // stands on several of the query's cells is taken once.
     friend class VornaCollisions;
     mutable quint64 mQueryMark = 0;
-    // Whether the item waits in its canvas's list of changed work.
-    friend class VornaCanvas;
+    // Whether the item waits in its canvas tick's list of changed work.
+    friend class VnCanvasTick;
     bool mWorkChangeQueued = false;
 };

@@ -1,6 +1,8 @@
 // The audio process over a pipe, recording through the SDL disk writer.
 #include "audiorun.h"
 
+#include "harness/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +169,77 @@ TEST(AudioPipe, EndOfInputEndsTheProcessAfterTheQueue)
     EXPECT_FALSE(run.crashed());
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_EQ(run.err().count(QStringLiteral("invalid type: 7")), 200);
+}
+
+// The samples of a 16-bit PCM mono WAV file.
+std::vector<short> wavSamples(const QString& file)
+{
+    const std::string raw = vntest::readFile(file.toStdString());
+    std::vector<short> samples;
+    size_t at = 12;
+    while (at + 8 <= raw.size()) {
+        const uint32_t size = uint8_t(raw[at + 4]) | uint8_t(raw[at + 5]) << 8 | uint8_t(raw[at + 6]) << 16 |
+                              uint32_t(uint8_t(raw[at + 7])) << 24;
+        if (raw.compare(at, 4, "data") == 0) {
+            for (size_t i = at + 8; i + 2 <= std::min(raw.size(), at + 8 + size); i += 2)
+                samples.push_back(short(uint8_t(raw[i]) | (uint8_t(raw[i + 1]) << 8)));
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return samples;
+}
+
+size_t firstSound(const std::vector<short>& s)
+{
+    size_t i = 0;
+    while (i < s.size() && s[i] == 0)
+        i++;
+    return i;
+}
+
+// The client's commands arrive all at once and the input ends at once, as
+// when the game quits right after an order: the process ends by itself, and
+// the sound already started is in the output whole, sample for sample. A
+// music piece that was playing stops at the end of input.
+TEST(AudioPipe, EndOfInputLetsStartedSoundsPlayToTheirEnd)
+{
+    const QString wav = AudioRun::soundFile(QStringLiteral("order_move_01.wav"));
+    const std::vector<short> expected = wavSamples(wav);
+    ASSERT_GT(expected.size(), size_t(kRate / 4));
+    const struct {
+        const char* what;
+        bool music;
+    } cases[] = {{"sound only", false}, {"sound over the music loop", true}};
+    for (const auto& c : cases) {
+        AudioRun run;
+        ASSERT_TRUE(run.started());
+        if (c.music) {
+            run.send(addMusic(QStringLiteral("loop1.ogg")));
+            run.send(kStartMusicLoop);
+        }
+        run.send(QStringLiteral("1 1 human 0  "));
+        run.send(QStringLiteral("51 1 human 0 move ") + wav);
+        run.send(QStringLiteral("50 1 human 0 move "));
+        ASSERT_TRUE(run.finish()) << c.what;
+        EXPECT_FALSE(run.crashed()) << c.what;
+        EXPECT_EQ(run.exitCode(), 0) << c.what << run.err().toStdString();
+        const std::vector<short> s = run.samples();
+        if (!c.music) {
+            const size_t from = firstSound(s);
+            const size_t wavFrom = firstSound(expected);
+            ASSERT_LT(from, s.size()) << c.what << ": only silence";
+            const size_t length = expected.size() - wavFrom;
+            ASSERT_GE(s.size() - from, length) << c.what << ": the sound was cut off";
+            EXPECT_TRUE(std::equal(expected.begin() + long(wavFrom), expected.end(), s.begin() + long(from)))
+                << c.what;
+            continue;
+        }
+        // The music stops with the input: what was rendered is about the
+        // sound's length, far less than the piece and its loop.
+        EXPECT_GE(s.size(), expected.size()) << c.what << ": the sound was cut off";
+        EXPECT_LT(s.size(), expected.size() + size_t(2 * kRate)) << c.what << ": the music went on";
+    }
 }
 
 TEST(AudioPipe, FailingDeviceDropsCommands)

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -60,6 +61,25 @@ void startProgram(QProcess& program, const vntest::TempDir& home, const QString&
 }
 
 } // namespace
+
+// On a text console, with no display at all, help and version still
+// print and end with status 0.
+TEST(Vn3dsDebugProgram, HelpAndVersionNeedNoDisplay)
+{
+    vntest::TempDir home;
+    const struct {
+        const char* option;
+        const char* text;
+    } cases[] = {{"--help", "--version"}, {"--version", "vn3dsdebug 0.10"}};
+    for (const auto& c : cases) {
+        const vntest::ChildResult r = vntest::runProgram(
+            {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VN3DSDEBUG_PATH, c.option},
+            {"QT_QPA_PLATFORM=xcb", "HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.file("config")});
+        EXPECT_TRUE(r.exited) << c.option << r.err;
+        EXPECT_EQ(r.exitCode, 0) << c.option << r.err;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.option << "\n" << r.out;
+    }
+}
 
 TEST(Vn3dsDebugProgram, ShowsModelsAndClosesCleanly)
 {
@@ -123,6 +143,46 @@ TEST(Vn3dsDebugProgram, AFileThatCannotBeReadIsShownAsSuch)
     good.save(QStringLiteral("vn3dsdebug-good.png"));
 
     sendKey(window, "Escape");
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+// Models whose paths are far wider than the screen (259 characters, one
+// folder name of 150): the window still fits the screen, Cancel included,
+// and a click on Cancel ends the program.
+TEST(Vn3dsDebugProgram, LongPathsKeepTheWindowOnTheScreen)
+{
+    vntest::TempDir home;
+    const std::string deep = "data/vorna/themes/" + std::string(150, 'f') + "/";
+    const std::string prefix = home.file(deep);
+    const std::string crate = vntest::readFile(qEnvironmentVariable("VN_DATA_DIR").toStdString() +
+                                               "/vorna/themes/samples/models/crate.3ds");
+    const std::string name = std::string(259 - prefix.size() - 5, 'g');
+    ASSERT_GT(name.size(), 10u) << prefix;
+    home.write(deep + "a" + name + ".3ds", "not a model");
+    home.write(deep + "b" + name + ".3ds", crate);
+    ASSERT_EQ((prefix + "a" + name + ".3ds").size(), 259u);
+    QProcess program;
+    startProgram(program, home, QString::fromStdString(home.file("data")));
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = findWindow("Debug 3ds files");
+    ASSERT_FALSE(window.isEmpty()) << program.readAllStandardError().toStdString();
+    QTest::qWait(1000);
+
+    const auto geometry = vntest::runProgram({"xdotool", "getwindowgeometry", "--shell", window.toStdString()});
+    QMap<QString, int> g;
+    for (const QString& line : QString::fromStdString(geometry.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        g.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect shown(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")),
+                      g.value(QStringLiteral("HEIGHT")));
+    EXPECT_GT(shown.width(), 0) << geometry.out;
+    EXPECT_TRUE(screen.contains(shown)) << geometry.out;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("vn3dsdebug-long-path.png"));
+
+    // Cancel stands at the window's bottom right corner.
+    vntest::runProgram({"xdotool", "mousemove", std::to_string(shown.right() - 40), std::to_string(shown.bottom() - 18),
+                        "click", "1"});
     ASSERT_TRUE(program.waitForFinished(15000));
     EXPECT_EQ(program.exitCode(), 0);
 }

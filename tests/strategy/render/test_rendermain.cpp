@@ -373,6 +373,11 @@ TEST_F(RenderMainTest, AModelThatFailedToLoadIsReportedOncePerChoice)
             preview->slotUpdateGL();
         QTest::qWait(300);
         EXPECT_EQ(capture.linesWith(QStringLiteral("NULL frame")).count(), 1) << choice;
+        // The Frame box stays at 0, asked for a later frame too.
+        EXPECT_EQ(panel->frameInput()->maxValue(), 0) << choice;
+        emit preview->signalFrameChanged(2);
+        EXPECT_EQ(panel->frameInput()->value(), 0) << choice;
+        EXPECT_EQ(preview->currentFrame(), 0) << choice;
     }
     // The model belongs to the theme, which goes before the window.
     showTank();

@@ -92,6 +92,30 @@ TEST(VnRenderProgram, HelpListsTheOptionsWithTheirAliases)
         EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
 }
 
+// On a text console, with no display at all, help and version still
+// print and end with status 0.
+TEST(VnRenderProgram, HelpAndVersionNeedNoDisplay)
+{
+    vntest::TempDir home;
+    const struct {
+        const char* option;
+        const char* text;
+    } cases[] = {
+        {"--help", "-s, --species <identifier>"},
+        {"-h", "--cx, --camera-x <number>"},
+        {"--version", "vnrender 0.9.1"},
+        {"--author", "The Vorna developers"},
+    };
+    for (const auto& c : cases) {
+        const vntest::ChildResult r =
+            vntest::runProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", kProgram, c.option}, programEnv(home));
+        EXPECT_TRUE(r.exited) << c.option << r.err;
+        EXPECT_EQ(r.exitCode, 0) << c.option << r.err;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.option << "\n" << r.out;
+        EXPECT_EQ(r.err.find("could not connect to display"), std::string::npos) << c.option << r.err;
+    }
+}
+
 using vntest::xdotool;
 
 // The window stands at the screen's corner: no window manager places it.
@@ -129,8 +153,10 @@ bool plain(const QImage& image)
 
 // Starts vnrender through the run command's own start-up for it (without
 // its build step), with the arguments given, and waits for its window.
+// With firstData (a data folder searched before the sample data, which the
+// run command would put first) the program is started itself.
 void startProgram(QProcess& program, const vntest::TempDir& home, const QString& arguments,
-                  QProcess::ProcessChannelMode errors)
+                  QProcess::ProcessChannelMode errors, const std::string& firstData = std::string())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const std::string& e : programEnv(home)) {
@@ -138,11 +164,18 @@ void startProgram(QProcess& program, const vntest::TempDir& home, const QString&
         env.insert(QString::fromStdString(e.substr(0, eq)), QString::fromStdString(e.substr(eq + 1)));
     }
     env.insert(QStringLiteral("VN_BUILD_DIR"), qEnvironmentVariable("VN_BUILD_DIR"));
-    program.setProcessEnvironment(env);
     program.setProcessChannelMode(errors);
-    program.start(QStringLiteral("bash"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("source \"$VN_SOURCE_DIR/tools/run.d/vnrender.sh\" && vn_run ") + arguments});
+    if (firstData.empty()) {
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral("bash"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("source \"$VN_SOURCE_DIR/tools/run.d/vnrender.sh\" && vn_run ") + arguments});
+    } else {
+        env.insert(QStringLiteral("XDG_DATA_DIRS"),
+                   QString::fromStdString(firstData) + QLatin1Char(':') + env.value(QStringLiteral("XDG_DATA_DIRS")));
+        program.setProcessEnvironment(env);
+        program.start(QString::fromStdString(kProgram), arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    }
     ASSERT_TRUE(program.waitForStarted());
     std::string window;
     for (int i = 0; i < 100 && window.empty(); i++) {
@@ -201,6 +234,48 @@ TEST(VnRenderProgram, SessionDrivenWithTheMouseAndKeyboard)
     }
 
     quitProgram(program);
+    if (!qEnvironmentVariableIsEmpty("VN_KEEP_SHOTS"))
+        vntest::runProgram({"cp", "-r", home.path() + "/.", qEnvironmentVariable("VN_KEEP_SHOTS").toStdString()});
+}
+
+// The species the species dialog reads first has particle textures (a
+// copy of the sample "Human" named "Third", in a data folder searched
+// first): Debug > Debug Species loads them, and the program still ends
+// with status 0 when it quits.
+TEST(VnRenderProgram, DebugSpeciesOnASpeciesWithParticleTexturesThenQuit)
+{
+    vntest::TempDir home;
+    const std::string species = home.file("first/vorna/themes/species");
+    const std::string human = qEnvironmentVariable("VN_DATA_DIR").toStdString() + "/vorna/themes/species/human";
+    ASSERT_EQ(vntest::runProgram({"mkdir", "-p", species}).exitCode, 0);
+    ASSERT_EQ(vntest::runProgram({"cp", "-r", human, species + "/third"}).exitCode, 0);
+    home.write("first/vorna/themes/species/third/index.species", "[Vorna Species]\nIdentifier=Third\n");
+    ASSERT_FALSE(vntest::readFile(species + "/third/particles/smoke.png").empty());
+
+    QProcess program;
+    startProgram(program, home, QString(), QProcess::SeparateChannels, home.file("first"));
+    if (HasFatalFailure())
+        return;
+    shotWhen([](const QImage& image) { return !plain(image); });
+    // Debug > Debug Species.
+    xdotool({"mousemove", "185", "10", "click", "1"});
+    QTest::qWait(400);
+    xdotool({"key", "Down", "Down", "Return"});
+    std::string dialog;
+    for (int i = 0; i < 100 && dialog.empty(); i++) {
+        QTest::qWait(200);
+        dialog = xdotool({"search", "--name", "Debug Species"});
+    }
+    ASSERT_FALSE(dialog.empty()) << "no species dialog";
+    QTest::qWait(500);
+    shot().save(QString::fromStdString(home.file("species.png")));
+    xdotool({"key", "Escape"});
+    for (int i = 0; i < 50 && !xdotool({"search", "--name", "Debug Species"}).empty(); i++)
+        QTest::qWait(200);
+
+    quitProgram(program);
+    const std::string err = program.readAllStandardError().toStdString();
+    EXPECT_EQ(err.find("corrupted"), std::string::npos) << err;
     if (!qEnvironmentVariableIsEmpty("VN_KEEP_SHOTS"))
         vntest::runProgram({"cp", "-r", home.path() + "/.", qEnvironmentVariable("VN_KEEP_SHOTS").toStdString()});
 }

@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QRect>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -159,6 +160,44 @@ TEST_F(OverlayPassTest, TextsWaitForAFontAndAPlayer)
     EXPECT_TRUE(capture.lines().isEmpty());
 }
 
+// Leaves a GL error behind, as a broken cursor theme would.
+class FailingCursor : public RecordingCursor
+{
+public:
+    void renderCursor(float, float) override { glEnd(); }
+};
+
+// The passes' lines carry the signatures of the view's own methods that
+// draw through them, as the game's debug output has always named them.
+TEST_F(OverlayPassTest, LinesNameTheViewsMethods)
+{
+    mPass.loadFont();
+    FailingCursor cursor;
+    mState.mCursor = &cursor;
+    VnParticlePass particles(mState);
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        QString line;
+    } cases[] = {
+        {"text without a player", [&] { mPass.renderText(); },
+         "ERROR: [void VornaBigDisplayBase::renderText()] NULL pointer: localPlayerIO()"},
+        {"cursor leaving a GL error", [&] { mPass.renderCursor(); },
+         "ERROR: [void VornaBigDisplayBase::renderCursor()] OpenGL error"},
+        {"particles without a player", [&] { particles.render(); },
+         "ERROR: [void VornaBigDisplayBase::renderParticles()] NULL pointer: localPlayerIO()"},
+    };
+    for (const auto& c : cases) {
+        DebugCapture capture;
+        c.run();
+        // The lines that name a function, without the program's name before them.
+        QStringList named;
+        for (const QString& line : capture.linesWith(QStringLiteral("ERROR: [")))
+            named.append(line.mid(line.indexOf(QStringLiteral("ERROR: ["))));
+        EXPECT_EQ(named.join('\n').toStdString(), c.line.toStdString()) << c.what;
+    }
+}
+
 TEST(PlacementPreviewPass, Record)
 {
     FakeViewState state;
@@ -197,7 +236,7 @@ TEST(RenderPasses, NoWorld)
     {
         DebugCapture capture;
         EXPECT_EQ(particles.render(), 0u);
-        EXPECT_EQ(capture.linesWith("NULL pointer: io").count(), 1);
+        EXPECT_EQ(capture.linesWith("NULL pointer: localPlayerIO()").count(), 1);
     }
     Player player;
     PlayerIO io(&player);
