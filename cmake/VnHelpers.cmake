@@ -80,3 +80,40 @@ endfunction()
 function(vn_install_data dir destination)
     install(DIRECTORY ${dir} DESTINATION ${destination} PATTERN ".*stamp" EXCLUDE)
 endfunction()
+
+# vn_install_folder(<folder> <destination> [EXCLUDE <regex>...]): installs the
+# contents of a folder. A link standing at the destination where one of its
+# entries goes is replaced by the entry, never written through: a player's
+# game folder in ~/.local/share links the files of an install with another
+# prefix, which an install with the prefix ~/.local must leave alone. Each
+# regex is matched against the end of an entry's path ("/cfg/gorlax.cfg").
+function(vn_install_folder dir destination)
+    cmake_parse_arguments(F "" "" "EXCLUDE" ${ARGN})
+    set(excluded)
+    set(any)
+    foreach(regex IN LISTS F_EXCLUDE)
+        list(APPEND excluded REGEX "${regex}" EXCLUDE)
+        list(APPEND any "(${regex})")
+    endforeach()
+    list(JOIN any "|" any)
+    install(CODE "include([==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VnInstallTime.cmake]==])
+vn_remove_links_in_the_way([==[${dir}]==] [==[${destination}]==] [==[${any}]==])")
+    install(DIRECTORY ${dir}/ DESTINATION ${destination} ${excluded})
+endfunction()
+
+# vn_install_config(<file>...): installs the strategy game's settings files
+# where its programs look for XDG configuration, chosen by the prefix given
+# to `cmake --install` (not the configured one): /etc/xdg for /usr,
+# <prefix>/etc/xdg otherwise. The programs find the folder from their own
+# (VN_PREFIX_FROM_BINDIR and VN_SYSCONFDIR, see vn_installed_config_defines).
+function(vn_install_config)
+    install(CODE "include([==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VnInstallTime.cmake]==])
+vn_install_config_files([==[${CMAKE_INSTALL_SYSCONFDIR}]==] [==[${ARGN}]==])")
+endfunction()
+
+# vn_installed_config_defines(<var>): the compile definitions that tell a
+# program where vn_install_config puts the settings files relative to it.
+function(vn_installed_config_defines var)
+    vn_path_from_bindir(prefix_from_bin ${CMAKE_INSTALL_PREFIX})
+    set(${var} VN_PREFIX_FROM_BINDIR="${prefix_from_bin}" VN_SYSCONFDIR="${CMAKE_INSTALL_SYSCONFDIR}" PARENT_SCOPE)
+endfunction()

@@ -38,17 +38,54 @@ QString envDir(const char* name, const QString& fallback)
     return QDir::isAbsolutePath(value) ? value : fallback;
 }
 
-// A folder the program was installed with, found from the program's own
-// folder, so an installed tree works wherever it was put (another prefix,
-// a DESTDIR stage) without any environment variable. Empty when there is no
-// such folder, as for the programs and tests of the build tree.
-QString installedDir(const char* fromBinDir)
+// The folder the program lies in, or an empty string.
+QString programDir()
 {
     const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    if (program.isEmpty())
-        return QString();
-    const QString dir = QDir::cleanPath(QFileInfo(program).absolutePath() + QLatin1Char('/') + QLatin1String(fromBinDir));
-    return QFileInfo(dir).isDir() ? dir : QString();
+    return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
+}
+
+// The existing folders of a list.
+QStringList existing(const QStringList& dirs)
+{
+    QStringList result;
+    for (const QString& dir : dirs)
+        if (QFileInfo(dir).isDir())
+            result.append(dir);
+    return result;
+}
+
+// The data folder the program was installed with, found from the program's
+// own folder, so an installed tree works wherever it was put (another prefix,
+// a DESTDIR stage) without any environment variable. None for the programs
+// and tests of the build tree.
+QStringList installedDataDirs()
+{
+    const QString bin = programDir();
+    if (bin.isEmpty())
+        return QStringList();
+    return existing({QDir::cleanPath(bin + QLatin1Char('/') + QLatin1String(VN_DATADIR_FROM_BINDIR))});
+}
+
+// The configuration folder the program was installed with, where the install
+// rules put it by the prefix given to the install: /etc/xdg for /usr (a
+// prefix named "usr", which covers a DESTDIR stage), <prefix>/etc/xdg
+// otherwise, and an absolute configuration folder as it stands.
+QStringList installedConfigDirs()
+{
+    const QString sysconf = QLatin1String(VN_SYSCONFDIR);
+    if (QDir::isAbsolutePath(sysconf))
+        return existing({QDir::cleanPath(sysconf + QLatin1String("/xdg"))});
+    const QString bin = programDir();
+    if (bin.isEmpty())
+        return QStringList();
+    const QString prefix = QDir::cleanPath(bin + QLatin1Char('/') + QLatin1String(VN_PREFIX_FROM_BINDIR));
+    const QString below = QLatin1Char('/') + sysconf + QLatin1String("/xdg");
+    QStringList dirs;
+    if (QFileInfo(prefix).fileName() == QLatin1String("usr"))
+        dirs.append(QDir::cleanPath(prefix + QLatin1String("/..") + below));
+    dirs.append(QDir::cleanPath(prefix + below));
+    return existing(dirs);
 }
 
 bool hasWildcard(const QString& s)
@@ -124,20 +161,21 @@ QStringList VnStandardDirs::baseDirs(const QString& type) const
     const QString home = QDir::homePath();
     QStringList dirs;
     if (type == QLatin1String("data")) {
+        // The user's own files first, then the program's own installed ones:
+        // another install's data, in the system folders, belong to another
+        // version.
         dirs.append(envDir("XDG_DATA_HOME", home + QLatin1String("/.local/share")));
+        static const QStringList installed = installedDataDirs();
+        dirs += installed;
         dirs += envList("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
-        static const QString installed = installedDir(VN_DATADIR_FROM_BINDIR);
-        if (!installed.isEmpty())
-            dirs.append(installed);
         for (const QString& p : mPrefixes)
             dirs.append(p + QLatin1String("/share"));
         dirs += mDataExtra;
     } else if (type == QLatin1String("config")) {
         dirs.append(envDir("XDG_CONFIG_HOME", home + QLatin1String("/.config")));
+        static const QStringList installed = installedConfigDirs();
+        dirs += installed;
         dirs += envList("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
-        static const QString installed = installedDir(VN_CONFDIR_FROM_BINDIR);
-        if (!installed.isEmpty())
-            dirs.append(installed);
         for (const QString& p : mPrefixes)
             dirs.append(p + QLatin1String("/etc/xdg"));
         dirs += mConfigExtra;

@@ -1,8 +1,10 @@
 #pragma once
 // The strategy game's resource directories: an ordered directory list per
-// resource type ("data", "config") built from the XDG base directories, the
-// folders the program was installed with and added prefixes, with look-ups
-// that accept wildcards in directory components.
+// resource type ("data", "config"), with look-ups that accept wildcards in
+// directory components. The order: the user's own folder (XDG_DATA_HOME,
+// XDG_CONFIG_HOME), the folder the program was installed with, the XDG
+// system folders (where another install may lie), added prefixes, added
+// directories.
 #include <QString>
 #include <QStringList>
 

@@ -9,6 +9,8 @@
 #include "harness/testrun.h"
 #include "harness/xvfb.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,14 +55,21 @@ long shownArea(unsigned long window)
 
 // The program's main window, while it runs: the largest shown one of those
 // named so or, for programs that say which process they belong to, of its
-// top-level windows (toolkits name hidden helper windows alike); 0 if none.
+// top-level windows or those of the programs it started (a program run
+// through a tracer); toolkits name hidden helper windows alike; 0 if none.
 unsigned long findWindow(const std::string& name, Program& program)
 {
     unsigned long window = 0;
     waitFor(
         [&] {
-            std::stringstream found(xdotool({"search", "--name", name})
-                                    + xdotool({"search", "--maxdepth", "1", "--pid", std::to_string(program.pid)}));
+            std::string pids = std::to_string(program.pid) + " ";
+            pids += vntest::readFile("/proc/" + std::to_string(program.pid) + "/task/" + std::to_string(program.pid)
+                                     + "/children");
+            std::string listed = xdotool({"search", "--name", name});
+            std::stringstream each(pids);
+            for (std::string pid; each >> pid;)
+                listed += xdotool({"search", "--maxdepth", "1", "--pid", pid});
+            std::stringstream found(listed);
             long largest = 0;
             for (unsigned long w; found >> w;) {
                 const long area = shownArea(w);
@@ -174,10 +183,30 @@ protected:
         xdotool({"mousemove", "1279", "1023"});
     }
     // An installed program started from a folder that holds nothing of its
-    // own, with the user's environment only.
-    std::unique_ptr<Program> start(const std::vector<std::string>& argv)
+    // own, with the user's environment only (and what is added).
+    std::unique_ptr<Program> start(const std::vector<std::string>& argv, const std::vector<std::string>& added = {})
     {
-        return std::make_unique<Program>(argv, userEnvironment(home.path()), elsewhere.path(), home.file("out.txt"));
+        std::vector<std::string> env = userEnvironment(home.path());
+        for (const std::string& a : added) {
+            const std::string name = a.substr(0, a.find('=') + 1);
+            env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                      env.end());
+            env.push_back(a);
+        }
+        return std::make_unique<Program>(argv, env, elsewhere.path(), home.file("out.txt"));
+    }
+    // Starts gorlax, waits for its main menu and leaves it with Escape, as a
+    // player does.
+    void playGorlax(const std::string& gorlax)
+    {
+        const auto installed = start({gorlax});
+        const unsigned long window = findWindow("^Gorlax$", *installed);
+        ASSERT_NE(window, 0u) << installed->output();
+        // The main menu's title at the top (the loading picture sits lower).
+        ASSERT_TRUE(waitFor([&] { return grab(window, 80, 40, 480, 100).anyLit(); }, 20000)) << installed->output();
+        xdotool({"key", "--window", std::to_string(window), "Escape"});
+        EXPECT_TRUE(endsCleanly(*installed)) << installed->output();
+        EXPECT_EQ(installed->output().find("ERROR"), std::string::npos) << installed->output();
     }
     // Whether it ends by itself, with status 0.
     static bool endsCleanly(Program& program)
@@ -291,19 +320,106 @@ TEST_F(Graphical, GorlaxReachesItsMenuAndKeepsItsFilesInTheUsersFolder)
 {
     if (!built("shootemup"))
         GTEST_SKIP() << "the shoot-em-up is not built";
-    const auto installed = start({tree.bin("gorlax")});
-    const unsigned long window = findWindow("^Gorlax$", *installed);
-    ASSERT_NE(window, 0u) << installed->output();
-    // The main menu's title at the top (the loading picture sits lower).
-    ASSERT_TRUE(waitFor([&] { return grab(window, 80, 40, 480, 100).anyLit(); }, 20000)) << installed->output();
-    xdotool({"key", "--window", std::to_string(window), "Escape"});
-    EXPECT_TRUE(endsCleanly(*installed)) << installed->output();
-
+    ASSERT_NO_FATAL_FAILURE(playGorlax(tree.bin("gorlax")));
     const std::string folder = home.file(".local/share/gorlax");
     EXPECT_EQ(fs::read_symlink(folder + "/images").string(), tree.data("gorlax/images"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/cfg/gorlax.cfg"))) << "the key bindings";
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
     EXPECT_FALSE(fs::exists(tree.data("gorlax/cfg/gorlax.cfg")));
+}
+
+// What a folder holds, as `find` lists it: name, kind, size, time, link.
+std::string snapshot(const std::string& folder)
+{
+    return vntest::runProgram({"find", folder, "-printf", "%P %y %s %T@ %l\n"}).out;
+}
+
+// The links below a folder.
+std::vector<std::string> linksBelow(const std::string& folder)
+{
+    std::vector<std::string> links;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_symlink())
+            links.push_back(it->path().string() + " -> " + fs::read_symlink(it->path()).string());
+    return links;
+}
+
+// A player who played gorlax from one install and then installs the suite
+// with the prefix ~/.local, where gorlax's installed data folder is the
+// player's game folder: the install puts the files where the links to the
+// other install stood (leaving that install as it was, though it holds an
+// older picture), gorlax plays there, and installing again works.
+TEST_F(Graphical, GorlaxInstalledInThePlayersOwnPrefixAfterPlayingFromAnother)
+{
+    if (!built("shootemup"))
+        GTEST_SKIP() << "the shoot-em-up is not built";
+    vntest::TempDir otherStage;
+    const InstalledTree other = installBuild(otherStage.path());
+    ASSERT_TRUE(other.ok) << other.log;
+    ASSERT_NO_FATAL_FAILURE(playGorlax(other.bin("gorlax")));
+    const std::string folder = home.file(".local/share/gorlax");
+    ASSERT_EQ(fs::read_symlink(folder + "/images").string(), other.data("gorlax/images"));
+    const std::string picture = other.data("gorlax/images/loading.bmp");
+    {
+        std::fstream older(picture, std::ios::in | std::ios::out | std::ios::binary);
+        older.seekp(-1, std::ios::end);
+        older.put('\x7f');
+    }
+    fs::last_write_time(picture, fs::last_write_time(picture) - std::chrono::hours(24 * 365));
+    const std::string otherBefore = snapshot(otherStage.path());
+    const std::string keys = vntest::readFile(folder + "/cfg/gorlax.cfg");
+    ASSERT_FALSE(keys.empty());
+
+    for (const char* round : {"first install", "second install"}) {
+        const InstalledTree own = installBuild("", home.file(".local"));
+        ASSERT_TRUE(own.ok) << round << "\n" << own.log;
+        ASSERT_EQ(own.data("gorlax"), folder);
+        EXPECT_EQ(linksBelow(folder), std::vector<std::string>()) << round;
+        EXPECT_EQ(snapshot(otherStage.path()), otherBefore) << round << ": the other install was written to";
+        ASSERT_NO_FATAL_FAILURE(playGorlax(own.bin("gorlax"))) << round;
+        EXPECT_EQ(linksBelow(folder), std::vector<std::string>()) << round;
+        EXPECT_EQ(vntest::readFile(folder + "/cfg/gorlax.cfg"), keys) << round << ": the player's key bindings";
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+// With another install of the suite in the system's data and settings
+// folders (where /usr/local/share and /etc/xdg stand on a user's machine), a
+// program uses the files installed with it: the other install may be
+// another version.
+TEST_F(Graphical, VnRenderUsesItsOwnInstallsFilesWithAnotherInstallPresent)
+{
+    if (!built("strategy"))
+        GTEST_SKIP() << "the strategy game is not built";
+    const std::string strace = "/usr/bin/strace";
+    if (!fs::exists(strace))
+        GTEST_SKIP() << "strace is not installed";
+    vntest::TempDir stage;
+    const InstalledTree own = installBuild(stage.path(), "/opt/vorna");
+    ASSERT_TRUE(own.ok) << own.log;
+    const InstalledTree& other = tree;
+    vntest::TempDir traces;
+    const std::string trace = traces.file("opened.txt");
+    // Every thread's files, but not those of the programs it starts: the
+    // D-Bus launcher it may start stays, and the trace would wait for it.
+    const auto installed = start({strace, "-f", "-b", "execve", "--seccomp-bpf", "-qq", "-e", "trace=open,openat", "-e",
+                                  "status=successful", "-o", trace, own.bin("vnrender"), "--species", "Human", "--unit",
+                                  "Tank"},
+                                 {"XDG_DATA_DIRS=" + other.data(""), "XDG_CONFIG_DIRS=" + other.config("")});
+    const unsigned long window = findWindow("Vorna Rendering tester", *installed);
+    ASSERT_NE(window, 0u) << installed->output();
+    const char* texture = "vorna/themes/textures/tank_armour.png";
+    EXPECT_TRUE(waitFor([&] { return vntest::readFile(trace).find(texture) != std::string::npos; }, 30000));
+    key(window, "ctrl+q");
+    EXPECT_TRUE(endsCleanly(*installed)) << installed->output();
+
+    const std::string opened = vntest::readFile(trace);
+    for (const std::string file : {"vorna/vnrenderui.rc", "vorna/themes/species/human/units/tank/unit.3ds", texture}) {
+        EXPECT_NE(opened.find('"' + own.data(file) + '"'), std::string::npos) << file;
+        EXPECT_EQ(opened.find('"' + other.data(file) + '"'), std::string::npos) << file;
+    }
 }
 
 bool mapped(pid_t pid, const std::string& file)
@@ -324,7 +440,14 @@ TEST_F(Graphical, SpaceGameHostLoadsTheInstalledPlugins)
         ~Remove() { fs::remove(file); }
     } removeHost{host};
 
-    const auto started = start({host, "--windowed", "--skip"});
+    // Each plug-in carries the engine's globals, which the host's override
+    // by design: a sanitizer build's one-definition check is off for the
+    // host, as for the space game's own tests.
+    std::vector<std::string> asan;
+    for (const std::string& e : userEnvironment(home.path()))
+        if (e.rfind("ASAN_OPTIONS=", 0) == 0)
+            asan.push_back(e + ":detect_odr_violation=0");
+    const auto started = start({host, "--windowed", "--skip"}, asan);
     Program& game = *started;
     std::vector<std::string> plugins;
     for (const char* name : {"scanpod.so", "arcbeam.so", "lowbeam.so"})

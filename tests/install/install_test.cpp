@@ -123,4 +123,56 @@ TEST(InstalledPrograms, AudioProcessPlaysTheInstalledSounds)
     }
 }
 
+// Where the settings file lands, relative to the stage (or the scratch
+// folder for an install without one).
+TEST(InstallLayout, SettingsFolderFollowsThePrefixGivenToTheInstall)
+{
+    if (!built("strategy"))
+        GTEST_SKIP() << "the strategy game is not built";
+    vntest::TempDir scratch;
+    // The same sources configured for /usr, as a distribution's package build
+    // does. Not built: the settings file's folder has nothing else to install,
+    // and its own install script is what `cmake --install` runs for it.
+    const std::string forUsr = scratch.file("configured-for-usr");
+    const vntest::ChildResult configured = vntest::runProgram(
+        {std::getenv("VN_CMAKE"), "-S", std::getenv("VN_SOURCE_DIR"), "-B", forUsr, "-DCMAKE_INSTALL_PREFIX=/usr",
+         "-DVN_AREAS=strategy", "-DVN_BUILD_TESTS=OFF", "-DVN_BUILD_BENCH=OFF"});
+    ASSERT_TRUE(configured.exited && configured.exitCode == 0) << configured.out << configured.err;
+
+    const struct {
+        const char* what;
+        bool configuredForUsr;
+        bool destdir;
+        std::string prefix; // given to the install; empty: the configured one
+        std::string expected;
+        std::string absent;
+    } cases[] = {
+        {"--prefix /usr with DESTDIR", false, true, "/usr", "etc/xdg", "usr/etc"},
+        {"another prefix", false, false, scratch.file("opt/vorna"), "opt/vorna/etc/xdg", "etc"},
+        {"configured for /usr, with DESTDIR", true, true, "", "etc/xdg", "usr/etc"},
+        {"configured for /usr, another prefix", true, true, "/opt/vorna", "opt/vorna/etc/xdg", "etc"},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir stage;
+        const std::string root = c.destdir ? stage.path() : scratch.path();
+        if (c.configuredForUsr) {
+            std::vector<std::string> argv = {std::getenv("VN_CMAKE")};
+            if (!c.prefix.empty())
+                argv.push_back("-DCMAKE_INSTALL_PREFIX=" + c.prefix);
+            argv.insert(argv.end(), {"-P", forUsr + "/strategy/core/cmake_install.cmake"});
+            const vntest::ChildResult r = vntest::runProgram(argv, {"DESTDIR=" + stage.path()});
+            ASSERT_TRUE(r.exited && r.exitCode == 0) << c.what << "\n" << r.out << r.err;
+        } else {
+            const InstalledTree tree = installBuild(c.destdir ? stage.path() : std::string(), c.prefix);
+            ASSERT_TRUE(tree.ok) << c.what << "\n" << tree.log;
+            EXPECT_EQ(tree.config("vndebug.areas"), root + "/" + c.expected + "/vndebug.areas") << c.what;
+        }
+        EXPECT_EQ(vntest::readFile(root + "/" + c.expected + "/vndebug.areas"),
+                  vntest::readFile(std::string(std::getenv("VN_SOURCE_DIR")) + "/data/strategy/config/vndebug.areas"))
+            << c.what;
+        EXPECT_FALSE(fs::exists(root + "/" + c.absent + "/xdg")) << c.what;
+        fs::remove_all(scratch.file("opt"));
+    }
+}
+
 } // namespace

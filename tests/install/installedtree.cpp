@@ -35,30 +35,49 @@ std::string InstalledTree::below(const char* variable, const std::string& name) 
 
 std::string InstalledTree::bin(const std::string& name) const { return below("VN_INSTALL_BINDIR", name); }
 std::string InstalledTree::data(const std::string& name) const { return below("VN_INSTALL_DATADIR", name); }
-std::string InstalledTree::config(const std::string& name) const { return below("VN_INSTALL_CONFDIR", name); }
 std::string InstalledTree::lib(const std::string& name) const { return below("VN_INSTALL_LIBDIR", name); }
+
+std::string InstalledTree::config(const std::string& name) const
+{
+    const std::string sysconf = env("VN_INSTALL_SYSCONFDIR");
+    std::string base;
+    if (sysconf.rfind('/', 0) == 0)
+        base = stage + sysconf;
+    else if (fs::path(installPrefix).lexically_normal() == "/usr" || installPrefix == "/usr/")
+        base = stage + "/" + sysconf;
+    else
+        base = prefix + "/" + sysconf;
+    base += "/xdg";
+    return name.empty() ? base : base + "/" + name;
+}
+
+InstalledTree installBuild(const std::string& stage, const std::string& prefix)
+{
+    InstalledTree tree;
+    tree.stage = stage;
+    tree.installPrefix = prefix.empty() ? env("VN_INSTALL_PREFIX") : prefix;
+    tree.prefix = stage + tree.installPrefix;
+    std::vector<std::string> argv = {env("VN_CMAKE"), "--install", env("VN_BUILD_DIR")};
+    if (!prefix.empty())
+        argv.insert(argv.end(), {"--prefix", prefix});
+    const vntest::ChildResult r = vntest::runProgram(argv, {"DESTDIR=" + stage});
+    tree.log = r.out + r.err;
+    tree.ok = r.exited && r.exitCode == 0;
+    const std::string root = stage.empty() ? tree.prefix : stage;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_directory() || it->is_symlink())
+            tree.files.push_back(it->path().lexically_relative(root).string());
+    }
+    std::sort(tree.files.begin(), tree.files.end());
+    return tree;
+}
 
 const InstalledTree& installedTree()
 {
     static vntest::TempDir stage;
-    static InstalledTree tree;
-    static bool done = false;
-    if (done)
-        return tree;
-    done = true;
-    tree.stage = stage.path();
-    tree.prefix = tree.stage + env("VN_INSTALL_PREFIX");
-    const vntest::ChildResult r = vntest::runProgram({env("VN_CMAKE"), "--install", env("VN_BUILD_DIR")},
-                                                     {"DESTDIR=" + tree.stage});
-    tree.log = r.out + r.err;
-    tree.ok = r.exited && r.exitCode == 0;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(tree.stage, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_directory() || it->is_symlink())
-            tree.files.push_back(it->path().lexically_relative(tree.stage).string());
-    }
-    std::sort(tree.files.begin(), tree.files.end());
+    static const InstalledTree tree = installBuild(stage.path());
     return tree;
 }
 

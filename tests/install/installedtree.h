@@ -13,29 +13,36 @@ namespace installtest {
 struct InstalledTree {
     bool ok = false;
     std::string log;          // what the install printed
-    std::string stage;        // the DESTDIR folder
-    std::string prefix;       // stage + the configured prefix
+    std::string stage;        // the DESTDIR folder; empty for none
+    std::string installPrefix; // the prefix given to the install
+    std::string prefix;       // stage + that prefix
     std::vector<std::string> files; // every installed file and link, relative to the stage, sorted
 
     // <prefix>/<the configured folder>/<name>; absolute configured folders
-    // (/etc for a /usr install) are taken below the stage.
+    // are taken below the stage.
     std::string bin(const std::string& name) const;
     std::string data(const std::string& name) const;
-    std::string config(const std::string& name) const;
     std::string lib(const std::string& name) const;
+    // The settings folder, which follows the prefix given to the install:
+    // <stage>/etc/xdg for /usr, <prefix>/etc/xdg otherwise.
+    std::string config(const std::string& name) const;
 
 private:
     std::string below(const char* variable, const std::string& name) const;
 };
 
-// Installs on the first call.
+// Installs the build with `cmake --install` into a stage (DESTDIR; none when
+// empty) with a prefix (the configured one when empty).
+InstalledTree installBuild(const std::string& stage, const std::string& prefix = std::string());
+
+// The build installed once per test run into a temporary stage.
 const InstalledTree& installedTree();
 
 // Whether the build holds a product area ("strategy", "installer" ...).
 bool built(const std::string& area);
 
 // The environment a user's program starts with here: HOME, and DISPLAY
-// when a display is open.
+// when a display is open (and a sanitizer build's runtime options).
 std::vector<std::string> userEnvironment(const std::string& home);
 
 // A program running beside the test, with exactly the given environment,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <unistd.h>
 
@@ -81,16 +82,186 @@ TEST(GameFolder, UserFolderLinksTheInstalledDataAndKeepsItsOwnFiles)
     EXPECT_EQ(vntest::readFile(user + "/cfg/gorlaxDifficulty0.cfg"), "FIGHTER_HITPOINTS=1\n");
 }
 
-// Installed with the prefix ~/.local, the data are the user's game folder.
+// Every entry of a game folder and of its cfg: what it is and where a link
+// points.
+std::map<std::string, std::string> entriesOf(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const std::string& dir : {folder, folder + "/cfg"}) {
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+            const std::string name = e.path().lexically_relative(folder).string();
+            entries[name] = e.is_symlink() ? "-> " + linkOf(e.path()) : e.is_directory() ? "folder" : "file";
+        }
+    }
+    return entries;
+}
+
+// Installed with the prefix ~/.local, the data are the user's game folder:
+// whatever it holds, even links into an install with another prefix that
+// playing from there made, stays as it is (linking its entries would make
+// each a link to itself).
 TEST(GameFolder, DataInstalledInTheUsersGameFolderStayAsTheyAre)
 {
+    const struct {
+        const char* what;
+        bool linksElsewhere;
+        bool reachedThroughALink;
+    } cases[] = {
+        {"installed files", false, false},
+        {"links into another prefix", true, false},
+        {"named through a link to it", false, true},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string folder = dir.file("home/.local/share/gorlax");
+        if (c.linksElsewhere) {
+            makeData(dir, "usr/local/share/gorlax");
+            const std::string other = dir.file("usr/local/share/gorlax");
+            fs::create_directories(folder + "/cfg");
+            for (const char* entry : {"images", "sound", "cfg/level1.cfg", "cfg/gorlaxDifficulty0.cfg"})
+                fs::create_symlink(other + "/" + entry, folder + "/" + entry);
+        } else {
+            makeData(dir, "home/.local/share/gorlax");
+        }
+        dir.write("home/.local/share/gorlax/cfg/gorlax.cfg", "PLAYER0-UP=119\n");
+        std::string data = folder;
+        if (c.reachedThroughALink) {
+            data = dir.file("alias");
+            fs::create_directory_symlink(folder, data);
+        }
+        const auto before = entriesOf(folder);
+        ASSERT_TRUE(prepareUserGameFolder(data, folder)) << c.what;
+        EXPECT_EQ(entriesOf(folder), before) << c.what;
+        EXPECT_TRUE(holdsGame(folder)) << c.what;
+        EXPECT_EQ(vntest::readFile(folder + "/cfg/level1.cfg"), "BACKG_TILES=1\n") << c.what;
+    }
+}
+
+// What earlier versions left where the installed data were the user's game
+// folder: links that lead back to themselves. They go; everything else stays.
+TEST(GameFolder, LinksThatLeadBackToThemselvesAreRemoved)
+{
     TempDir dir;
-    makeData(dir, "home/.local/share/gorlax");
-    const std::string folder = dir.file("home/.local/share/gorlax");
-    ASSERT_TRUE(prepareUserGameFolder(folder, folder));
-    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder + "/images")));
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/cfg/level1.cfg")));
-    EXPECT_EQ(vntest::readFile(folder + "/cfg/level1.cfg"), "BACKG_TILES=1\n");
+    makeData(dir, "other");
+    const std::string folder = dir.file("gorlax");
+    dir.write("gorlax/cfg/gorlax.cfg", "PLAYER0-UP=119\n");
+    const struct {
+        const char* link;
+        std::string target;
+        bool removed;
+    } links[] = {
+        {"images", folder + "/images", true},
+        {"sound", "sound", true},
+        {"cfg/level1.cfg", folder + "/cfg/level1.cfg", true},
+        {"loopA", "loopB", true},
+        {"loopB", folder + "/loopA", true},
+        {"cfg/gorlaxDifficulty0.cfg", dir.file("other/cfg/gorlaxDifficulty0.cfg"), false},
+        {"intro", dir.file("removed-prefix/intro"), false},
+    };
+    for (const auto& l : links)
+        fs::create_symlink(l.target, folder + "/" + l.link);
+
+    const auto r = vntest::runInChild([&] { _exit(mendGameFolder(folder)); });
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_EQ(r.err, "gorlax: removed 5 links in " + folder + " that led back to themselves\n");
+    for (const auto& l : links)
+        EXPECT_EQ(vntest::pathExists(folder + "/" + l.link), !l.removed) << l.link;
+    EXPECT_EQ(vntest::readFile(folder + "/cfg/gorlax.cfg"), "PLAYER0-UP=119\n");
+    EXPECT_EQ(mendGameFolder(folder), 0);
+    EXPECT_EQ(mendGameFolder(dir.file("nothing")), 0);
+}
+
+// A copy of this test program, installed in a tree, enters its game folder
+// as the installed gorlax does at start.
+TEST(GameFolder, AnInstalledProgramPlaysInTheUsersFolderWithoutLinksToItself)
+{
+    if (std::getenv("VN_ENTER_GAME_FOLDER")) {
+        enterGameFolder();
+        printf("cwd=%s\n", fs::current_path().c_str());
+        return;
+    }
+    enum Layout { OwnPrefix, OwnPrefixLinkedElsewhere, OwnPrefixLinkedToItself, OtherPrefixUserLinkedToItself };
+    const struct {
+        const char* what;
+        Layout layout;
+        bool plays;           // in the user's folder, else stays where started
+        std::string messages; // on standard error; <user> is the user's folder
+    } cases[] = {
+        {"installed with the user's prefix", OwnPrefix, true, ""},
+        {"installed with the user's prefix after playing from another", OwnPrefixLinkedElsewhere, true, ""},
+        {"installed with the user's prefix, links to themselves from an earlier version", OwnPrefixLinkedToItself, false,
+         "gorlax: removed 2 links in <user> that led back to themselves\n"
+         "gorlax: the game's files in <user> are incomplete (images, sound and cfg are needed): install gorlax again\n"},
+        {"installed elsewhere, links to themselves in the user's folder", OtherPrefixUserLinkedToItself, true,
+         "gorlax: removed 2 links in <user> that led back to themselves\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const bool own = c.layout != OtherPrefixUserLinkedToItself;
+        const std::string bin = dir.file(own ? "home/.local/bin" : "usr/local/bin");
+        const std::string data = installedDataFolder(bin);
+        // The user's data folder is where an install with the user's prefix
+        // puts the game's data.
+        const std::string dataHome
+            = own ? fs::path(data).parent_path().string() : dir.file("home/.local/share");
+        const std::string user = dataHome + "/gorlax";
+        fs::create_directories(bin);
+        fs::create_directories(data);
+        fs::copy_file("/proc/self/exe", bin + "/program");
+        fs::permissions(bin + "/program", fs::perms::owner_all);
+        const std::string relData = fs::path(data).lexically_relative(dir.path()).string();
+        switch (c.layout) {
+        case OwnPrefix:
+            makeData(dir, relData);
+            break;
+        case OwnPrefixLinkedElsewhere:
+            makeData(dir, "usr/local/share/gorlax");
+            fs::create_directories(data + "/cfg");
+            for (const char* entry : {"images", "sound", "cfg/level1.cfg", "cfg/gorlaxDifficulty0.cfg"})
+                fs::create_symlink(dir.file("usr/local/share/gorlax/") + entry, data + "/" + entry);
+            break;
+        case OwnPrefixLinkedToItself:
+            makeData(dir, relData);
+            for (const char* entry : {"images", "sound"}) {
+                fs::remove_all(data + "/" + entry);
+                fs::create_symlink(data + "/" + entry, data + "/" + entry);
+            }
+            break;
+        case OtherPrefixUserLinkedToItself:
+            makeData(dir, relData);
+            fs::create_directories(user + "/cfg");
+            for (const char* entry : {"images", "cfg/level1.cfg"})
+                fs::create_symlink(user + "/" + entry, user + "/" + entry);
+            break;
+        }
+        dir.write(fs::path(user).lexically_relative(dir.path()).string() + "/cfg/gorlax.cfg", "PLAYER0-UP=119\n");
+        const std::string elsewhere = dir.file("elsewhere");
+        fs::create_directories(elsewhere);
+        const auto before = entriesOf(user);
+
+        const vntest::ChildResult r = vntest::runProgram(
+            {bin + "/program", "--gtest_filter=GameFolder.AnInstalledProgramPlaysInTheUsersFolderWithoutLinksToItself"},
+            {"VN_ENTER_GAME_FOLDER=1", "HOME=" + dir.file("home"), "XDG_DATA_HOME=" + dataHome}, "", elsewhere);
+        EXPECT_NE(r.out.find("cwd=" + (c.plays ? user : elsewhere) + "\n"), std::string::npos) << c.what << "\n" << r.out;
+        std::string messages = c.messages;
+        for (size_t at; (at = messages.find("<user>")) != std::string::npos;)
+            messages.replace(at, 6, user);
+        EXPECT_EQ(r.err, messages) << c.what;
+
+        // No link leads back to itself, and what the player had stays.
+        for (const auto& [name, what] : entriesOf(user)) {
+            EXPECT_FALSE(what == "-> " + user + "/" + name) << c.what << ": " << name;
+            if (c.layout == OwnPrefix || c.layout == OwnPrefixLinkedElsewhere) {
+                EXPECT_EQ(what, before.at(name)) << c.what << ": " << name;
+            }
+        }
+        EXPECT_EQ(vntest::readFile(user + "/cfg/gorlax.cfg"), "PLAYER0-UP=119\n") << c.what;
+        if (c.layout == OtherPrefixUserLinkedToItself) {
+            EXPECT_EQ(linkOf(user + "/images"), data + "/images");
+            EXPECT_EQ(linkOf(user + "/cfg/level1.cfg"), data + "/cfg/level1.cfg");
+        }
+    }
 }
 
 TEST(GameFolder, AUserFolderThatCannotBeMadeIsRefusedWithAMessage)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -84,11 +85,14 @@ TEST_F(StandardDirsTest, AddResourceDirAppendsOnceAndRejectsRelativePaths)
     EXPECT_EQ(dirs.resourceDirs("config").last(), "/opt/x/");
 }
 
-// A copy of this test program stands in for an installed program: the data
-// and configuration folders installed beside it come after XDG's, before
-// added prefixes; the program in the build, which has none beside it, looks
-// only where XDG says.
-TEST_F(StandardDirsTest, AnInstalledProgramLooksInTheFoldersInstalledBesideIt)
+// A copy of this test program stands in for an installed program: the
+// user's folder comes first, then the data and configuration folders
+// installed with the program, then the system folders (where another install
+// may lie) and added prefixes; the program in the build, which has none
+// beside it, looks only where XDG says. The configuration folder follows the
+// install rules: /etc/xdg for /usr (a prefix named "usr", as in a DESTDIR
+// stage), <prefix>/etc/xdg otherwise.
+TEST_F(StandardDirsTest, AnInstalledProgramLooksInItsOwnFoldersBeforeTheSystemFolders)
 {
     auto print = [](const VnStandardDirs& dirs) {
         return (dirs.resourceDirs("data").join(" ") + "\n" + dirs.resourceDirs("config").join(" ") + "\n")
@@ -100,24 +104,55 @@ TEST_F(StandardDirsTest, AnInstalledProgramLooksInTheFoldersInstalledBesideIt)
         printf("%s", print(dirs).c_str());
         return;
     }
-    const std::string xdgData = mSandbox.dataHome() + "/ " + mSandbox.dataDir(1) + "/ " + mSandbox.dataDir(2) + "/";
-    const std::string xdgConfig = mSandbox.configHome() + "/ " + mSandbox.configDir() + "/";
-    EXPECT_EQ(print(VnStandardDirs()), xdgData + "\n" + xdgConfig + "\n");
+    const std::string systemData = mSandbox.dataDir(1) + "/ " + mSandbox.dataDir(2) + "/";
+    EXPECT_EQ(print(VnStandardDirs()),
+              mSandbox.dataHome() + "/ " + systemData + "\n" + mSandbox.configHome() + "/ " + mSandbox.configDir() + "/\n");
+    if (QDir::isAbsolutePath(VN_SYSCONFDIR))
+        GTEST_SKIP() << "the configuration folder is configured absolute";
 
-    vntest::TempDir tree;
-    const std::string bin = tree.file("bin");
-    const std::string data = QDir::cleanPath(QString::fromStdString(bin + "/" + VN_DATADIR_FROM_BINDIR)).toStdString();
-    const std::string config = QDir::cleanPath(QString::fromStdString(bin + "/" + VN_CONFDIR_FROM_BINDIR)).toStdString();
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(bin)));
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(config)));
-    ASSERT_TRUE(QFile::copy(QFile::symLinkTarget("/proc/self/exe"), QString::fromStdString(bin + "/program")));
-    const vntest::ChildResult r = vntest::runProgram(
-        {bin + "/program", "--gtest_filter=StandardDirsTest.AnInstalledProgramLooksInTheFoldersInstalledBesideIt"},
-        {"VN_PRINT_DIRS=1"});
-    // The copy runs in a sandbox of its own.
-    EXPECT_NE(r.out.find("/data2/ " + data + "/ /opt/prefix/share/\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("/config1/ " + config + "/ /opt/prefix/etc/xdg/\n"), std::string::npos) << r.out;
+    const std::string xdg = std::string("/") + VN_SYSCONFDIR + "/xdg";
+    const struct {
+        const char* prefix;           // where the program is installed, in the tree
+        std::vector<std::string> made; // configuration folders present, in the tree
+        std::vector<std::string> config; // those it reads, in order
+    } cases[] = {
+        {"opt/game", {"opt/game" + xdg, "opt" + xdg}, {"opt/game" + xdg}},
+        {"home/u/.local", {"home/u/.local" + xdg}, {"home/u/.local" + xdg}},
+        {"stage/usr", {"stage" + xdg}, {"stage" + xdg}},
+        {"stage/usr", {"stage" + xdg, "stage/usr" + xdg}, {"stage" + xdg, "stage/usr" + xdg}},
+        {"opt/game", {}, {}},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir tree;
+        const QString prefix = QString::fromStdString(tree.file(c.prefix));
+        const QString bin = QDir::cleanPath(prefix + "/" + VN_BINDIR);
+        ASSERT_EQ(QDir::cleanPath(bin + "/" + VN_PREFIX_FROM_BINDIR), prefix);
+        const std::string data = QDir::cleanPath(bin + "/" + VN_DATADIR_FROM_BINDIR).toStdString();
+        ASSERT_TRUE(QDir().mkpath(bin));
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
+        for (const std::string& dir : c.made)
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(tree.file(dir))));
+        const std::string program = bin.toStdString() + "/program";
+        ASSERT_TRUE(QFile::copy(QFile::symLinkTarget("/proc/self/exe"), QString::fromStdString(program)));
+        const vntest::ChildResult r = vntest::runProgram(
+            {program, "--gtest_filter=StandardDirsTest.AnInstalledProgramLooksInItsOwnFoldersBeforeTheSystemFolders"},
+            {"VN_PRINT_DIRS=1"});
+        // The copy runs in a sandbox of its own: named "<sandbox>" here.
+        std::string out;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("/data-home/ ") != std::string::npos || line.find("/config-home/ ") != std::string::npos)
+                out += line + "\n";
+        const std::string sandbox = out.substr(0, out.find("/data-home/"));
+        for (size_t at; !sandbox.empty() && (at = out.find(sandbox)) != std::string::npos;)
+            out.replace(at, sandbox.size(), "<sandbox>");
+        std::string config;
+        for (const std::string& dir : c.config)
+            config += tree.file(dir) + "/ ";
+        EXPECT_EQ(out, "<sandbox>/data-home/ " + data + "/ <sandbox>/data1/ <sandbox>/data2/ /opt/prefix/share/\n"
+                           "<sandbox>/config-home/ " + config + "<sandbox>/config1/ /opt/prefix/etc/xdg/\n")
+            << c.prefix;
+    }
 }
 
 } // namespace
