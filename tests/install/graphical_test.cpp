@@ -395,7 +395,7 @@ TEST_F(Graphical, VnRenderUsesItsOwnInstallsFilesWithAnotherInstallPresent)
         GTEST_SKIP() << "the strategy game is not built";
     const std::string strace = "/usr/bin/strace";
     if (!fs::exists(strace))
-        GTEST_SKIP() << "strace is not installed";
+        VN_SKIP_MISSING_TOOL("strace");
     vntest::TempDir stage;
     const InstalledTree own = installBuild(stage.path(), "/opt/vorna");
     ASSERT_TRUE(own.ok) << own.log;
