@@ -28,38 +28,63 @@ void fit_screen(int* height, int* width)
 
 } // namespace
 
+namespace {
+
+// Where the character before offset begins.
+int previous_char(const char* string, int offset)
+{
+    int at = 0, len = int(std::strlen(string));
+    while (at < offset) {
+        int columns;
+        int n = dlg_char_size(string + at, len - at, &columns);
+        if (at + n >= offset)
+            break;
+        at += n;
+    }
+    return at;
+}
+
+int char_bytes(const char* string, int offset)
+{
+    int columns;
+    return dlg_char_size(string + offset, int(std::strlen(string + offset)), &columns);
+}
+
+} // namespace
+
 bool dlg_edit_string(char* string, int* offset, int key, bool force)
 {
     int len = int(std::strlen(string));
     if (*offset > len)
         *offset = len;
+    // The cursor moves, and keys delete, by whole characters, however many
+    // bytes each takes.
     switch (key) {
     case 0:
         return force;
     case KEY_LEFT:
         if (*offset > 0)
-            --*offset;
+            *offset = previous_char(string, *offset);
         return true;
     case KEY_RIGHT:
         if (*offset < len)
-            ++*offset;
+            *offset += char_bytes(string, *offset);
         return true;
     case 8:
     case KEY_BACKSPACE:
         if (*offset > 0) {
-            std::memmove(string + *offset - 1, string + *offset, size_t(len - *offset + 1));
-            --*offset;
+            int at = previous_char(string, *offset);
+            std::memmove(string + at, string + *offset, size_t(len - *offset + 1));
+            *offset = at;
         }
         return true;
     case 127:
     case KEY_DC:
-        if (len == 1) {
-            string[0] = '\0';
-            *offset = 0;
-        } else if (len > 1) {
+        if (len > 0) {
             if (*offset >= len)
-                *offset = len - 1;
-            std::memmove(string + *offset, string + *offset + 1, size_t(len - *offset));
+                *offset = previous_char(string, len);
+            int n = char_bytes(string, *offset);
+            std::memmove(string + *offset, string + *offset + n, size_t(len - *offset - n + 1));
         }
         return true;
     case 21:
@@ -92,15 +117,16 @@ void dlg_show_string(WINDOW* win, const char* string, int offset, chtype attr, i
         }
         return;
     }
-    int len = int(std::strlen(string));
-    int first = std::max(0, offset - (x_last - 1));
+    // The text shown begins where the cursor still fits in the field.
+    int first = 0;
+    while (first < offset && dlg_columns_n(string + first, offset - first) > x_last - 1)
+        first += char_bytes(string, first);
     wattrset(win, attr);
     wmove(win, y_base, x_base);
-    for (int i = 0; i < x_last; ++i) {
-        int at = first + i;
-        waddch(win, at < len ? (unsigned char)string[at] : ' ');
-    }
-    wmove(win, y_base, x_base + offset - first);
+    int used = dlg_put_text(win, string + first, x_last);
+    for (int i = used; i < x_last; ++i)
+        waddch(win, ' ');
+    wmove(win, y_base, x_base + dlg_columns_n(string + first, offset - first));
     wrefresh(win);
 }
 
@@ -117,7 +143,7 @@ int dialog_inputbox(const char* title, const char* cprompt, int height, int widt
     int min_width = 26;
     if (init) {
         int room = (use_shadow ? COLS - 2 : COLS) - (dialog_vars.begin_set ? dialog_vars.begin_x : 0);
-        min_width = std::min(std::max(int(std::strlen(init)) + 7, 26), room);
+        min_width = std::min(std::max(dlg_columns(init) + 7, 26), room);
     }
     auto_size(title, prompt, &height, &width, 5, min_width);
     print_size(height, width);

@@ -130,6 +130,8 @@ WINDOW* open_prompt_box(const char* title, const char* prompt, int height, int w
 
 // Text layout and sizing.
 void print_autowrap(WINDOW* win, const char* prompt, int height, int width);
+// The lines print_autowrap gives the prompt in a box this wide.
+int dlg_prompt_lines(const char* prompt, int width);
 void auto_size(const char* title, const char* prompt, int* height, int* width, int boxlines, int mincols);
 void auto_sizefile(const char* title, const char* file, int* height, int* width, int boxlines, int mincols);
 void calc_listh(int* height, int* list_height, int item_no);
@@ -138,6 +140,18 @@ int box_x_ordinate(int width);
 int box_y_ordinate(int height);
 void ctl_size(int height, int width);
 void print_size(int height, int width);
+
+// Text in the user's locale. The bytes of the character at s (at most len
+// bytes; 1 for a byte that begins none) and the columns it takes (1 for a
+// control character or such a byte, shown as a blank or "?").
+int dlg_char_size(const char* s, int len, int* columns);
+// The columns a text takes.
+int dlg_columns(const char* s);
+int dlg_columns_n(const char* s, int len);
+// Writes one character measured by dlg_char_size.
+void dlg_put_char(WINDOW* win, const char* s, int bytes);
+// Writes the whole characters of s that fit in columns; the columns used.
+int dlg_put_text(WINDOW* win, const char* s, int columns);
 
 // Strings, items and errors.
 char* strclone(const char* cprompt);

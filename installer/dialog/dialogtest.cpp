@@ -3,6 +3,7 @@
 // read from outside (tests under tmux, trying a box by hand).
 #include "dialog.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +144,8 @@ std::string run_box(const box_request& b)
 
 int main(int argc, char** argv)
 {
+    // Texts are shown in the user's locale, as setup shows them.
+    std::setlocale(LC_ALL, "");
     std::string out_path;
     std::vector<box_request> boxes(1);
     int i = 1;

@@ -62,14 +62,17 @@ void print_item(list_box& b, int item, int row, bool selected)
         tag_room = b.item_x - b.check_x - 6;
     }
     if (tag[0]) {
+        // The first character is the item's key.
+        int columns;
+        int first = dlg_char_size(tag, int(std::strlen(tag)), &columns);
         wattrset(win, attributes[selected ? SLOT_TAG_KEY_SEL : SLOT_TAG_KEY]);
-        waddch(win, (unsigned char)tag[0]);
+        dlg_put_char(win, tag, first);
         wattrset(win, attributes[selected ? SLOT_TAG_SEL : SLOT_TAG]);
-        wprintw(win, "%.*s", std::max(tag_room, 0), tag + 1);
+        dlg_put_text(win, tag + first, std::max(tag_room, 0));
     }
     wmove(win, row, b.item_x);
     wattrset(win, attributes[selected ? SLOT_ITEM_SEL : SLOT_ITEM]);
-    wprintw(win, "%.*s", std::max(row_width - b.item_x, 0), b.text(item));
+    dlg_put_text(win, b.text(item), std::max(row_width - b.item_x, 0));
     if (selected)
         dlg_item_help(b.help(item));
 }
@@ -142,8 +145,8 @@ int run_list(list_kind kind, const char* title, const char* cprompt, int height,
 
     int name_width = 0, text_width = 0;
     for (int i = 0; i < item_no; ++i) {
-        name_width = std::max(name_width, int(std::strlen(b.tag(i))));
-        text_width = std::max(text_width, int(std::strlen(b.text(i))));
+        name_width = std::max(name_width, dlg_columns(b.tag(i)));
+        text_width = std::max(text_width, dlg_columns(b.text(i)));
     }
     int usable = b.list_width - (kind == KIND_MENU ? 2 : 6);
     if (name_width + text_width > usable) {

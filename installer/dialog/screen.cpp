@@ -185,8 +185,9 @@ void put_backtitle()
 {
     if (dialog_vars.backtitle) {
         wattrset(stdscr, attributes[SLOT_SCREEN]);
-        mvwaddstr(stdscr, 0, 1, dialog_vars.backtitle);
-        for (int i = 0; i < COLS - int(std::strlen(dialog_vars.backtitle)); ++i)
+        wmove(stdscr, 0, 1);
+        int used = dlg_put_text(stdscr, dialog_vars.backtitle, COLS - 1);
+        for (int i = 0; i < COLS - used; ++i)
             waddch(stdscr, ' ');
         wmove(stdscr, 1, 1);
         for (int i = 0; i < COLS - 2; ++i)
@@ -348,7 +349,7 @@ void draw_shadow(WINDOW* win, int y, int x, int height, int width)
 namespace {
 int centered(int width, const char* string)
 {
-    int result = (width - int(std::strlen(string))) / 2 - 1;
+    int result = (width - dlg_columns(string)) / 2 - 1;
     return result < 0 ? 0 : result;
 }
 } // namespace
@@ -379,34 +380,51 @@ void draw_bottom_box(WINDOW* win)
 
 namespace {
 
+// Writes one line of prompt (cut at a blank where it can be, at the right
+// margin rm where a word is longer than the line) and returns where the
+// next line begins; x is the column after the line. Widths are counted in
+// columns, whatever the bytes of a character.
 const char* print_line(WINDOW* win, const char* prompt, int rm, int* x)
 {
-    int cur_x = 2;
+    const int len = int(std::strlen(prompt));
+    int cells;
+    const char* p = prompt + dlg_char_size(prompt, len, &cells);
+    int cur_x = 1 + cells;
     const char* wrap_ptr = prompt;
-    const char* p = prompt + 1;
+    const char* previous = prompt;
+    bool full = false;
     *x = 1;
-    while (*p && *p != '\n' && cur_x < rm) {
-        if (*p == ' ' && p[-1] != ' ') {
+    while (*p && *p != '\n') {
+        int n = dlg_char_size(p, len - int(p - prompt), &cells);
+        if (cur_x + cells > rm) {
+            full = true;
+            break;
+        }
+        if (*p == ' ' && *previous != ' ') {
             wrap_ptr = p;
             *x = cur_x;
         }
-        ++p;
-        ++cur_x;
+        previous = p;
+        p += n;
+        cur_x += cells;
     }
     if (*p == '\n' || *p == ' ' || *p == '\0') {
-        long n = p - wrap_ptr;
-        while (n > 0 && wrap_ptr[n - 1] == ' ')
-            --n;
-        wrap_ptr += n;
-        *x += int(n);
-    } else if (*x == 1 && cur_x == rm) {
+        const char* end = p;
+        while (end > wrap_ptr && end[-1] == ' ')
+            --end;
+        *x += dlg_columns_n(wrap_ptr, int(end - wrap_ptr));
+        wrap_ptr = end;
+    } else if (*x == 1 && full) {
         wrap_ptr = p;
         *x = rm;
     }
     if (win)
-        for (const char* c = prompt; c < wrap_ptr; ++c)
+        for (const char* c = prompt; c < wrap_ptr;) {
+            int n = dlg_char_size(c, int(wrap_ptr - c), &cells);
             if (*c != '\n')
-                waddch(win, (unsigned char)*c);
+                dlg_put_char(win, c, n);
+            c += n;
+        }
     if (*x == 1)
         *x = rm;
     while (*wrap_ptr == ' ')
@@ -484,7 +502,7 @@ void real_auto_size(const char* title, const char* prompt, int* height, int* wid
 {
     int x = dialog_vars.begin_set ? dialog_vars.begin_x : 2;
     int y = dialog_vars.begin_set ? dialog_vars.begin_y : 1;
-    int title_length = title ? int(std::strlen(title)) : 0;
+    int title_length = dlg_columns(title);
     int req_high = *height, req_wide = *width;
     if (!prompt) {
         if (req_high == 0)
@@ -495,7 +513,7 @@ void real_auto_size(const char* title, const char* prompt, int* height, int* wid
     int high = req_high > 0 ? req_high : (use_shadow ? LINES - y - 1 : LINES - y);
     if (req_wide <= 0) {
         if (prompt && !std::strchr(prompt, '\n')) {
-            int wide = int(std::sqrt(double(std::strlen(prompt)) * dialog_vars.aspect_ratio));
+            int wide = int(std::sqrt(double(dlg_columns(prompt)) * dialog_vars.aspect_ratio));
             wide = std::max(wide, std::max(title_length, mincols));
             justify_text(nullptr, prompt, high, wide, height, width);
         } else if (prompt) {
@@ -541,6 +559,13 @@ void print_autowrap(WINDOW* win, const char* prompt, int height, int width)
     justify_text(win, prompt, height, width, nullptr, nullptr);
 }
 
+int dlg_prompt_lines(const char* prompt, int width)
+{
+    int high = 0;
+    justify_text(nullptr, prompt, 1 << 20, width - 4, &high, nullptr);
+    return high;
+}
+
 void auto_size(const char* title, const char* prompt, int* height, int* width, int boxlines, int mincols)
 {
     real_auto_size(title, prompt, height, width, boxlines, mincols);
@@ -566,7 +591,21 @@ void auto_sizefile(const char* title, const char* file, int* height, int* width,
         return;
     }
     int longest = 0, count = 0, line_count = 0, ch;
+    // The bytes of a character that is not done yet.
+    std::string pending;
+    auto end_character = [&] {
+        count += dlg_columns_n(pending.data(), int(pending.size()));
+        pending.clear();
+    };
     while ((ch = std::getc(fd)) != EOF) {
+        if (ch >= 0x80) {
+            // The first byte of a character, or one more of it.
+            if (!pending.empty() && (ch & 0xc0) != 0x80)
+                end_character();
+            pending += char(ch);
+            continue;
+        }
+        end_character();
         if (ch == '\n') {
             longest = std::max(longest, count);
             count = 0;
@@ -577,6 +616,7 @@ void auto_sizefile(const char* title, const char* file, int* height, int* width,
             ++count;
         }
     }
+    end_character();
     longest = std::max(longest, count);
     ++line_count;
     std::fclose(fd);
@@ -596,8 +636,8 @@ int calc_listw(int item_no, char** items, int group)
 {
     int n = 0, i = 0;
     for (int k = 0; k < item_no; ++k) {
-        n = std::max(n, int(std::strlen(items[k * group])));
-        i = std::max(i, int(std::strlen(items[k * group + 1])));
+        n = std::max(n, dlg_columns(items[k * group]));
+        i = std::max(i, dlg_columns(items[k * group + 1]));
     }
     return n + i;
 }
@@ -727,7 +767,8 @@ void dlg_item_help(const char* txt)
     wattrset(stdscr, attributes[SLOT_ITEM_HELP]);
     wmove(stdscr, LINES - 1, 0);
     wclrtoeol(stdscr);
-    wprintw(stdscr, " %.*s", COLS - 2, txt);
+    waddch(stdscr, ' ');
+    dlg_put_text(stdscr, txt, COLS - 2);
     wnoutrefresh(stdscr);
 }
 

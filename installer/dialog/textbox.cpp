@@ -74,21 +74,56 @@ long read_raw(MY_OBJ* obj, char* into, long size, const char* failure)
 // The tab width in use: the option's, or 8.
 int shown_tab_len() { return dialog_vars.tab_len > 0 ? dialog_vars.tab_len : 8; }
 
-// Moves a shown position past one raw character: a tab goes to the next
-// stop; a line break, or a line broken for the width, starts a new line.
-void advance_shown(char ch, int tab_len, long* shown, long* line_start)
+// The text as the box shows it: a tab goes to the next stop; a character
+// that would pass the right edge starts a new line first (cr_wrap); a zero
+// byte shows as a blank. Widths are counted in columns, whatever the bytes
+// of a character. The shown bytes go to out when it is given; the walk
+// stops at the end of raw or, when stop is not negative, once the shown
+// length has reached stop. Returns the shown length; raw_used gets the raw
+// bytes walked.
+long expand_shown(const char* raw, long len, char* out, long stop, long* raw_used)
 {
-    if (dialog_vars.tab_correct && ch == '\t') {
-        *shown += tab_len - ((*shown - *line_start) % tab_len);
-    } else if (ch == '\n') {
-        *shown += 1;
-        *line_start = *shown;
-    } else if (dialog_vars.cr_wrap && *shown - *line_start > dialog_vars.wrap_width) {
-        *shown += 2;
-        *line_start = *shown;
-    } else {
-        *shown += 1;
+    const int tab_len = shown_tab_len();
+    // The shown line's right edge: the box's text width.
+    const long edge = dialog_vars.wrap_width + 2;
+    long shown = 0, col = 0, j = 0;
+    auto put = [&](char c) {
+        if (out)
+            out[shown] = c;
+        ++shown;
+    };
+    while (j < len && (stop < 0 || shown < stop)) {
+        char ch = raw[j];
+        if (dialog_vars.tab_correct && ch == '\t') {
+            long n = tab_len - col % tab_len;
+            for (long k = 0; k < n; ++k)
+                put(' ');
+            col += n;
+            ++j;
+            continue;
+        }
+        if (ch == '\n') {
+            put('\n');
+            col = 0;
+            ++j;
+            continue;
+        }
+        int columns;
+        int n = ch == '\0' ? 1 : dlg_char_size(raw + j, int(std::min(len - j, 16L)), &columns);
+        if (ch == '\0')
+            columns = 1;
+        if (dialog_vars.cr_wrap && col > 0 && col + columns > edge) {
+            put('\n');
+            col = 0;
+        }
+        for (int k = 0; k < n; ++k)
+            put(raw[j + k] == '\0' ? ' ' : raw[j + k]);
+        col += columns;
+        j += n;
     }
+    if (raw_used)
+        *raw_used = j;
+    return shown;
 }
 
 void read_high(MY_OBJ* obj, long size_read)
@@ -99,75 +134,40 @@ void read_high(MY_OBJ* obj, long size_read)
     if (dialog_vars.tab_correct && dialog_vars.cr_wrap)
         exiterr("can't have tab_correct and cr_wrap at the same time in textbox read_high");
 
-    int tab_len = shown_tab_len();
-    if (dialog_vars.tab_correct || dialog_vars.cr_wrap) {
-        long length = 0, line_start = 0;
-        for (long j = 0; j < obj->fd_bytes_read; ++j)
-            advance_shown(buftab[j], tab_len, &length, &line_start);
-        obj->bytes_read = length;
-        // An empty first block still needs a buffer to hold its end.
-        if (obj->bytes_read > obj->buffer_len || !obj->buf) {
-            if (obj->buffer_first)
-                obj->buffer_first = false;
-            else
-                std::free(obj->buf);
-            obj->buffer_len = obj->bytes_read;
-            obj->buf = static_cast<char*>(xalloc(size_t(obj->buffer_len) + 1));
-        }
-    } else {
-        if (obj->buffer_first) {
+    long length = expand_shown(buftab, obj->fd_bytes_read, nullptr, -1, nullptr);
+    obj->bytes_read = length;
+    // An empty first block still needs a buffer to hold its end.
+    if (obj->bytes_read > obj->buffer_len || !obj->buf) {
+        if (obj->buffer_first)
             obj->buffer_first = false;
-            obj->buf = static_cast<char*>(xalloc(size_t(size_read) + 1));
-        }
-        obj->bytes_read = obj->fd_bytes_read;
+        else
+            std::free(obj->buf);
+        obj->buffer_len = std::max(obj->bytes_read, size_read);
+        obj->buf = static_cast<char*>(xalloc(size_t(obj->buffer_len) + 1));
     }
-
-    long i = 0, line_start = 0;
-    for (long j = 0; j < obj->fd_bytes_read; ++j) {
-        char ch = buftab[j];
-        // A zero byte would end the block early.
-        if (ch == '\0')
-            ch = ' ';
-        if (dialog_vars.tab_correct && ch == '\t') {
-            long n = tab_len - ((i - line_start) % tab_len);
-            for (long k = 0; k < n; ++k)
-                obj->buf[i++] = ' ';
-        } else {
-            if (ch == '\n') {
-                line_start = i + 1;
-            } else if (dialog_vars.cr_wrap && i - line_start > dialog_vars.wrap_width) {
-                obj->buf[i++] = '\n';
-                line_start = i + 1;
-            }
-            obj->buf[i++] = ch;
-        }
-    }
-    obj->buf[i] = '\0';
+    expand_shown(buftab, obj->fd_bytes_read, obj->buf, -1, nullptr);
+    obj->buf[length] = '\0';
     std::free(buftab);
 }
 
 // Maps between raw and shown positions of the current block: shown text
-// differs from the file where tabs are expanded or long lines broken.
+// differs from the file where tabs are expanded or long lines broken. With
+// pos 0, val raw bytes give their shown length; otherwise val is a shown
+// position and the raw bytes up to it are the result.
 long tabize(MY_OBJ* obj, long val, int pos)
 {
     if (!dialog_vars.tab_correct && !dialog_vars.cr_wrap)
         return val;
-    int tab_len = shown_tab_len();
     long fpos = ftell_obj(obj);
     lseek_obj(obj, fpos - obj->fd_bytes_read, SEEK_SET);
     char* buftab = static_cast<char*>(xalloc(size_t(val) + 1));
     long got = read_raw(obj, buftab, val, "Error reading file in tabize().");
-    long count = 0, line_start = 0;
-    long i;
-    for (i = 0; i < got; ++i) {
-        if (pos && count >= val)
-            break;
-        advance_shown(buftab[i], tab_len, &count, &line_start);
-    }
+    long raw_used = 0;
+    long count = expand_shown(buftab, got, nullptr, pos ? val : -1, &raw_used);
     std::free(buftab);
     lseek_obj(obj, fpos, SEEK_SET);
     if (pos)
-        return count >= val ? i : count;
+        return count >= val ? raw_used : count;
     return count;
 }
 
@@ -244,17 +244,21 @@ void back_lines(MY_OBJ* obj, long n)
 void print_line(MY_OBJ* obj, int row, int width)
 {
     char* line = get_line(obj);
-    line += std::min(int(std::strlen(line)), obj->hscroll);
+    int len = int(std::strlen(line));
+    // The columns scrolled off to the left.
+    for (int skipped = 0; len > 0 && skipped < obj->hscroll;) {
+        int columns;
+        int n = dlg_char_size(line, len, &columns);
+        skipped += columns;
+        line += n;
+        len -= n;
+    }
     WINDOW* win = obj->text;
     wmove(win, row, 0);
     waddch(win, ' ');
-    int room = width - 2;
-    // Characters are placed one a cell so that no control character can
+    // Characters are placed one by one so that no control character can
     // move the cursor off its row.
-    for (int i = 0; i < room && line[i]; ++i) {
-        unsigned char ch = (unsigned char)line[i];
-        waddch(win, ch < ' ' || ch == 127 ? ' ' : ch);
-    }
+    dlg_put_text(win, line, width - 2);
     int cy, cx;
     getyx(win, cy, cx);
     if (cy == row)

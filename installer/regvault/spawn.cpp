@@ -51,10 +51,10 @@ spawn_result spawn_and_wait(const std::vector<std::string>& argv, const spawn_op
     }
     if (pid == 0) {
         // The child takes the default dispositions back, so that it can be
-        // interrupted like any program started from a terminal.
-        signal(SIGINT, SIG_DFL);
-        signal(SIGHUP, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
+        // interrupted like any program started from a terminal, unless it
+        // must not be.
+        for (int sig : {SIGINT, SIGHUP, SIGTERM})
+            signal(sig, opts.ignore_interrupts ? SIG_IGN : SIG_DFL);
         if (opts.quiet) {
             int devnull = open("/dev/null", O_WRONLY);
             if (devnull >= 0) {

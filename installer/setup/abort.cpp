@@ -1,6 +1,8 @@
 #include "install_ui.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <initializer_list>
 
 Install_UI UI = {};
 const char* setup_argv0 = "setup";
@@ -8,7 +10,8 @@ volatile sig_atomic_t caught_signal = 0;
 
 namespace {
 void (*abort_handler)() = nullptr;
-}
+bool aborting = false;
+} // namespace
 
 void set_abort_handler(void (*handler)()) { abort_handler = handler; }
 
@@ -24,3 +27,16 @@ void check_abort_signal()
     if (caught_signal)
         abort_install();
 }
+
+void begin_abort()
+{
+    aborting = true;
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGHUP, SIGTERM})
+        sigaction(sig, &sa, nullptr);
+    caught_signal = 0;
+}
+
+bool abort_begun() { return aborting; }

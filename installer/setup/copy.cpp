@@ -5,6 +5,7 @@
 #include "install.h"
 #include "install_ui.h"
 #include "intl.h"
+#include "kept.h"
 #include "log.h"
 #include "options.h"
 #include "plugins.h"
@@ -438,7 +439,7 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
         // As a file is written over an earlier one, a link takes its place.
         struct stat old;
         if (lstat(target.c_str(), &old) == 0 && !S_ISDIR(old.st_mode) && !S_ISLNK(old.st_mode))
-            unlink(target.c_str());
+            make_room(target.c_str());
         if (file_symlink(info, link, target.c_str()) < 0)
             return -1;
         if (update)

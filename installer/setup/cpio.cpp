@@ -118,6 +118,7 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
         file_chmod(info, path.c_str(), mode_override ? mode_override : perm);
     };
     new_cpio_header h;
+    bool trailer = false;
     for (;;) {
         char magic[7] = {};
         if (!read_header(info, input, magic, 6, &consumed))
@@ -175,8 +176,10 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
         if (!read_header(info, input, name.data(), int(h.c_namesize), &consumed))
             log_fatal(_("Unexpected end of archive %s"), archive);
         std::string raw_name = name.data();
-        if (raw_name.compare(0, 10, "TRAILER!!!") == 0)
+        if (raw_name.compare(0, 10, "TRAILER!!!") == 0) {
+            trailer = true;
             break;
+        }
         if (newc)
             pad_to_four(info, input, &consumed);
 
@@ -194,21 +197,31 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
             folders.make(info, h.c_name, perm, rel, archive);
         } else if (restoring_corrupt() && !file_is_corrupt(info->product, h.c_name.c_str())) {
             // Only the files of the restore list are written.
+        } else if (h.c_nlink > 1 && linked.count(key)) {
+            // Another name of a file, link or device made before: the
+            // portable form repeats its data, which is dropped below.
+            make_hardlink_member(info, dest, rel, linked[key], is_mutable, archive);
         } else if (type == 0010000 || type == 0060000 || type == 0020000) {
             make_special_member(info, h.c_name, mode_t(type | unsigned(perm)),
                                 makedev(unsigned(h.c_rdev_maj), unsigned(h.c_rdev_min)), rel, archive);
+            if (h.c_nlink > 1)
+                linked[key] = rel;
         } else if (type == 0140000) {
         } else if (type == 0120000) {
-            if (h.c_filesize < 8192) {
-                std::vector<char> target(h.c_filesize + 1, '\0');
-                if (h.c_filesize > 0 && !read_header(info, input, target.data(), int(h.c_filesize), &consumed))
-                    log_fatal(_("Unexpected end of archive %s"), archive);
-                if (member_link_allowed(dest, raw_name.c_str(), target.data()))
-                    make_symlink_member(info, h.c_name, target.data(), rel, archive);
-                data_used = true;
+            // No system takes a link target this long: a damaged member.
+            if (h.c_filesize >= 8192) {
+                log_warning(_("The target of the link '%s' is too long (%lu bytes)"), rel.c_str(), h.c_filesize);
+                member_failed(rel, archive);
             }
-        } else if (h.c_nlink > 1 && h.c_filesize == 0 && linked.count(key)) {
-            make_hardlink_member(info, dest, rel, linked[key], is_mutable, archive);
+            std::vector<char> target(h.c_filesize + 1, '\0');
+            if (h.c_filesize > 0 && !read_header(info, input, target.data(), int(h.c_filesize), &consumed))
+                log_fatal(_("Unexpected end of archive %s"), archive);
+            if (member_link_allowed(dest, raw_name.c_str(), target.data())) {
+                make_symlink_member(info, h.c_name, target.data(), rel, archive);
+                if (h.c_nlink > 1)
+                    linked[key] = rel;
+            }
+            data_used = true;
         } else if (h.c_nlink > 1 && h.c_filesize == 0) {
             waiting[key].push_back(rel);
             waiting_mode[key] = perm;
@@ -239,8 +252,14 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
     }
     if (file_read_error(input))
         log_fatal(_("Unable to read %s"), archive);
-    // Names whose data never came belong to an empty file: the first is
-    // made empty, the others are linked to it.
+    // Every archive ends with its trailer: without it the archive was cut,
+    // and the names still waiting may be those of a file whose data is
+    // lost.
+    if (!trailer)
+        log_fatal(_("Unexpected end of archive %s"), archive);
+    // Names whose data never came, once the whole archive is read, belong
+    // to an empty file: the first is made empty, the others are linked to
+    // it.
     for (const auto& [key, names] : waiting) {
         member_copy copied;
         std::string first = std::string(dest) + "/" + names.front();

@@ -225,9 +225,12 @@ install_info* create_install(const char* configfile, const char* install_path,
     info->name = GetProductName(info);
     // The name names the product's files in the database: one that cannot
     // is refused now, before anything is run or written.
-    if (info->name[0] && !quor_valid_productname(info->name)) {
-        std::fprintf(stderr, _("The product name '%s' cannot be used: it must be a file name without '/'.\n"),
-                     info->name);
+    if (!quor_valid_productname(info->name)) {
+        if (info->name[0])
+            std::fprintf(stderr, _("The product name '%s' cannot be used: it must be a file name without '/'.\n"),
+                         info->name);
+        else
+            std::fprintf(stderr, "%s", _("The product has no name: the description's 'product' attribute is empty.\n"));
         xmlFreeDoc(info->config);
         info->config = nullptr;
         delete_install(info);
@@ -242,7 +245,7 @@ install_info* create_install(const char* configfile, const char* install_path,
     log_quiet(_("Detected distribution: %s %d.%d"), distribution_name[info->distro],
               info->distro_maj, info->distro_min);
 
-    info->product = info->name[0] ? quor_openproduct(info->name) : nullptr;
+    info->product = quor_openproduct(info->name);
     if (!getcwd(info->setup_path, sizeof info->setup_path))
         perror("create_install: getcwd");
     info->args = GetRuntimeArgs(info);

@@ -374,16 +374,17 @@ install_state dialog_front_init(install_info* info, int argc, char** argv, int n
     std::snprintf(text, sizeof text, "You are running a %s machine with %s\nOperating System: %s %d.%d", info->arch,
                   info->libc, distro, info->distro_maj, info->distro_min);
     clear_screen();
-    // The box is 50 columns wide, or as wide as its longest line needs: a
-    // long distribution name would otherwise wrap onto a third line that
-    // the box has no room for.
-    size_t longest = 0;
+    // The box is 50 columns wide, or as wide as its longest line needs,
+    // but no wider than the screen: there the lines wrap, and the box is as
+    // high as they need.
+    int longest = 0;
     for (const char* line = text; *line;) {
         size_t len = std::strcspn(line, "\n");
-        longest = std::max(longest, len);
+        longest = std::max(longest, dlg_columns_n(line, int(len)));
         line += len + (line[len] ? 1 : 0);
     }
-    dialog_msgbox(title.c_str(), text, 6, std::max(50, int(longest) + 6), 1);
+    int width = std::min(std::max(50, longest + 6), use_shadow ? COLS - 2 : COLS);
+    dialog_msgbox(title.c_str(), text, dlg_prompt_lines(text, width) + 4, width, 1);
     info->install_size = size_tree(info, xmlDocGetRootElement(info->config)->children);
     return GetProductEULA(info) ? SETUP_LICENSE : SETUP_README;
 }

@@ -3,6 +3,7 @@
 #include "bzip2.h"
 #include "install.h"
 #include "intl.h"
+#include "kept.h"
 #include "log.h"
 
 #include <dirent.h>
@@ -29,13 +30,15 @@ void free_stream(stream* s)
     std::free(s);
 }
 
-// Creates a new file for writing without following a link that stands at
-// the path: the link is replaced, never written through.
+// Creates a new file for writing: a file or link that stood at the path
+// (a link is never written through) is kept aside until the installation
+// succeeds. A device is written to.
 FILE* create_for_writing(const char* path)
 {
+    struct stat st;
+    if (lstat(path, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !make_room(path))
+        return nullptr;
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == ELOOP && unlink(path) == 0)
-        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
     FILE* fp = fdopen(fd, "wb");
@@ -257,8 +260,16 @@ stream* file_fdopen(install_info* info, const char* path, FILE* fd, gzFile zdf, 
     s->zfp = zdf;
     s->bzfp = bzdf;
     s->mode = mode[0];
+    if (path && !(s->path = strdup(path))) {
+        std::free(s);
+        log_warning("%s", _("Out of memory"));
+        return nullptr;
+    }
     struct stat st;
-    if (path && stat(path, &st) == 0)
+    // A write stream counts and digests what it writes.
+    if (s->mode == 'w')
+        md5_init(&s->md5);
+    else if (path && stat(path, &st) == 0)
         s->size = uint64_t(st.st_size);
     return s;
 }
@@ -424,8 +435,8 @@ int file_symlink(install_info* info, const char* oldpath, const char* newpath)
 {
     log_quiet(_("Creating symbolic link: %s --> %s\n"), newpath, oldpath);
     file_create_hierarchy(info, newpath);
-    if (file_issymlink(info, newpath) && unlink(newpath) < 0)
-        log_warning(_("Can't remove existing symlink %s: %s"), newpath, std::strerror(errno));
+    if (file_issymlink(info, newpath))
+        make_room(newpath);
     if (symlink(oldpath, newpath) < 0) {
         log_warning(_("Can't create %s: %s"), newpath, std::strerror(errno));
         return -1;
@@ -438,19 +449,31 @@ int file_hardlink(install_info* info, const char* oldpath, const char* newpath, 
 {
     log_quiet(_("Creating hard link: %s --> %s\n"), newpath, oldpath);
     file_create_hierarchy(info, newpath);
-    struct stat st;
-    if (lstat(newpath, &st) == 0 && !S_ISDIR(st.st_mode))
-        unlink(newpath);
+    make_room(newpath);
     if (link(oldpath, newpath) < 0) {
         int error = errno;
         log_warning(_("Can't create %s: %s"), newpath, std::strerror(error));
         errno = error;
         return -1;
     }
-    file_elem* elem = add_file_entry(info, current_option, newpath, nullptr, is_mutable);
-    char sum[33];
-    if (elem && md5_compute(oldpath, sum, 0) == 0)
-        std::memcpy(elem->md5sum, get_md5_bin(sum), 16);
+    // The new name is recorded as what it names: a symbolic link with its
+    // target, a FIFO, a device, or a file with its digest.
+    struct stat st {};
+    char target[4096];
+    ssize_t n;
+    if (lstat(newpath, &st) == 0 && S_ISLNK(st.st_mode) && (n = readlink(newpath, target, sizeof target - 1)) >= 0) {
+        target[n] = '\0';
+        add_file_entry(info, current_option, newpath, target, 0);
+    } else if (S_ISFIFO(st.st_mode)) {
+        add_file_entry(info, current_option, newpath, "FIFO", 0);
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        add_file_entry(info, current_option, newpath, "Device", 0);
+    } else {
+        file_elem* elem = add_file_entry(info, current_option, newpath, nullptr, is_mutable);
+        char sum[33];
+        if (elem && md5_compute(oldpath, sum, 0) == 0)
+            std::memcpy(elem->md5sum, get_md5_bin(sum), 16);
+    }
     return 0;
 }
 
@@ -479,8 +502,10 @@ int file_mkfifo(install_info* info, const char* path, int mode)
     log_quiet(_("Creating FIFO: %s\n"), path);
     file_create_hierarchy(info, path);
     if (mkfifo(path, mode_t(mode)) < 0) {
-        if (errno != EEXIST)
-            log_warning(_("Can't create %s: %s"), path, std::strerror(errno));
+        int error = errno;
+        if (error != EEXIST)
+            log_warning(_("Can't create %s: %s"), path, std::strerror(error));
+        errno = error;
         return -1;
     }
     add_file_entry(info, current_option, path, "FIFO", 0);
@@ -492,8 +517,10 @@ int file_mknod(install_info* info, const char* path, int mode, dev_t dev)
     log_quiet(_("Creating device: %s\n"), path);
     file_create_hierarchy(info, path);
     if (mknod(path, mode_t(mode), dev) < 0) {
-        if (errno != EEXIST)
-            log_warning(_("Can't create %s: %s"), path, std::strerror(errno));
+        int error = errno;
+        if (error != EEXIST)
+            log_warning(_("Can't create %s: %s"), path, std::strerror(error));
+        errno = error;
         return -1;
     }
     add_file_entry(info, current_option, path, "Device", 0);

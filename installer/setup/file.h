@@ -30,6 +30,7 @@ struct stream {
 // Modes: "r"/"rb" reads, unpacking gzip data; "ra" reads an archive, which
 // may also be bzip2 data (other compressed forms are refused with a
 // warning); "w"/"wb" writes a new file and registers it, "wm" as mutable.
+// What stood at the path of a new file is kept aside (kept.h).
 // A write stream that cannot be created leaves the system's error in errno.
 stream* file_open(install_info* info, const char* path, const char* mode);
 stream* file_fdopen(install_info* info, const char* path, FILE* fd, gzFile zdf, void* bzdf,
@@ -49,9 +50,10 @@ int file_read_error(stream* s);
 int file_close(install_info* info, stream* s);
 
 int file_symlink(install_info* info, const char* oldpath, const char* newpath);
-// A second name for an existing file (a hard link), registered like the
-// file with its digest; something other than a folder at the new name is
-// replaced. 0, or -1 with the system's error in errno.
+// A second name (a hard link) for an existing file, symbolic link, FIFO or
+// device, registered as what it names (a file with its digest); what
+// stands at the new name, unless a folder, is replaced (and kept aside).
+// 0, or -1 with the system's error in errno.
 int file_hardlink(install_info* info, const char* oldpath, const char* newpath, int is_mutable);
 int file_issymlink(install_info* info, const char* path);
 int file_mkdir(install_info* info, const char* path, int mode);

@@ -3,6 +3,7 @@
 
 #include "install_ui.h"
 #include "intl.h"
+#include "kept.h"
 #include "log.h"
 #include "network.h"
 
@@ -123,6 +124,9 @@ std::string plain_path(const char* path)
 
 install_info* new_install_record()
 {
+    // What an earlier installation of this process kept aside is none of
+    // this one's.
+    forget_kept();
     return static_cast<install_info*>(std::calloc(1, sizeof(install_info)));
 }
 
@@ -231,6 +235,7 @@ option_elem* add_option_entry(component_elem* comp, const char* name, const char
 file_elem* add_file_entry(install_info* info, option_elem* opt, const char* path,
                           const char* symlink, int is_mutable)
 {
+    note_made(path);
     if (!opt)
         return nullptr;
     auto* f = alloc_or_fatal<file_elem>();
@@ -241,6 +246,17 @@ file_elem* add_file_entry(install_info* info, option_elem* opt, const char* path
     f->next = opt->file_list;
     opt->file_list = f;
     return f;
+}
+
+void set_file_digest(install_info* info, const char* path, const unsigned char* md5)
+{
+    std::string plain = plain_path(path);
+    const char* recorded = remove_root(info, plain.c_str());
+    for (component_elem* comp = info->components_list; comp; comp = comp->next)
+        for (option_elem* opt = comp->options_list; opt; opt = opt->next)
+            for (file_elem* f = opt->file_list; f; f = f->next)
+                if (!f->symlink && std::strcmp(f->path, recorded) == 0)
+                    std::memcpy(f->md5sum, md5, 16);
 }
 
 void add_dir_entry(install_info* info, option_elem* opt, const char* path)

@@ -126,6 +126,9 @@ component_elem* add_component_entry(install_info* info, const char* name, const 
 option_elem* add_option_entry(component_elem* comp, const char* name, const char* tag);
 file_elem* add_file_entry(install_info* info, option_elem* opt, const char* path,
                           const char* symlink, int is_mutable);
+// Gives every file entry recorded at path this digest: the file's bytes
+// changed after it was recorded (written through another name).
+void set_file_digest(install_info* info, const char* path, const unsigned char* md5);
 void add_dir_entry(install_info* info, option_elem* opt, const char* path);
 // Whether the option's entries hold the folder: this run made it.
 int has_dir_entry(install_info* info, option_elem* opt, const char* path);

@@ -59,5 +59,12 @@ void set_abort_handler(void (*handler)());
 extern volatile sig_atomic_t caught_signal;
 void check_abort_signal();
 
+// Called as the abort path begins: from then on it runs to its end, so
+// SIGINT, SIGHUP and SIGTERM are ignored, by the scripts the rollback runs
+// as well, and a signal caught before is forgotten.
+void begin_abort();
+// Whether the abort path has begun.
+bool abort_begun();
+
 // The program's own argv[0], for re-running it on another description.
 extern const char* setup_argv0;

@@ -8,6 +8,7 @@
 #include "file.h"
 #include "install.h"
 #include "intl.h"
+#include "kept.h"
 #include "log.h"
 #include "menuitems.h"
 #include "network.h"
@@ -50,11 +51,14 @@ void run_sh_of(install_info* info, const std::string& file)
 }
 
 // A medium file named by the description, as a path that still leads to
-// it from inside the install folder.
-std::string medium_file(const char* file)
+// it from inside the install folder. The run may stop in any folder of the
+// medium: the path is taken from where setup started.
+std::string medium_file(install_info* info, const char* file)
 {
     if (!file || file[0] == '/')
         return file ? file : "";
+    if (info->setup_path[0])
+        return std::string(info->setup_path) + "/" + file;
     char cwd[4096];
     return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + file : std::string(file);
 }
@@ -142,7 +146,12 @@ install_state install(install_info* info, UIUpdate update)
 
     if (!xml_prop(root, "nouninstall"))
         generate_uninstall(info);
+    // An interrupt during the registration still finds everything to take
+    // back; from here on nothing is.
+    check_abort_signal();
     info->install_complete = 1;
+    keep_registration();
+    drop_kept();
     return GetProductURL(info) ? SETUP_WEBSITE : SETUP_COMPLETE;
 }
 
@@ -150,8 +159,8 @@ void uninstall(install_info* info)
 {
     if (!install_started && info->installed_bytes == 0)
         return;
-    std::string pre = medium_file(GetPreUnInstall(info));
-    std::string post = medium_file(GetPostUnInstall(info));
+    std::string pre = medium_file(info, GetPreUnInstall(info));
+    std::string post = medium_file(info, GetPostUnInstall(info));
     if (!pre.empty())
         run_sh_of(info, pre);
     // The registration came last, so it goes first: what it wrote (the
@@ -196,6 +205,8 @@ void uninstall(install_info* info)
               [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     for (const std::string& dir : above)
         remove_or_warn(dir.c_str(), true);
+    // What the run replaced or removed takes its place again.
+    put_back_kept();
 }
 
 int launch_browser(install_info* info, int (*launcher)(const char* url))

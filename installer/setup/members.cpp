@@ -4,12 +4,15 @@
 #include "file.h"
 #include "install.h"
 #include "intl.h"
+#include "kept.h"
 #include "log.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
+#include <vector>
 
 std::string member_name(const std::string& raw)
 {
@@ -90,12 +93,7 @@ void member_failed(const std::string& name, const char* archive)
     log_fatal(_("Unable to unpack '%s' from %s"), name.c_str(), archive);
 }
 
-void clear_for_member(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-        unlink(path.c_str());
-}
+void clear_for_member(const std::string& path) { make_room(path.c_str()); }
 
 void make_symlink_member(install_info* info, const std::string& path, const std::string& target,
                          const std::string& name, const char* archive)
@@ -105,34 +103,68 @@ void make_symlink_member(install_info* info, const std::string& path, const std:
         member_failed(name, archive);
 }
 
+namespace {
+
+// The device and FIFO members that this user may not make: left out with a
+// warning, as are the hard links to them.
+std::set<std::string>& left_out()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
+
+} // namespace
+
 void make_special_member(install_info* info, const std::string& path, mode_t mode, dev_t dev,
                          const std::string& name, const char* archive)
 {
     clear_for_member(path);
     int rc = S_ISFIFO(mode) ? file_mkfifo(info, path.c_str(), int(mode & 07777))
                             : file_mknod(info, path.c_str(), int(mode), dev);
-    if (rc < 0)
+    if (rc < 0 && errno == EPERM) {
+        // Only the system's administrator makes devices: the product works
+        // without them or says so itself.
+        log_warning(_("'%s' of %s is left out: this user may not make it"), name.c_str(), archive);
+        left_out().insert(path);
+    } else if (rc < 0) {
         member_failed(name, archive);
+    }
 }
 
-void make_hardlink_member(install_info* info, const char* dest, const std::string& name, const std::string& target,
+bool make_hardlink_member(install_info* info, const char* dest, const std::string& name, const std::string& target,
                           bool is_mutable, const char* archive)
 {
     std::string rel = member_name(target);
     std::string from = std::string(dest) + "/" + rel, to = std::string(dest) + "/" + name;
     if (!rel.empty() && (!path_stays_inside(rel) || !no_links_between(dest, rel))) {
         log_warning(_("Refusing to unpack the link '%s' pointing outside the install folder"), name.c_str());
-        return;
+        return false;
+    }
+    if (left_out().count(from)) {
+        log_warning(_("'%s' of %s is left out: this user may not make it"), name.c_str(), archive);
+        return false;
     }
     struct stat st;
-    if (rel.empty() || lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (rel.empty() || lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
         log_warning(_("'%s' is a link to '%s', which is no file of the archive"), name.c_str(), target.c_str());
         member_failed(name, archive);
     }
     if (from == to)
-        return;
+        return true;
+    if (S_ISLNK(st.st_mode)) {
+        // A second name of a symbolic link: its target, read from the new
+        // name's folder, must stay inside as well.
+        std::vector<char> text(size_t(st.st_size) + 1, '\0');
+        if (readlink(from.c_str(), text.data(), text.size()) != st.st_size) {
+            log_warning(_("'%s' is a link to '%s', which is no file of the archive"), name.c_str(), target.c_str());
+            member_failed(name, archive);
+        }
+        if (!member_link_allowed(dest, name.c_str(), text.data()))
+            return false;
+    }
     if (file_hardlink(info, from.c_str(), to.c_str(), is_mutable) < 0)
         member_failed(name, archive);
+    return true;
 }
 
 void member_folders::make(install_info* info, const std::string& path, int mode, const std::string& name,

@@ -30,20 +30,26 @@ bool skip_bytes(install_info* info, unsigned long long count, stream* input);
 // made (the file layer has said why).
 [[noreturn]] void member_failed(const std::string& name, const char* archive);
 
-// Makes room for a member: what is not a folder at the path goes, as when
-// an archive is unpacked over an earlier installation.
+// Makes room for a member: what is not a folder at the path goes (kept
+// aside until the installation succeeds), as when an archive is unpacked
+// over an earlier installation.
 void clear_for_member(const std::string& path);
 
-// A symbolic link, FIFO or device member; fatal when it cannot be made.
+// A symbolic link, FIFO or device member; fatal when it cannot be made,
+// but a device or FIFO that this user may not make is left out with a
+// warning.
 void make_symlink_member(install_info* info, const std::string& path, const std::string& target,
                          const std::string& name, const char* archive);
 void make_special_member(install_info* info, const std::string& path, mode_t mode, dev_t dev,
                          const std::string& name, const char* archive);
 
-// A second name for a file an earlier member made (a hard link); fatal when
-// the archive holds no such file or the link cannot be made. A target
-// outside the destination is refused with a warning.
-void make_hardlink_member(install_info* info, const char* dest, const std::string& name, const std::string& target,
+// A second name for a file, symbolic link, FIFO or device an earlier member
+// made (a hard link); fatal when the archive holds no such member or the
+// link cannot be made. A target outside the destination, or a symbolic
+// link whose target would lead outside from the new name, is refused with
+// a warning; a second name of a member left out is left out too. Whether
+// the name now stands for the member.
+bool make_hardlink_member(install_info* info, const char* dest, const std::string& name, const std::string& target,
                           bool is_mutable, const char* archive);
 
 // The folders of one archive: made at once, open to their owner, so that

@@ -3,6 +3,7 @@
 #include "file.h"
 #include "install.h"
 #include "intl.h"
+#include "kept.h"
 #include "log.h"
 #include "md5.h"
 #include "network.h"
@@ -122,6 +123,8 @@ bool write_entry(install_info* info, option_elem* opt, const std::string& path, 
                  bool append = false)
 {
     file_create_hierarchy(info, path.c_str());
+    if (!append && !make_room(path.c_str()))
+        return false;
     FILE* f = std::fopen(path.c_str(), append ? "a" : "w");
     if (!f)
         return false;

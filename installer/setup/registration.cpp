@@ -216,8 +216,9 @@ void generate_uninstall(install_info* info)
         info->component = nullptr;
     if (quor_closeproduct(product) < 0)
         log_fatal(_("Could not save the product information: %s"), document.c_str());
-    quor_keep_changes();
 }
+
+void keep_registration() { quor_keep_changes(); }
 
 void forget_registration(install_info* info)
 {

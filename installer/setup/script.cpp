@@ -115,6 +115,8 @@ int start_and_wait(install_info* info, const char* cmd, const char* arg, int war
         argv.push_back(arg);
     spawn_options opts;
     opts.search_path = true;
+    // The scripts of the rollback run to their end, as the rollback does.
+    opts.ignore_interrupts = abort_begun();
     opts.poll = [info] {
         // The abort path runs in the caller, not here: the child is ended
         // first so that the rollback does not race with it.

@@ -34,7 +34,6 @@ struct enabled_option {
 };
 
 enabled_option* enabled_options = nullptr;
-bool aborting = false;
 
 void record_signal(int sig) { caught_signal = sig; }
 
@@ -172,10 +171,10 @@ void exit_setup(int ret)
 
 void signal_abort(int sig)
 {
-    if (aborting)
+    // A fatal error inside the rollback: what it left stays.
+    if (abort_begun())
         std::exit(3);
-    aborting = true;
-    signal(SIGINT, SIG_IGN);
+    begin_abort();
     if (UI.abort)
         UI.abort(info);
     if (info && !info->install_complete)

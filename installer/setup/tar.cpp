@@ -6,14 +6,17 @@
 #include "install.h"
 #include "install_ui.h"
 #include "intl.h"
+#include "kept.h"
 #include "log.h"
 #include "members.h"
 #include "tarheaders.h"
 #include "xmlnode.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -95,6 +98,14 @@ public:
 private:
     // The next 512-byte block into rec; false at the end of the archive.
     bool next_block(tar_record* rec, bool inside_member);
+    // Whether a hard link with a size has its data after it: pax lets it;
+    // GNU and older archives wrote the file's size without any data. The
+    // block after the header tells when nothing else does (it is kept for
+    // next_block).
+    bool link_carries_data(const tar_record& rec, const tar_extended& ext);
+    // A hard link's data: the contents of the file it names, written
+    // through the link (the block read ahead may hold the first of it).
+    void link_data(const std::string& from, const std::string& target, unsigned long long size);
     [[noreturn]] void damaged();
     void read_exact(void* buf, unsigned long long count);
     // The data of a record before a member (a long name, a pax header).
@@ -123,12 +134,22 @@ private:
     // Bytes of the current member's data blocks consumed so far.
     unsigned long long used_ = 0;
     long long total_ = 0;
+    // Pax records were seen: the archive is in the pax form.
+    bool pax_ = false;
+    // A block read ahead, which next_block returns first.
+    tar_record ahead_;
+    bool has_ahead_ = false;
 };
 
 void tar_unpacker::damaged() { log_fatal(_("The archive %s is damaged"), archive_); }
 
 bool tar_unpacker::next_block(tar_record* rec, bool inside_member)
 {
+    if (has_ahead_) {
+        has_ahead_ = false;
+        *rec = ahead_;
+        return true;
+    }
     int got = file_read(info_, rec->data, 512, input_);
     if (got == 0 && !file_read_error(input_)) {
         // Records that name or extend a member need the member after them.
@@ -207,10 +228,12 @@ long long tar_unpacker::run()
             if (!tar_pax_records(record_data(size), &ext))
                 damaged();
             extended = true;
+            pax_ = true;
             continue;
         case 'g': {
             // Global pax records: nothing in them changes where or how
             // members are unpacked.
+            pax_ = true;
             tar_extended global;
             if (!tar_pax_records(record_data(size), &global))
                 damaged();
@@ -254,9 +277,12 @@ void tar_unpacker::member(const tar_record& rec, const tar_extended& ext)
         damaged();
     const int mode = int(mode_field & 07777);
     const char type = rec.hdr.typeflag;
-    // Hard links, links, folders and special files have no data, whatever
-    // their size field says; a member of another kind has its size in data.
-    const bool has_data = type != '1' && type != '2' && type != '3' && type != '4' && type != '5' && type != '6';
+    // Links, folders and special files have no data, whatever their size
+    // field says, nor do most hard links; a member of another kind has its
+    // size in data.
+    bool has_data = type != '1' && type != '2' && type != '3' && type != '4' && type != '5' && type != '6';
+    if (type == '1' && size > 0)
+        has_data = link_carries_data(rec, ext);
     const unsigned long long padded = has_data ? (size + 511) / 512 * 512 : 0;
     used_ = 0;
 
@@ -311,7 +337,8 @@ void tar_unpacker::member(const tar_record& rec, const tar_extended& ext)
         case '1':
             if (restoring && !file_is_corrupt(info_->product, target.c_str()))
                 break;
-            make_hardlink_member(info_, dest_, rel, link, mutable_, archive_);
+            if (make_hardlink_member(info_, dest_, rel, link, mutable_, archive_) && has_data)
+                link_data(std::string(dest_) + "/" + member_name(link), target, size);
             break;
         case '2':
             if (!restoring && member_link_allowed(dest_, name.c_str(), link.c_str()))
@@ -342,10 +369,64 @@ void tar_unpacker::member(const tar_record& rec, const tar_extended& ext)
             break;
         }
     }
-    // The data blocks that were not consumed.
+    // The data blocks that were not consumed; the first may have been read
+    // ahead.
+    if (has_data && has_ahead_) {
+        has_ahead_ = false;
+        used_ += 512;
+    }
     if (used_ > padded || !skip_bytes(info_, padded - used_, input_))
         log_fatal(_("Unexpected end of archive %s"), archive_);
     total_ += (long long)installed;
+}
+
+bool tar_unpacker::link_carries_data(const tar_record& rec, const tar_extended& ext)
+{
+    if (pax_ || ext.has_size)
+        return true;
+    if (std::memcmp(rec.hdr.magic, "ustar  \0", 8) == 0)
+        return false;
+    // A header or the end of the archive stands where the data would.
+    if (!next_block(&ahead_, false))
+        return false;
+    has_ahead_ = true;
+    return !all_zero(ahead_.data) && !tar_checksum_ok(ahead_.data);
+}
+
+void tar_unpacker::link_data(const std::string& from, const std::string& target, unsigned long long size)
+{
+    // Only a file of this installation takes them; for a file that was
+    // there before, or a link, FIFO or device, they are dropped.
+    struct stat st;
+    if (!made_by_this_run(from.c_str()) || lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    FILE* fp = fd < 0 ? nullptr : fdopen(fd, "wb");
+    stream* out = fp ? file_fdopen(info_, target.c_str(), fp, nullptr, nullptr, "w") : nullptr;
+    if (!out) {
+        if (fp)
+            std::fclose(fp);
+        else if (fd >= 0)
+            close(fd);
+        log_warning(_("Couldn't write to file: %s"), target.c_str());
+        member_failed(target, archive_);
+    }
+    member_copy copied;
+    if (has_ahead_) {
+        // The first block came ahead of the rest.
+        unsigned long long first = std::min<unsigned long long>(size, 512);
+        if (file_write(info_, ahead_.data, int(first), out) != int(first))
+            log_fatal(_("Short write on %s"), target.c_str());
+        has_ahead_ = false;
+        used_ += 512 - first;
+        copied.copied = copied.position = first;
+    }
+    copy_into(info_, input_, out, size - copied.copied, size, label_, update_, &copied);
+    used_ += copied.copied;
+    finish_member(info_, out, target, &copied);
+    // Both names of the file now hold these bytes.
+    set_file_digest(info_, from.c_str(), copied.md5);
+    set_file_digest(info_, target.c_str(), copied.md5);
 }
 
 void tar_unpacker::finish_file(stream* out, const std::string& target, int mode, member_copy* copied)

@@ -11,7 +11,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
+#include <cwchar>
 #include <cstring>
 #include <memory>
 #include <cstdlib>
@@ -33,14 +36,35 @@ inline std::string quote(const std::string& s)
     return out + "'";
 }
 
+// The screen columns a row of UTF-8 text takes up to a byte offset.
+inline int columns(const std::string& row, size_t end = std::string::npos)
+{
+    static const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    EXPECT_TRUE(utf8);
+    std::string text = row.substr(0, end);
+    std::mbstate_t state{};
+    int total = 0;
+    for (size_t at = 0; at < text.size();) {
+        wchar_t wc;
+        size_t n = std::mbrtowc(&wc, text.data() + at, text.size() - at, &state);
+        if (n == 0 || n > text.size() - at)
+            return -1;
+        total += std::max(0, wcwidth(wc));
+        at += n;
+    }
+    return total;
+}
+
 class Boxes : public ::testing::Test {
 protected:
-    // Starts dialogtest with the arguments in a terminal of the given size.
+    // Starts dialogtest with the arguments in a terminal of the given size,
+    // in the C locale unless another is given.
     std::unique_ptr<installertest::TmuxSession> start(const std::vector<std::string>& args, int columns = 80,
-                                                      int rows = 25)
+                                                      int rows = 25, const std::string& locale = "C")
     {
         // Escape alone is read at once, not after the wait for a key sequence.
-        std::string cmd = "ESCDELAY=25 " + quote(std::getenv("DIALOGTEST_BIN")) + " --out " + quote(out);
+        std::string cmd = "LC_ALL=" + quote(locale) + " ESCDELAY=25 " + quote(std::getenv("DIALOGTEST_BIN")) +
+                          " --out " + quote(out);
         for (const std::string& a : args)
             cmd += " " + quote(a);
         return std::make_unique<installertest::TmuxSession>(cmd + "; sleep 600", columns, rows);

@@ -369,3 +369,105 @@ TEST_F(Boxes, BadCommandLinesGetTheUsage)
 }
 
 } // namespace
+
+namespace {
+
+// The text between the frame's sides on each row from the one holding
+// `first` to the frame's bottom, and whether every right side stands in the
+// column of the top right corner.
+struct Framed {
+    std::string text;
+    bool aligned = true;
+};
+
+Framed framed_text(const std::vector<std::string>& rows, const std::string& first)
+{
+    Framed out;
+    int top = -1;
+    for (size_t i = 0; i < rows.size() && top < 0; ++i)
+        if (rows[i].find("\xe2\x94\x90") != std::string::npos)  // ┐
+            top = int(i);
+    if (top < 0)
+        return {"", false};
+    const int corner = dialogtest::columns(rows[size_t(top)], rows[size_t(top)].rfind("\xe2\x94\x90"));
+    bool inside = false;
+    for (size_t i = size_t(top) + 1; i < rows.size(); ++i) {
+        const std::string& row = rows[i];
+        if (row.find("\xe2\x94\x9c") != std::string::npos || row.find("\xe2\x94\x94") != std::string::npos)
+            break;  // ├ or └: the text ends
+        size_t left = row.find("\xe2\x94\x82"), right = row.rfind("\xe2\x94\x82");  // │
+        if (left == std::string::npos || left == right) {
+            out.aligned = false;
+            continue;
+        }
+        std::string line = row.substr(left + 3, right - left - 3);
+        inside = inside || line.find(first) != std::string::npos;
+        if (!inside)
+            continue;
+        out.aligned = out.aligned && dialogtest::columns(row, right) == corner;
+        size_t from = line.find_first_not_of(' '), to = line.find_last_not_of(' ');
+        if (from != std::string::npos)
+            out.text += (out.text.empty() ? "" : "\n") + line.substr(from, to - from + 1);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(Boxes, TextInTheUsersLocaleShowsAsWrittenAndFitsItsBox)
+{
+    // Two-byte letters, a three-byte dash and two-column ideographs.
+    const std::string words = "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln \xe2\x80\x94 "
+                              "\xe5\x90\x8d\xe5\x89\x8d\xe5\x90\x8d\xe5\x89\x8d und sehr viele "
+                              "W\xc3\xb6rter mit \xc3\xa4\xc3\xb6\xc3\xbc und \xc3\x9f am Ende";
+    tmp.write("utf8.txt", words + "\n" + words + " " + words + "\n");
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        std::string first;     // the first words shown
+        std::string expected;  // the text, its line breaks as spaces
+    } cases[] = {
+        {"message box", {"msgbox", "Gr\xc3\xbc\xc3\x9f" "e", words, "10", "30"}, "Gr\xc3\xbc\xc3\x9f" "e aus", words},
+        {"text box", {"--cr-wrap", "textbox", "Text", tmp.file("utf8.txt"), "12", "34"}, "Gr\xc3\xbc\xc3\x9f" "e aus",
+         words + " " + words + " " + words},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto t = start(c.args, 80, 25, "C.UTF-8");
+        ASSERT_TRUE(waitRows(*t, c.first)) << screen(*t);
+        Framed shown = framed_text(t->rows(), c.first);
+        EXPECT_TRUE(shown.aligned) << screen(*t);
+        // Lines break between words in a message box, anywhere in the text
+        // box; nothing is lost either way.
+        std::string text = shown.text, expected = c.expected;
+        for (std::string* s : {&text, &expected})
+            s->erase(std::remove_if(s->begin(), s->end(), [](char ch) { return ch == ' ' || ch == '\n'; }), s->end());
+        EXPECT_EQ(text, expected) << screen(*t);
+        t->key("Enter");
+        EXPECT_NE(answers(), "");
+    }
+
+    // Sideways by one column passes a whole two-byte letter.
+    tmp.write("wide.txt", "\xc3\xa4\xc3\xa4" "bcdefghij\n");
+    auto t = start({"textbox", "Wide", tmp.file("wide.txt"), "10", "40"}, 80, 25, "C.UTF-8");
+    ASSERT_TRUE(waitRows(*t, " \xc3\xa4\xc3\xa4" "bcdefghij")) << screen(*t);
+    t->type("l", false);
+    ASSERT_TRUE(waitRows(*t, "\xe2\x94\x82 \xc3\xa4" "bcdefghij")) << screen(*t);
+    t->key("Enter");
+    EXPECT_EQ(answers(), "textbox 0\ndone\n");
+}
+
+TEST_F(Boxes, InputEditorMovesAndDeletesWholeCharacters)
+{
+    // "Grüße": five times Right reach its end, Backspace twice takes "e"
+    // and "ß", Left passes "ü", Delete takes it, and "ö" (two bytes typed)
+    // goes where it stood.
+    auto t = start({"inputbox", "Input", "Type here", "0", "40", "Gr\xc3\xbc\xc3\x9f" "e"}, 80, 25, "C.UTF-8");
+    ASSERT_TRUE(waitRows(*t, "Gr\xc3\xbc\xc3\x9f" "e")) << screen(*t);
+    for (const char* key : {"Right", "Right", "Right", "Right", "Right", "BSpace", "BSpace", "Left", "DC"})
+        t->key(key);
+    t->type("\xc3\xb6", false);
+    ASSERT_TRUE(waitRows(*t, "Gr\xc3\xb6 ")) << screen(*t);
+    t->key("Enter");
+    EXPECT_EQ(answers(), "inputbox 0 4 Gr\xc3\xb6\ndone\n");
+}

@@ -20,7 +20,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -53,6 +56,63 @@ void make_tree(const vntest::TempDir& dir, const std::string& root)
     link(dir.file(root + "/file.txt").c_str(), dir.file(root + "/hard.txt").c_str());
     symlink("file.txt", dir.file(root + "/link-to-file").c_str());
     symlink((long_name + ".txt").c_str(), dir.file(root + "/longlink").c_str());
+    // A second name of the symbolic link itself.
+    link(dir.file(root + "/link-to-file").c_str(), dir.file(root + "/hard-to-link").c_str());
+}
+
+// The link count of every entry but the folders: which names share a file.
+std::map<std::string, nlink_t> link_counts(const std::string& root)
+{
+    std::map<std::string, nlink_t> out;
+    for (const auto& [path, what] : installertest::tree(root)) {
+        struct stat st;
+        if (what.rfind("dir ", 0) != 0 && lstat((root + "/" + path).c_str(), &st) == 0)
+            out[path] = st.st_nlink;
+    }
+    return out;
+}
+
+// Gives the hard link member named name in a tar archive data of its own
+// (a header's size and, unless data is empty, the data blocks after it),
+// as archivers that store the data with every name write it.
+void give_link_data(const std::string& archive, const std::string& name, const std::string& data, size_t size)
+{
+    std::string bytes = vntest::readFile(archive);
+    size_t at = 0;
+    while (at + 512 <= bytes.size()) {
+        char* h = &bytes[at];
+        unsigned long long member_size = std::strtoull(std::string(h + 124, 12).c_str(), nullptr, 8);
+        if (h[156] == '1' && std::string(h, strnlen(h, 100)) == name) {
+            std::snprintf(h + 124, 12, "%011llo", (unsigned long long)size);
+            std::memset(h + 148, ' ', 8);
+            unsigned sum = 0;
+            for (int i = 0; i < 512; ++i)
+                sum += (unsigned char)h[i];
+            std::snprintf(h + 148, 8, "%06o", sum);
+            std::string padded = data + std::string((512 - data.size() % 512) % 512, '\0');
+            if (!data.empty())
+                bytes.insert(at + 512, padded);
+            FILE* f = std::fopen(archive.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+            return;
+        }
+        at += 512 + (h[156] == '1' ? 0 : (member_size + 511) / 512 * 512);
+    }
+    FAIL() << "no link " << name << " in " << archive;
+}
+
+// Cuts an archive just before the header of its member number n (from 1),
+// found by the header's magic.
+void cut_before_member(const std::string& archive, const std::string& magic, int n)
+{
+    std::string bytes = vntest::readFile(archive);
+    size_t at = 0;
+    for (int i = 0; i < n && at != std::string::npos; ++i)
+        at = bytes.find(magic, i == 0 ? 0 : at + 1);
+    ASSERT_NE(at, std::string::npos) << archive;
+    ASSERT_EQ(0, truncate(archive.c_str(), off_t(at)));
 }
 
 // A file with 30 stretches of data among holes, 3 MiB in all.
@@ -92,11 +152,14 @@ protected:
     // setup on a pseudo-terminal, options from the command line, input
     // ending at once; the product goes below the world folder, whose upper
     // folders do not exist yet.
-    Installed install(const std::string& medium, const std::string& where)
+    Installed install(const std::string& medium, const std::string& where, bool as_user = false)
     {
         Installed out;
         out.inst = world + "/" + where + "/games/arch";
-        out.run = installertest::runOnPty({setup_bin(), "-i", out.inst, "-b", "", "-o", "Main"},
+        std::vector<std::string> argv = {setup_bin(), "-i", out.inst, "-b", "", "-o", "Main"};
+        argv.insert(argv.begin(), as_user ? ordinary_user().begin() : argv.begin(),
+                    as_user ? ordinary_user().end() : argv.begin());
+        out.run = installertest::runOnPty(argv,
                                           {"SETUP_NO_DIALOG=1", "VN_DEMO_HOME=" + home, "VN_DEMO_ROOT=" + world + "/sys",
                                            "HOME=" + home, "LANG=C.UTF-8", "SETUP_LIBC=glibc-2.1"},
                                           medium, "\x04");
@@ -110,13 +173,24 @@ protected:
             it = it->first == "uninstall" || it->first.rfind(".manifest", 0) == 0 ? got.erase(it) : std::next(it);
         return got;
     }
-    // The archive unpacked by bsdtar, with its modes.
-    std::map<std::string, std::string> reference(const std::string& archive)
+    // The archive unpacked by bsdtar, with its modes, and the link counts
+    // of what it made.
+    std::map<std::string, std::string> reference(const std::string& archive,
+                                                 std::map<std::string, nlink_t>* links = nullptr)
     {
         vntest::TempDir ref;
         auto r = vntest::runProgram({"sh", "-c", "umask 022 && bsdtar -xpf \"$0\"", archive}, {}, "", ref.path());
         EXPECT_EQ(r.exitCode, 0) << archive << ": " << r.err;
+        if (links)
+            *links = link_counts(ref.path());
         return installertest::tree(ref.path());
+    }
+    static std::map<std::string, nlink_t> installed_links(const std::string& inst)
+    {
+        auto got = link_counts(inst);
+        for (auto it = got.begin(); it != got.end();)
+            it = it->first == "uninstall" || it->first.rfind(".manifest", 0) == 0 ? got.erase(it) : std::next(it);
+        return got;
     }
     // The names the archive lists, as paths below the destination.
     static std::set<std::string> listing(const std::string& archive)
@@ -159,6 +233,20 @@ protected:
     {
         vntest::runProgram({"rm", "-rf", home + "/.quor"});
         mkdir(home.c_str(), 0755);
+    }
+
+    // The command that runs a program as an ordinary user: the test's own
+    // user, or nobody when the tests run as the administrator (who may make
+    // devices), which is then given the world and the medium.
+    const std::vector<std::string>& ordinary_user()
+    {
+        static const std::vector<std::string> none, nobody = {"setpriv", "--reuid=65534", "--regid=65534",
+                                                             "--clear-groups"};
+        if (geteuid() != 0)
+            return none;
+        chmod(tmp.path().c_str(), 0755);
+        vntest::runProgram({"chown", "-R", "65534:65534", world});
+        return nobody;
     }
 
     void SetUp() override
@@ -213,9 +301,12 @@ TEST_F(Archives, EveryFormatOfTheRealToolsInstallsCompletely)
         for (const char* complaint : {"Tar:", "Refusing", "Unable", "Couldn't write", "damaged", "unknown"})
             EXPECT_EQ(r.run.output.find(complaint), std::string::npos) << complaint << "\n" << r.run.output;
 
-        // Type, mode, size, content and link target of every entry.
+        // Type, mode, size, content and link target of every entry, and
+        // the names that share a file.
         auto got = installed(r.inst);
-        EXPECT_EQ(got, reference(archive));
+        std::map<std::string, nlink_t> links;
+        EXPECT_EQ(got, reference(archive, &links));
+        EXPECT_EQ(installed_links(r.inst), links);
         // Every name of the listing arrived, and the formats that can hold
         // the long names hold them.
         for (const std::string& name : listing(archive))
@@ -227,6 +318,7 @@ TEST_F(Archives, EveryFormatOfTheRealToolsInstallsCompletely)
             EXPECT_EQ(got["longlink"], "link " + long_name + ".txt");
         }
         EXPECT_EQ(got["hard.txt"], "file 0644 hello\n");
+        EXPECT_EQ(got["hard-to-link"], "link file.txt");
         EXPECT_EQ(got["priv"], "dir 0700");
         EXPECT_EQ(got["empty"], "dir 0755");
         // Every file and link is recorded for the uninstaller.
@@ -274,6 +366,102 @@ TEST_F(Archives, SparseMembersInstallAtFullSize)
         EXPECT_STREQ(get_md5(quor_getmd5_file(f)), sum);
         quor_closeproduct(p);
         detect_set_home(nullptr);
+        forget_product();
+    }
+}
+
+struct MemberCase {
+    const char* label;
+    const char* archive;
+    std::string command;  // run in the folder "unusual"
+    // Done to the archive the tool made (as an archiver that writes it so
+    // would have made it).
+    std::function<void(const std::string& archive)> edit;
+    bool installs;        // else the run fails and leaves the disk as it was
+    std::string message;  // shown by the run
+    bool as_user;         // run by an ordinary user, who may not make devices
+};
+
+TEST_F(Archives, UnusualMembersOfRealArchives)
+{
+    tmp.write("unusual/first.txt", "first\n");
+    link(tmp.file("unusual/first.txt").c_str(), tmp.file("unusual/second.txt").c_str());
+    tmp.write("unusual/later.txt", "after the link\n");
+    tmp.write("unusual/" + long_name + ".txt", "long\n");
+    for (int i = 0; i < 17; ++i)
+        tmp.write("unusual/many/file" + std::to_string(100 + i) + ".txt", "file " + std::to_string(i) + "\n");
+    // Devices, a FIFO and a very long link target: described for bsdtar,
+    // which makes them without the administrator's rights.
+    tmp.write("unusual/devices.mtree", "#mtree\n"
+                                      "./first.txt type=file mode=0644 contents=first.txt\n"
+                                      "./dev type=dir mode=0755\n"
+                                      "./dev/null type=char mode=0666 device=native,1,3\n"
+                                      "./dev/disk type=block mode=0660 device=native,8,0\n"
+                                      "./dev/null2 type=char mode=0666 device=native,1,3\n"
+                                      "./pipe type=fifo mode=0644\n"
+                                      "./later.txt type=file mode=0644 contents=later.txt\n");
+    tmp.write("unusual/longlink.mtree", "#mtree\n./first.txt type=file mode=0644 contents=first.txt\n"
+                                       "./far type=link mode=0777 link=" + std::string(8200, 'x') + "\n");
+    const std::string data = "first\n";
+    const MemberCase cases[] = {
+        {"GNU cpio, newc, cut before a header", "cut.cpio",
+         "find many -type f | sort | cpio --quiet -o -H newc > \"$OUT\"",
+         [](const std::string& a) { cut_before_member(a, "070701", 16); }, false, "Unexpected end of archive", false},
+        {"GNU cpio, newc, cut before a hard link's data", "cutlink.cpio",
+         "printf 'first.txt\\nlater.txt\\nsecond.txt\\n' | cpio --quiet -o -H newc > \"$OUT\"",
+         [](const std::string& a) { cut_before_member(a, "070701", 3); }, false, "Unexpected end of archive", false},
+        {"bsdtar, odc, cut before a header", "cut-odc.cpio", "bsdtar --format odc -cf \"$OUT\" many",
+         [](const std::string& a) { cut_before_member(a, "070707", 10); }, false, "Unexpected end of archive", false},
+        {"pax, a link with its data under a pax header", "pax-link.tar",
+         "tar --format=posix --pax-option=comment:=x -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", data, data.size()); }, true, "", false},
+        {"pax, a link with its data under its ustar header only", "pax-ustar-link.tar",
+         "tar --format=posix -cf \"$OUT\" " + long_name + ".txt first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", data, data.size()); }, true, "", false},
+        {"ustar, a link with its data", "ustar-link.tar",
+         "tar --format=ustar -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", data, data.size()); }, true, "", false},
+        {"GNU, a link with a size and no data", "gnu-link.tar",
+         "tar --format=gnu -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", "", data.size()); }, true, "", false},
+        {"bsdtar, devices as an ordinary user", "devices.tar", "bsdtar -cf \"$OUT\" @devices.mtree", nullptr,
+         true, "'dev/null' of ", true},
+        {"bsdtar, newc, devices as an ordinary user", "devices.cpio",
+         "bsdtar --format newc -cf \"$OUT\" @devices.mtree", nullptr, true, "'dev/disk' of ", true},
+        {"bsdtar, newc, a link target of 8200 bytes", "longlink.cpio",
+         "bsdtar --format newc -cf \"$OUT\" @longlink.mtree", nullptr, false,
+         "The target of the link 'far' is too long", false},
+    };
+    for (const MemberCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string medium = medium_with(c.archive, c.command, "unusual");
+        std::string archive = medium + "/" + c.archive;
+        if (c.edit)
+            c.edit(archive);
+        auto before = installertest::tree(world);
+        Installed r = install(medium, std::string("kept/") + c.archive, c.as_user);
+        if (!c.message.empty()) {
+            EXPECT_NE(r.run.output.find(c.message), std::string::npos) << r.run.output;
+        }
+        if (!c.installs) {
+            EXPECT_EQ(r.run.exitCode, 3) << r.run.output;
+            EXPECT_EQ(r.run.output.find("Unable to remove"), std::string::npos) << r.run.output;
+            EXPECT_EQ(installertest::tree(world), before);
+            continue;
+        }
+        EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
+        EXPECT_NE(r.run.output.find("Installation complete."), std::string::npos) << r.run.output;
+        // What bsdtar unpacks from the archive, as the same user.
+        vntest::TempDir ref;
+        std::vector<std::string> argv = {"sh", "-c", "umask 022 && bsdtar -xpf \"$0\"", archive};
+        if (c.as_user) {
+            chmod(ref.path().c_str(), 0777);
+            argv.insert(argv.begin(), ordinary_user().begin(), ordinary_user().end());
+        }
+        vntest::runProgram(argv, {}, "", ref.path());
+        EXPECT_EQ(installed(r.inst), installertest::tree(ref.path()));
+        EXPECT_EQ(installed_links(r.inst), link_counts(ref.path()));
+        EXPECT_TRUE(vntest::pathExists(r.inst + "/later.txt"));
         forget_product();
     }
 }

@@ -54,9 +54,11 @@ protected:
         return {"VN_DEMO_HOME=" + home, "VN_DEMO_ROOT=" + tmp.file("sys"), "HOME=" + home, "LANG=C",
                 "SETUP_LIBC=glibc-2.1", "PATH=" + std::string(std::getenv("PATH"))};
     }
-    // setup in a tmux terminal of 80x25; everything it writes is recorded.
+    // setup in a tmux terminal of 80x25 (unless given); everything it
+    // writes is recorded.
     std::unique_ptr<installertest::TmuxSession> start(const std::string& args, const std::string& dir,
-                                                      const std::vector<std::string>& more_env = {})
+                                                      const std::vector<std::string>& more_env = {},
+                                                      int columns = 80)
     {
         std::string cmd = "cd '" + dir + "' && env ";
         for (const std::string& e : env())
@@ -64,7 +66,7 @@ protected:
         for (const std::string& e : more_env)
             cmd += "'" + e + "' ";
         cmd += "'" + setup_bin() + "' " + args + "; echo \"EXIT=$?\"; sleep 600";
-        auto t = std::make_unique<installertest::TmuxSession>(cmd, 80, 25);
+        auto t = std::make_unique<installertest::TmuxSession>(cmd, columns, 25);
         t->record(tmp.file("stream"));
         return t;
     }
@@ -164,6 +166,52 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
     EXPECT_FALSE(vntest::pathExists(inst + "/music"));
     EXPECT_NE(installed_products().find("glint"), std::string::npos);
+}
+
+TEST_F(DialogFront, WelcomeBoxWrapsItsSystemLineOnANarrowTerminal)
+{
+    std::string inst = home + "/games/glint";
+    auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game'", medium(), {}, 40);
+    ASSERT_TRUE(t->waitFor("You are running a x86")) << t->screen();
+    // The box's text, its rows joined: the whole system line down to the
+    // distribution's version is there.
+    std::string text;
+    for (const std::string& row : t->rows()) {
+        size_t left = row.find("x "), right = row.rfind(" x");
+        if (left != std::string::npos && right != std::string::npos && right > left)
+            text += row.substr(left + 2, right - left - 2) + " ";
+    }
+    EXPECT_TRUE(std::regex_search(text, std::regex("Operating System: .* [0-9]+\\.[0-9]+ "))) << t->screen();
+    for (const std::string& row : t->rows())
+        EXPECT_LE(row.size(), 40u) << row;
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+}
+
+TEST_F(DialogFront, LicenceInUtf8ShowsItsCharacters)
+{
+    std::string dir = tmp.file("medium");
+    vntest::runProgram({"cp", "-r", medium(), dir});
+    const std::string licence = "Lizenz f\xc3\xbcr Gl\xc3\xbc" "ck \xe2\x80\x94 Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln";
+    const std::string second = "\xe5\x90\x8d\xe5\x89\x8d: \xc3\x86sir \xe2\x82\xac 12";
+    tmp.write("medium/LICENSE.txt", licence + "\n" + second + "\n");
+    std::string inst = home + "/games/glint";
+    auto t = start("-i '" + inst + "' -b '" + home + "/bin'", dir, {"LC_ALL=C.UTF-8"});
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("License Agreement")) << t->screen();
+    // Each line whole, its characters as written, in the box's frame.
+    std::vector<std::string> rows = t->rows();
+    std::string shown = joined(rows);
+    EXPECT_NE(shown.find("\xe2\x94\x82 " + licence + " "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\xe2\x94\x82 " + second + " "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("M-"), std::string::npos) << shown;
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Do you agree with the license?")) << t->screen();
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
 }
 
 TEST_F(DialogFront, StartingTheProgramLeavesAClearedTerminal)

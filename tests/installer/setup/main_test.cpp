@@ -182,14 +182,16 @@ TEST_F(SetupRun, StartChecksRefuseWithAFailureStatus)
 
 TEST_F(SetupRun, ProductNameThatCannotNameAFileIsRefusedBeforeAnythingIsWritten)
 {
-    for (const std::string& name : {std::string("games/evil"), std::string(".."), std::string(252, 'n')}) {
+    for (const std::string& name : {std::string("games/evil"), std::string(".."), std::string(252, 'n'), std::string()}) {
         tmp.write("bad/setup.data/setup.xml", "<install product=\"" + name + "\" desc=\"Bad\">"
                                               "<option install=\"true\">Main<files>data.txt</files></option></install>");
         tmp.write("bad/data.txt", "data\n");
         std::string inst = tmp.file("inst");
         auto r = run({"-i", inst, "-b", "", "-o", "Main"}, tmp.file("bad"));
         EXPECT_EQ(r.exitCode, 3) << name << ": " << r.output;
-        EXPECT_NE(r.output.find("The product name '" + name + "' cannot be used"), std::string::npos) << r.output;
+        const std::string message = name.empty() ? "The product has no name: the description's 'product' attribute is empty."
+                                                 : "The product name '" + name + "' cannot be used";
+        EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
         EXPECT_FALSE(vntest::pathExists(inst)) << name;
         EXPECT_FALSE(vntest::pathExists(tmp.file("home/.quor"))) << name;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program on a pseudo-terminal, as the installer's front ends need
 // a terminal on standard input.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,24 @@ struct PtyResult {
     bool signaled = false;
     int signal = 0;
     std::string output;  // everything the program wrote to the terminal
+    int stepsDone = 0;   // how many of the steps were taken
+};
+
+// Something done to the program as a user does it, once a text appears in
+// its output (after the previous step's) or, when set, once a condition
+// holds (checked every few milliseconds).
+struct PtyStep {
+    enum Action {
+        CtrlC,   // the interrupt key: SIGINT to the terminal's foreground group
+        Signal,  // the signal sent to the program alone
+        HangUp,  // the terminal goes away (its master side closes): SIGHUP
+        Type,    // text typed
+    };
+    std::string afterOutput;
+    std::function<bool()> when;
+    Action action = CtrlC;
+    int signal = 0;
+    std::string text;
 };
 
 // input is typed after the program starts; when interrupt_after is set,
@@ -19,5 +38,9 @@ struct PtyResult {
 PtyResult runOnPty(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                    const std::string& workDir, const std::string& input = std::string(),
                    const std::string& interrupt_after = std::string());
+
+// The same with steps taken in order while the program runs.
+PtyResult runOnPtySteps(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                        const std::string& workDir, const std::string& input, const std::vector<PtyStep>& steps);
 
 } // namespace installertest

@@ -19,7 +19,9 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
 {
     vntest::runProgram({"tmux", "-L", mSocket, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x",
                         std::to_string(columns), "-y", std::to_string(rows), command},
-                       {"TERM=screen", "LANG=C"});
+                       // The C locale, whatever the tests run in: a command that wants
+                       // another sets it itself.
+                       {"TERM=screen", "LANG=C", "LC_ALL=C"});
     vntest::runProgram({"tmux", "-L", mSocket, "set-option", "-g", "history-limit", "5000"});
 }
 

@@ -9,7 +9,7 @@ namespace installertest {
 class TmuxSession {
 public:
     // Starts command (run by sh) in a detached session of columns x rows
-    // cells (100x40 unless given).
+    // cells (100x40 unless given), in the C locale.
     explicit TmuxSession(const std::string& command, int columns = 100, int rows = 40);
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;

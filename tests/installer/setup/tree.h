@@ -1,8 +1,9 @@
 #pragma once
 // A listing of a folder tree for comparisons: relative path -> kind, mode
-// and contents (or link target).
+// and contents (or link target, or device number).
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +37,11 @@ inline void list_tree(const std::string& root, const std::string& rel, std::map<
             char target[4096] = {};
             readlink(full.c_str(), target, sizeof target - 1);
             (*out)[child] = std::string("link ") + target;
+        } else if (S_ISFIFO(st.st_mode)) {
+            (*out)[child] = std::string("fifo ") + mode;
+        } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+            (*out)[child] = std::string(S_ISCHR(st.st_mode) ? "char " : "block ") + mode + " " +
+                            std::to_string(major(st.st_rdev)) + "," + std::to_string(minor(st.st_rdev));
         } else {
             (*out)[child] = std::string("file ") + mode + " " + vntest::readFile(full);
         }

@@ -1,0 +1,23 @@
+#pragma once
+// What an installation replaces or removes stays on the disk until the
+// installation succeeds: it is moved aside in its own folder (so in the same
+// file system, by a rename), put back by the rollback, and removed once the
+// installation is complete.
+
+// Makes room at path for something the run is about to create: what stands
+// there (unless it is a folder) is moved aside, or removed when this run
+// made it. False, with a warning and the system's error in errno, when it
+// could not be moved.
+bool make_room(const char* path);
+// The run made something at path: making room there later removes it.
+void note_made(const char* path);
+// Whether the run made what stands at path.
+bool made_by_this_run(const char* path);
+// Puts back what was moved aside, newest first, over whatever the run left
+// at its path; each one that cannot go back is named in a warning.
+void put_back_kept();
+// The installation succeeded: what was moved aside goes.
+void drop_kept();
+// Forgets what this process noted, for a new installation in the same
+// process.
+void forget_kept();

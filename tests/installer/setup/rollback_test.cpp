@@ -1,0 +1,268 @@
+// Installations that do not finish, as users end them: interrupted on their
+// terminal at several points of the copy (Ctrl-C, SIGTERM, a terminal that
+// hangs up), or failing on a damaged archive over an earlier installation
+// or over files of the user's own. Whatever happens, the disk is as it was
+// before the run: the home, the install folder and the folders above it.
+#include "pty.h"
+#include "tree.h"
+
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string setup_bin() { return std::getenv("SETUP_BIN"); }
+std::string uninstall_bin() { return std::getenv("UNINSTALL_BIN"); }
+std::string sample_medium() { return std::string(std::getenv("VN_DATA_DIR")) + "/installer/medium"; }
+
+off_t size_of(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// The sample medium, with a large archive and a script that takes its time
+// in its first option, and a pre-uninstall script that says when it begins
+// and when it ends.
+class SlowMedium {
+public:
+    SlowMedium()
+    {
+        vntest::runProgram({"cp", "-r", sample_medium(), dir()});
+        std::string xml = vntest::readFile(dir() + "/setup.data/setup.xml");
+        replace(&xml, "maps.tar.gz\n", "maps.tar.gz\n        big.tar.gz\n");
+        replace(&xml, "glint</binary>\n", "glint</binary>\n      <script>echo SCRIPT-RUNNING; sleep 5</script>\n");
+        tmp.write("medium/setup.data/setup.xml", xml);
+        tmp.write("medium/setup.data/preuninstall.sh",
+                  "echo \"ROLLBACK-STARTED for $SETUP_PRODUCTNAME\"\nsleep 1\necho ROLLBACK-DONE\n");
+        // 64 MiB that unpack from a few hundred KiB.
+        vntest::runProgram({"sh", "-c", "mkdir big && head -c 67108864 /dev/zero > big/zeros.bin && "
+                                        "tar -czf medium/big.tar.gz big && rm -r big"},
+                           {}, "", tmp.path());
+    }
+    std::string dir() const { return tmp.file("medium"); }
+
+private:
+    static void replace(std::string* text, const std::string& what, const std::string& with)
+    {
+        size_t at = text->find(what);
+        ASSERT_NE(at, std::string::npos) << what;
+        text->replace(at, what.size(), with);
+    }
+    vntest::TempDir tmp;
+};
+
+class Rollback : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { slow = new SlowMedium; }
+    static void TearDownTestSuite()
+    {
+        delete slow;
+        slow = nullptr;
+    }
+
+    void SetUp() override
+    {
+        world = tmp.file("world");
+        home = world + "/home";
+        tmp.write("world/home/bin/.keep", "");
+        tmp.write("world/root/usr/share/applications/.keep", "");
+        // The install folder lies below folders that do not exist yet.
+        inst = world + "/opt/games/glint";
+    }
+    std::vector<std::string> env(bool dialog) const
+    {
+        std::vector<std::string> e = {"VN_DEMO_HOME=" + home, "VN_DEMO_ROOT=" + world + "/root", "HOME=" + home,
+                                      "LANG=C", "LC_ALL=C", "SETUP_LIBC=glibc-2.1", "TERM=xterm"};
+        if (!dialog)
+            e.push_back("SETUP_NO_DIALOG=1");
+        return e;
+    }
+    std::vector<std::string> setup_args() const
+    {
+        return {setup_bin(), "-i", inst, "-b", home + "/bin", "-o", "Glint Garden game", "-o", "Sound pack"};
+    }
+    // A run with the console front end whose input ends at once.
+    installertest::PtyResult console_run(const std::string& medium)
+    {
+        return installertest::runOnPty(setup_args(), env(false), medium, "\x04");
+    }
+    vntest::ChildResult uninstall(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv = {uninstall_bin()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return vntest::runProgram(argv, env(false));
+    }
+    // A copy of the sample medium whose archive of sounds ends half-way
+    // through a member: the run fails after the game's files are in place.
+    std::string medium_with_a_cut_archive()
+    {
+        std::string copy = tmp.file("cut-medium");
+        vntest::runProgram({"cp", "-r", sample_medium(), copy});
+        std::string cpio = copy + "/sounds.cpio";
+        EXPECT_EQ(0, truncate(cpio.c_str(), size_of(cpio) / 2));
+        return copy;
+    }
+
+    static SlowMedium* slow;
+    vntest::TempDir tmp;
+    std::string world, home, inst;
+};
+
+SlowMedium* Rollback::slow = nullptr;
+
+struct InterruptCase {
+    const char* label;
+    bool dialog;
+    installertest::PtyStep::Action action;
+    int signal;
+    const char* point;   // "file", "archive" or "script"
+    bool second_ctrl_c;  // once more while the rollback runs
+};
+
+TEST_F(Rollback, InterruptedInstallLeavesTheDiskAsBefore)
+{
+    using Step = installertest::PtyStep;
+    const InterruptCase cases[] = {
+        {"console, Ctrl-C after the first file", false, Step::CtrlC, 0, "file", false},
+        {"console, Ctrl-C in the middle of an archive member", false, Step::CtrlC, 0, "archive", true},
+        {"console, Ctrl-C while a script runs", false, Step::CtrlC, 0, "script", true},
+        {"console, SIGTERM after the first file", false, Step::Signal, SIGTERM, "file", false},
+        {"console, SIGTERM in the middle of an archive member", false, Step::Signal, SIGTERM, "archive", true},
+        {"console, SIGTERM while a script runs", false, Step::Signal, SIGTERM, "script", false},
+        {"console, hang-up after the first file", false, Step::HangUp, 0, "file", false},
+        {"console, hang-up in the middle of an archive member", false, Step::HangUp, 0, "archive", false},
+        {"console, SIGHUP while a script runs", false, Step::Signal, SIGHUP, "script", true},
+        {"dialog, Ctrl-C after the first file", true, Step::CtrlC, 0, "file", true},
+        {"dialog, Ctrl-C in the middle of an archive member", true, Step::CtrlC, 0, "archive", false},
+        {"dialog, Ctrl-C while a script runs", true, Step::CtrlC, 0, "script", true},
+        {"dialog, SIGTERM after the first file", true, Step::Signal, SIGTERM, "file", false},
+        {"dialog, SIGTERM in the middle of an archive member", true, Step::Signal, SIGTERM, "archive", true},
+        {"dialog, SIGTERM while a script runs", true, Step::Signal, SIGTERM, "script", false},
+        {"dialog, SIGHUP in the middle of an archive member", true, Step::Signal, SIGHUP, "archive", true},
+        {"dialog, hang-up while a script runs", true, Step::HangUp, 0, "script", false},
+        {"dialog, hang-up after the first file", true, Step::HangUp, 0, "file", false},
+    };
+    for (const InterruptCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto before = installertest::tree(world);
+        std::vector<Step> steps;
+        if (c.dialog) {
+            // The welcome box waits for its OK.
+            Step ok;
+            ok.afterOutput = "machine";
+            ok.action = Step::Type;
+            ok.text = "\r";
+            steps.push_back(ok);
+        }
+        Step stop;
+        const std::string point = c.point;
+        if (point == "file")
+            stop.when = [&] { return vntest::pathExists(inst + "/docs/guide.txt"); };
+        else if (point == "archive")
+            stop.when = [&] { return size_of(inst + "/big/zeros.bin") >= (4 << 20); };
+        else
+            stop.afterOutput = "SCRIPT-RUNNING";
+        stop.action = c.action;
+        stop.signal = c.signal;
+        steps.push_back(stop);
+        if (c.second_ctrl_c) {
+            Step again;
+            again.afterOutput = "ROLLBACK-STARTED";
+            again.action = Step::CtrlC;
+            steps.push_back(again);
+        }
+        auto r = installertest::runOnPtySteps(setup_args(), env(c.dialog), slow->dir(), "", steps);
+        EXPECT_EQ(r.stepsDone, int(steps.size())) << r.output;
+        EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.output;
+        EXPECT_EQ(r.exitCode, 3) << r.output;
+        if (c.action != Step::HangUp) {
+            EXPECT_NE(r.output.find("Install aborted - cleaning up files"), std::string::npos) << r.output;
+            // The product's own script ran to its end, a second Ctrl-C
+            // notwithstanding, and so did the rollback.
+            EXPECT_NE(r.output.find("ROLLBACK-STARTED for glint"), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find("ROLLBACK-DONE"), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("Unable to"), std::string::npos) << r.output;
+        }
+        EXPECT_EQ(installertest::tree(world), before);
+        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+    }
+}
+
+TEST_F(Rollback, FailedReinstallKeepsTheWorkingInstallation)
+{
+    std::string copy = tmp.file("good-medium");
+    vntest::runProgram({"cp", "-r", sample_medium(), copy});
+    auto first = console_run(copy);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_TRUE(vntest::pathExists(inst + "/maps/north/first.map"));
+    ASSERT_TRUE(vntest::pathExists(home + "/bin/glint"));
+    const auto installed = installertest::tree(world);
+    const std::string listed = uninstall({"-l"}).out;
+    ASSERT_EQ(listed, "Installed products:\n\tglint: installed in " + inst + "\n");
+
+    // The same product again from a medium whose sounds are damaged: the
+    // program, its documents, maps and link are written again before the
+    // archive fails.
+    auto again = console_run(medium_with_a_cut_archive());
+    EXPECT_EQ(again.exitCode, 3) << again.output;
+    EXPECT_NE(again.output.find("Unexpected end of archive"), std::string::npos) << again.output;
+    EXPECT_EQ(again.output.find("Unable to"), std::string::npos) << again.output;
+    EXPECT_EQ(installertest::tree(world), installed);
+    EXPECT_EQ(uninstall({"-l"}).out, listed);
+
+    // And it can still be removed.
+    auto removed = uninstall({"glint"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+    EXPECT_FALSE(vntest::pathExists(inst + "/glint"));
+    EXPECT_FALSE(vntest::pathExists(inst + "/maps/north/first.map"));
+    EXPECT_FALSE(vntest::pathExists(home + "/bin/glint"));
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+}
+
+TEST_F(Rollback, UsersFilesSurviveAFailedRunAndAreReplacedByASuccessfulOne)
+{
+    // Where the medium has a file (a plain one, an archive member, the
+    // program's link) and where its archive has a folder, the user has put
+    // things of his own.
+    tmp.write("world/opt/games/glint/docs/guide.txt", "my own guide\n");
+    tmp.write("world/opt/games/glint/maps/north/first.map", "my own map\n");
+    tmp.write("world/opt/games/glint/maps/south", "a file where the archive has a folder\n");
+    tmp.write("world/opt/games/glint/mine.txt", "nothing of the product's\n");
+    chmod((inst + "/maps/north/first.map").c_str(), 0600);
+    symlink("/somewhere/else", (home + "/bin/glint").c_str());
+    const auto before = installertest::tree(world);
+
+    auto failed = console_run(medium_with_a_cut_archive());
+    EXPECT_EQ(failed.exitCode, 3) << failed.output;
+    EXPECT_EQ(failed.output.find("Unable to"), std::string::npos) << failed.output;
+    EXPECT_EQ(installertest::tree(world), before);
+
+    std::string copy = tmp.file("good-medium");
+    vntest::runProgram({"cp", "-r", sample_medium(), copy});
+    auto done = console_run(copy);
+    EXPECT_EQ(done.exitCode, 0) << done.output;
+    auto after = installertest::tree(world);
+    EXPECT_EQ(after["opt/games/glint/docs/guide.txt"],
+              "file 0644 " + vntest::readFile(sample_medium() + "/docs/guide.txt"));
+    EXPECT_EQ(after["opt/games/glint/maps/north/first.map"].rfind("file 0644 ", 0), 0u);
+    EXPECT_EQ(after["opt/games/glint/maps/south"], "dir 0755");
+    EXPECT_EQ(after["opt/games/glint/mine.txt"], "file 0644 nothing of the product's\n");
+    EXPECT_EQ(after["home/bin/glint"], "link " + inst + "/glint");
+    // Nothing set aside is left behind.
+    for (const auto& [path, what] : after)
+        EXPECT_EQ(path.find("setup-kept"), std::string::npos) << path;
+}
+
+} // namespace
