@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <grp.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,10 +86,18 @@ protected:
         return doc;
     }
 
-    vntest::ChildResult run(std::vector<std::string> args)
+    // asNobody: the run is an ordinary user's, who owns the test's folder.
+    vntest::ChildResult run(std::vector<std::string> args, bool asNobody = false)
     {
         args.insert(args.begin(), "uninstall");
+        if (asNobody) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp.path()))
+                lchown(entry.path().c_str(), kNobody, kNobody);
+            lchown(tmp.path().c_str(), kNobody, kNobody);
+        }
         return vntest::runInChild([&] {
+            if (asNobody && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+                _exit(120);
             uninstall_set_log_path(logfile.c_str());
             std::vector<char*> argv;
             for (std::string& a : args)
@@ -99,6 +109,7 @@ protected:
         });
     }
 
+    static constexpr uid_t kNobody = 65534;
     vntest::TempDir tmp;
     std::string home, root, logfile;
 };
@@ -430,11 +441,10 @@ TEST_F(Uninstall, FoldersClosedToTheirOwnerAreEmptiedToo)
 
 TEST_F(Uninstall, NoWriteAccessIsRefused)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the super-user passes every access check";
     std::string doc = make_product();
     chmod(root.c_str(), 0555);
-    auto r = run({"game"});
+    // The super-user passes every access check.
+    auto r = run({"game"}, geteuid() == 0);
     chmod(root.c_str(), 0755);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "No write access to the installation directory.\nAborting.\n");
