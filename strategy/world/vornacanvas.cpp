@@ -465,6 +465,12 @@ void VornaCanvas::updateSight(Unit* unit, float, float)
     if (w <= 0 || h <= 0)
         return;
     const Player::FogBits fog = owner->fogBits();
+    // A unit moving inside its cell sees what it saw: nothing to uncover,
+    // unless fog came back since (taken before the loop, whose unfog
+    // signals may bring some back).
+    const Unit::SightMark mark{owner, owner->fogGeneration(), cx, cy, s, w, h};
+    if (unit->sightMark() == mark)
+        return;
     for (int dx = -std::min(cx, s); dx < std::min(cx + s, w) - cx; dx++) {
         for (int dy = -std::min(cy, s); dy < std::min(cy + s, h) - cy; dy++) {
             if (dx * dx + dy * dy >= s * s)
@@ -473,6 +479,10 @@ void VornaCanvas::updateSight(Unit* unit, float, float)
                 owner->unfog(cx + dx, cy + dy);
         }
     }
+    // Only bits that cover this map hold every cell of the circle; other
+    // cells were reported and stay fogged, so the next move looks again.
+    if (fog.bits && fog.width == w && long(fog.bits->size()) == long(w) * long(h))
+        unit->sightMark() = mark;
 }
 
 void VornaCanvas::unitMoved(Unit* unit, float oldX, float oldY)
