@@ -25,31 +25,23 @@ public:
 
     void append(const type& value)
     {
-        QByteArray bytes;
-        QDataStream s(&bytes, QIODevice::WriteOnly);
-        s << value;
-        change(CmdAppend, bytes, [&] { QList<type>::append(value); });
+        change(CmdAppend, [&](QDataStream& s) { s << value; }, [&] { QList<type>::append(value); });
     }
 
     void insert(int index, const type& value)
     {
-        QByteArray bytes;
-        QDataStream s(&bytes, QIODevice::WriteOnly);
-        s << qint32(index) << value;
-        change(CmdInsert, bytes, [&] { QList<type>::insert(index, value); });
+        change(CmdInsert, [&](QDataStream& s) { s << qint32(index) << value; },
+               [&] { QList<type>::insert(index, value); });
     }
 
     void removeAt(int index)
     {
-        QByteArray bytes;
-        QDataStream s(&bytes, QIODevice::WriteOnly);
-        s << qint32(index);
-        change(CmdRemove, bytes, [&] { removeLocal(index); });
+        change(CmdRemove, [&](QDataStream& s) { s << qint32(index); }, [&] { removeLocal(index); });
     }
 
     void clear()
     {
-        change(CmdClear, QByteArray(), [&] { QList<type>::clear(); });
+        change(CmdClear, [](QDataStream&) {}, [&] { QList<type>::clear(); });
     }
 
     void load(QDataStream& s) override
@@ -116,8 +108,10 @@ private:
             QList<type>::removeAt(index);
     }
 
-    template <class Apply>
-    void change(int cmd, const QByteArray& data, Apply apply)
+    // The command's arguments are written only for a change that is sent:
+    // a local list (every unit's waypoints) changes without a stream.
+    template <class Write, class Apply>
+    void change(int cmd, Write write, Apply apply)
     {
         if (isLocked())
             return;
@@ -126,7 +120,7 @@ private:
             QByteArray message;
             QDataStream s(&message, QIODevice::WriteOnly);
             KGameMessage::createPropertyCommand(s, KGamePropertyBase::IdCommand, id(), cmd);
-            s.writeRawData(data.constData(), data.size());
+            write(s);
             if (mOwner)
                 sent = mOwner->sendProperty(s);
         }

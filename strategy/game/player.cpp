@@ -25,6 +25,16 @@
 #include <QDomElement>
 #include <QTextStream>
 
+namespace {
+// Fog generations are unique over all players, so a player made where
+// another one was deleted never repeats its numbers.
+quint64 newFogGeneration()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+} // namespace
+
 class PlayerPrivate
 {
 public:
@@ -37,6 +47,7 @@ public:
     VornaMap* mMap = nullptr;
     int mUnitPropID = 0;
     QBitArray mFogged;
+    quint64 mFogGeneration = newFogGeneration();
     // 32 bits on the wire and in save games, whatever the machine's long.
     KGameProperty<quint32> mMinerals;
     KGameProperty<quint32> mOil;
@@ -90,6 +101,7 @@ void Player::quitGame(bool destruct)
         d->mMinerals.setLocal(0);
         d->mOil.setLocal(0);
         d->mFogged.resize(0);
+        d->mFogGeneration = newFogGeneration();
     }
 }
 
@@ -260,6 +272,7 @@ VornaMap* Player::map() const
 
 void Player::initMap(VornaMap* map, bool fogged)
 {
+    d->mFogGeneration = newFogGeneration();
     d->mMap = map;
     if (!map) {
         d->mFogged.resize(0);
@@ -291,6 +304,7 @@ void Player::fog(int x, int y)
     if (index < 0)
         return;
     d->mFogged.setBit(int(index));
+    d->mFogGeneration = newFogGeneration();
     Q_EMIT signalFog(x, y);
 }
 
@@ -321,6 +335,11 @@ Player::FogBits Player::fogBits() const
     if (!d->mMap)
         return {};
     return {&d->mFogged, long(d->mMap->width())};
+}
+
+quint64 Player::fogGeneration() const
+{
+    return d->mFogGeneration;
 }
 
 bool Player::hasMiniMap() const
@@ -498,6 +517,7 @@ bool Player::saveFogOfWar(QDomElement& root)
 
 bool Player::loadFogOfWar(const QDomElement& root)
 {
+    d->mFogGeneration = newFogGeneration();
     const QDomElement fogged = root.namedItem(QStringLiteral("Fogged")).toElement();
     if (fogged.isNull()) {
         VN_ERROR(260) << "No Fogged tag found" << endl;

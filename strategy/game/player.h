@@ -87,6 +87,10 @@ public:
         }
     };
     FogBits fogBits() const;
+    // A number that changes whenever a cell may have become fogged again
+    // (fog(), a new map or bits, a loaded fog of war) and only then; no two
+    // players ever share one. While it stays, cells once unfogged stay so.
+    quint64 fogGeneration() const;
 
     bool hasMiniMap() const;
     void facilityCompleted(Facility* facility);

@@ -228,6 +228,7 @@ void Unit::setAdvanceFunction(int work)
         mAdvanceFunction2 = work;
     else
         mAdvanceFunction = work;
+    canvas()->advanceFunctionChanged(this);
 }
 
 void Unit::setHealth(unsigned long health)

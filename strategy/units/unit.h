@@ -143,6 +143,27 @@ public:
     int advanceCalls() const { return mAdvanceCalls; }
     int lastAdvanceCount() const { return mLastAdvanceCount; }
 
+    // Where the canvas last uncovered the fog around the unit: the owner,
+    // the owner's fog generation before it did, the centre cell, the sight
+    // range and the map's size. While all of them stay, every cell of the
+    // sight circle is still uncovered and a move inside the cell has
+    // nothing to uncover.
+    struct SightMark {
+        const Player* owner = nullptr;
+        quint64 fogGeneration = 0;
+        int cellX = -1;
+        int cellY = -1;
+        int range = -1;
+        int mapWidth = 0;
+        int mapHeight = 0;
+        bool operator==(const SightMark& o) const
+        {
+            return owner == o.owner && fogGeneration == o.fogGeneration && cellX == o.cellX && cellY == o.cellY &&
+                   range == o.range && mapWidth == o.mapWidth && mapHeight == o.mapHeight;
+        }
+    };
+    SightMark& sightMark() { return mSightMark; }
+
 protected:
     // Runs the work function of the given work.
     virtual void runWork(int work, unsigned int advanceCount);
@@ -169,4 +190,5 @@ private:
     int mAdvanceFunction2 = WorkIdle;
     int mAdvanceCalls = 0;
     int mLastAdvanceCount = -1;
+    SightMark mSightMark;
 };

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QMap>
 
+#include <vector>
+
 class VornaCanvasStatistics;
 class VornaItem;
 
@@ -19,6 +21,9 @@ public:
     // The item's work changed: it moves to its work's group at the end of
     // the tick (or of the next one).
     void addToWorkChanged(VornaItem* item);
+    // The item's two work functions may differ now: the end of the tick
+    // syncs them (only animations are ever synced).
+    void advanceFunctionChanged(VornaItem* item);
     void removeFromWorkGroups(VornaItem* item);
     QList<int> workGroupKeys() const;
     QList<VornaItem*> workGroup(int key) const;
@@ -39,6 +44,10 @@ private:
     static bool groupRuns(int key, unsigned int advanceCount);
     // Moves the items whose work changed to their work's group.
     void regroupWorkChanged();
+    // Syncs the two work functions of the animations whose functions may
+    // differ, as the flag of the tick that ran says.
+    void syncAdvanceFunctions(bool advanceFlag);
+    void queueSync(VornaItem* item);
 
     // While the tick runs over its copies of the lists: what became of the
     // items that left a list since it began (LeftAnimations, LeftGroups,
@@ -56,6 +65,12 @@ private:
     // Ordered by key: the tick runs the groups in ascending key order.
     QMap<int, QList<VornaItem*>> mWorkGroups;
     QList<VornaItem*> mWorkChanged;
+    // The animations whose two work functions may differ: those that became
+    // animations, or changed a function during the tick, since the last
+    // sync. Every other animation's functions are equal.
+    QList<VornaItem*> mSyncQueue;
+    // The regrouping's sorted copy of mWorkChanged, kept for its memory.
+    std::vector<VornaItem*> mChangedSorted;
     QHash<VornaItem*, int> mLeftDuringTick;
     bool mTicking = false;
 };

@@ -171,6 +171,11 @@ void VornaCanvas::addToWorkChanged(VornaItem* item)
     d->mTick.addToWorkChanged(item);
 }
 
+void VornaCanvas::advanceFunctionChanged(VornaItem* item)
+{
+    d->mTick.advanceFunctionChanged(item);
+}
+
 void VornaCanvas::removeFromWorkGroups(VornaItem* item)
 {
     d->mTick.removeFromWorkGroups(item);
@@ -261,7 +266,7 @@ void VornaCanvas::setMap(VornaMap* map)
         d->mMapGone = connect(map, &QObject::destroyed, this, [this]() {
             mCollisions->setMap(nullptr);
             for (VornaItem* item : d->mAllItems)
-                item->cells()->clear();
+                item->clearCells();
         });
     }
 }
@@ -362,18 +367,29 @@ float VornaCanvas::heightAtPoint(float x, float y) const
 void VornaCanvas::addToCells(VornaItem* item)
 {
     QVector<Cell*>* cells = item->cells();
+    // The item ends up last in each of its cells, and there once unless it
+    // was there already; the item that was last before is last no more.
+    bool lastOnce = true;
     for (int i = 0; i < cells->count(); i++) {
         Cell* c = cells->at(i);
         if (!c) {
             VN_ERROR() << "NULL cell at " << i << endl;
+            lastOnce = false;
             continue;
         }
-        c->items()->append(item);
+        VnItemList* items = c->items();
+        if (!items->isEmpty()) {
+            items->last()->mLastInCells = false;
+            lastOnce = lastOnce && !items->contains(item);
+        }
+        items->append(item);
     }
+    item->mLastInCells = lastOnce;
 }
 
 void VornaCanvas::removeFromCells(VornaItem* item)
 {
+    item->mLastInCells = false;
     if (!d->mMap)
         return;
     QVector<Cell*>* cells = item->cells();
@@ -465,6 +481,12 @@ void VornaCanvas::updateSight(Unit* unit, float, float)
     if (w <= 0 || h <= 0)
         return;
     const Player::FogBits fog = owner->fogBits();
+    // A unit moving inside its cell sees what it saw: nothing to uncover,
+    // unless fog came back since (taken before the loop, whose unfog
+    // signals may bring some back).
+    const Unit::SightMark mark{owner, owner->fogGeneration(), cx, cy, s, w, h};
+    if (unit->sightMark() == mark)
+        return;
     for (int dx = -std::min(cx, s); dx < std::min(cx + s, w) - cx; dx++) {
         for (int dy = -std::min(cy, s); dy < std::min(cy + s, h) - cy; dy++) {
             if (dx * dx + dy * dy >= s * s)
@@ -473,6 +495,10 @@ void VornaCanvas::updateSight(Unit* unit, float, float)
                 owner->unfog(cx + dx, cy + dy);
         }
     }
+    // Only bits that cover this map hold every cell of the circle; other
+    // cells were reported and stay fogged, so the next move looks again.
+    if (fog.bits && fog.width == w && long(fog.bits->size()) == long(w) * long(h))
+        unit->sightMark() = mark;
 }
 
 void VornaCanvas::unitMoved(Unit* unit, float oldX, float oldY)

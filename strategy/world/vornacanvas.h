@@ -44,6 +44,8 @@ public:
     unsigned int animationsCount() const;
     const QList<VornaItem*>& animations() const;
     void addToWorkChanged(VornaItem* item);
+    // A unit changed one of its two work functions during the tick.
+    void advanceFunctionChanged(VornaItem* item);
     void removeFromWorkGroups(VornaItem* item);
     // The work group keys and their items, for tests and the debug overlay.
     QList<int> workGroupKeys() const;

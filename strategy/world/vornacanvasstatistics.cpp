@@ -21,9 +21,9 @@ void VornaCanvasStatistics::resetWorkCounts()
         it.value() = 0;
 }
 
-void VornaCanvasStatistics::increaseWorkCount(int key)
+void VornaCanvasStatistics::increaseWorkCount(int key, int by)
 {
-    d->workCounts[key] += 1;
+    d->workCounts[key] += by;
 }
 
 void VornaCanvasStatistics::updateItemCounts()

@@ -15,7 +15,7 @@ public:
 
     const QMap<int, int>& workCounts() const;
     void resetWorkCounts();
-    void increaseWorkCount(int key);
+    void increaseWorkCount(int key, int by = 1);
     void updateItemCounts();
     int itemCount(int kind);
 

@@ -15,6 +15,10 @@ int ceilCells(int n)
     return n / 48 + (n % 48 != 0 ? 1 : 0);
 }
 
+// The rectangle queries all go through collisionsAtCells, and their
+// messages name it.
+const char* const kCellRectQuery = "VnItemList* VornaCollisions::collisionsAtCells(const QRect&, const VornaItem*, bool) const";
+
 // Every query gets a new number (64 bits never wrap in a game's life).
 quint64 nextQueryMark()
 {
@@ -23,8 +27,8 @@ quint64 nextQueryMark()
 }
 } // namespace
 
-void VornaCollisions::collectAtCell(Cell* cell, const VornaItem* item, bool exact, quint64 mark,
-                                    VnItemList* result)
+template <class Take>
+void VornaCollisions::collectAtCell(Cell* cell, const VornaItem* item, bool exact, quint64 mark, Take take)
 {
     for (VornaItem* other : *cell->items()) {
         if (other == item || other->mQueryMark == mark)
@@ -32,8 +36,54 @@ void VornaCollisions::collectAtCell(Cell* cell, const VornaItem* item, bool exac
         if (item && exact && !item->collidesWith(other))
             continue;
         other->mQueryMark = mark;
-        result->append(other);
+        take(other);
     }
+}
+
+template <class Take>
+void VornaCollisions::visitCells(const QRect& cellRect, const VornaItem* item, bool exact, Take take) const
+{
+    if (!mMap) {
+        VN_LINE_IN(vnError(), kCellRectQuery) << "NULL pointer: map()" << endl;
+        return;
+    }
+    const int width = int(mMap->width());
+    const int height = int(mMap->height());
+    const int left = std::max(cellRect.left(), 0);
+    const int top = std::max(cellRect.top(), 0);
+    const int right = std::min(cellRect.right(), std::max(width - 1, 0));
+    const int bottom = std::min(cellRect.bottom(), std::max(height - 1, 0));
+    const long size = long(right - left + 1) * long(bottom - top + 1);
+    if (right < left || bottom < top || size <= 0)
+        return;
+    // The cells column by column, as a cell list of the rectangle would hold
+    // them; a missing cell is reported and skipped.
+    const quint64 mark = nextQueryMark();
+    Cell* const cells = mMap->cells();
+    for (int x = left; x <= right; x++) {
+        for (int y = top; y <= bottom; y++) {
+            if (x >= width || y >= height) {
+                VN_LINE_IN(vnError(310), kCellRectQuery) << "not a valid cell: " << x << "," << y << endl;
+                continue;
+            }
+            // Inside the map a cell of the array is the map's cell; without
+            // the array the map says why.
+            Cell* c = cells ? &cells[x + y * width] : mMap->cell(x, y);
+            if (!c) {
+                VN_LINE_IN(vnError(310), kCellRectQuery) << "NULL cell (although the coordinates should be valid: "
+                                                        << x << "," << y << ")" << endl;
+                continue;
+            }
+            collectAtCell(c, item, exact, mark, take);
+        }
+    }
+}
+
+QRect VornaCollisions::cellRectOf(const QRect& rect)
+{
+    const int w = rect.right() - rect.left() + 1;
+    const int h = rect.bottom() - rect.top() + 1;
+    return QRect(rect.left() / 48, rect.top() / 48, ceilCells(w), ceilCells(h));
 }
 
 Cell* VornaCollisions::cell(int x, int y) const
@@ -61,7 +111,7 @@ VnItemList* VornaCollisions::collisionsAtCells(const QVector<Cell*>* cells, cons
             VN_ERROR(310) << "invalid cell at " << i << endl;
             continue;
         }
-        collectAtCell(c, item, exact, mark, result);
+        collectAtCell(c, item, exact, mark, [result](VornaItem* other) { result->append(other); });
     }
     return result;
 }
@@ -72,43 +122,14 @@ VnItemList* VornaCollisions::collisionsAtCells(const QRect& cellRect, const Vorn
         VN_ERROR() << "NULL pointer: map()" << endl;
         return new VnItemList();
     }
-    const int left = std::max(cellRect.left(), 0);
-    const int top = std::max(cellRect.top(), 0);
-    const int right = std::min(cellRect.right(), std::max(int(mMap->width()) - 1, 0));
-    const int bottom = std::min(cellRect.bottom(), std::max(int(mMap->height()) - 1, 0));
-    const long size = long(right - left + 1) * long(bottom - top + 1);
     VnItemList* result = new VnItemList();
-    if (right < left || bottom < top || size <= 0)
-        return result;
-    // The cells column by column, as a cell list of the rectangle would hold
-    // them; a missing cell is reported and skipped.
-    const quint64 mark = nextQueryMark();
-    for (int x = left; x <= right; x++) {
-        for (int y = top; y <= bottom; y++) {
-            if (x >= int(mMap->width()) || y >= int(mMap->height())) {
-                VN_ERROR(310) << "not a valid cell: " << x << "," << y << endl;
-                continue;
-            }
-            Cell* c = mMap->cell(x, y);
-            if (!c) {
-                VN_ERROR(310) << "NULL cell (although the coordinates should be valid: "
-                             << x << "," << y << ")" << endl;
-                continue;
-            }
-            collectAtCell(c, item, exact, mark, result);
-        }
-    }
+    visitCells(cellRect, item, exact, [result](VornaItem* other) { result->append(other); });
     return result;
 }
 
 VnItemList* VornaCollisions::collisionsInRect(const QRect& rect, const VornaItem* item, bool exact) const
 {
-    const int w = rect.right() - rect.left() + 1;
-    const int h = rect.bottom() - rect.top() + 1;
-    const int left = rect.left() / 48;
-    const int top = rect.top() / 48;
-    const QRect cellRect(left, top, ceilCells(w), ceilCells(h));
-    return collisionsAtCells(cellRect, item, exact);
+    return collisionsAtCells(cellRectOf(rect), item, exact);
 }
 
 VnItemList* VornaCollisions::collisionsAtCell(int x, int y) const
@@ -163,26 +184,27 @@ Unit* VornaCollisions::findUnitAt(const VnVector3& pos) const
     return findUnitAtCell(int(pos.x() / 48.0f), int(pos.y() / 48.0f), pos.z());
 }
 
+// The two distance queries filter the items of their rectangle as they are
+// found, in the order collisionsInRect would list them, without a list.
 QList<Unit*> VornaCollisions::unitCollisionsInRange(const QPoint& pos, int radius) const
 {
     QList<Unit*> result;
     const int r = std::abs(radius);
     const QRect area(QPoint(std::max(pos.x() - r, 0), std::max(pos.y() - r, 0)), QPoint(pos.x() + r, pos.y() + r));
-    VnItemList* list = collisionsInRect(area, nullptr, true);
     const long r2 = long(radius) * long(radius);
-    for (VornaItem* item : *list) {
+    visitCells(cellRectOf(area), nullptr, true, [&](VornaItem* item) {
         if (item->rtti() <= 199)
-            continue;
+            return;
         Unit* u = static_cast<Unit*>(item);
         if (u->health() == 0)
-            continue;
+            return;
         const long cx = long(u->x() + float(u->width() / 2));
         const long cy = long(u->y() + float(u->height() / 2));
         const long dx = pos.x() - cx;
         const long dy = pos.y() - cy;
         if (dx * dx + dy * dy <= r2)
             result.append(u);
-    }
+    });
     return result;
 }
 
@@ -194,17 +216,16 @@ QList<Unit*> VornaCollisions::unitCollisionsInSphere(const VnVector3& pos, int r
     const int px = int(pos.x());
     const int py = int(pos.y());
     const QRect area(QPoint(std::max(px - a - 1, 0), std::max(py - a - 1, 0)), QPoint(px + a + 1, py + a + 1));
-    VnItemList* list = collisionsInRect(area, nullptr, true);
     const long r2 = long(r) * long(r);
-    for (VornaItem* item : *list) {
+    visitCells(cellRectOf(area), nullptr, true, [&](VornaItem* item) {
         if (item->rtti() <= 199)
-            continue;
+            return;
         Unit* u = static_cast<Unit*>(item);
         if (u->health() == 0)
-            continue;
+            return;
         if (u->distanceSquared(pos) <= r2)
             result.append(u);
-    }
+    });
     return result;
 }
 

@@ -39,8 +39,15 @@ public:
     bool cellsOccupied(const QRect& rect) const;
 
 private:
-    // Appends the items of a cell that the query has not taken yet.
-    static void collectAtCell(Cell* cell, const VornaItem* item, bool exact, quint64 mark, VnItemList* result);
+    // Hands take() each item of a cell that the query has not taken yet.
+    template <class Take>
+    static void collectAtCell(Cell* cell, const VornaItem* item, bool exact, quint64 mark, Take take);
+    // Hands take() the items on a rectangle of cells, each once, in the
+    // order collisionsAtCells lists them (with its messages).
+    template <class Take>
+    void visitCells(const QRect& cellRect, const VornaItem* item, bool exact, Take take) const;
+    // The rectangle of cells collisionsInRect looks at.
+    static QRect cellRectOf(const QRect& rect);
 
     VornaMap* mMap = nullptr;
 };

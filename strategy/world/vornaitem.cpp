@@ -84,15 +84,39 @@ QRect VornaItem::boundingRectAdvanced() const
 QVector<Cell*>* VornaItem::cells()
 {
     if (mCellsDirty) {
-        const int left = int(mX / 48.0f);
-        const int right = int((mX + float(mWidth) - 1.0f) / 48.0f);
-        const int top = int(mY / 48.0f);
-        const int bottom = int((mY + float(mHeight) - 1.0f) / 48.0f);
-        makeCells(mCanvas ? mCanvas->cells() : nullptr, mCells, left, right, top, bottom,
-                  mCanvas ? int(mCanvas->mapWidth()) : 0, mCanvas ? int(mCanvas->mapHeight()) : 0);
+        Cell* allCells = mCanvas ? mCanvas->cells() : nullptr;
+        mCellSpan = cellSpanAt(allCells, mX, mY);
+        makeCells(allCells, mCells, mCellSpan.left, mCellSpan.right, mCellSpan.top, mCellSpan.bottom,
+                  mCellSpan.mapWidth, mCellSpan.mapHeight);
         mCellsDirty = false;
     }
     return mCells;
+}
+
+VornaItem::CellSpan VornaItem::cellSpanAt(Cell* allCells, float x, float y) const
+{
+    const int left = int(x / 48.0f);
+    const int right = int((x + float(mWidth) - 1.0f) / 48.0f);
+    const int top = int(y / 48.0f);
+    const int bottom = int((y + float(mHeight) - 1.0f) / 48.0f);
+    return cellSpan(allCells, left, right, top, bottom, mCanvas ? int(mCanvas->mapWidth()) : 0,
+                    mCanvas ? int(mCanvas->mapHeight()) : 0);
+}
+
+VornaItem::CellSpan VornaItem::cellSpan(Cell* allCells, int left, int right, int top, int bottom, int mapWidth,
+                                        int mapHeight)
+{
+    if (!allCells)
+        return {};
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::max(right, left);
+    bottom = std::max(bottom, top);
+    right = std::min(right, std::max(mapWidth - 1, 0));
+    bottom = std::min(bottom, std::max(mapHeight - 1, 0));
+    left = std::min(left, right);
+    top = std::min(top, bottom);
+    return {allCells, mapWidth, mapHeight, left, right, top, bottom};
 }
 
 void VornaItem::makeCells(Cell* allCells, QVector<Cell*>* cells, int left, int right, int top, int bottom,
@@ -102,20 +126,47 @@ void VornaItem::makeCells(Cell* allCells, QVector<Cell*>* cells, int left, int r
         VN_NULL_POINTER(allCells);
         return;
     }
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::max(right, left);
-    bottom = std::max(bottom, top);
-    right = std::min(right, std::max(mapWidth - 1, 0));
-    bottom = std::min(bottom, std::max(mapHeight - 1, 0));
-    left = std::min(left, right);
-    top = std::min(top, bottom);
-    cells->resize((right - left + 1) * (bottom - top + 1));
+    const CellSpan span = cellSpan(allCells, left, right, top, bottom, mapWidth, mapHeight);
+    cells->resize((span.right - span.left + 1) * (span.bottom - span.top + 1));
     int n = 0;
-    for (int x = left; x <= right; x++) {
-        for (int y = top; y <= bottom; y++)
+    for (int x = span.left; x <= span.right; x++) {
+        for (int y = span.top; y <= span.bottom; y++)
             (*cells)[n++] = &allCells[x + y * mapWidth];
     }
+}
+
+bool VornaItem::staysOnCells(float dx, float dy) const
+{
+    if (mCellsDirty || !mCellSpan.allCells || !mCanvas || !mCanvas->map())
+        return false;
+    return cellSpanAt(mCanvas->cells(), mX + dx, mY + dy) == mCellSpan;
+}
+
+void VornaItem::reenterCells()
+{
+    if (mLastInCells)
+        return;
+    const CellSpan& s = mCellSpan;
+    for (int x = s.left; x <= s.right; x++) {
+        for (int y = s.top; y <= s.bottom; y++) {
+            VnItemList* items = s.allCells[x + y * s.mapWidth].items();
+            // Last there already, and once: nothing moves.
+            if (!items->isEmpty() && items->last() == this && items->indexOf(this) == items->count() - 1)
+                continue;
+            if (!items->isEmpty() && items->last() != this)
+                items->last()->mLastInCells = false;
+            items->removeAll(this);
+            items->append(this);
+        }
+    }
+    mLastInCells = true;
+}
+
+void VornaItem::clearCells()
+{
+    cells()->clear();
+    mCellSpan = CellSpan();
+    mLastInCells = false;
 }
 
 void VornaItem::addToCells()
@@ -151,6 +202,17 @@ void VornaItem::moveBy(float dx, float dy, float dz)
 {
     if (dx == 0.0f && dy == 0.0f && dz == 0.0f)
         return;
+    // Most moves stay on the same cells: leaving and entering them again
+    // only makes the item the last of each cell's items, and the vector
+    // stays as it is.
+    if (rtti() != 150 && staysOnCells(dx, dy)) {
+        mX += dx;
+        mY += dy;
+        mZ += dz;
+        reenterCells();
+        moveParticleSystems(mX, mY, mZ);
+        return;
+    }
     removeFromCells();
     mX += dx;
     mY += dy;

@@ -94,6 +94,8 @@ public:
     bool cellsDirty() const { return mCellsDirty; }
     void addToCells();
     void removeFromCells();
+    // Empties the cell vector: the map it was made of is gone.
+    void clearCells();
     static void makeCells(Cell* allCells, QVector<Cell*>* cells, int left, int right, int top, int bottom,
                           int mapWidth, int mapHeight);
     bool collidesWith(const VornaItem* other) const;
@@ -156,13 +158,51 @@ private:
     bool mIsAnimated = false;
     SelectBox* mSelectBox = nullptr;
     QVector<Cell*>* mCells;
+    // What mCells was made of: the map's cell array and size, and the
+    // cells' columns and rows after clipping to the map (no array: not
+    // made from a map).
+    struct CellSpan {
+        Cell* allCells = nullptr;
+        int mapWidth = 0;
+        int mapHeight = 0;
+        int left = 0;
+        int right = -1;
+        int top = 0;
+        int bottom = -1;
+        bool operator==(const CellSpan& o) const
+        {
+            return allCells == o.allCells && mapWidth == o.mapWidth && mapHeight == o.mapHeight && left == o.left &&
+                   right == o.right && top == o.top && bottom == o.bottom;
+        }
+    };
+    static CellSpan cellSpan(Cell* allCells, int left, int right, int top, int bottom, int mapWidth, int mapHeight);
+    // The span of the cells under the box at (x, y) on the canvas's map.
+    CellSpan cellSpanAt(Cell* allCells, float x, float y) const;
+    // Whether a move by (dx, dy) leaves the item on the very cells mCells
+    // holds: the move then needs no new cell vector.
+    bool staysOnCells(float dx, float dy) const;
+    // The item left its cells and entered the same ones again: it is then
+    // the last item of each, as the canvas's removeFromCells and addToCells
+    // leave it. The cells come from the span, sparing a visit to mCells.
+    void reenterCells();
+    CellSpan mCellSpan;
     bool mCellsDirty = true;
+    // Whether the item is the last of the items of each of its cells, and
+    // there once: set when it enters its cells, cleared when another item
+    // enters one of them after it, or it leaves them. A move that stays on
+    // the cells then leaves every cell list as it is without looking.
+    friend class VornaCanvas;
+    bool mLastInCells = false;
     bool mIsVisible = true;
     // The number of the last collision query that took the item: one that
     // stands on several of the query's cells is taken once.
     friend class VornaCollisions;
     mutable quint64 mQueryMark = 0;
-    // Whether the item waits in its canvas tick's list of changed work.
+    // Whether the item waits in its canvas tick's list of changed work, is
+    // one of its animations, and waits for the sync of its two work
+    // functions.
     friend class VnCanvasTick;
     bool mWorkChangeQueued = false;
+    bool mInAnimations = false;
+    bool mSyncQueued = false;
 };

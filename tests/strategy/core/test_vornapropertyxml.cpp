@@ -427,6 +427,9 @@ TEST(KGamePropertyList, CleanChangesTravelAsCommandsToThePeer)
     // A clean property waits for its own message to come back.
     EXPECT_TRUE(mine.isEmpty());
     ASSERT_EQ(messages.count(), 4);
+    // What peers read: the property command (id, property, command) and
+    // the command's arguments, here an insert's index and point.
+    EXPECT_EQ(messages[2].toHex().toStdString(), "0012" "0135" "3d" "00000001" "00000000" "00000001");
     for (const QByteArray& m : qAsConst(messages)) {
         QDataStream a(m);
         EXPECT_TRUE(sender.processMessage(a, 3, true));

@@ -12,6 +12,7 @@
 #include "vnspecificaction.h"
 #include "vornaitempropertyhandler.h"
 #include "unitproperties.h"
+#include "vornacanvasstatistics.h"
 #include "vornacollisions.h"
 #include "vornaparticlesystem.h"
 #include "vornashot.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QSignalSpy>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -446,6 +448,181 @@ TEST_F(World, MovesOnlyWithVelocity)
     mCanvas->slotAdvance(2, false);
     EXPECT_EQ(u->moves, 1);
     EXPECT_FLOAT_EQ(u->x(), 97.5f);
+}
+
+// The work counts of a call hold every animation once, under the key its
+// group has when its turn comes; keys once counted stay, at 0 when no item
+// has them any more.
+TEST_F(World, WorkCountsCountEveryAnimationUnderItsKey)
+{
+    std::unique_ptr<PlainItem> plain;
+    {
+        DebugCapture capture;   // it has no model
+        plain = std::make_unique<PlainItem>(mCanvas);
+    }
+    plain->setAnimated(true);
+    QList<ProbeUnit*> units;
+    for (int work : {int(UnitBase::WorkIdle), int(UnitBase::WorkIdle), int(UnitBase::WorkMove), 7}) {
+        units.append(probe(mCanvas, player(0), 2, 96.0f * (units.count() + 1), 96));
+        units.last()->setAdvanceWork(work);
+    }
+    struct Step {
+        std::function<void()> before;
+        QMap<int, int> counts;
+    } steps[] = {
+        {[] {}, {{-1, 1}, {0, 2}, {2, 1}, {7, 1}}},
+        {[&] {
+             units[2]->setAdvanceWork(UnitBase::WorkIdle);
+             units[3]->setAdvanceWork(UnitBase::WorkTurn);
+         },
+         {{-1, 1}, {0, 3}, {2, 0}, {7, 0}, {10, 1}}},
+        {[&] { plain->setAnimated(false); }, {{-1, 0}, {0, 3}, {2, 0}, {7, 0}, {10, 1}}},
+    };
+    bool flag = true;
+    unsigned int count = 1;
+    for (const Step& step : steps) {
+        step.before();
+        mCanvas->slotAdvance(count++, flag);
+        flag = !flag;
+        EXPECT_EQ(mCanvas->canvasStatistics()->workCounts(), step.counts) << count;
+    }
+    qDeleteAll(units);
+}
+
+// A unit's two work functions: the one the call runs stays, the other takes
+// the change and is copied over at the end of the call, for the advanced
+// items only. A unit taken out of the animations keeps both as they are
+// until the end of a call that finds it advanced again.
+TEST_F(World, WorkFunctionsAreSyncedForTheAdvancedItems)
+{
+    struct Case {
+        const char* name;
+        bool leaveDuringCall;   // taken out of the animations after the change
+        int afterCall[2];       // the two functions after the call
+        int afterBack[2];       // after a second call, back in the animations
+    } cases[] = {
+        {"stays advanced", false, {UnitBase::WorkIdle, UnitBase::WorkIdle}, {UnitBase::WorkIdle, UnitBase::WorkIdle}},
+        {"leaves during the call", true, {UnitBase::WorkMove, UnitBase::WorkIdle},
+         {UnitBase::WorkMove, UnitBase::WorkMove}},
+    };
+    for (const Case& c : cases) {
+        ProbeUnit* u = probe(mCanvas, player(0), 2, 96, 96);
+        u->setWork(UnitBase::WorkMove);
+        mCanvas->slotAdvance(1, false);
+        u->onNextRun = [&] {
+            u->setWork(UnitBase::WorkIdle);
+            if (c.leaveDuringCall)
+                u->setAnimated(false);
+        };
+        mCanvas->slotAdvance(2, true);
+        EXPECT_EQ(u->advanceFunctionWork(), c.afterCall[0]) << c.name;
+        EXPECT_EQ(u->advanceFunction2Work(), c.afterCall[1]) << c.name;
+        u->setAnimated(true);
+        mCanvas->slotAdvance(3, false);
+        EXPECT_EQ(u->advanceFunctionWork(), c.afterBack[0]) << c.name;
+        EXPECT_EQ(u->advanceFunction2Work(), c.afterBack[1]) << c.name;
+        delete u;
+    }
+}
+
+// A move leaves the unit's cells and enters its new ones: it becomes the
+// last item of every cell it stands on, also when it stays on the same
+// cells, and the other items keep their order.
+TEST_F(World, AMoveMakesTheUnitTheLastItemOfItsCells)
+{
+    // Each stands on cells (1, 1) and (2, 1) while its x is from 49 to 95.
+    Unit* a = unitAt(0, 2, 60, 48);
+    Unit* b = unitAt(0, 2, 70, 48);
+    Unit* c = unitAt(1, 2, 80, 48);
+    ASSERT_TRUE(a && b && c);
+    const QMap<VornaItem*, QString> names{{a, "a"}, {b, "b"}, {c, "c"}};
+    auto onCell = [&](int x, int y) {
+        QStringList found;
+        for (VornaItem* item : *mCanvas->cell(x, y)->items())
+            found.append(names.value(item, QStringLiteral("?")));
+        return found.join(' ');
+    };
+    struct Step {
+        Unit* unit;
+        float dx;
+        const char* cell11;
+        const char* cell21;
+    } steps[] = {
+        {nullptr, 0, "a b c", "a b c"},
+        {a, 1, "b c a", "b c a"},       // on the same cells: last of both
+        {a, 1, "b c a", "b c a"},       // last already
+        {b, 1, "c a b", "c a b"},
+        {c, -1, "a b c", "a b c"},
+        {a, -12, "b c a", "b c a"},
+        {a, -2, "b c a", "b c"},        // x 48: only on (1, 1)
+        {b, 30, "c a", "c b"},          // x 101: on (2, 1) and (3, 1)
+        {a, 1, "c a", "c b a"},         // x 49: on (1, 1) and (2, 1) again
+        {c, 1, "a c", "b a c"},
+    };
+    for (const Step& s : steps) {
+        if (s.unit)
+            s.unit->moveBy(s.dx, 0.0f, 0.0f);
+        const QString moved =
+            s.unit ? names.value(s.unit) + " by " + QString::number(s.dx) : QStringLiteral("placed");
+        EXPECT_EQ(onCell(1, 1), QLatin1String(s.cell11)) << qPrintable(moved);
+        EXPECT_EQ(onCell(2, 1), QLatin1String(s.cell21)) << qPrintable(moved);
+        for (Unit* u : {a, b, c}) {
+            for (Cell* cell : *u->cells())
+                EXPECT_EQ(cell->items()->count(u), 1) << qPrintable(moved);
+        }
+    }
+}
+
+// A unit that moves inside its cell sees no cell it had not seen; fog that
+// came back since is uncovered again by its next move.
+TEST_F(World, FogThatComesBackIsUncoveredByTheNextMove)
+{
+    auto fogAll = [&](Player* p) {
+        Player fresh;
+        fresh.initMap(mMap.get());
+        QDomDocument doc;
+        QDomElement root = doc.createElement(QStringLiteral("Player"));
+        fresh.saveFogOfWar(root);
+        p->loadFogOfWar(root);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Player*)> fogAgain;
+    } cases[] = {
+        {"nothing came back", [](Player*) {}},
+        {"a cell in sight fogged again", [](Player* p) { p->fog(6, 5); }},
+        {"a cell out of sight fogged again", [](Player* p) { p->fog(20, 20); }},
+        {"a fog of war loaded", fogAll},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        makeWorld(32, 32, -1);
+        Unit* u = unitAt(0, 2, 5 * 48, 5 * 48);
+        ASSERT_NE(u, nullptr);
+        auto uncovered = [&] {
+            QList<QPoint> cells;
+            for (int x = 0; x < 32; x++) {
+                for (int y = 0; y < 32; y++) {
+                    if (!player(0)->isFogged(x, y))
+                        cells.append(QPoint(x, y));
+                }
+            }
+            return cells;
+        };
+        const QList<QPoint> seen = uncovered();
+        ASSERT_FALSE(seen.isEmpty());
+        c.fogAgain(player(0));
+        int inSight = 0;
+        for (const QPoint& cell : seen)
+            inSight += player(0)->isFogged(cell.x(), cell.y()) ? 1 : 0;
+        QSignalSpy unfogged(player(0), &Player::signalUnfog);
+        u->moveBy(1.0f, 0.0f, 0.0f);
+        EXPECT_EQ(unfogged.count(), inSight) << c.name;
+        EXPECT_EQ(uncovered(), seen) << c.name;
+        // And once more, with nothing new.
+        u->moveBy(1.0f, 0.0f, 0.0f);
+        EXPECT_EQ(unfogged.count(), inSight) << c.name;
+    }
 }
 
 TEST_F(World, NextItemIdCountsFromOne)

@@ -5,10 +5,12 @@
 #include "worldfixture.h"
 
 #include "vornacanvasstatistics.h"
+#include "vornacollisions.h"
 
 #include "harness/debugcapture.h"
 
 #include <QDomDocument>
+#include <functional>
 
 namespace {
 
@@ -33,6 +35,32 @@ TEST_F(World, WithoutAMapEveryCallFallsBack)
     const QString text = capture.lines().join('\n');
     for (const char* message : {"NULL map", "NULL pointer: d->mMap", "NULL pointer: map()"})
         EXPECT_TRUE(text.contains(QLatin1String(message))) << message << "\n" << qPrintable(text);
+}
+
+// Every rectangle query goes through the cell rectangle query, whose error
+// names it, and answers with nothing.
+TEST_F(World, RectangleQueriesWithoutAMapSayWhere)
+{
+    VornaCanvas bare;
+    VornaCollisions* c = bare.collisions();
+    const QString line = QStringLiteral(
+        "[VnItemList* VornaCollisions::collisionsAtCells(const QRect&, const VornaItem*, bool) const] NULL pointer: map()");
+    struct Case {
+        const char* name;
+        std::function<int()> query;
+    } cases[] = {
+        {"cell rectangle", [&] { return c->collisionsAtCells(QRect(0, 0, 2, 2), nullptr, true)->count(); }},
+        {"canvas rectangle", [&] { return c->collisionsInRect(QRect(0, 0, 96, 96), nullptr, true)->count(); }},
+        {"range", [&] { return c->unitCollisionsInRange(QPoint(50, 50), 100).count(); }},
+        {"sphere", [&] { return c->unitCollisionsInSphere(VnVector3(50, 50, 0), 100).count(); }},
+    };
+    for (const Case& k : cases) {
+        DebugCapture capture;
+        EXPECT_EQ(k.query(), 0) << k.name;
+        const QStringList lines = capture.lines();
+        ASSERT_EQ(lines.count(), 1) << k.name << "\n" << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines.first().endsWith(line)) << k.name << "\n" << qPrintable(lines.first());
+    }
 }
 
 TEST_F(World, SightRangesZeroAndOne)
