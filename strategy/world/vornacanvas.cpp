@@ -324,11 +324,16 @@ Cell* VornaCanvas::cellAt(Unit* unit) const
 bool VornaCanvas::onCanvas(const VnVector3& pos) const
 {
     // Non-finite positions are as unusable as missing ones.
-    if (!std::isfinite(pos.x()) || !std::isfinite(pos.y()))
+    const float x = pos.x();
+    const float y = pos.y();
+    if (!std::isfinite(x) || !std::isfinite(y))
         return false;
-    const double x = std::trunc(double(pos.x()));
-    const double y = std::trunc(double(pos.y()));
-    return x >= 0 && y >= 0 && x < double(mapWidth()) * 48 && y < double(mapHeight()) * 48;
+    // The whole-pixel part counts: it is not negative above -1, and below
+    // the map's size in pixels (a whole number) exactly when the position is.
+    const VornaMap* map = d->mMap;
+    const double w = map ? double(map->width()) * 48 : 0.0;
+    const double h = map ? double(map->height()) * 48 : 0.0;
+    return x > -1.0f && y > -1.0f && std::max(double(x), 0.0) < w && std::max(double(y), 0.0) < h;
 }
 
 float VornaCanvas::heightAtCorner(int x, int y) const
@@ -357,10 +362,14 @@ float VornaCanvas::heightAtPoint(float x, float y) const
     const int j = int(fy);
     const float dx = fx - float(i);
     const float dy = fy - float(j);
-    const float h00 = heightAtCorner(i, j);
-    const float h10 = heightAtCorner(i + 1, j);
-    const float h01 = heightAtCorner(i, j + 1);
-    const float h11 = heightAtCorner(i + 1, j + 1);
+    // Every moving unit asks once a tick: the corners come straight from
+    // the height map when there is one; without, each corner is reported.
+    const VnHeightMap* heights = d->mMap ? d->mMap->heightMap() : nullptr;
+    auto corner = [&](int cx, int cy) { return heights ? heights->heightAt(cx, cy) : heightAtCorner(cx, cy); };
+    const float h00 = corner(i, j);
+    const float h10 = corner(i + 1, j);
+    const float h01 = corner(i, j + 1);
+    const float h11 = corner(i + 1, j + 1);
     return (1.0f - dy) * (h00 * (1.0f - dx) + h10 * dx) + dy * (h01 * (1.0f - dx) + h11 * dx);
 }
 
@@ -474,19 +483,19 @@ void VornaCanvas::updateSight(Unit* unit, float, float)
     const QRect r = unit->boundingRect();
     const int cx = ((r.left() + r.right()) / 2) / 48;
     const int cy = ((r.top() + r.bottom()) / 2) / 48;
-    const int w = int(mapWidth());
-    const int h = int(mapHeight());
+    const int w = d->mMap ? int(d->mMap->width()) : 0;
+    const int h = d->mMap ? int(d->mMap->height()) : 0;
     // Without a map there is nothing to see, and the owner's fog may still
     // describe the map that went.
     if (w <= 0 || h <= 0)
         return;
-    const Player::FogBits fog = owner->fogBits();
     // A unit moving inside its cell sees what it saw: nothing to uncover,
     // unless fog came back since (taken before the loop, whose unfog
     // signals may bring some back).
     const Unit::SightMark mark{owner, owner->fogGeneration(), cx, cy, s, w, h};
     if (unit->sightMark() == mark)
         return;
+    const Player::FogBits fog = owner->fogBits();
     for (int dx = -std::min(cx, s); dx < std::min(cx + s, w) - cx; dx++) {
         for (int dy = -std::min(cy, s); dy < std::min(cy + s, h) - cy; dy++) {
             if (dx * dx + dy * dy >= s * s)

@@ -7,6 +7,7 @@
 #include "vornacanvas.h"
 #include "vornacustompropertyxml.h"
 #include "vornaitempropertyhandler.h"
+#include "vornamap.h"
 #include "vornamodel.h"
 #include "vornaparticlesystem.h"
 
@@ -99,8 +100,8 @@ VornaItem::CellSpan VornaItem::cellSpanAt(Cell* allCells, float x, float y) cons
     const int right = int((x + float(mWidth) - 1.0f) / 48.0f);
     const int top = int(y / 48.0f);
     const int bottom = int((y + float(mHeight) - 1.0f) / 48.0f);
-    return cellSpan(allCells, left, right, top, bottom, mCanvas ? int(mCanvas->mapWidth()) : 0,
-                    mCanvas ? int(mCanvas->mapHeight()) : 0);
+    const VornaMap* map = mCanvas ? mCanvas->map() : nullptr;
+    return cellSpan(allCells, left, right, top, bottom, map ? int(map->width()) : 0, map ? int(map->height()) : 0);
 }
 
 VornaItem::CellSpan VornaItem::cellSpan(Cell* allCells, int left, int right, int top, int bottom, int mapWidth,
@@ -137,9 +138,10 @@ void VornaItem::makeCells(Cell* allCells, QVector<Cell*>* cells, int left, int r
 
 bool VornaItem::staysOnCells(float dx, float dy) const
 {
-    if (mCellsDirty || !mCellSpan.allCells || !mCanvas || !mCanvas->map())
+    const VornaMap* map = mCanvas ? mCanvas->map() : nullptr;
+    if (mCellsDirty || !mCellSpan.allCells || !map)
         return false;
-    return cellSpanAt(mCanvas->cells(), mX + dx, mY + dy) == mCellSpan;
+    return cellSpanAt(map->cells(), mX + dx, mY + dy) == mCellSpan;
 }
 
 void VornaItem::reenterCells()

@@ -655,8 +655,11 @@ TEST_F(World, OnCanvasHeightsAndCanGo)
     struct Case {
         float x, y;
         bool on;
-    } cases[] = {{-0.5f, 10, true}, {-1, 10, false}, {32 * 48 - 1, 0, true}, {32 * 48, 0, false},
-                 {NAN, 10, false}, {10, INFINITY, false}};
+    } cases[] = {{-0.5f, 10, true},          {-1, 10, false},           {-0.999f, 10, true},
+                 {10, -0.999f, true},         {10, -1.5f, false},        {32 * 48 - 1, 0, true},
+                 {32 * 48 - 0.25f, 0, true},  {0, 32 * 48 - 0.25f, true}, {32 * 48, 0, false},
+                 {0, 32 * 48, false},         {NAN, 10, false},          {10, INFINITY, false},
+                 {-INFINITY, 10, false}};
     for (const Case& c : cases)
         EXPECT_EQ(mCanvas->onCanvas(VnVector3(c.x, c.y, 0)), c.on) << c.x << "," << c.y;
 

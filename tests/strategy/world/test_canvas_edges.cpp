@@ -24,6 +24,7 @@ TEST_F(World, WithoutAMapEveryCallFallsBack)
     EXPECT_EQ(bare.heightMap(), nullptr);
     EXPECT_FALSE(bare.onCanvas(VnVector3(0, 0, 0)));
     EXPECT_FALSE(bare.onCanvas(VnVector3(10, 10, 0)));
+    EXPECT_FALSE(bare.onCanvas(VnVector3(-0.5f, -0.5f, 0)));
 
     DebugCapture capture;
     EXPECT_EQ(bare.cell(0, 0), nullptr);
