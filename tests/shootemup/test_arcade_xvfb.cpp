@@ -5,6 +5,7 @@
 // that cannot be saved (read-only cfg/, a file-size limit) is told on the
 // table screen while the game plays on; the info screen shows each item's
 // own icon.
+#include "harness/soundserver.h"
 #include "harness/tempdir.h"
 #include "harness/xvfb.h"
 #include "xvfbgame.h"
@@ -234,6 +235,72 @@ TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
         EXPECT_EQ(game.output().find("Creating the highscore..."), std::string::npos);
     }
     EXPECT_EQ(vntest::readFile(table), afterGame);
+}
+
+// Types a name on the name entry that follows the game-over screen and
+// waits for the table screen.
+void nameTheScore(GameRun& game, Xdo& xdo, const std::vector<const char*>& keys)
+{
+    const unsigned long w = game.window;
+    xdo.key("Return", 200); // to the name entry: the arcade logo at the top
+    ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55); })) << game.output();
+    for (const char* key : keys)
+        xdo.key(key, 50);
+    xdo.key("Return", 200);
+    ASSERT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << "no arcade menu after the name\n"
+                                                                  << game.output();
+}
+
+// Escape to the main menu and Escape again: the game ends by itself with 0.
+void quitFromTheArcadeMenu(GameRun& game, Xdo& xdo)
+{
+    const unsigned long w = game.window;
+    xdo.key("Escape", 200);
+    EXPECT_TRUE(waitFor([&] { return !lit(w, 50, 270, 80, 20); }));
+    xdo.key("Escape", 100);
+    ASSERT_TRUE(game.ended()) << game.output();
+    ASSERT_TRUE(WIFEXITED(game.status)) << "signal " << WTERMSIG(game.status) << "\n" << game.output();
+    EXPECT_EQ(WEXITSTATUS(game.status), 0) << game.output();
+}
+
+// The machine's own audio: the default driver finds the desktop's sound
+// server, whose client sizes a 64 MiB shared-memory file as the audio opens,
+// before main. Under a file-size limit below that (ulimit -f 1000) the game
+// starts all the same, plays through the server and saves its score.
+TEST_F(GorlaxArcade, StartsAndPlaysWithTheMachinesAudioUnderAFileSizeLimit)
+{
+    vntest::SoundServer sound;
+    if (sound.missingTool())
+        VN_SKIP_MISSING_TOOL(sound.failure());
+    ASSERT_EQ(sound.failure(), "");
+    dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    dir.write("cfg/highscore.dat", championTable());
+
+    GameRun game(dir.path(), dir.file("out.txt"), [&sound] {
+        unsetenv("SDL_AUDIODRIVER");
+        sound.enterClientEnvironment();
+        const rlimit limit{1000 * 1024, 1000 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    if (!game.window) {
+        game.ended();
+        FAIL() << "no gorlax window; "
+               << (WIFSIGNALED(game.status) ? "signal " + std::to_string(WTERMSIG(game.status)) : "no signal")
+               << "; output:\n" << game.output();
+    }
+    // The game's stream, in the format the mixer opens.
+    EXPECT_TRUE(waitFor([&] { return sound.streams().find("s16le 1ch 22050Hz") != std::string::npos; }))
+        << "no stream of the game on the sound server: " << sound.streams() << game.output();
+    Xdo xdo(game.window);
+    playArcadeUntilDeath(game, xdo);
+    ASSERT_FALSE(HasFatalFailure());
+    nameTheScore(game, xdo, {"shift+s", "n", "d"});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(noticePixels(game.window), 0) << "the score was not saved:\n" << game.output();
+    EXPECT_TRUE(game.alive());
+    quitFromTheArcadeMenu(game, xdo);
+    EXPECT_NE(vntest::readFile(dir.file("cfg/highscore.dat")).find("NAME_2=Snd\n"), std::string::npos)
+        << vntest::readFile(dir.file("cfg/highscore.dat"));
 }
 
 struct UnsavedCase {
