@@ -118,7 +118,7 @@ public:
             if (!wrapper.empty() && gamePid == pid)
                 gamePid = childOf(pid);
             const std::string found =
-                runCapture("xdotool search --pid " + std::to_string(gamePid) + " --name '^Gorlax$' 2>/dev/null");
+                runCapture("xdotool search --all --pid " + std::to_string(gamePid) + " --name '^Gorlax$' 2>/dev/null");
             if (!found.empty())
                 window = std::stoul(found);
             else
