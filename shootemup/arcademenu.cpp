@@ -178,9 +178,11 @@ void ArcadeMenu::loadTable()
     readTable();
     if (highscore->exist(pointsKey(1)) && holdsARow(*highscore))
         return;
-    // Missing or damaged: mended under the lock, as it is then.
+    // Missing or damaged: mended under the lock, as it is then (another game
+    // may have made it meanwhile).
     const auto lock = lockTable();
-    readTable();
+    if (access(FN_HIGHSCORE.c_str(), F_OK) == 0)
+        readTable();
     // A failure is told on standard output; the table screen speaks of it
     // only once a score is lost.
     if (mendTable() && cannotSave.empty())

@@ -128,6 +128,9 @@ public:
     ~GameRun()
     {
         if (alive()) {
+            // A game the wrapper stopped would stay behind it, stopped.
+            if (gamePid != pid)
+                kill(gamePid, SIGKILL);
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
