@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +89,6 @@ std::string setAsideName(const std::string& fileName)
         name = fileName + ".damaged-" + toText(n);
     return name;
 }
-
 
 // A row of the table whose points read: its name and its points as the file
 // holds them, and their value.

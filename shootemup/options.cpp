@@ -152,7 +152,7 @@ int Options::saveFile(const std::string& name)
     // machine stays shared.
     struct stat old;
     if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fd, old.st_mode & 07777);
+        fchmod(fd, old.st_mode & 0777);
     FILE* out = fdopen(fd, "w");
     if (!out) {
         const int error = errno;

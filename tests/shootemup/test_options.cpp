@@ -392,7 +392,7 @@ TEST(Options, ASavedFileKeepsItsPermissions)
         EXPECT_EQ(op.saveFile(""), 0);
         struct stat st {};
         stat(dir.file("f.cfg").c_str(), &st);
-        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(st.st_mode & 0777, mode);
     }
 }
 
