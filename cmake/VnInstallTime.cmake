@@ -6,14 +6,20 @@ include_guard(GLOBAL)
 # Removes each link at <destination> (below the prefix when relative, below
 # DESTDIR) that stands where an entry of <folder> is installed, so the install
 # puts the entry there instead of writing through the link to wherever it
-# points. Entries whose "/"-led path matches <excluded> (a regex; empty for
-# none) are not installed, and neither their links nor what lies below them
-# is touched.
+# points; the destination folder itself too, when it is a link. Entries whose
+# "/"-led path matches <excluded> (a regex; empty for none) are not installed,
+# and neither their links nor what lies below them is touched.
 function(vn_remove_links_in_the_way folder destination excluded)
     if(NOT IS_ABSOLUTE "${destination}")
         set(destination "${CMAKE_INSTALL_PREFIX}/${destination}")
     endif()
     set(to "$ENV{DESTDIR}${destination}")
+    # A player's game folder made a link to another install's data: the
+    # install makes a folder of its own in its place.
+    if(IS_SYMLINK "${to}")
+        message(STATUS "Replacing the link: ${to}")
+        file(REMOVE "${to}")
+    endif()
     file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${folder}" "${folder}/*")
     # A folder before what it holds: once its link is gone, nothing below it
     # leads elsewhere.

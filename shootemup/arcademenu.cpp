@@ -3,6 +3,7 @@
 #include "audiomixer.h"
 #include "bitmapfont.h"
 #include "displaywindow.h"
+#include "filelock.h"
 #include "imagecache.h"
 #include "menuscreen.h"
 #include "options.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +90,66 @@ std::string setAsideName(const std::string& fileName)
     return name;
 }
 
+// A row of the table whose points read: its name and its points as the file
+// holds them, and their value.
+struct TableRow {
+    std::string name;
+    std::string points;
+    int value;
+};
+
+// The rows whose points read, in the table's order. unreadable: how many
+// rows hold a name or points but no points that read.
+std::vector<TableRow> rowsThatRead(const Options& table, int& unreadable)
+{
+    std::vector<TableRow> rows;
+    unreadable = 0;
+    for (int row = 1; row <= 10; ++row) {
+        TableRow r{std::string(), std::string(), 0};
+        const bool named = table.getString(nameKey(row), r.name);
+        if (table.getString(pointsKey(row), r.points) && isPoints(r.points)) {
+            readPoints(table, row, r.value);
+            rows.push_back(r);
+        } else if (named || table.exist(pointsKey(row))) {
+            ++unreadable;
+        }
+    }
+    return rows;
+}
+
+// Where a score enters the rows, or -1 when it does not: above the first row
+// with at most its points (ties go above), or below the last while there are
+// fewer than ten. A full table takes no score below its tenth row.
+int placeOf(const std::vector<TableRow>& rows, int points)
+{
+    if (points < 0 || (rows.size() >= 10 && points < rows[9].value))
+        return -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].value <= points)
+            return int(i);
+    return rows.size() < 10 ? int(rows.size()) : -1;
+}
+
+// The rows as the table's rows 1 to n; the other keys of the file stay.
+void writeRows(Options& table, const std::vector<TableRow>& rows)
+{
+    for (int row = 1; row <= 10; ++row) {
+        table.remove(nameKey(row));
+        table.remove(pointsKey(row));
+    }
+    for (size_t i = 0; i < rows.size() && i < 10; ++i) {
+        table.setString(rows[i].name, nameKey(int(i) + 1));
+        table.setString(rows[i].points, pointsKey(int(i) + 1));
+    }
+}
+
+// The file the table's name stands for: the one its links name, when it is
+// a link, so that setting it aside or saving leaves the link in place.
+std::string tableFile()
+{
+    std::string file;
+    return fileBehindLinks(FN_HIGHSCORE, file) ? file : FN_HIGHSCORE;
+}
 } // namespace
 
 ArcadeMenu::ArcadeMenu(SDL_Surface*)
@@ -105,38 +167,75 @@ ArcadeMenu::ArcadeMenu(SDL_Surface*)
     fontNotice = new BitmapFont(FN_FONT_NOTICE);
     fontNoticeSmall = new BitmapFont(FN_FONT_NOTICE_SMALL);
     nameRow = 0;
-    keepAsideBeforeSave = false;
+    highscore = nullptr;
+    loadTable();
+}
 
-    highscore = new Options(FN_HIGHSCORE);
+void ArcadeMenu::loadTable()
+{
+    // Read without the lock: a save replaces the file whole, by a rename.
+    readTable();
+    if (highscore->exist(pointsKey(1)) && holdsARow(*highscore))
+        return;
+    // Missing or damaged: mended under the lock, as it is then (another game
+    // may have made it meanwhile).
+    const auto lock = lockTable();
+    if (access(FN_HIGHSCORE.c_str(), F_OK) == 0)
+        readTable();
+    // A failure is told on standard output; the table screen speaks of it
+    // only once a score is lost.
+    if (mendTable() && cannotSave.empty())
+        highscore->saveFile(FN_HIGHSCORE);
+}
+
+std::unique_ptr<FileLock> ArcadeMenu::lockTable()
+{
+    // Beside the file the table's name stands for: games whose tables link
+    // one shared file take turns on it.
+    auto lock = std::make_unique<FileLock>(tableFile() + ".lock");
+    if (!lock->failure().empty() && !toldLockFailure) {
+        std::cout << "The high-score file " << FN_HIGHSCORE << " cannot be locked (" << lock->failure()
+                  << "): it is read and saved without the lock." << std::endl;
+        toldLockFailure = true;
+    }
+    return lock;
+}
+
+void ArcadeMenu::readTable()
+{
+    if (highscore)
+        highscore->reload();
+    else
+        highscore = new Options(FN_HIGHSCORE);
+}
+
+bool ArcadeMenu::mendTable()
+{
     // The default table must not be written over a file that still holds
-    // something, nor a save drop lines it could not read: one broken line
-    // would cost the player the whole table.
+    // something: one broken line would cost the player the whole table.
     if (hasContent(FN_HIGHSCORE)) {
         if (!holdsARow(*highscore))
             setAsideDamagedTable("holds no scores");
         else if (!highscore->exist(pointsKey(1)))
             setAsideDamagedTable("lacks the points of its first row");
-        else if (highscore->getUnreadLines() > 0)
-            keepAsideBeforeSave = true;
     }
-    if (!highscore->exist(pointsKey(1))) {
-        std::cout << "Creating the highscore..." << std::endl;
-        for (int row = 1; row <= 10; ++row) {
-            highscore->setString(defaultTable[row - 1].name, nameKey(row));
-            highscore->setInt(defaultTable[row - 1].points, pointsKey(row));
-        }
-        // A failure is told on standard output; the table screen speaks
-        // of it only once a score is lost.
-        saveTable();
+    if (highscore->exist(pointsKey(1)))
+        return false;
+    std::cout << "Creating the highscore..." << std::endl;
+    for (int row = 1; row <= 10; ++row) {
+        highscore->setString(defaultTable[row - 1].name, nameKey(row));
+        highscore->setInt(defaultTable[row - 1].points, pointsKey(row));
     }
+    return true;
 }
 
 void ArcadeMenu::setAsideDamagedTable(const char* damage)
 {
     // Its junk would otherwise be read and written back with every score;
     // renamed, not deleted, in case it is something the player wants back.
-    const std::string keptAs = setAsideName(FN_HIGHSCORE);
-    if (rename(FN_HIGHSCORE.c_str(), keptAs.c_str()) == 0) {
+    const std::string file = tableFile();
+    const std::string keptAs = setAsideName(file);
+    if (rename(file.c_str(), keptAs.c_str()) == 0) {
         std::cout << "The high-score file " << FN_HIGHSCORE << " " << damage << ": it is kept as " << keptAs
                   << " and a new table is started." << std::endl;
     } else {
@@ -148,29 +247,65 @@ void ArcadeMenu::setAsideDamagedTable(const char* damage)
     highscore->clear();
 }
 
-std::string ArcadeMenu::saveTable()
+int ArcadeMenu::enterRow(int points, const std::string& name)
+{
+    int unreadable = 0;
+    std::vector<TableRow> rows = rowsThatRead(*highscore, unreadable);
+    const int at = placeOf(rows, points);
+    if (at < 0)
+        return 0;
+    rows.insert(rows.begin() + at, TableRow{name, toText(points), points});
+    if (rows.size() > 10)
+        rows.pop_back();
+    // Rows whose points do not read are left out: written back they would
+    // be given points they never had. The file they were in is kept first.
+    writeRows(*highscore, rows);
+    return at + 1;
+}
+
+void ArcadeMenu::enterUnsavedScores()
+{
+    for (const UnsavedScore& score : unsavedScores)
+        enterRow(score.points, score.name);
+}
+
+std::string ArcadeMenu::saveScores()
 {
     if (!cannotSave.empty())
         return cannotSave;
-    if (keepAsideBeforeSave) {
+    // The table as it is on the disk now, under the lock: another game in
+    // the same folder may have saved its scores since this one read it.
+    const auto lock = lockTable();
+    readTable();
+    mendTable();
+    if (!cannotSave.empty()) {
+        enterUnsavedScores();
+        return cannotSave;
+    }
+    int unreadable = 0;
+    rowsThatRead(*highscore, unreadable);
+    const int unreadLines = highscore->getUnreadLines();
+    enterUnsavedScores();
+    if (unreadLines > 0 || unreadable > 0) {
         // A second name for the file as it is: the save then replaces only
-        // the table's name, and the lines it could not read stay there.
-        const std::string keptAs = setAsideName(FN_HIGHSCORE);
-        const bool linked = link(FN_HIGHSCORE.c_str(), keptAs.c_str()) == 0;
+        // the table's name, and what it could not read stays there.
+        const char* damage = unreadLines > 0 ? "has lines that cannot be read" : "has rows whose points cannot be read";
+        const std::string file = tableFile();
+        const std::string keptAs = setAsideName(file);
+        const bool linked = link(file.c_str(), keptAs.c_str()) == 0;
         if (!linked && errno != ENOENT) {
             const std::string failure = keptAs + ": " + strerror(errno);
-            std::cout << "The high-score file " << FN_HIGHSCORE
-                      << " has lines that cannot be read and cannot be kept as " << failure
-                      << ": the table is not saved." << std::endl;
+            std::cout << "The high-score file " << FN_HIGHSCORE << " " << damage << " and cannot be kept as "
+                      << failure << ": the table is not saved." << std::endl;
             return failure;
         }
         if (linked)
-            std::cout << "The high-score file " << FN_HIGHSCORE << " has lines that cannot be read: it is kept as "
-                      << keptAs << " before the table is saved." << std::endl;
-        keepAsideBeforeSave = false;
+            std::cout << "The high-score file " << FN_HIGHSCORE << " " << damage << ": it is kept as " << keptAs
+                      << " before the table is saved." << std::endl;
     }
     if (highscore->saveFile(FN_HIGHSCORE) != 0)
         return highscore->getSaveFailure();
+    unsavedScores.clear();
     return std::string();
 }
 
@@ -204,33 +339,22 @@ void ArcadeMenu::insertHighscore(int points)
     // row is missing or negative.
     if (points < 0)
         return;
-    int last = -1;
-    readPoints(*highscore, 10, last);
-    if (points < last)
+    // Ranked in the table as it is now, with this run's scores that are not
+    // on the disk yet.
+    if (cannotSave.empty()) {
+        loadTable();
+        enterUnsavedScores();
+    }
+    const int newRow = enterRow(points, "? ? ? ?");
+    if (newRow == 0)
         return;
-    int newRow = 0;
-    for (int row = 1; row <= 10 && newRow == 0; ++row) {
-        int rowPoints = -1;
-        readPoints(*highscore, row, rowPoints);
-        if (rowPoints <= points)
-            newRow = row;
-    }
-    if (newRow != 0) {
-        for (int k = 10; k > newRow; --k) {
-            // A damaged table's missing row moves down as an empty one.
-            std::string name, rowPoints = "0";
-            highscore->getString(nameKey(k - 1), name);
-            highscore->getString(pointsKey(k - 1), rowPoints);
-            highscore->setString(rowPoints, pointsKey(k));
-            highscore->setString(name, nameKey(k));
-        }
-        highscore->setInt(points, pointsKey(newRow));
-        highscore->setString("? ? ? ?", nameKey(newRow));
-        enterName(newRow);
-    }
+    std::string name;
+    enterName(newRow, name);
+    highscore->setString(name, nameKey(newRow));
+    unsavedScores.push_back(UnsavedScore{points, name});
     // Shown under the table until a save works: the table on the screen is
     // not the one a restart would show.
-    scoreNotSaved = saveTable();
+    scoreNotSaved = saveScores();
 }
 
 std::string ArcadeMenu::rowText(int row) const
@@ -317,17 +441,16 @@ void ArcadeMenu::drawNameEntry(SDL_Surface* screen)
     fontLightBlue->drawString(screen, 320, 340, "CONGRATULATION - Enter your worthy name!", 2);
 }
 
-void ArcadeMenu::enterName(int row)
+void ArcadeMenu::enterName(int row, std::string& name)
 {
     nameRow = row;
     drawNameEntry(currentScreen());
-    std::string name;
+    name.clear();
     while (!readNameKeys(name)) {
         drawName(name);
         SDL_Flip(currentScreen());
         SDL_Delay(50);
     }
-    highscore->setString(name, nameKey(row));
 }
 
 bool ArcadeMenu::readNameKeys(std::string& name)

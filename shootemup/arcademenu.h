@@ -3,9 +3,12 @@
 
 #include <SDL/SDL.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class BitmapFont;
+class FileLock;
 class Options;
 
 // The arcade mode's screen: the ten best scores of ./cfg/highscore.dat, the
@@ -34,20 +37,38 @@ public:
     const std::string& getScoreNotSaved() const { return scoreNotSaved; }
 
 private:
-    void enterName(int row);
+    // Asks for the name of the score at the row.
+    void enterName(int row, std::string& name);
     // Applies every pending key to the name; true once Return came.
     bool readNameKeys(std::string& name);
     void drawName(const std::string& name);
     void drawRows(SDL_Surface* screen, int highlightedRow);
     // The table with the row being named and the request for the name.
     void drawNameEntry(SDL_Surface* screen);
+    // The table's lock, which games playing in the same folder (or on one
+    // linked table) share while they read and save it.
+    std::unique_ptr<FileLock> lockTable();
+    // Reads the table from the disk; a missing or damaged one is mended
+    // under the lock and saved.
+    void loadTable();
+    // Reads the table from the disk into memory.
+    void readTable();
+    // A file that holds no table is set aside; a table without one gets the
+    // default rows (in memory). True when it got them.
+    bool mendTable();
     // A file that holds no row of a table, or whose first row lost its
     // points, is renamed out of the way and an empty table takes its place.
     // damage: what is wrong with it, as the message says it.
     void setAsideDamagedTable(const char* damage);
-    // Empty when the table is on the disk; else the file that failed and
-    // why.
-    std::string saveTable();
+    // Enters a score into the table in memory, among the rows whose points
+    // read; its row, or 0 when it does not enter.
+    int enterRow(int points, const std::string& name);
+    // Enters this run's scores that are not on the disk yet.
+    void enterUnsavedScores();
+    // Saves the table on the disk with this run's scores entered: read again
+    // under the lock, the scores entered there, and written. Empty when the
+    // scores are on the disk; else the file that failed and why.
+    std::string saveScores();
 
     SDL_Surface* arcadeLogo;
     SDL_Surface* menuIcon;
@@ -67,9 +88,14 @@ private:
     // aside, so it is left as it is and the scores stay in memory. Empty
     // when saves are made.
     std::string cannotSave;
-    // The file has lines that cannot be read: it gets a second name before
-    // the first save drops them.
-    bool keepAsideBeforeSave;
+    // The scores of this run that are not on the disk yet, oldest first.
+    struct UnsavedScore {
+        int points;
+        std::string name;
+    };
+    std::vector<UnsavedScore> unsavedScores;
+    // Whether a lock that could not be taken was told.
+    bool toldLockFailure = false;
     // Why the last score could not be saved, as the table screen says it;
     // empty once a save has worked.
     std::string scoreNotSaved;

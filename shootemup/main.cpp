@@ -5,11 +5,22 @@
 #include <csignal>
 #include <cstdlib>
 
+namespace {
+
+// Past a file-size limit a write then fails with EFBIG, which a save reports
+// and survives, instead of the signal ending the game. Ignored before the
+// static objects are built: the mixer opens the audio then, and the sound
+// server's client sizes a large shared-memory file as it connects (it falls
+// back to private memory when that fails).
+__attribute__((constructor(101))) void ignoreFileSizeSignal()
+{
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace
+
 int main(int, char**)
 {
-    // Past a file-size limit a write then fails with EFBIG, which a save
-    // reports and survives, instead of the signal ending the game.
-    signal(SIGXFSZ, SIG_IGN);
     enterGameFolder();
     SDL_Init(0);
     srand(0);

@@ -5,9 +5,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,34 @@ bool leadingNumber(const std::string& text, long long& value)
 
 } // namespace
 
+bool fileBehindLinks(const std::string& name, std::string& file)
+{
+    std::string path = name;
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            file = path;
+            return true;
+        }
+        std::vector<char> text(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t length = readlink(path.c_str(), text.data(), text.size());
+        if (length < 0)
+            return false;
+        std::string target(text.data(), size_t(length));
+        if (target.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        // A relative link leads on from the folder it stands in.
+        const std::string::size_type slash = path.rfind('/');
+        if (target[0] != '/' && slash != std::string::npos)
+            target = path.substr(0, slash + 1) + target;
+        path = target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 Options::Options(const std::string& name)
 {
     if (name.empty()) {
@@ -52,6 +83,18 @@ Options::Options(const std::string& name)
     } else {
         fileName = name;
     }
+    read();
+}
+
+void Options::reload()
+{
+    entries.clear();
+    unreadLines = 0;
+    read();
+}
+
+void Options::read()
+{
     std::ifstream in(fileName.c_str());
     if (!in) {
         std::cout << "Options: Error while opening " << fileName << std::endl;
@@ -79,17 +122,43 @@ int Options::saveFile(const std::string& name)
 {
     if (!name.empty())
         fileName = name;
-    // Written beside the target, put on the disk and only then renamed over
-    // it: a full disk, a crash or a power cut leaves the old file or the
-    // new one, never an empty or half-written one. (Until the folder reaches
-    // the disk too, a crash may still bring back the old file, which is as
-    // whole as the new.)
-    const std::string temp = fileName + ".tmp";
-    FILE* out = fopen(temp.c_str(), "w");
+    const auto failed = [this](const char* step, const std::string& file, int error, int result) {
+        saveFailure = fileName + ": " + strerror(error);
+        std::cout << "Options::saveFile(): error while " << step << " file " << file << ": " << strerror(error)
+                  << std::endl;
+        return result;
+    };
+    // A name that is a link stays one: the file it names takes the new
+    // contents, as a write through the link would give them to it.
+    std::string target;
+    if (!fileBehindLinks(fileName, target))
+        return failed("opening", fileName, errno, -1);
+    // Written beside the target under a name of this process's own, put on
+    // the disk and only then renamed over it: a full disk, a crash or a
+    // power cut leaves the old file or the new one, never an empty or
+    // half-written one, and another program saving the same file at the
+    // same time writes a file of its own. (Until the folder reaches the disk
+    // too, a crash may still bring back the old file, which is as whole as
+    // the new.)
+    std::string temp;
+    int fd = -1;
+    for (int n = 0; fd < 0; ++n) {
+        temp = target + ".tmp-" + std::to_string(getpid()) + (n > 0 ? "-" + std::to_string(n) : "");
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || n >= 100))
+            return failed("opening", temp, errno, -1);
+    }
+    // Readable by whom the old file was: a table shared by the players of a
+    // machine stays shared.
+    struct stat old;
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(fd, old.st_mode & 0777);
+    FILE* out = fdopen(fd, "w");
     if (!out) {
-        saveFailure = temp + ": " + strerror(errno);
-        std::cout << "Options::saveFile(): error while opening file " << saveFailure << std::endl;
-        return -1;
+        const int error = errno;
+        close(fd);
+        unlink(temp.c_str());
+        return failed("opening", temp, error, -1);
     }
     // The first failure's reason: later calls on a failed stream may set
     // errno to something else.
@@ -109,16 +178,14 @@ int Options::saveFile(const std::string& name)
     check(fflush(out) == 0);
     check(fsync(fileno(out)) == 0);
     check(fclose(out) == 0);
-    std::string failed = temp;
-    if (error == 0 && rename(temp.c_str(), fileName.c_str()) != 0) {
+    std::string failedFile = temp;
+    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
-        failed = fileName;
+        failedFile = target;
     }
     if (error != 0) {
         unlink(temp.c_str());
-        saveFailure = failed + ": " + strerror(error);
-        std::cout << "Options::saveFile(): error while closing file " << saveFailure << std::endl;
-        return -2;
+        return failed("closing", failedFile, error, -2);
     }
     saveFailure.clear();
     return 0;
@@ -187,6 +254,11 @@ void Options::reportOutOfRange(const std::string& key, const std::string& text, 
     const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
     std::cout << "Options: " << fileName << ": value " << shown << " of " << key << " is out of range, " << instead
               << std::endl;
+}
+
+bool Options::remove(const std::string& key)
+{
+    return entries.erase(key) > 0;
 }
 
 bool Options::setString(const std::string& value, const std::string& key)

@@ -3,6 +3,12 @@
 #include <set>
 #include <string>
 
+// The file that a name stands for: the name itself, or when it is a
+// symbolic link, the file at the end of its links, which need not exist.
+// False, with errno set, for links that lead round in a circle or cannot be
+// read.
+bool fileBehindLinks(const std::string& name, std::string& file);
+
 // One key=value text file in memory. Keys are kept in byte order, which is
 // also the order saveFile writes them in.
 class Options {
@@ -12,11 +18,12 @@ public:
 
     // 0 on success, -1 when the file cannot be opened for writing, -2 when
     // writing it fails. The old file is replaced only by a complete new one,
-    // on the disk before it takes the file's name.
+    // on the disk before it takes the file's name; a name that is a
+    // symbolic link stays one, and the file it names is replaced.
     int saveFile(const std::string& fileName);
-    // Why the last save failed: the file that failed and the system's
-    // reason ("./cfg/f.tmp: Permission denied"); empty after a save that
-    // worked.
+    // Why the last save failed: the name saved to and the system's reason
+    // ("./cfg/f.cfg: Permission denied"; the message on standard output
+    // names the file that failed); empty after a save that worked.
     const std::string& getSaveFailure() const { return saveFailure; }
 
     bool exist(const std::string& key) const;
@@ -35,9 +42,14 @@ public:
     bool setString(const std::string& value, const std::string& key);
     bool setInt(int value, const std::string& key);
     bool setUInt(unsigned int value, const std::string& key);
+    // Drops the key's entry; false when it had none.
+    bool remove(const std::string& key);
     void print() const;
     // Drops every entry; the file is untouched until the next save.
     void clear() { entries.clear(); }
+    // Reads the file again in place of the entries; a value past the int
+    // range that was told is not told again.
+    void reload();
 
     const std::string& getFileName() const { return fileName; }
     // Lines of the file read that are neither entries, comments nor blank:
@@ -45,6 +57,7 @@ public:
     int getUnreadLines() const { return unreadLines; }
 
 private:
+    void read();
     void reportOutOfRange(const std::string& key, const std::string& text,
                           const std::string& instead = "the default is kept") const;
 

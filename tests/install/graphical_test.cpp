@@ -385,6 +385,43 @@ TEST_F(Graphical, GorlaxInstalledInThePlayersOwnPrefixAfterPlayingFromAnother)
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
+// A player who made the game folder in ~/.local/share a link to another
+// install's data folder, to play there, and then installs the suite with
+// the prefix ~/.local: the install puts a folder of its own in the link's
+// place, saying so, and leaves the other install as it was (though it holds
+// an older picture that an install through the link would replace).
+TEST_F(Graphical, GorlaxInstalledWhereThePlayersGameFolderLinksAnotherInstall)
+{
+    if (!built("shootemup"))
+        GTEST_SKIP() << "the shoot-em-up is not built";
+    vntest::TempDir otherStage;
+    const InstalledTree other = installBuild(otherStage.path());
+    ASSERT_TRUE(other.ok) << other.log;
+    const std::string folder = home.file(".local/share/gorlax");
+    fs::create_directories(home.file(".local/share"));
+    fs::create_symlink(other.data("gorlax"), folder);
+    const std::string picture = other.data("gorlax/images/loading.bmp");
+    {
+        std::fstream older(picture, std::ios::in | std::ios::out | std::ios::binary);
+        older.seekp(-1, std::ios::end);
+        older.put('\x7f');
+    }
+    fs::last_write_time(picture, fs::last_write_time(picture) - std::chrono::hours(24 * 365));
+    const std::string otherBefore = snapshot(otherStage.path());
+
+    const InstalledTree own = installBuild("", home.file(".local"));
+    ASSERT_TRUE(own.ok) << own.log;
+    ASSERT_EQ(own.data("gorlax"), folder);
+    EXPECT_NE(own.log.find("Replacing the link: " + folder + "\n"), std::string::npos) << own.log;
+    EXPECT_EQ(snapshot(otherStage.path()), otherBefore) << "the other install was written to";
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder))) << "the link is still there";
+    EXPECT_EQ(linksBelow(folder), std::vector<std::string>());
+    EXPECT_NE(vntest::readFile(folder + "/images/loading.bmp"), vntest::readFile(picture));
+    ASSERT_NO_FATAL_FAILURE(playGorlax(own.bin("gorlax")));
+    EXPECT_EQ(snapshot(otherStage.path()), otherBefore) << "the game wrote to the other install";
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
 // With another install of the suite in the system's data and settings
 // folders (where /usr/local/share and /etc/xdg stand on a user's machine), a
 // program uses the files installed with it: the other install may be

@@ -9,6 +9,7 @@ Uint32 stepPerReading = 0;
 std::deque<std::vector<SDL_Event>> batches;
 int delays = 0;
 std::deque<int> scriptedRand;
+std::function<void()> atNextDelay;
 namespace {
 int idleDelays = 0;
 }
@@ -57,6 +58,7 @@ void reset()
     delays = 0;
     idleDelays = 0;
     scriptedRand.clear();
+    atNextDelay = nullptr;
     SDL_SetModState(KMOD_NONE);
 }
 } // namespace screens
@@ -72,6 +74,11 @@ extern "C" void __wrap_SDL_Delay(Uint32 ms)
 {
     ++screens::delays;
     screens::now += ms;
+    if (screens::atNextDelay) {
+        const std::function<void()> action = screens::atNextDelay;
+        screens::atNextDelay = nullptr;
+        action();
+    }
     if (!screens::batches.empty()) {
         screens::idleDelays = 0;
         screens::push(screens::batches.front());

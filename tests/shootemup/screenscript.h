@@ -9,6 +9,7 @@
 #include <SDL/SDL.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace screens {
@@ -19,6 +20,9 @@ extern Uint32 stepPerReading;
 extern std::deque<std::vector<SDL_Event>> batches;
 extern int delays;
 extern std::deque<int> scriptedRand;
+// Run once at the next SDL_Delay, before its batch: what happens outside the
+// game while a screen waits (another program writing a file).
+extern std::function<void()> atNextDelay;
 
 using sdlevents::joyAxis;
 using sdlevents::joyButton;

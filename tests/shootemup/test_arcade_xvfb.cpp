@@ -5,6 +5,8 @@
 // that cannot be saved (read-only cfg/, a file-size limit) is told on the
 // table screen while the game plays on; the info screen shows each item's
 // own icon.
+#include "gorlaxfixture.h"
+#include "harness/soundserver.h"
 #include "harness/tempdir.h"
 #include "harness/xvfb.h"
 #include "xvfbgame.h"
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -236,6 +239,258 @@ TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
     EXPECT_EQ(vntest::readFile(table), afterGame);
 }
 
+// The table screen: "Player 1" beside the rows, the bottom left corner
+// black (the game-over screen shows the last frame of play around it).
+bool onTableScreen(unsigned long w)
+{
+    return lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40);
+}
+
+// Types a name on the name entry that follows the game-over screen and, when
+// asked, waits for the table screen.
+void nameTheScore(GameRun& game, Xdo& xdo, const std::vector<const char*>& keys, bool waitForTheTable = true)
+{
+    const unsigned long w = game.window;
+    xdo.key("Return", 200); // to the name entry: the arcade logo at the top, nothing else lit
+    ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55) && !lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40); }))
+        << game.output();
+    for (const char* key : keys)
+        xdo.key(key, 50);
+    xdo.key("Return", 200);
+    if (waitForTheTable) {
+        ASSERT_TRUE(waitFor([&] { return onTableScreen(w); })) << "no arcade menu after the name\n" << game.output();
+    }
+}
+
+// Escape to the main menu and Escape again: the game ends by itself with 0.
+void quitFromTheArcadeMenu(GameRun& game, Xdo& xdo)
+{
+    const unsigned long w = game.window;
+    xdo.key("Escape", 200);
+    EXPECT_TRUE(waitFor([&] { return !lit(w, 50, 270, 80, 20); }));
+    xdo.key("Escape", 100);
+    ASSERT_TRUE(game.ended()) << game.output();
+    ASSERT_TRUE(WIFEXITED(game.status)) << "signal " << WTERMSIG(game.status) << "\n" << game.output();
+    EXPECT_EQ(WEXITSTATUS(game.status), 0) << game.output();
+}
+
+// The machine's own audio: the default driver finds the desktop's sound
+// server, whose client sizes a 64 MiB shared-memory file as the audio opens,
+// before main. Under a file-size limit below that (ulimit -f 1000) the game
+// starts all the same, plays through the server and saves its score.
+TEST_F(GorlaxArcade, StartsAndPlaysWithTheMachinesAudioUnderAFileSizeLimit)
+{
+    vntest::SoundServer sound;
+    if (sound.missingTool())
+        VN_SKIP_MISSING_TOOL(sound.failure());
+    ASSERT_EQ(sound.failure(), "");
+    dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    dir.write("cfg/highscore.dat", championTable());
+
+    GameRun game(dir.path(), dir.file("out.txt"), [&sound] {
+        unsetenv("SDL_AUDIODRIVER");
+        sound.enterClientEnvironment();
+        const rlimit limit{1000 * 1024, 1000 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    if (!game.window) {
+        game.ended();
+        FAIL() << "no gorlax window; "
+               << (WIFSIGNALED(game.status) ? "signal " + std::to_string(WTERMSIG(game.status)) : "no signal")
+               << "; output:\n" << game.output();
+    }
+    // The game's stream, in the format the mixer opens.
+    EXPECT_TRUE(waitFor([&] { return sound.streams().find("s16le 1ch 22050Hz") != std::string::npos; }))
+        << "no stream of the game on the sound server: " << sound.streams() << game.output();
+    Xdo xdo(game.window);
+    playArcadeUntilDeath(game, xdo);
+    ASSERT_FALSE(HasFatalFailure());
+    nameTheScore(game, xdo, {"shift+s", "n", "d"});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(noticePixels(game.window), 0) << "the score was not saved:\n" << game.output();
+    EXPECT_TRUE(game.alive());
+    quitFromTheArcadeMenu(game, xdo);
+    EXPECT_NE(vntest::readFile(dir.file("cfg/highscore.dat")).find("NAME_2=Snd\n"), std::string::npos)
+        << vntest::readFile(dir.file("cfg/highscore.dat"));
+}
+
+// The table file's lines as a map; a key twice or a line without "=" is a
+// failure.
+std::map<std::string, std::string> tableEntries(const std::string& text)
+{
+    std::map<std::string, std::string> entries;
+    for (const std::string& line : lines(text)) {
+        const std::string::size_type eq = line.find('=');
+        EXPECT_NE(eq, std::string::npos) << line;
+        if (eq == std::string::npos)
+            continue;
+        EXPECT_TRUE(entries.emplace(line.substr(0, eq), line.substr(eq + 1)).second) << "a key twice: " << line;
+    }
+    return entries;
+}
+
+// A table whose fifth row lost its points to a broken line: four rows of
+// 1000, FIVE, four of 500 and one of 0. A score below 500 goes below every
+// row of 500, and FIVE gets no points it never had.
+TEST_F(GorlaxArcade, ARowWhosePointsCannotBeReadIsNeverWrittenWithPoints)
+{
+    dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    const char* names[10] = {"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE", "TEN"};
+    const int points[10] = {1000, 1000, 1000, 1000, 900, 500, 500, 500, 500, 0};
+    std::string original;
+    for (int i = 0; i < 10; ++i) {
+        const std::string row = std::to_string(i + 1);
+        original += "NAME_" + row + "=" + names[i] + "\n";
+        original += "POINTS_" + row + (i == 4 ? " " : "=") + std::to_string(points[i]) + "\n";
+    }
+    dir.write("cfg/highscore.dat", original);
+    {
+        GameRun game(dir.path(), dir.file("out.txt"));
+        if (!game.window)
+            FAIL() << "no gorlax window; output:\n" << game.output();
+        Xdo xdo(game.window);
+        playArcadeUntilDeath(game, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        nameTheScore(game, xdo, {"shift+n", "e", "o"});
+        ASSERT_FALSE(HasFatalFailure());
+        saveScreenshot(game.window, GORLAX_SHOT_DIR "/gorlax_unread_points.bmp");
+        EXPECT_EQ(noticePixels(game.window), 0) << game.output();
+        quitFromTheArcadeMenu(game, xdo);
+    }
+    const std::string saved = vntest::readFile(dir.file("cfg/highscore.dat"));
+    std::map<std::string, std::string> table = tableEntries(saved);
+    ASSERT_EQ(table.size(), 20u) << saved;
+    EXPECT_EQ(saved.find("FIVE"), std::string::npos) << saved;
+    const int score = atoi(table["POINTS_9"].c_str());
+    ASSERT_LT(score, 500) << "the test needs a score below 500:\n" << saved;
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"ONE", 1000}, {"TWO", 1000}, {"THREE", 1000}, {"FOUR", 1000}, {"SIX", 500},
+        {"SEVEN", 500}, {"EIGHT", 500}, {"NINE", 500}, {"Neo", score}, {"TEN", 0},
+    };
+    for (int i = 0; i < 10; ++i) {
+        const std::string row = std::to_string(i + 1);
+        EXPECT_EQ(table["NAME_" + row], expected[i].first) << saved;
+        EXPECT_EQ(table["POINTS_" + row], std::to_string(expected[i].second)) << saved;
+    }
+    EXPECT_TRUE(vntest::readFile(dir.file("cfg/highscore.dat.damaged")) == original);
+}
+
+// Whether the process waits for a lock, as /proc/locks lists the waiters.
+bool waitsForALock(pid_t pid)
+{
+    for (const std::string& line : lines(vntest::readFile("/proc/locks"))) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, mode, who;
+        fields >> number >> arrow >> kind >> advisory >> mode >> who;
+        if (arrow == "->" && who == std::to_string(pid))
+            return true;
+    }
+    return false;
+}
+
+// Two players' games in one folder, side by side on one display. The first
+// to save is stopped between writing its new table and renaming it over the
+// old one (strace stops it as its fsync returns); the second saves while it
+// is stopped. Both scores end in the table, which stays whole.
+TEST_F(GorlaxArcade, TwoGamesInOneFolderBothKeepTheirScores)
+{
+    if (runCapture("strace -V 2>&1").find("strace") == std::string::npos)
+        VN_SKIP_MISSING_TOOL("strace");
+    dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    dir.write("cfg/highscore.dat", championTable());
+    // The key file is there: the first game's first fsync is its table's.
+    dir.write("cfg/gorlax.cfg", defaultKeyFile);
+    const std::string trace = dir.file("strace.txt");
+    GameRun first(dir.path(), dir.file("out1.txt"), {},
+                  {"strace", "-f", "-o", trace, "-e", "trace=fsync", "-e",
+                   "inject=fsync:signal=SIGSTOP:when=1"});
+    if (!first.window)
+        FAIL() << "no window of the first game; output:\n" << first.output() << vntest::readFile(trace);
+    GameRun second(dir.path(), dir.file("out2.txt"));
+    if (!second.window)
+        FAIL() << "no window of the second game; output:\n" << second.output();
+    // Side by side: a window under another shows that one's pixels.
+    runCapture("xdotool windowmove " + std::to_string(first.window) + " 0 0");
+    runCapture("xdotool windowmove " + std::to_string(second.window) + " 640 0");
+    Xdo xdoFirst(first.window), xdoSecond(second.window);
+    playArcadeUntilDeath(first, xdoFirst);
+    ASSERT_FALSE(HasFatalFailure());
+    playArcadeUntilDeath(second, xdoSecond);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The first names its score and stops in the middle of its save.
+    nameTheScore(first, xdoFirst, {"shift+a", "n", "n"}, false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return vntest::readFile(trace).find("stopped by SIGSTOP") != std::string::npos; }))
+        << vntest::readFile(trace);
+    // The second names its score and saves, or waits for the first.
+    nameTheScore(second, xdoSecond, {"shift+b", "o", "b"}, false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return waitsForALock(second.gamePid) || onTableScreen(second.window); }))
+        << second.output();
+    kill(first.gamePid, SIGCONT);
+    EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
+    EXPECT_TRUE(waitFor([&] { return onTableScreen(second.window); })) << second.output();
+    EXPECT_EQ(noticePixels(first.window), 0) << first.output();
+    EXPECT_EQ(noticePixels(second.window), 0) << second.output();
+    saveScreenshot(second.window, GORLAX_SHOT_DIR "/gorlax_two_games.bmp");
+    quitFromTheArcadeMenu(first, xdoFirst);
+    quitFromTheArcadeMenu(second, xdoSecond);
+
+    const std::string saved = vntest::readFile(dir.file("cfg/highscore.dat"));
+    std::map<std::string, std::string> table = tableEntries(saved);
+    EXPECT_EQ(table.size(), 20u) << saved;
+    std::vector<std::string> named;
+    for (int row = 1; row <= 10; ++row)
+        named.push_back(table["NAME_" + std::to_string(row)]);
+    EXPECT_EQ(std::count(named.begin(), named.end(), "Ann"), 1) << saved;
+    EXPECT_EQ(std::count(named.begin(), named.end(), "Bob"), 1) << saved;
+    EXPECT_EQ(named[0], "CHAMP") << saved;
+    // Nothing of the saves is left beside the table.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("cfg"))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.find(".tmp") == std::string::npos && name.find(".lock") == std::string::npos) << name;
+    }
+}
+
+// A player who keeps the table as a link to a shared file, and the key file
+// as a link to a file not made yet: the links stay links, and the files
+// they name take what the game writes.
+TEST_F(GorlaxArcade, LinkedTableAndKeyFileStayLinksAndTheirFilesTakeTheWrites)
+{
+    dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    vntest::TempDir shared;
+    shared.write("scores.dat", championTable());
+    std::filesystem::create_symlink(shared.file("scores.dat"), dir.file("cfg/highscore.dat"));
+    std::filesystem::create_directory(dir.file("keys"));
+    std::filesystem::create_symlink("../keys/gorlax.cfg", dir.file("cfg/gorlax.cfg"));
+    {
+        GameRun game(dir.path(), dir.file("out.txt"));
+        if (!game.window)
+            FAIL() << "no gorlax window; output:\n" << game.output();
+        Xdo xdo(game.window);
+        playArcadeUntilDeath(game, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        nameTheScore(game, xdo, {"shift+l", "n", "k"});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(noticePixels(game.window), 0) << game.output();
+        quitFromTheArcadeMenu(game, xdo);
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("cfg/highscore.dat")).string(), shared.file("scores.dat"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("cfg/gorlax.cfg")).string(), "../keys/gorlax.cfg");
+    const std::string table = vntest::readFile(shared.file("scores.dat"));
+    EXPECT_NE(table.find("NAME_2=Lnk\n"), std::string::npos) << table;
+    EXPECT_EQ(tableEntries(table).size(), 20u);
+    EXPECT_NE(vntest::readFile(dir.file("keys/gorlax.cfg")).find("PLAYER0-FIRE=305\n"), std::string::npos);
+    std::vector<std::string> sharedFiles, keyFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(shared.path()))
+        sharedFiles.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("keys")))
+        keyFiles.push_back(entry.path().filename().string());
+    EXPECT_EQ(sharedFiles, std::vector<std::string>{"scores.dat"});
+    EXPECT_EQ(keyFiles, std::vector<std::string>{"gorlax.cfg"});
+}
+
 struct UnsavedCase {
     const char* what;
     const char* shot;
@@ -243,7 +498,10 @@ struct UnsavedCase {
     // and in the game's process.
     void (*prepare)(const std::string& game);
     void (*inChild)();
+    // The message, around the game's process number in the name of its
+    // temporary file.
     const char* message;
+    const char* messageEnd;
 };
 
 const uid_t nobody = 65534;
@@ -264,7 +522,7 @@ TEST_F(GorlaxArcade, ASaveThatFailsIsToldOnTheTableAndTheGamePlaysOn)
              if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
                  _exit(122);
          },
-         "Options::saveFile(): error while opening file ./cfg/highscore.dat.tmp: Permission denied\n"},
+         "Options::saveFile(): error while opening file ./cfg/highscore.dat.tmp-", ": Permission denied\n"},
         // The table is past the limit (an unknown key is kept with it), the
         // game's output and key file are not.
         {"a file-size limit", "gorlax_notsaved_ulimit.bmp", [](const std::string&) {},
@@ -272,7 +530,7 @@ TEST_F(GorlaxArcade, ASaveThatFailsIsToldOnTheTableAndTheGamePlaysOn)
              rlimit limit{16384, 16384};
              setrlimit(RLIMIT_FSIZE, &limit);
          },
-         "Options::saveFile(): error while closing file ./cfg/highscore.dat.tmp: File too large\n"},
+         "Options::saveFile(): error while closing file ./cfg/highscore.dat.tmp-", ": File too large\n"},
     };
     for (const UnsavedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,7 +568,8 @@ TEST_F(GorlaxArcade, ASaveThatFailsIsToldOnTheTableAndTheGamePlaysOn)
             << "no notice on the table screen:\n" << run.output();
         saveScreenshot(w, std::string(GORLAX_SHOT_DIR "/") + c.shot);
         EXPECT_TRUE(run.alive()) << run.output();
-        EXPECT_NE(run.output().find(c.message), std::string::npos) << run.output();
+        EXPECT_NE(run.output().find(c.message + std::to_string(run.gamePid) + c.messageEnd), std::string::npos)
+            << run.output();
         EXPECT_TRUE(vntest::readFile(table) == seeded) << "the old table changed";
         EXPECT_EQ(snapshot(), before);
 

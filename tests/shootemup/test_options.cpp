@@ -246,6 +246,13 @@ TEST(Options, SaveUnderANewNameMakesItTheFileName)
     EXPECT_EQ(op.getFileName(), dir.file("b.cfg"));
 }
 
+// The name of a save's temporary file in a process: beside the file, with
+// the process's number.
+std::string tempName(const std::string& file, pid_t pid)
+{
+    return file + ".tmp-" + std::to_string(pid);
+}
+
 TEST(Options, UnwritableFolderKeepsTheOldFile)
 {
     TempDir dir;
@@ -262,11 +269,14 @@ TEST(Options, UnwritableFolderKeepsTheOldFile)
     auto r = vntest::runInChild([&] {
         if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
             _exit(9);
-        _exit(op.saveFile("") + 10);
+        fprintf(stderr, "%d", int(getpid()));
+        const int result = op.saveFile("");
+        _exit(op.getSaveFailure() == dir.file("ro/f.cfg") + ": Permission denied" ? result + 10 : 99);
     });
     chmod(dir.file("ro").c_str(), 0755);
     EXPECT_EQ(r.exitCode, 10 - 1);
-    EXPECT_EQ(r.out, "Options::saveFile(): error while opening file " + dir.file("ro/f.cfg.tmp") + ": Permission denied\n");
+    EXPECT_EQ(r.out, "Options::saveFile(): error while opening file " + tempName(dir.file("ro/f.cfg"), std::stoi(r.err))
+                         + ": Permission denied\n");
     EXPECT_EQ(readFile(dir.file("ro/f.cfg")), "A=1\n");
 }
 
@@ -274,7 +284,8 @@ struct FailedSaveCase {
     const char* what;
     void (*breakTheDisk)(const TempDir& dir);
     int result;
-    // The file that failed, below the folder, and why.
+    // The file that failed, below the folder: the temporary file when it
+    // ends in ".tmp-", which the process's number completes.
     const char* failedFile;
     const char* reason;
 };
@@ -282,9 +293,13 @@ struct FailedSaveCase {
 TEST(Options, AFailedSaveKeepsTheOldFileAndTellsWhichFileFailedAndWhy)
 {
     const FailedSaveCase cases[] = {
+        // The file is a link into a folder that is gone.
         {"the temporary file impossible",
-         [](const TempDir& dir) { std::filesystem::create_directory(dir.file("f.cfg.tmp")); }, -1, "f.cfg.tmp",
-         "Is a directory"},
+         [](const TempDir& dir) {
+             std::filesystem::rename(dir.file("f.cfg"), dir.file("kept.cfg"));
+             std::filesystem::create_symlink("gone/f.cfg", dir.file("f.cfg"));
+         },
+         -1, "gone/f.cfg.tmp-", "No such file or directory"},
         // A file-size limit makes the write fail half way, as a full disk would.
         {"write past the size limit",
          [](const TempDir&) {
@@ -292,8 +307,8 @@ TEST(Options, AFailedSaveKeepsTheOldFileAndTellsWhichFileFailedAndWhy)
              rlimit limit{4096, 4096};
              setrlimit(RLIMIT_FSIZE, &limit);
          },
-         -2, "f.cfg.tmp", "File too large"},
-        {"failing flush", [](const TempDir&) { diskcalls::failFsync = true; }, -2, "f.cfg.tmp",
+         -2, "f.cfg.tmp-", "File too large"},
+        {"failing flush", [](const TempDir&) { diskcalls::failFsync = true; }, -2, "f.cfg.tmp-",
          "Input/output error"},
         // The new file is whole but cannot take the name.
         {"the name taken by a folder",
@@ -304,24 +319,30 @@ TEST(Options, AFailedSaveKeepsTheOldFileAndTellsWhichFileFailedAndWhy)
          -2, "f.cfg", "Is a directory"},
     };
     for (const FailedSaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         dir.write("f.cfg", "OLD=1\n");
         auto r = vntest::runInChild([&] {
             Options op(dir.file("f.cfg"));
             op.setString(std::string(100000, 'x'), "BIG");
             c.breakTheDisk(dir);
+            fprintf(stderr, "%d", int(getpid()));
             const int result = op.saveFile("");
-            const std::string expected = dir.file(c.failedFile) + ": " + c.reason;
-            _exit(op.getSaveFailure() == expected ? result + 10 : 99);
+            _exit(op.getSaveFailure() == dir.file("f.cfg") + ": " + c.reason ? result + 10 : 99);
         });
-        EXPECT_EQ(r.exitCode, 10 + c.result) << c.what;
+        EXPECT_EQ(r.exitCode, 10 + c.result);
+        std::string failed = dir.file(c.failedFile);
+        if (failed.size() > 5 && failed.compare(failed.size() - 5, 5, ".tmp-") == 0)
+            failed += r.err;
         EXPECT_EQ(r.out, std::string("Options::saveFile(): error while ") + (c.result == -1 ? "opening" : "closing")
-                             + " file " + dir.file(c.failedFile) + ": " + c.reason + "\n")
-            << c.what;
-        if (std::filesystem::is_regular_file(dir.file("f.cfg"))) {
-            EXPECT_EQ(readFile(dir.file("f.cfg")), "OLD=1\n") << c.what;
-        }
-        EXPECT_FALSE(std::filesystem::is_regular_file(dir.file("f.cfg.tmp"))) << c.what;
+                             + " file " + failed + ": " + c.reason + "\n");
+        for (const char* name : {"f.cfg", "kept.cfg"})
+            if (std::filesystem::is_regular_file(dir.file(name))) {
+                EXPECT_EQ(readFile(dir.file(name)), "OLD=1\n");
+            }
+        // Nothing of the save is left.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
     }
 }
 
@@ -330,14 +351,127 @@ TEST(Options, ASaveThatWorksClearsTheLastFailure)
     TempDir dir;
     dir.write("f.cfg", "A=1\n");
     Options op(dir.file("f.cfg"));
-    std::filesystem::create_directory(dir.file("f.cfg.tmp"));
+    std::filesystem::remove(dir.file("f.cfg"));
+    std::filesystem::create_directories(dir.file("f.cfg/inside"));
     testing::internal::CaptureStdout();
-    EXPECT_EQ(op.saveFile(""), -1);
+    EXPECT_EQ(op.saveFile(""), -2);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(op.getSaveFailure(), dir.file("f.cfg.tmp") + ": Is a directory");
-    std::filesystem::remove(dir.file("f.cfg.tmp"));
+    EXPECT_EQ(op.getSaveFailure(), dir.file("f.cfg") + ": Is a directory");
+    std::filesystem::remove_all(dir.file("f.cfg"));
     EXPECT_EQ(op.saveFile(""), 0);
     EXPECT_EQ(op.getSaveFailure(), "");
+}
+
+TEST(Options, TheTemporaryNameIsTheProcesssOwnAndFreeOnes)
+{
+    // A name left by an earlier process of the same number is passed over,
+    // and stays.
+    TempDir dir;
+    const std::string taken = tempName(dir.file("f.cfg"), getpid());
+    dir.write("f.cfg.tmp-" + std::to_string(getpid()), "left over\n");
+    std::filesystem::create_directory(taken + "-1");
+    Options op(dir.file("f.cfg"));
+    op.setString("new", "A");
+    diskcalls::log.clear();
+    EXPECT_EQ(op.saveFile(""), 0);
+    const std::string second = "f.cfg.tmp-" + std::to_string(getpid()) + "-2";
+    EXPECT_EQ(diskcalls::log, (std::vector<std::string>{"fsync " + second + " 6", "rename " + second + " f.cfg"}));
+    EXPECT_EQ(readFile(dir.file("f.cfg")), "A=new\n");
+    EXPECT_EQ(readFile(taken), "left over\n");
+    EXPECT_TRUE(std::filesystem::is_directory(taken + "-1"));
+}
+
+TEST(Options, ASavedFileKeepsItsPermissions)
+{
+    TempDir dir;
+    dir.write("f.cfg", "A=1\n");
+    for (mode_t mode : {0640, 0664, 0600}) {
+        chmod(dir.file("f.cfg").c_str(), mode);
+        Options op(dir.file("f.cfg"));
+        op.setInt(int(mode), "A");
+        EXPECT_EQ(op.saveFile(""), 0);
+        struct stat st {};
+        stat(dir.file("f.cfg").c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+    }
+}
+
+struct LinkCase {
+    const char* what;
+    // The links, each "name -> target", made in order below the folder.
+    std::vector<std::pair<const char*, std::string>> links;
+    // The file they name, below the folder; it exists when "OLD=1".
+    const char* file;
+    bool fileThere;
+};
+
+TEST(Options, ASaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    TempDir dir;
+    const LinkCase cases[] = {
+        {"a link into another folder", {{"cfg/f.cfg", "../shared/table.dat"}}, "shared/table.dat", true},
+        {"an absolute link", {{"cfg/f.cfg", dir.file("shared/table.dat")}}, "shared/table.dat", true},
+        {"a link to a link", {{"cfg/f.cfg", "g.cfg"}, {"cfg/g.cfg", "../shared/table.dat"}}, "shared/table.dat", true},
+        {"a dangling link", {{"cfg/f.cfg", "../shared/new.dat"}}, "shared/new.dat", false},
+        {"a link through a linked folder", {{"cfg/f.cfg", "../linked/table.dat"}, {"linked", "shared"}},
+         "shared/table.dat", true},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.file("cfg"));
+        std::filesystem::remove_all(dir.file("shared"));
+        std::filesystem::remove(dir.file("linked"));
+        std::filesystem::create_directories(dir.file("cfg"));
+        std::filesystem::create_directories(dir.file("shared"));
+        if (c.fileThere)
+            dir.write(c.file, "OLD=1\n");
+        for (const auto& link : c.links)
+            std::filesystem::create_symlink(link.second, dir.file(link.first));
+        testing::internal::CaptureStdout();
+        Options op(dir.file("cfg/f.cfg"));
+        op.setString("new", "A");
+        diskcalls::log.clear();
+        EXPECT_EQ(op.saveFile(""), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.fileThere ? "" : "Options: Error while opening " + dir.file("cfg/f.cfg") + "\n");
+        for (const auto& link : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(dir.file(link.first))) << link.first;
+            EXPECT_EQ(std::filesystem::read_symlink(dir.file(link.first)).string(), link.second);
+        }
+        EXPECT_EQ(readFile(dir.file(c.file)), c.fileThere ? "A=new\nOLD=1\n" : "A=new\n");
+        // Written beside the file the links name.
+        const std::string name = std::filesystem::path(c.file).filename().string();
+        const std::string temp = name + ".tmp-" + std::to_string(getpid());
+        std::vector<std::string> renames;
+        for (const std::string& call : diskcalls::log)
+            if (call.rfind("rename ", 0) == 0)
+                renames.push_back(call);
+        EXPECT_EQ(renames, (std::vector<std::string>{"rename " + temp + " " + name}));
+        std::vector<std::string> shared;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("shared")))
+            shared.push_back(entry.path().filename().string());
+        EXPECT_EQ(shared, std::vector<std::string>{name});
+    }
+}
+
+TEST(Options, LinksInACircleAreNotSavedThrough)
+{
+    TempDir dir;
+    std::filesystem::create_symlink("g.cfg", dir.file("f.cfg"));
+    std::filesystem::create_symlink("f.cfg", dir.file("g.cfg"));
+    auto r = vntest::runInChild([&] {
+        Options op(dir.file("f.cfg"));
+        op.setString("new", "A");
+        const int result = op.saveFile("");
+        _exit(op.getSaveFailure() == dir.file("f.cfg") + ": Too many levels of symbolic links" ? result + 10 : 99);
+    });
+    EXPECT_EQ(r.exitCode, 10 - 1);
+    EXPECT_NE(r.out.find("Options::saveFile(): error while opening file " + dir.file("f.cfg")
+                         + ": Too many levels of symbolic links\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("f.cfg")), "g.cfg");
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("g.cfg")), "f.cfg");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
 }
 
 struct UnreadCase {
@@ -372,7 +506,8 @@ TEST(Options, SaveIsOnTheDiskBeforeItTakesTheName)
     op.setString("new", "A");
     diskcalls::log.clear();
     EXPECT_EQ(op.saveFile(""), 0);
-    const std::vector<std::string> expected = {"fsync f.cfg.tmp 12", "rename f.cfg.tmp f.cfg"};
+    const std::string temp = "f.cfg.tmp-" + std::to_string(getpid());
+    const std::vector<std::string> expected = {"fsync " + temp + " 12", "rename " + temp + " f.cfg"};
     EXPECT_EQ(diskcalls::log, expected);
     EXPECT_EQ(readFile(dir.file("f.cfg")), "A=new\nOLD=1\n");
 }

@@ -27,6 +27,7 @@
 #include "screenscript.h"
 #include "scriptedgame.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -109,6 +110,19 @@ std::vector<Row> withRow(int row, Row entry)
     rows.insert(rows.begin() + (row - 1), entry);
     rows.pop_back();
     return rows;
+}
+
+// What a save leaves in cfg/ besides the files it saves: temporary files and
+// lock files, one name a line.
+std::string filesLeftBy(const vntest::TempDir& folder)
+{
+    std::string left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.file("cfg"))) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp") != std::string::npos || name.find(".lock") != std::string::npos)
+            left += name + "\n";
+    }
+    return left;
 }
 
 using ScreensTest = ScriptedGameTest;
@@ -479,16 +493,19 @@ TEST_F(ScreensTest, DamagedTableIsShownAndExtendedWithoutACrash)
     for (int row = 1; row <= 10; ++row)
         EXPECT_EQ(menu->rowText(row), expected[row - 1]) << "row " << row;
     menu->draw();
-    // A score enters the damaged table: POINTS_10 is missing, and the first
-    // row with at most 500 points is row 1.
+    // A score enters the damaged table: it has fewer than ten rows whose
+    // points read, and the first of them with at most 500 points is row 1.
+    // The rows whose points do not read are left out, not given points they
+    // never had: the file is kept aside first.
     push(typed("neo"));
     push({keyEvent(SDLK_RETURN, true)});
     menu->insertHighscore(500);
-    // Missing values move down as an empty name and 0 points.
     EXPECT_EQ(menu->rowText(1), "1. neo: 500");
     EXPECT_EQ(menu->rowText(2), "2. : 12");
-    EXPECT_EQ(menu->rowText(4), "4. " + hugeName + ": 0");
-    EXPECT_EQ(menu->rowText(6), "6. abc=def: 0");
+    EXPECT_EQ(menu->rowText(3), "3. : -7");
+    EXPECT_EQ(menu->rowText(10), "10. : -7");
+    EXPECT_EQ(file("cfg/highscore.dat"), "NAME_1=neo\nNAME_2=\nNAME_3=\nPOINTS_1=500\nPOINTS_2=12x\nPOINTS_3=-7\n");
+    EXPECT_NE(file("cfg/highscore.dat.damaged").find(hugeName), std::string::npos);
     menu->draw();
 }
 
@@ -581,13 +598,16 @@ TEST_F(ScreensTest, ABrokenLaterLineKeepsEveryRowThatReadsAndTheFileAside)
 {
     const BrokenLineCase cases[] = {
         // A missing value shows that of the row above.
+        // A row whose points do not read is left out when the table is
+        // saved, never written with points it did not have.
         {"a row's points", "POINTS_5=5000", "POINTS_5 5000",
          {"1. ACE: 9000", "4. DOT: 6000", "5. EVE: 6000", "6. FAY: 4000", "10. JO: 500"},
-         {"1. ACE: 9000", "3. neo: 7500", "4. CID: 7000", "5. DOT: 6000", "6. EVE: 0", "7. FAY: 4000",
-          "10. IDA: 1000"}},
+         {"1. ACE: 9000", "3. neo: 7500", "4. CID: 7000", "5. DOT: 6000", "6. FAY: 4000", "7. GUS: 3000",
+          "10. JO: 500"}},
+        // A row whose name does not read keeps its points, with no name.
         {"a row's name", "NAME_2=BEA", "NAME_2:BEA",
          {"1. ACE: 9000", "2. ACE: 8000", "3. CID: 7000"},
-         {"1. ACE: 9000", "2. ACE: 8000", "3. neo: 7500", "4. CID: 7000", "10. IDA: 1000"}},
+         {"1. ACE: 9000", "2. : 8000", "3. neo: 7500", "4. CID: 7000", "10. IDA: 1000"}},
         {"binary junk in place of a row", "NAME_9=IDA", std::string("\x01\xfe\x80", 3),
          {"8. HAL: 2000", "9. HAL: 1000", "10. JO: 500"},
          {"3. neo: 7500", "9. HAL: 2000", "10. : 1000"}},
@@ -756,7 +776,7 @@ TEST_F(ScreensTest, ADamagedFileThatCannotBeSetAsideIsLeftAlone)
               std::string::npos)
         << out;
     EXPECT_TRUE(file("cfg/highscore.dat") == junk);
-    EXPECT_FALSE(std::filesystem::exists(folder.dir().file("cfg/highscore.dat.tmp")));
+    EXPECT_EQ(filesLeftBy(folder.dir()), "");
     // The run plays on with a new table in memory, and the table screen
     // says the score is not saved.
     EXPECT_EQ(controller->getArcadeMenu()->rowText(1), "1. neo: 5000");
@@ -783,6 +803,155 @@ TEST_F(ScreensTest, UnknownKeysOfATableAreKeptOnceAcrossSaves)
     EXPECT_FALSE(std::filesystem::exists(folder.dir().file("cfg/highscore.dat.damaged")));
 }
 
+// A player's table whose fifth row lost its points: four rows of 1000,
+// FIVE (900), four of 500 and one of 0.
+const std::vector<Row> fifthRowRows = {
+    {"ONE", 1000}, {"TWO", 1000}, {"THREE", 1000}, {"FOUR", 1000}, {"FIVE", 900},
+    {"SIX", 500},  {"SEVEN", 500}, {"EIGHT", 500}, {"NINE", 500},  {"TEN", 0},
+};
+
+struct UnreadPointsCase {
+    const char* what;
+    const char* broken; // in place of the line "POINTS_5=900"
+    int points;
+    int newRow; // among the rows that read
+    const char* damage;
+};
+
+TEST_F(ScreensTest, ARowWhosePointsDoNotReadIsLeftOutNeverGivenPoints)
+{
+    const UnreadPointsCase cases[] = {
+        {"a points line without its equals sign", "POINTS_5 900", 12, 9, "has lines that cannot be read"},
+        {"points that are no number", "POINTS_5=nine hundred", 12, 9, "has rows whose points cannot be read"},
+        {"no points", "", 12, 9, "has rows whose points cannot be read"},
+        {"a score above the row", "POINTS_5 900", 950, 5, "has lines that cannot be read"},
+    };
+    const std::string damaged = folder.dir().file("cfg/highscore.dat.damaged");
+    for (const UnreadPointsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string original = withLine(fifthRowRows, "POINTS_5=900", c.broken);
+        write("cfg/highscore.dat", original);
+        start();
+        ArcadeMenu* menu = controller->getArcadeMenu();
+        push(typed("neo"));
+        push({keyEvent(SDLK_RETURN, true)});
+        testing::internal::CaptureStdout();
+        menu->insertHighscore(c.points);
+        const std::string out = testing::internal::GetCapturedStdout();
+        // Every row whose points read keeps its place in the order and its
+        // points; FIVE is not written with points it never had.
+        std::vector<Row> rows = fifthRowRows;
+        rows.erase(rows.begin() + 4);
+        rows.insert(rows.begin() + (c.newRow - 1), Row{"neo", c.points});
+        EXPECT_EQ(file("cfg/highscore.dat"), tableFile(rows));
+        EXPECT_EQ(menu->rowText(c.newRow), std::to_string(c.newRow) + ". neo: " + std::to_string(c.points));
+        // It stays in the file kept aside.
+        EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat " + std::string(c.damage)
+                           + ": it is kept as ./cfg/highscore.dat.damaged before the table is saved.\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_TRUE(vntest::readFile(damaged) == original);
+        EXPECT_EQ(menu->getScoreNotSaved(), "");
+        delete controller;
+        controller = nullptr;
+        std::filesystem::remove(damaged);
+    }
+}
+
+TEST_F(ScreensTest, AScoreEntersTheTableAsItIsOnTheDiskWhenSaved)
+{
+    write("cfg/highscore.dat", tableFile(defaultRows));
+    start();
+    ArcadeMenu* menu = controller->getArcadeMenu();
+    // Another game in the same folder saves a score after this one read the
+    // table, and another while this one's player types the name.
+    const std::vector<Row> other = withRow(1, {"other", 9000});
+    write("cfg/highscore.dat", tableFile(other));
+    std::vector<Row> third = other;
+    third.insert(third.begin() + 2, Row{"third", 1200});
+    third.pop_back();
+    push(typed("neo"));
+    atNextDelay = [&] {
+        EXPECT_EQ(menu->rowText(1), "1. other: 9000") << "the name is asked for on the table as it was read";
+        EXPECT_EQ(menu->rowText(3), "3. ? ? ? ?: 1000");
+        write("cfg/highscore.dat", tableFile(third));
+    };
+    batches.push_back({keyEvent(SDLK_RETURN, true)});
+    menu->insertHighscore(1000);
+    std::vector<Row> saved = third;
+    saved.insert(saved.begin() + 3, Row{"neo", 1000});
+    saved.pop_back();
+    EXPECT_EQ(file("cfg/highscore.dat"), tableFile(saved));
+    EXPECT_EQ(menu->rowText(4), "4. neo: 1000");
+    EXPECT_EQ(menu->getScoreNotSaved(), "");
+    EXPECT_EQ(filesLeftBy(folder.dir()), "");
+}
+
+struct LinkedTableCase {
+    const char* what;
+    const char* contents; // of the file the link names; null: none
+    // The folder the link leads to afterwards, one name a line (sorted).
+    std::string sharedAtStart, sharedAfterTheScore;
+};
+
+TEST_F(ScreensTest, ATableThatIsALinkStaysOneAndTheFileItNamesTakesTheScores)
+{
+    const std::string broken = withLine(playerRows, "POINTS_5=5000", "POINTS_5 5000");
+    const LinkedTableCase cases[] = {
+        {"a link to a shared table", "", "table.dat\n", "table.dat\n"},
+        {"a link to no file yet", nullptr, "table.dat\n", "table.dat\n"},
+        {"a link to a damaged table", "junk\n", "table.dat\ntable.dat.damaged\n", "table.dat\ntable.dat.damaged\n"},
+        {"a link to a table with a broken line", broken.c_str(), "table.dat\n", "table.dat\ntable.dat.damaged\n"},
+    };
+    const std::string shared = folder.dir().file("shared");
+    const auto listed = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(shared))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const std::string& name : names)
+            text += name + "\n";
+        return text;
+    };
+    for (const LinkedTableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(shared);
+        std::filesystem::create_directory(shared);
+        std::filesystem::remove(folder.dir().file("cfg/highscore.dat"));
+        if (c.contents)
+            folder.dir().write("shared/table.dat", std::string(c.contents).empty() ? tableFile(defaultRows) : c.contents);
+        std::filesystem::create_symlink("../shared/table.dat", folder.dir().file("cfg/highscore.dat"));
+        testing::internal::CaptureStdout();
+        start();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(listed(), c.sharedAtStart) << out;
+        if (c.contents && std::string(c.contents) == "junk\n") {
+            EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat holds no scores: it is kept as "
+                               "./cfg/../shared/table.dat.damaged and a new table is started.\n"),
+                      std::string::npos)
+                << out;
+            EXPECT_EQ(vntest::readFile(shared + "/table.dat.damaged"), "junk\n");
+        }
+        push(typed("neo"));
+        push({keyEvent(SDLK_RETURN, true)});
+        controller->getArcadeMenu()->insertHighscore(9999);
+        EXPECT_EQ(controller->getArcadeMenu()->getScoreNotSaved(), "");
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.dir().file("cfg/highscore.dat")));
+        EXPECT_EQ(std::filesystem::read_symlink(folder.dir().file("cfg/highscore.dat")), "../shared/table.dat");
+        const std::string table = vntest::readFile(shared + "/table.dat");
+        EXPECT_NE(table.find("NAME_1=neo\n"), std::string::npos) << table;
+        EXPECT_NE(table.find("POINTS_1=9999\n"), std::string::npos) << table;
+        EXPECT_EQ(listed(), c.sharedAfterTheScore);
+        if (c.contents == broken.c_str()) {
+            EXPECT_TRUE(vntest::readFile(shared + "/table.dat.damaged") == broken);
+        }
+        EXPECT_EQ(filesLeftBy(folder.dir()), "");
+        delete controller;
+        controller = nullptr;
+    }
+}
+
 struct FailedSaveCase {
     const char* what;
     void (*breakTheDisk)(const vntest::TempDir& folder);
@@ -793,11 +962,9 @@ struct FailedSaveCase {
 TEST_F(ScreensTest, AFailedSaveKeepsTheOldTableAndTheTableScreenSaysSo)
 {
     const FailedSaveCase cases[] = {
-        // The temporary file cannot be created where a folder of its name lies.
-        {"the temporary file impossible",
-         [](const vntest::TempDir& f) { std::filesystem::create_directory(f.file("cfg/highscore.dat.tmp")); },
-         [](const vntest::TempDir& f) { std::filesystem::remove(f.file("cfg/highscore.dat.tmp")); },
-         "./cfg/highscore.dat.tmp: Is a directory"},
+        // The new table is on the disk but cannot take the table's name.
+        {"the new table cannot take the name", [](const vntest::TempDir&) { renames::fail = true; },
+         [](const vntest::TempDir&) { renames::fail = false; }, "./cfg/highscore.dat: Permission denied"},
         // Half the table fits under the limit; the game ignores the signal
         // the limit sends (the test does the same here).
         {"a file-size limit",
@@ -815,7 +982,7 @@ TEST_F(ScreensTest, AFailedSaveKeepsTheOldTableAndTheTableScreenSaysSo)
              setrlimit(RLIMIT_FSIZE, &limit);
              signal(SIGXFSZ, SIG_DFL);
          },
-         "./cfg/highscore.dat.tmp: File too large"},
+         "./cfg/highscore.dat: File too large"},
     };
     for (const FailedSaveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -831,13 +998,14 @@ TEST_F(ScreensTest, AFailedSaveKeepsTheOldTableAndTheTableScreenSaysSo)
         c.mendTheDisk(folder.dir());
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(file("cfg/highscore.dat") == seeded);
-        EXPECT_FALSE(std::filesystem::is_regular_file(folder.dir().file("cfg/highscore.dat.tmp")));
+        EXPECT_EQ(filesLeftBy(folder.dir()), "");
         // The table in memory has the new row all the same, and the screen
         // says it is not on the disk.
         EXPECT_EQ(menu->rowText(1), "1. neo: 5000");
         EXPECT_EQ(menu->getScoreNotSaved(), c.failure);
         EXPECT_NE(out.find("Options::saveFile(): error while "), std::string::npos) << out;
-        EXPECT_NE(out.find(std::string(c.failure) + "\n"), std::string::npos) << out;
+        const std::string reason = std::string(c.failure).substr(std::string(c.failure).find(':'));
+        EXPECT_NE(out.find(reason + "\n"), std::string::npos) << out;
 
         // The next save that works puts both scores on the disk and ends
         // the notice.
@@ -921,7 +1089,7 @@ TEST_F(ScreensTest, ArcadeGameFromTheMainMenuToANamedScore)
     controller->run();
     EXPECT_EQ(controller->getGameState(), GS_QUIT);
     EXPECT_EQ(file("cfg/highscore.dat"), tableFile(withRow(2, {"ace", 1234})));
-    EXPECT_FALSE(std::filesystem::exists(folder.dir().file("cfg/highscore.dat.tmp")));
+    EXPECT_EQ(filesLeftBy(folder.dir()), "");
 }
 
 TEST_F(ScreensTest, LeavingTheProgramDoesNotRewriteTheTable)

@@ -84,10 +84,12 @@ bool waitFor(Pred pred, int timeoutMs = 10000)
 
 // One run of the game in a folder, stdout and stderr into a file.
 // inChild runs in the game's process just before the game starts, with the
-// output already open: to lower its limits or change its user.
+// output already open: to lower its limits or change its user. A wrapper
+// (strace and its options) runs the game as its child.
 class GameRun {
 public:
-    GameRun(const std::string& folder, const std::string& outFile, const std::function<void()>& inChild = {})
+    GameRun(const std::string& folder, const std::string& outFile, const std::function<void()>& inChild = {},
+            const std::vector<std::string>& wrapper = {})
         : out(outFile)
     {
         pid = fork();
@@ -101,11 +103,22 @@ public:
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             if (inChild)
                 inChild();
-            execl(GORLAX_BINARY, "gorlax", static_cast<char*>(nullptr));
+            std::vector<char*> argv;
+            for (const std::string& w : wrapper)
+                argv.push_back(const_cast<char*>(w.c_str()));
+            argv.push_back(const_cast<char*>(GORLAX_BINARY));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
             _exit(121);
         }
+        gamePid = pid;
+        // The window names the process that made it: with another game on
+        // the display, this one's is found.
         for (int i = 0; i < 200 && !window && alive(); ++i) {
-            const std::string found = runCapture("xdotool search --name '^Gorlax$' 2>/dev/null");
+            if (!wrapper.empty() && gamePid == pid)
+                gamePid = childOf(pid);
+            const std::string found =
+                runCapture("xdotool search --all --pid " + std::to_string(gamePid) + " --name '^Gorlax$' 2>/dev/null");
             if (!found.empty())
                 window = std::stoul(found);
             else
@@ -115,6 +128,9 @@ public:
     ~GameRun()
     {
         if (alive()) {
+            // A game the wrapper stopped would stay behind it, stopped.
+            if (gamePid != pid)
+                kill(gamePid, SIGKILL);
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
@@ -142,10 +158,20 @@ public:
     }
 
     pid_t pid = -1;
+    // The game's process: pid, or the wrapper's child.
+    pid_t gamePid = -1;
     unsigned long window = 0;
     int status = 0;
 
 private:
+    // The first child of a process; the process itself while it has none.
+    static pid_t childOf(pid_t parent)
+    {
+        const std::string list = vntest::readFile("/proc/" + std::to_string(parent) + "/task/"
+                                                  + std::to_string(parent) + "/children");
+        return list.empty() ? parent : pid_t(std::stol(list));
+    }
+
     std::string out;
     bool reaped = false;
 };
