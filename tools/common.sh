@@ -23,3 +23,15 @@ vn_demo_env() {
     export VN_DEMO_HOME="$demo/home" VN_DEMO_ROOT="$demo/root" HOME="$demo/home"
     export PATH="$demo/home/bin:$PATH"
 }
+
+# The graphical programs answer help, version and about options on the
+# terminal before they reach a display: those need neither X nor xvfb-run.
+vn_answers_without_display() {
+    local arg
+    for arg in "$@"; do
+        case "$arg" in
+        -h | --help | --help-all | -v | --version | --author | --license) return 0 ;;
+        esac
+    done
+    return 1
+}

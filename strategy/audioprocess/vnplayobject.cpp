@@ -53,6 +53,8 @@ void VnPlayObject::play()
         return;
     mChannel = Mix_PlayChannel(-1, mChunk, 0);
     played = true;
+    if (mChannel >= 0 && parent && parent->audio())
+        parent->audio()->notePlayed();
 }
 
 void VnPlayObject::playFromBeginning()

@@ -29,6 +29,7 @@ public:
     bool mDeviceOpen = false;
     bool mMusicOn = true;
     bool mSoundOn = true;
+    bool mPlayed = false;
     QRandomGenerator mRandom{QRandomGenerator::global()->generate()};
 };
 
@@ -104,12 +105,18 @@ bool VornaAudio::soundsPlaying() const
     return d->mDeviceOpen && Mix_Playing(-1) > 0;
 }
 
+void VornaAudio::notePlayed()
+{
+    d->mPlayed = true;
+}
+
 void VornaAudio::waitForDevice() const
 {
     int frequency = 0;
     int channels = 0;
     Uint16 format = 0;
-    if (!d->mDeviceOpen || !Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0)
+    // A device that only ever played silence has nothing left to be heard.
+    if (!d->mDeviceOpen || !d->mPlayed || !Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0)
         return;
     // Two buffers of kBufferFrames: the one being played and the one queued.
     SDL_Delay(Uint32(2 * kBufferFrames * 1000 / frequency + 1));

@@ -24,7 +24,10 @@ public:
 
     // Some sound is still playing on the device's channels.
     bool soundsPlaying() const;
-    // Sleeps as long as the device may take to play what was mixed last.
+    // Something was started on the device: a sound or a music piece.
+    void notePlayed();
+    // Sleeps as long as the device may take to play what was mixed last,
+    // when anything was ever started on it.
     void waitForDevice() const;
 
     void addSounds(const QString& species);

@@ -88,6 +88,8 @@ void VornaMusic::playMusic()
         Mix_PlayMusic(d->mMusic, 0);
         d->mStarted = true;
     }
+    if (d->mParent)
+        d->mParent->notePlayed();
     startTicker();
 }
 

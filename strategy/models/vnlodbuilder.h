@@ -106,7 +106,9 @@ private:
     T* data() { return mCapacity > InlineCount ? mExternal : mInline; }
     void grow(unsigned int capacity)
     {
-        T* d = new T[capacity];
+        // Zeroed, as the inline room is: searches read whole groups of four,
+        // past the last item, and nothing they read may be left unset.
+        T* d = new T[capacity]();
         const T* old = data();
         for (unsigned int i = 0; i < mSize; i++)
             d[i] = old[i];
@@ -119,7 +121,7 @@ private:
     unsigned int mSize = 0;
     unsigned int mCapacity = InlineCount;
     union {
-        T mInline[InlineCount];
+        T mInline[InlineCount] = {};
         T* mExternal;
     };
 };

@@ -578,7 +578,7 @@ TEST_F(ScreensTest, AFileWhoseTableIsLostIsSetAsideAndANewTableStarted)
         if (c.damage) {
             EXPECT_TRUE(vntest::readFile(damaged) == c.contents) << c.what;
         }
-        // The Part's default rows fill what lacks a first row.
+        // The default rows fill what lacks a first row.
         EXPECT_EQ(file("cfg/highscore.dat"), tableFile(defaultRows)) << c.what;
         EXPECT_EQ(controller->getArcadeMenu()->rowText(10), "10. WE WIN: 200") << c.what;
         delete controller;

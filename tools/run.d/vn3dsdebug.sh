@@ -6,7 +6,7 @@ vn_run() {
     local program="$VN_BUILD_DIR/strategy/modeldebug/vn3dsdebug"
     export XDG_DATA_DIRS="$VN_BUILD_DIR/data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
     export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
-    if [[ -z "${DISPLAY:-}" ]]; then
+    if [[ -z "${DISPLAY:-}" ]] && ! vn_answers_without_display "$@"; then
         if command -v xvfb-run >/dev/null; then
             echo "DISPLAY is not set: starting vn3dsdebug on a virtual X server (xvfb-run)." >&2
             exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"

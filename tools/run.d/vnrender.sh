@@ -12,11 +12,12 @@ vn_run() {
     local chosen=0 arg
     for arg in "$@"; do
         case "$arg" in
-        --species* | --unit* | --object* | -[suio] | --help | -h | --version | -v) chosen=1 ;;
+        --species* | --unit* | --object* | -[suio]) chosen=1 ;;
         esac
     done
+    vn_answers_without_display "$@" && chosen=1
     [[ $chosen -eq 0 ]] && set -- --species Human --unit Tank "$@"
-    if [[ -z "${DISPLAY:-}" ]]; then
+    if [[ -z "${DISPLAY:-}" ]] && ! vn_answers_without_display "$@"; then
         if command -v xvfb-run >/dev/null; then
             echo "DISPLAY is not set: starting vnrender on a virtual X server (xvfb-run)." >&2
             exec xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" "$program" "$@"

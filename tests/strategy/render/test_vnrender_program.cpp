@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -116,6 +117,51 @@ TEST(VnRenderProgram, HelpAndVersionNeedNoDisplay)
     }
 }
 
+// The run command's start-up for a graphical program, on a text console
+// that has no xvfb-run either: what the program answers without a display
+// is printed, with status 0.
+TEST(VnRenderProgram, TheRunCommandPrintsHelpWithoutADisplayOrXvfbRun)
+{
+    vntest::TempDir home;
+    // Every command of the system's PATH but xvfb-run.
+    const std::string bin = home.file("bin");
+    std::filesystem::create_directory(bin);
+    for (const char* folder : {"/usr/bin", "/bin"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "xvfb-run" && !std::filesystem::exists(bin + "/" + name))
+                std::filesystem::create_symlink(entry.path(), bin + "/" + name);
+        }
+    }
+    const struct {
+        const char* script;
+        const char* option;
+        const char* text;
+    } cases[] = {
+        {"vnrender", "--help", "-s, --species <identifier>"},
+        {"vnrender", "--version", "vnrender 0.9.1"},
+        {"vnrender", "--help-all", "-s, --species <identifier>"},
+        {"vn3dsdebug", "--help", "--version"},
+        {"vn3dsdebug", "-v", "vn3dsdebug 0.10"},
+    };
+    std::vector<std::string> env = programEnv(home);
+    env.push_back("PATH=" + bin);
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.script) + " " + c.option;
+        const std::string command = std::string("source \"$VN_SOURCE_DIR/tools/common.sh\" && source "
+                                                "\"$VN_SOURCE_DIR/tools/run.d/") +
+                                    c.script + ".sh\" && vn_run " + c.option;
+        const vntest::ChildResult r =
+            vntest::runProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "/bin/bash", "-c", command},
+                               env);
+        EXPECT_TRUE(r.exited) << label << "\n" << r.err;
+        EXPECT_EQ(r.exitCode, 0) << label << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << label << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err.find("xvfb-run"), std::string::npos) << label << "\n" << r.err;
+    }
+}
+
 using vntest::xdotool;
 
 // The window stands at the screen's corner: no window manager places it.
@@ -169,7 +215,9 @@ void startProgram(QProcess& program, const vntest::TempDir& home, const QString&
         program.setProcessEnvironment(env);
         program.start(QStringLiteral("bash"),
                       {QStringLiteral("-c"),
-                       QStringLiteral("source \"$VN_SOURCE_DIR/tools/run.d/vnrender.sh\" && vn_run ") + arguments});
+                       QStringLiteral("source \"$VN_SOURCE_DIR/tools/common.sh\" && "
+                                      "source \"$VN_SOURCE_DIR/tools/run.d/vnrender.sh\" && vn_run ") +
+                           arguments});
     } else {
         env.insert(QStringLiteral("XDG_DATA_DIRS"),
                    QString::fromStdString(firstData) + QLatin1Char(':') + env.value(QStringLiteral("XDG_DATA_DIRS")));
