@@ -36,6 +36,14 @@ void TempDir::write(const std::string& name, const std::string& contents) const
     f << contents;
 }
 
+std::string copyProgram(const std::string& program, const std::string& folder)
+{
+    const std::string copy = folder + "/" + fs::path(program).filename().string();
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms(0755), fs::perm_options::replace);
+    return copy;
+}
+
 struct XdgSandbox::Saved {
     std::map<std::string, std::optional<std::string>> values;
 };

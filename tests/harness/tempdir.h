@@ -42,6 +42,13 @@ private:
     Saved* mSaved;
 };
 
+// Copies a program of the build into a folder of a test, readable and
+// runnable by everyone, and gives its path there: a test that runs it as
+// another user hands that user the copy, since the build may lie in a folder
+// only its owner can enter (a clone in /root). The build's programs load no
+// library of the build tree, so the copy runs alone.
+std::string copyProgram(const std::string& program, const std::string& folder);
+
 // Reads a whole file; empty when it cannot be read.
 std::string readFile(const std::string& path);
 

@@ -549,7 +549,9 @@ TEST_F(GorlaxArcade, ASaveThatFailsIsToldOnTheTableAndTheGamePlaysOn)
         c.prepare(game);
         const std::string before = snapshot();
 
-        GameRun run(game, folder.file("out.txt"), c.inChild);
+        // "nobody" runs a copy of the game: the build may lie where only
+        // its owner may enter.
+        GameRun run(game, folder.file("out.txt"), c.inChild, {}, vntest::copyProgram(GORLAX_BINARY, folder.path()));
         if (!run.window)
             FAIL() << "no gorlax window; output:\n" << run.output();
         const unsigned long w = run.window;

@@ -85,11 +85,12 @@ bool waitFor(Pred pred, int timeoutMs = 10000)
 // One run of the game in a folder, stdout and stderr into a file.
 // inChild runs in the game's process just before the game starts, with the
 // output already open: to lower its limits or change its user. A wrapper
-// (strace and its options) runs the game as its child.
+// (strace and its options) runs the game as its child. program: the game's
+// binary, the build's own unless another user needs a copy of it.
 class GameRun {
 public:
     GameRun(const std::string& folder, const std::string& outFile, const std::function<void()>& inChild = {},
-            const std::vector<std::string>& wrapper = {})
+            const std::vector<std::string>& wrapper = {}, const std::string& program = GORLAX_BINARY)
         : out(outFile)
     {
         pid = fork();
@@ -106,7 +107,7 @@ public:
             std::vector<char*> argv;
             for (const std::string& w : wrapper)
                 argv.push_back(const_cast<char*>(w.c_str()));
-            argv.push_back(const_cast<char*>(GORLAX_BINARY));
+            argv.push_back(const_cast<char*>(program.c_str()));
             argv.push_back(nullptr);
             execvp(argv[0], argv.data());
             _exit(121);
