@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace nxtest {
 
@@ -121,6 +122,19 @@ std::string sample_game_dir()
 {
     const char* data = std::getenv("VN_DATA_DIR");
     return std::string(data ? data : ".") + "/spacegame/";
+}
+
+std::string make_game_dir(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    const std::string sample = sample_game_dir();
+    fs::create_directories(dir + "/plugins");
+    fs::copy_file(sample + "nyxal", dir + "/nyxal", fs::copy_options::overwrite_existing);
+    for (const char* folder : {"data", "audio"})
+        fs::create_directory_symlink(sample + folder, dir + "/" + folder);
+    for (const char* outfit : {"scanpod.so", "arcbeam.so", "lowbeam.so"})
+        fs::create_symlink(sample + "plugins/" + outfit, dir + "/plugins/" + outfit);
+    return dir + "/nyxal";
 }
 
 void use_sample_theme()

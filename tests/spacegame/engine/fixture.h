@@ -49,6 +49,13 @@ std::string sample_game_dir();
 // fonts once per test program.
 void use_sample_theme();
 
+// A game directory of its own at dir, for the game program run as a
+// player runs it: the program copied there (it finds its data beside
+// itself), the sample data and sounds linked, and plugins/ holding links to
+// the three built outfits, which a test may replace. Returns the program's
+// path.
+std::string make_game_dir(const std::string& dir);
+
 // Opens the dummy video driver with an 800 x 600 16-bit screen and back
 // buffer (565), fills the colour table and clears the tiles.
 void open_video();
