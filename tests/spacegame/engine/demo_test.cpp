@@ -451,4 +451,82 @@ TEST(Demo, ACutOutfitIsReportedAndTheShopListsTheOthers)
                               std::to_string(good.size()) + " bytes its ELF headers describe");
 }
 
+// The dialogs a player meets, shown by the program on the X server: the
+// menu's notices for loading and the tutorial, the options' notice, the
+// new game's notice and the shop's "Not enough credits". Every two words of
+// each text stand apart on the screen.
+TEST(Demo, DialogTextsShowEveryWordApart)
+{
+    const std::string missing = vntest::missingDesktopTool();
+    if (!missing.empty())
+        VN_SKIP_MISSING_TOOL(missing);
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    const std::string display = vntest::ensureXvfb();
+    vntest::TempDir tmp;
+    Game game(display, tmp.path(), true);
+    ASSERT_TRUE(game.find_window(20000));
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 15000));
+
+    // A dialog's text is the only white on its window: the window's picture
+    // and what shows through it are darker. The message dialogs' window
+    // has its top at y 265 and their text is centred on y 295 (19 rows
+    // high at 15 points); the notice's window has its top at y 250 and its
+    // text its top at y 280.
+    auto white = [](rgb c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; };
+    auto check = [&](const char* text, bool notice) {
+        SCOPED_TRACE(text);
+        const int window_y = notice ? 250 : 265;
+        const SDL_Rect line = {250, static_cast<Sint16>(notice ? 280 : 286), 300, 19};
+        ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return window_top(g, 250, 550, window_y); }, 5000));
+        window_grab g = game.grab();
+        ASSERT_TRUE(g.ok());
+        EXPECT_EQ(nxtest::words_apart(nxtest::sample_game_dir() + "data/themes/kestrel/bluehigh.ttf", 15, text,
+                                      [&](int x, int y) { return white(g.at(x, y)); }, line),
+                  "");
+    };
+    game.click(600, 193);
+    check("Loading feature not implemented yet.", false);
+    game.click(399, 346);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 5000));
+    game.click(600, 241);
+    check("Tutorial not complete yet.", false);
+    game.click(399, 346);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 5000));
+    game.click(600, 289);
+    game.click(402, 191);
+    check("Feature not implemented", true);
+    game.click(399, 331);
+    game.click(397, 401);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 5000));
+
+    game.click(600, 145);
+    check("0.2.2: Report bugs to bugs@nyxal.example.org", false);
+    game.click(399, 346);
+    sleep_ms(1000);
+    // Haven's shop: Scanpod bought for 4500 of the 5500 credits, then once
+    // more. (A click on Buy the shop missed while it redrew is made again.)
+    auto landing = [](const window_grab& g) { return window_top(g, 140, 695, 50); };
+    game.key("l");
+    game.key("l");
+    ASSERT_TRUE(game.wait_for(landing, 5000));
+    game.click(608, 216);
+    auto shop = [](const window_grab& g) { return window_top(g, 85, 715, 100); };
+    ASSERT_TRUE(game.wait_for(shop, 5000));
+    game.click(120, 145);
+    auto dialog = [](const window_grab& g) { return window_top(g, 250, 550, 265); };
+    for (int attempt = 0; attempt < 4 && !game.wait_for(dialog, 1000); ++attempt)
+        game.click(522, 481);
+    check("Not enough credits", false);
+    game.click(399, 346);
+    game.click(705, 116);
+    game.click(417, 506);
+    ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return !landing(g); }, 5000));
+
+    game.key("Escape");
+    game.click(442, 401);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
+    game.click(600, 337);
+    EXPECT_EQ(game.wait_exit(15000), 0);
+}
+
 } // namespace
