@@ -1,8 +1,8 @@
 #include "fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 

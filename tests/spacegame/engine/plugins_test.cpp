@@ -333,7 +333,8 @@ TEST_F(Plugins, AFolderOrAPipeInAPlugInsPlaceIsRefused)
     std::string out = load_all();
     EXPECT_EQ(num_plugins, 3) << out;
     for (const char* name : {"glimmet.so", "rotskel.so"})
-        EXPECT_NE(out.find("Could not load plugin. Error: " + dir_.path() + "/plugins/" + name + ": not a regular file\n"),
+        EXPECT_NE(out.find("Could not load plugin. Error: " + dir_.file(std::string("plugins/") + name) +
+                           ": not a regular file\n"),
                   std::string::npos)
             << out;
 }

@@ -531,7 +531,8 @@ TEST_P(DialogWords, StandApart)
     EXPECT_EQ(result, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, DialogWords, testing::Combine(testing::ValuesIn(dialog_texts), testing::Values(12, 15, 26)),
+INSTANTIATE_TEST_SUITE_P(Fonts, DialogWords,
+                         testing::Combine(testing::ValuesIn(dialog_texts), testing::Values(12, 15, 26)),
                          [](const testing::TestParamInfo<std::tuple<dialog_text, int>>& info) {
                              // The text's letters and digits, "!" and "?" named.
                              std::string name;
