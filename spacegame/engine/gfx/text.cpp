@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern "C" {
 
@@ -68,6 +69,224 @@ SDL_Rect place_in_frame(int x, int y, int w)
     return dst;
 }
 
+const SDL_Color white_colour = {255, 255, 255, 0};
+
+// Word gaps. SDL_ttf sets every glyph at its hinted advance, a whole number
+// of pixels, so a font's space can lose most of a pixel: the toolkit's face
+// has a space of 3.4 pixels at 15 points, set as 3. After a glyph whose ink
+// fills its advance to the last column, such as that face's "t", the gap
+// to the next word is then those 3 empty columns only, no wider than the
+// gaps between some letters, and "Not enough" reads as one word. So no two
+// words of a line are set closer than the font's space as designed: its
+// advance before hinting, rounded up. Gaps already that wide stay as SDL_ttf
+// sets them, and so does a line that has none narrower.
+
+// The designed space of each font met, so the hinting is switched off and
+// on (which empties the font's glyph cache) once per font, not per line. An
+// entry also holds metrics of its font, so a handle that a closed font
+// left and another font took is not taken for the old one.
+struct space_width {
+    TTF_Font* font;
+    int hinted, height, ascent, descent;
+    int designed;
+};
+space_width space_widths[16];
+int next_space_width = 0;
+
+// The narrowest gap, in empty columns, between two words set in font.
+int word_gap(TTF_Font* font)
+{
+    int hinted = 0;
+    if (TTF_GlyphMetrics(font, ' ', nullptr, nullptr, nullptr, nullptr, &hinted) != 0)
+        return 0;
+    const int height = TTF_FontHeight(font), ascent = TTF_FontAscent(font), descent = TTF_FontDescent(font);
+    for (const space_width& w : space_widths)
+        if (w.font == font && w.hinted == hinted && w.height == height && w.ascent == ascent &&
+            w.descent == descent)
+            return w.designed > hinted ? w.designed : hinted;
+    const int hinting = TTF_GetFontHinting(font);
+    TTF_SetFontHinting(font, TTF_HINTING_NONE);
+    int designed = 0;
+    if (TTF_GlyphMetrics(font, ' ', nullptr, nullptr, nullptr, nullptr, &designed) != 0)
+        designed = 0;
+    TTF_SetFontHinting(font, hinting);
+    space_widths[next_space_width] = {font, hinted, height, ascent, descent, designed};
+    next_space_width = (next_space_width + 1) % static_cast<int>(sizeof space_widths / sizeof space_widths[0]);
+    return designed > hinted ? designed : hinted;
+}
+
+// The first character of a UTF-8 text as SDL_ttf reads it (16 bits).
+Uint16 first_character(const char* text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    if (p[0] < 0x80)
+        return p[0];
+    if ((p[0] & 0xe0) == 0xc0 && (p[1] & 0xc0) == 0x80)
+        return static_cast<Uint16>(((p[0] & 0x1f) << 6) | (p[1] & 0x3f));
+    if ((p[0] & 0xf0) == 0xe0 && (p[1] & 0xc0) == 0x80 && (p[2] & 0xc0) == 0x80)
+        return static_cast<Uint16>(((p[0] & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f));
+    return 0;
+}
+
+// A word of a line rendered on its own, and where SDL_ttf's rendering of
+// the whole line puts it.
+struct line_word {
+    SDL_Surface* surface;
+    int column;  // of the surface's column 0 in the whole line's rendering
+    int first_ink, last_ink;  // columns of the surface with ink; -1: none
+    int shift;  // columns it moves right, with the words before it
+};
+
+// The words of a line, with the columns each one moves so that no two
+// stand closer than the font's word gap.
+class spaced_line {
+public:
+    spaced_line(TTF_Font* font, const std::string& line)
+    {
+        int gap = -1;
+        int last_ink = 0;
+        bool any_ink = false;
+        // Where SDL_ttf sets each word: after the text before it, which is
+        // as wide as its pen moves (the spaces reach past any ink), kerned
+        // against the space, less the shift it gives a first glyph that
+        // reaches left of its pen when that glyph starts a rendering.
+        int column = 0;
+        size_t start = line.find_first_not_of(' ');
+        if (start != 0 && start != std::string::npos)
+            column = width_of(font, line.substr(0, start));
+        while (start != std::string::npos) {
+            size_t end = line.find(' ', start);
+            size_t next = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+            std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            line_word w = {TTF_RenderUTF8_Solid(font, word.c_str(), white_colour), 0, -1, -1, 0};
+            if (!w.surface) {
+                failed_ = true;
+                return;
+            }
+            const Uint16 first = first_character(word.c_str());
+            if (start > 0)
+                column += space_kerning(font, first) - left_shift(font, first);
+            w.column = column;
+            find_ink(w);
+            if (w.first_ink >= 0) {
+                if (any_ink) {
+                    if (gap < 0)
+                        gap = word_gap(font);
+                    int empty = w.column + w.first_ink - last_ink - 1;
+                    if (empty < gap)
+                        extra_ += gap - empty;
+                }
+                any_ink = true;
+                last_ink = w.column + w.last_ink;
+            }
+            w.shift = extra_;
+            words_.push_back(w);
+            if (next == std::string::npos)
+                break;
+            // From this word's surface to the next one's: the pen's move
+            // over the word and its spaces, which is the width of their
+            // rendering (a shift of the word's first glyph included).
+            column += width_of(font, line.substr(start, next - start));
+            start = next;
+        }
+    }
+    ~spaced_line()
+    {
+        for (line_word& w : words_)
+            SDL_FreeSurface(w.surface);
+    }
+    spaced_line(const spaced_line&) = delete;
+    spaced_line& operator=(const spaced_line&) = delete;
+
+    bool failed() const { return failed_; }
+    // Columns added to the line's width.
+    int extra() const { return extra_; }
+
+    // The line as SDL_ttf renders it whole (which this takes over), with
+    // the gaps opened; the whole line itself when none is.
+    SDL_Surface* open_gaps(SDL_Surface* whole) const
+    {
+        if (extra_ == 0 || !whole || whole->format->BytesPerPixel != 1)
+            return whole;
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, whole->w + extra_, whole->h, 8, 0, 0, 0, 0);
+        if (!s)
+            return whole;
+        SDL_SetColors(s, whole->format->palette->colors, 0, whole->format->palette->ncolors);
+        if (whole->flags & SDL_SRCCOLORKEY)
+            SDL_SetColorKey(s, SDL_SRCCOLORKEY, whole->format->colorkey);
+        SDL_FillRect(s, nullptr, whole->format->colorkey);
+        for (const line_word& w : words_) {
+            const SDL_Surface* from = w.surface;
+            for (int y = 0; y < from->h && y < s->h; ++y) {
+                const Uint8* src = static_cast<const Uint8*>(from->pixels) + y * from->pitch;
+                Uint8* dst = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+                for (int x = 0; x < from->w; ++x) {
+                    int to = w.column + w.shift + x;
+                    if (src[x] && to >= 0 && to < s->w)
+                        dst[to] = src[x];
+                }
+            }
+        }
+        SDL_FreeSurface(whole);
+        return s;
+    }
+
+private:
+    static int width_of(TTF_Font* font, const std::string& text)
+    {
+        int w = 0;
+        return TTF_SizeUTF8(font, text.c_str(), &w, nullptr) == 0 ? w : 0;
+    }
+
+    // The columns SDL_ttf moves a rendering right when its first glyph
+    // reaches left of its pen.
+    static int left_shift(TTF_Font* font, Uint16 first)
+    {
+        int minx = 0;
+        if (TTF_GlyphMetrics(font, first, &minx, nullptr, nullptr, nullptr, nullptr) != 0)
+            return 0;
+        return minx < 0 ? -minx : 0;
+    }
+
+    static int space_kerning(TTF_Font* font, Uint16 first)
+    {
+        if (!TTF_GetFontKerning(font))
+            return 0;
+        int space = TTF_GlyphIsProvided(font, ' '), glyph = TTF_GlyphIsProvided(font, first);
+        return space && glyph ? TTF_GetFontKerningSize(font, space, glyph) : 0;
+    }
+
+    static void find_ink(line_word& w)
+    {
+        const SDL_Surface* s = w.surface;
+        for (int y = 0; y < s->h; ++y) {
+            const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x) {
+                if (!row[x])
+                    continue;
+                if (w.first_ink < 0 || x < w.first_ink)
+                    w.first_ink = x;
+                if (x > w.last_ink)
+                    w.last_ink = x;
+            }
+        }
+    }
+
+    std::vector<line_word> words_;
+    int extra_ = 0;
+    bool failed_ = false;
+};
+
+// Whether a line holds two words, the only lines whose gaps may open.
+bool has_two_words(const std::string& line)
+{
+    size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    size_t gap = line.find(' ', first);
+    return gap != std::string::npos && line.find_first_not_of(' ', gap) != std::string::npos;
+}
+
 } // namespace
 
 extern "C" {
@@ -79,11 +298,15 @@ SDL_Surface* render_text(TTF_Font* font, const char* text)
     std::string line = one_line(text);
     if (line.empty())
         return nullptr;
-    SDL_Color white_colour = {255, 255, 255, 0};
     SDL_Surface* s = TTF_RenderUTF8_Solid(font, line.c_str(), white_colour);
-    if (!s)
+    if (!s) {
         std::printf("Couldn't render text: %s\n", SDL_GetError());
-    return s;
+        return nullptr;
+    }
+    if (!has_two_words(line))
+        return s;
+    spaced_line spaced(font, line);
+    return spaced.failed() ? s : spaced.open_gaps(s);
 }
 
 int draw_text(TTF_Font* font, int x, int y, const char* text, SDL_Surface* target, int centred, int box_w, int box_h)
@@ -131,6 +354,11 @@ int get_rendered_width(TTF_Font* font, const char* text)
     int w = 0, h = 0;
     if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0)
         return 0;
+    if (has_two_words(line)) {
+        spaced_line spaced(font, line);
+        if (!spaced.failed())
+            w += spaced.extra();
+    }
     return w;
 }
 

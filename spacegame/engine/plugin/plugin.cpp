@@ -1,10 +1,12 @@
 // The outfit plug-in loader.
 #include "plugin.h"
+#include "elfcheck.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <string>
 
 extern "C" {
 
@@ -27,6 +29,11 @@ int load_plugin(const char* path)
 {
     if (num_plugins >= MAX_PLUGINS)
         return -1;
+    const std::string fault = plugin_file_fault(path);
+    if (!fault.empty()) {
+        std::printf("Could not load plugin. Error: %s: %s\n", path, fault.c_str());
+        return -1;
+    }
     plugin_slot* slot = static_cast<plugin_slot*>(std::calloc(1, sizeof(plugin_slot)));
     if (!slot)
         return -1;

@@ -157,16 +157,17 @@ void fade_in(SDL_Surface* picture, unsigned int ms)
     if (!picture || ms == 0)
         return;
     int a = 0;
-    Uint32 last = get_ticks();
+    const Uint32 start = get_ticks();
     int x = 400 - picture->w / 2, y = 300 - picture->h / 2;
     SDL_SetAlpha(picture, SDL_SRCALPHA, 0);
     while (a < 255) {
         black_fill(0, 0, 800, 600, 1);
         blit_image(picture, x, y);
         flip();
-        Uint32 now = get_ticks();
-        a += static_cast<int>(static_cast<double>(now - last) / ms * 255);
-        last = now;
+        // The alpha follows the time since the start: added up pass by
+        // pass, the share of a pass quicker than ms/255 truncated to
+        // nothing, and on a fast display the fade never ended.
+        a = static_cast<int>(static_cast<double>(get_ticks() - start) / ms * 255);
         SDL_SetAlpha(picture, SDL_SRCALPHA, static_cast<Uint8>(a > 255 ? 255 : a));
     }
     SDL_SetAlpha(picture, SDL_SRCALPHA, 255);

@@ -80,7 +80,11 @@ bool logo_shown(const window_grab& g)
 
 class Game {
 public:
-    Game(const std::string& display, const std::string& dir, bool skip = false) : display_(display)
+    // Runs the program in the folder dir; the built one by default, which
+    // finds the sample data beside itself.
+    Game(const std::string& display, const std::string& dir, bool skip = false,
+         const std::string& program = NYXAL_BINARY)
+        : display_(display)
     {
         std::string out = dir + "/out.txt";
         pid_ = fork();
@@ -98,9 +102,9 @@ public:
             setenv("NYXAL_DEMO_SECONDS", "150", 1);
             setenv("NYXAL_DEMO_SHOT", (dir + "/backstop.bmp").c_str(), 1);
             if (skip)
-                execl(NYXAL_BINARY, NYXAL_BINARY, "--windowed", "--skip", static_cast<char*>(nullptr));
+                execl(program.c_str(), program.c_str(), "--windowed", "--skip", static_cast<char*>(nullptr));
             else
-                execl(NYXAL_BINARY, NYXAL_BINARY, "--windowed", static_cast<char*>(nullptr));
+                execl(program.c_str(), program.c_str(), "--windowed", static_cast<char*>(nullptr));
             _exit(127);
         }
         x_ = XOpenDisplay(display.c_str());
@@ -282,6 +286,17 @@ TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
     EXPECT_EQ(access(tmp.file("backstop.bmp").c_str(), F_OK), -1);
 }
 
+// The lines of the program's output that refuse an outfit file.
+std::vector<std::string> refusals(const std::string& output)
+{
+    std::ifstream out(output);
+    std::vector<std::string> refused;
+    for (std::string line; std::getline(out, line);)
+        if (line.rfind("Could not load plugin. Error: ", 0) == 0)
+            refused.push_back(line);
+    return refused;
+}
+
 // A toolkit window's top border (the theme's light green bevel) runs
 // along its top edge from x0 to x1.
 bool window_top(const window_grab& g, int x0, int x1, int y)
@@ -372,16 +387,146 @@ TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
     EXPECT_EQ(game.wait_exit(15000), 0);
 
     // Exactly the four absent outfit files were reported.
-    std::ifstream out(tmp.file("out.txt"));
-    std::string line;
-    std::vector<std::string> refused;
-    while (std::getline(out, line))
-        if (line.rfind("Could not load plugin. Error: ", 0) == 0)
-            refused.push_back(line);
+    std::vector<std::string> refused = refusals(tmp.file("out.txt"));
     ASSERT_EQ(refused.size(), 4u);
     const char* absent[] = {"glimmet.so", "rotskel.so", "quellport.so", "fennix.so"};
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(refused[i].find(std::string("plugins/") + absent[i]), std::string::npos) << refused[i];
+}
+
+// scanpod.so cut to its first 1000 bytes beside the good outfits, in a game
+// directory of its own: the program reports it once and runs; the shop of
+// Haven lists the other two outfits. (The loader mapped the cut file past
+// its end: SIGBUS before any window.)
+TEST(Demo, ACutOutfitIsReportedAndTheShopListsTheOthers)
+{
+    const std::string missing = vntest::missingDesktopTool();
+    if (!missing.empty())
+        VN_SKIP_MISSING_TOOL(missing);
+    const std::string display = vntest::ensureXvfb();
+    vntest::TempDir tmp;
+    const std::string program = nxtest::make_game_dir(tmp.file("game"));
+    const std::string scanpod = tmp.file("game/plugins/scanpod.so");
+    const std::string good = vntest::readFile(nxtest::sample_game_dir() + "plugins/scanpod.so");
+    ASSERT_EQ(unlink(scanpod.c_str()), 0);
+    tmp.write("game/plugins/scanpod.so", good.substr(0, 1000));
+    Game game(display, tmp.path(), true, program);
+    ASSERT_TRUE(game.find_window(20000));
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 15000));
+    game.click(600, 145);
+    game.click(399, 346);
+    sleep_ms(1000);
+
+    auto landing = [](const window_grab& g) { return window_top(g, 140, 695, 50); };
+    game.key("l");
+    game.key("l");
+    ASSERT_TRUE(game.wait_for(landing, 5000));
+    game.click(608, 216);
+    auto shop = [](const window_grab& g) { return window_top(g, 85, 715, 100); };
+    ASSERT_TRUE(game.wait_for(shop, 5000));
+    // The first two cells hold Arcbeam's violet and Lowbeam's light blue
+    // beams; the third, where Scanpod stood with all three, is empty.
+    auto violet = [](rgb c) { return c.r > 170 && c.g > 60 && c.g < 120 && c.b > 220; };
+    auto light_blue = [](rgb c) { return c.r < 140 && c.g > 150 && c.b > 200; };
+    auto lit = [](rgb c) { return c.r + c.g + c.b > 200; };
+    {
+        window_grab g = game.grab();
+        ASSERT_TRUE(g.ok());
+        EXPECT_GT(g.count(87, 112, 158, 170, violet), 20);
+        EXPECT_GT(g.count(162, 112, 233, 170, light_blue), 20);
+        EXPECT_EQ(g.count(240, 115, 305, 180, lit), 0);
+    }
+    game.click(705, 116);
+    game.click(417, 506);
+    ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return !landing(g); }, 5000));
+
+    game.key("Escape");
+    game.click(442, 401);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
+    game.click(600, 337);
+    EXPECT_EQ(game.wait_exit(15000), 0);
+    std::vector<std::string> refused = refusals(tmp.file("out.txt"));
+    ASSERT_EQ(refused.size(), 5u);
+    EXPECT_EQ(refused[4], "Could not load plugin. Error: " + scanpod + ": the file is 1000 bytes, shorter than the " +
+                              std::to_string(good.size()) + " bytes its ELF headers describe");
+}
+
+// The dialogs a player meets, shown by the program on the X server: the
+// menu's notices for loading and the tutorial, the options' notice, the
+// new game's notice and the shop's "Not enough credits". Every two words of
+// each text stand apart on the screen.
+TEST(Demo, DialogTextsShowEveryWordApart)
+{
+    const std::string missing = vntest::missingDesktopTool();
+    if (!missing.empty())
+        VN_SKIP_MISSING_TOOL(missing);
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    const std::string display = vntest::ensureXvfb();
+    vntest::TempDir tmp;
+    Game game(display, tmp.path(), true);
+    ASSERT_TRUE(game.find_window(20000));
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 15000));
+
+    // A dialog's text is the only white on its window: the window's picture
+    // and what shows through it are darker. The message dialogs' window
+    // has its top at y 265 and their text is centred on y 295 (19 rows
+    // high at 15 points); the notice's window has its top at y 250 and its
+    // text its top at y 280.
+    auto white = [](rgb c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; };
+    auto check = [&](const char* text, bool notice) {
+        SCOPED_TRACE(text);
+        const int window_y = notice ? 250 : 265;
+        const SDL_Rect line = {250, static_cast<Sint16>(notice ? 280 : 286), 300, 19};
+        ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return window_top(g, 250, 550, window_y); }, 5000));
+        window_grab g = game.grab();
+        ASSERT_TRUE(g.ok());
+        EXPECT_EQ(nxtest::words_apart(nxtest::sample_game_dir() + "data/themes/kestrel/bluehigh.ttf", 15, text,
+                                      [&](int x, int y) { return white(g.at(x, y)); }, line),
+                  "");
+    };
+    game.click(600, 193);
+    check("Loading feature not implemented yet.", false);
+    game.click(399, 346);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 5000));
+    game.click(600, 241);
+    check("Tutorial not complete yet.", false);
+    game.click(399, 346);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 5000));
+    game.click(600, 289);
+    game.click(402, 191);
+    check("Feature not implemented", true);
+    game.click(399, 331);
+    game.click(397, 401);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 5000));
+
+    game.click(600, 145);
+    check("0.2.2: Report bugs to bugs@nyxal.example.org", false);
+    game.click(399, 346);
+    sleep_ms(1000);
+    // Haven's shop: Scanpod bought for 4500 of the 5500 credits, then once
+    // more. (A click on Buy the shop missed while it redrew is made again.)
+    auto landing = [](const window_grab& g) { return window_top(g, 140, 695, 50); };
+    game.key("l");
+    game.key("l");
+    ASSERT_TRUE(game.wait_for(landing, 5000));
+    game.click(608, 216);
+    auto shop = [](const window_grab& g) { return window_top(g, 85, 715, 100); };
+    ASSERT_TRUE(game.wait_for(shop, 5000));
+    game.click(120, 145);
+    auto dialog = [](const window_grab& g) { return window_top(g, 250, 550, 265); };
+    for (int attempt = 0; attempt < 4 && !game.wait_for(dialog, 1000); ++attempt)
+        game.click(522, 481);
+    check("Not enough credits", false);
+    game.click(399, 346);
+    game.click(705, 116);
+    game.click(417, 506);
+    ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return !landing(g); }, 5000));
+
+    game.key("Escape");
+    game.click(442, 401);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
+    game.click(600, 337);
+    EXPECT_EQ(game.wait_exit(15000), 0);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 
 namespace nxtest {
 
@@ -121,6 +124,121 @@ std::string sample_game_dir()
 {
     const char* data = std::getenv("VN_DATA_DIR");
     return std::string(data ? data : ".") + "/spacegame/";
+}
+
+std::string make_game_dir(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    const std::string sample = sample_game_dir();
+    fs::create_directories(dir + "/plugins");
+    fs::copy_file(sample + "nyxal", dir + "/nyxal", fs::copy_options::overwrite_existing);
+    for (const char* folder : {"data", "audio"})
+        fs::create_directory_symlink(sample + folder, dir + "/" + folder);
+    for (const char* outfit : {"scanpod.so", "arcbeam.so", "lowbeam.so"})
+        fs::create_symlink(sample + "plugins/" + outfit, dir + "/plugins/" + outfit);
+    return dir + "/nyxal";
+}
+
+namespace {
+
+// Columns of a solid rendering that hold ink: first and last, or -1.
+std::pair<int, int> ink_extent(SDL_Surface* s)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (static_cast<const Uint8*>(s->pixels)[y * s->pitch + x]) {
+                first = first < 0 || x < first ? x : first;
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+} // namespace
+
+std::string words_apart(const std::string& font_file, int points, const std::string& text,
+                        const std::function<bool(int, int)>& ink, SDL_Rect area)
+{
+    std::ostringstream fault;
+    fault << '"' << text << "\" at " << points << " points: ";
+    TTF_Font* font = TTF_OpenFont(font_file.c_str(), points);
+    TTF_Font* unhinted = TTF_OpenFont(font_file.c_str(), points);
+    if (!font || !unhinted) {
+        fault << "the font does not open";
+        return fault.str();
+    }
+    TTF_SetFontHinting(unhinted, TTF_HINTING_NONE);
+    int space = 0;
+    TTF_GlyphMetrics(unhinted, ' ', nullptr, nullptr, nullptr, nullptr, &space);
+    std::vector<std::string> words;
+    std::vector<int> widths;
+    std::istringstream split(text);
+    for (std::string word; split >> word;) {
+        SDL_Color white = {255, 255, 255, 0};
+        SDL_Surface* s = TTF_RenderUTF8_Solid(font, word.c_str(), white);
+        auto extent = s ? ink_extent(s) : std::make_pair(-1, -1);
+        if (s)
+            SDL_FreeSurface(s);
+        words.push_back(word);
+        widths.push_back(extent.second - extent.first + 1);
+    }
+    TTF_CloseFont(font);
+    TTF_CloseFont(unhinted);
+
+    std::vector<bool> inked(area.w, false);
+    for (int x = 0; x < area.w; ++x)
+        for (int y = 0; y < area.h && !inked[x]; ++y)
+            inked[x] = ink(area.x + x, area.y + y);
+    auto first = std::find(inked.begin(), inked.end(), true);
+    if (first == inked.end()) {
+        fault << "no ink";
+        return fault.str();
+    }
+    const int left = static_cast<int>(first - inked.begin());
+    const int right = area.w - 1 - static_cast<int>(std::find(inked.rbegin(), inked.rend(), true) - inked.rbegin());
+    struct run {
+        int start, length;
+    };
+    std::vector<run> empty;
+    for (int x = left; x <= right; ++x) {
+        if (inked[x])
+            continue;
+        int start = x;
+        while (!inked[x])
+            ++x;
+        empty.push_back({start, x - start});
+    }
+    const size_t gaps = words.size() - 1;
+    if (empty.size() < gaps) {
+        fault << empty.size() << " empty runs for " << words.size() << " words";
+        return fault.str();
+    }
+    std::vector<run> by_width = empty;
+    std::stable_sort(by_width.begin(), by_width.end(), [](const run& a, const run& b) { return a.length > b.length; });
+    const int widest_letter_gap = by_width.size() > gaps ? by_width[gaps].length : 0;
+    std::vector<run> word_gaps(by_width.begin(), by_width.begin() + static_cast<long>(gaps));
+    std::sort(word_gaps.begin(), word_gaps.end(), [](const run& a, const run& b) { return a.start < b.start; });
+    bool ok = true;
+    int piece_start = left;
+    for (size_t i = 0; i <= gaps; ++i) {
+        int piece_end = i < gaps ? word_gaps[i].start - 1 : right;
+        if (piece_end - piece_start + 1 != widths[i]) {
+            fault << "piece " << i + 1 << " of the line is " << piece_end - piece_start + 1 << " columns wide, \""
+                  << words[i] << "\" " << widths[i] << "; ";
+            ok = false;
+        }
+        if (i == gaps)
+            break;
+        const run& g = word_gaps[i];
+        if (g.length <= widest_letter_gap || g.length < space) {
+            fault << "between \"" << words[i] << "\" and \"" << words[i + 1] << "\" " << g.length
+                  << " empty columns, with up to " << widest_letter_gap << " between letters and a space of "
+                  << space << "; ";
+            ok = false;
+        }
+        piece_start = g.start + g.length;
+    }
+    return ok ? std::string() : fault.str();
 }
 
 void use_sample_theme()

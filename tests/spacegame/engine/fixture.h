@@ -49,6 +49,24 @@ std::string sample_game_dir();
 // fonts once per test program.
 void use_sample_theme();
 
+// A game directory of its own at dir, for the game program run as a
+// player runs it: the program copied there (it finds its data beside
+// itself), the sample data and sounds linked, and plugins/ holding links to
+// the three built outfits, which a test may replace. Returns the program's
+// path.
+std::string make_game_dir(const std::string& dir);
+
+// Whether the words of one line of text stand apart where it is drawn.
+// ink(x, y) tells the text's own pixels; area holds the line. The gaps
+// between words are found as the widest runs of empty columns, one fewer
+// than there are words. Each must be wider than every run between letters,
+// at least as wide as the font's space as designed (its advance before
+// hinting, rounded up), and together they must cut the line into pieces as
+// wide as the words' own ink, each word rendered alone in the font (the
+// file at that size). Returns what fails, or an empty text.
+std::string words_apart(const std::string& font_file, int points, const std::string& text,
+                        const std::function<bool(int, int)>& ink, SDL_Rect area);
+
 // Opens the dummy video driver with an 800 x 600 16-bit screen and back
 // buffer (565), fills the colour table and clears the tiles.
 void open_video();

@@ -10,8 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -208,6 +212,131 @@ TEST_F(Plugins, RefusedFilesAreReportedAndTheRestLoads)
     EXPECT_NE(out.find("rotskel.so: undefined symbol: get_plugin_pointer\n"), std::string::npos) << out;
     for (int i = num_plugins; i < MAX_PLUGINS; ++i)
         EXPECT_EQ(plugins[i], nullptr);
+}
+
+// A damaged copy of scanpod.so in its place beside the good outfits: cut
+// short (the loader would map its segments past the end of the file), or
+// with one header field no loader of this program accepts.
+struct damage {
+    const char* name;
+    std::string (*make)(const std::string& good);
+    const char* reason;  // a part of the refusal
+};
+
+std::string cut(const std::string& bytes, size_t length) { return bytes.substr(0, length); }
+
+ElfW(Ehdr) header_of(const std::string& bytes)
+{
+    ElfW(Ehdr) h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    return h;
+}
+
+std::string with_header(std::string bytes, void (*change)(ElfW(Ehdr)&))
+{
+    ElfW(Ehdr) h = header_of(bytes);
+    change(h);
+    bytes.replace(0, sizeof h, reinterpret_cast<const char*>(&h), sizeof h);
+    return bytes;
+}
+
+const damage damages[] = {
+    {"CutTo1000Bytes", [](const std::string& b) { return cut(b, 1000); }, "shorter than the"},
+    {"CutInsideTheElfHeader", [](const std::string& b) { return cut(b, 40); }, "shorter than the 64 bytes"},
+    {"CutAfterTheElfHeader", [](const std::string& b) { return cut(b, sizeof(ElfW(Ehdr))); }, "shorter than the"},
+    {"CutHalfWay", [](const std::string& b) { return cut(b, b.size() / 2); }, "shorter than the"},
+    {"CutBeforeTheSectionHeaders", [](const std::string& b) { return cut(b, header_of(b).e_shoff); },
+     "shorter than the"},
+    {"LastByteMissing", [](const std::string& b) { return cut(b, b.size() - 1); }, "shorter than the"},
+    {"Empty", [](const std::string&) { return std::string(); }, "not an ELF file"},
+    {"ThirtyTwoBitClass",
+     [](const std::string& b) { return with_header(b, [](ElfW(Ehdr)& h) { h.e_ident[EI_CLASS] = ELFCLASS32; }); },
+     "a 32-bit ELF file"},
+    {"AnotherMachine",
+     [](const std::string& b) { return with_header(b, [](ElfW(Ehdr)& h) { h.e_machine = EM_S390; }); },
+     "another machine"},
+    {"AnExecutable", [](const std::string& b) { return with_header(b, [](ElfW(Ehdr)& h) { h.e_type = ET_EXEC; }); },
+     "not a shared object"},
+    {"ProgramHeadersOfAnotherSize",
+     [](const std::string& b) { return with_header(b, [](ElfW(Ehdr)& h) { h.e_phentsize = 32; }); },
+     "program headers of 32 bytes"},
+    {"ProgramHeadersBeyondAnyFile",
+     [](const std::string& b) { return with_header(b, [](ElfW(Ehdr)& h) { h.e_phoff = ~ElfW(Off)(0) - 8; }); },
+     "beyond any file"},
+    {"SectionHeadersPastTheEnd",
+     [](const std::string& b) {
+         return with_header(b, [](ElfW(Ehdr)& h) { h.e_shoff += static_cast<ElfW(Off)>(h.e_shentsize) * 4; });
+     },
+     "shorter than the"},
+    {"ASegmentPastTheEnd",
+     [](const std::string& b) {
+         std::string bytes = b;
+         ElfW(Ehdr) h = header_of(bytes);
+         for (int i = 0; i < h.e_phnum; ++i) {
+             ElfW(Phdr) p;
+             std::memcpy(&p, bytes.data() + h.e_phoff + i * sizeof p, sizeof p);
+             if (p.p_type != PT_LOAD)
+                 continue;
+             p.p_filesz += bytes.size();
+             std::memcpy(&bytes[h.e_phoff + i * sizeof p], &p, sizeof p);
+             break;
+         }
+         return bytes;
+     },
+     "shorter than the"},
+};
+
+class DamagedScanpod : public Plugins, public testing::WithParamInterface<damage> {};
+
+TEST_P(DamagedScanpod, IsRefusedByNameAndTheShopListsTheOthers)
+{
+    const std::string good = vntest::readFile(nxtest::sample_game_dir() + "plugins/scanpod.so");
+    ASSERT_GT(good.size(), 4096u);
+    const std::string file = dir_.file("plugins/scanpod.so");
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    dir_.write("plugins/scanpod.so", GetParam().make(good));
+    std::string out = load_all();
+    // One line names the file, with the reason; the four absent optional
+    // files are reported as ever.
+    std::vector<std::string> refused;
+    size_t start = 0;
+    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        if (out.compare(start, 30, "Could not load plugin. Error: ") == 0)
+            refused.push_back(out.substr(start, end - start));
+    ASSERT_EQ(refused.size(), 5u) << out;
+    EXPECT_EQ(refused[4].rfind("Could not load plugin. Error: " + file + ": ", 0), 0u) << refused[4];
+    EXPECT_NE(refused[4].find(GetParam().reason), std::string::npos) << refused[4];
+    ASSERT_EQ(num_plugins, 2) << out;
+    EXPECT_STREQ(plugins[0]->record->name, "Lowbeam");
+    EXPECT_STREQ(plugins[1]->record->name, "Arcbeam");
+
+    std::vector<std::string> listed;
+    nxtest::on_wait = [&] {
+        if (listed.empty() && upgrade_tbl)
+            for (auto& row : upgrade_tbl->cells)
+                for (auto& cell : row)
+                    if (cell.image)
+                        listed.push_back(cell.name);
+    };
+    upgrade_ship_dialog();
+    nxtest::on_wait = nullptr;
+    EXPECT_EQ(listed, (std::vector<std::string>{"Arcbeam", "Lowbeam"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedScanpod, testing::ValuesIn(damages),
+                         [](const testing::TestParamInfo<damage>& info) { return std::string(info.param.name); });
+
+TEST_F(Plugins, AFolderOrAPipeInAPlugInsPlaceIsRefused)
+{
+    ASSERT_EQ(mkdir(dir_.file("plugins/glimmet.so").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(dir_.file("plugins/rotskel.so").c_str(), 0644), 0);
+    std::string out = load_all();
+    EXPECT_EQ(num_plugins, 3) << out;
+    for (const char* name : {"glimmet.so", "rotskel.so"})
+        EXPECT_NE(out.find("Could not load plugin. Error: " + dir_.file(std::string("plugins/") + name) +
+                           ": not a regular file\n"),
+                  std::string::npos)
+            << out;
 }
 
 } // namespace

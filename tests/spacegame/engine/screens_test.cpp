@@ -316,6 +316,25 @@ TEST_F(Screens, TheCreditsRunOnceEveryFourAndAHalfSeconds)
     init_text_animation();
 }
 
+// Passes quicker than a 255th of the fade's length still fade the picture
+// in within that length. (Each pass's share truncated to nothing: on the
+// dummy driver, or a fast display, the menu never came.)
+TEST_F(Screens, AFadeInOfQuickPassesEndsInItsTime)
+{
+    static int readings;
+    readings = 0;
+    // One millisecond per look at the clock; a fade still going after
+    // 100,000 looks meets a leap in time instead of running on for ever.
+    nx_ticks = []() -> Uint32 { return ++readings < 100000 ? 1000 + readings : 100000000; };
+    SDL_Surface* picture = nxtest::make_surface(100, 100, 0xffff);
+    fade_in(picture, 500);
+    nxtest::install_seams();
+    EXPECT_GE(readings, 500);
+    EXPECT_LE(readings, 520);
+    EXPECT_EQ(picture->format->alpha, 255);
+    SDL_FreeSurface(picture);
+}
+
 TEST_F(Screens, AMissingLogoIsReportedAndSkipped)
 {
     testing::internal::CaptureStdout();

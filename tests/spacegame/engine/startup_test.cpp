@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -243,5 +244,60 @@ TEST(Startup, MissingEnginesFileEndsWith255)
     EXPECT_NE(r.out.find("failed. Could not open \"" + tmp.path() + "/data/engines.nsf\".\n"), std::string::npos)
         << r.out;
 }
+
+// The game program as a player starts it, with scanpod.so cut short beside
+// the good outfits, on the dummy drivers: one message names the file, the
+// menu comes up, and the program ends as the unattended run asks. (The
+// loader would map the cut file's segments past its end; the run never
+// ended.) The length is of the file's start, or short of its end when
+// negative.
+class CutOutfit : public ::testing::TestWithParam<long> {};
+
+TEST_P(CutOutfit, IsRefusedByNameAndTheGameRuns)
+{
+    vntest::TempDir tmp;
+    const std::string program = nxtest::make_game_dir(tmp.file("game"));
+    const std::string scanpod = tmp.file("game/plugins/scanpod.so");
+    const std::string good = vntest::readFile(nxtest::sample_game_dir() + "plugins/scanpod.so");
+    ASSERT_GT(good.size(), 4096u);
+    const size_t length = GetParam() >= 0 ? GetParam() : good.size() + GetParam();
+    ASSERT_EQ(unlink(scanpod.c_str()), 0);
+    tmp.write("game/plugins/scanpod.so", good.substr(0, length));
+    const std::string shot = tmp.file("menu.bmp");
+    // timeout only ends a run that hangs, so the test reports it.
+    auto r = vntest::runProgram({"timeout", "-s", "KILL", "120", program, "--windowed", "--skip"},
+                                {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                                 "NYXAL_DEMO_SECONDS=2", "NYXAL_DEMO_SHOT=" + shot},
+                                "", tmp.path());
+    EXPECT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::vector<std::string> refused;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("scanpod.so") != std::string::npos)
+            refused.push_back(line);
+    ASSERT_EQ(refused.size(), 1u) << r.out;
+    EXPECT_EQ(refused[0], "Could not load plugin. Error: " + scanpod + ": the file is " + std::to_string(length) +
+                              " bytes, shorter than the " + std::to_string(good.size()) +
+                              " bytes its ELF headers describe");
+    // The menu's green buttons at the right of the screen.
+    SDL_Surface* s = SDL_LoadBMP(shot.c_str());
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    int green = 0;
+    for (int y = 130; y < 350; ++y)
+        for (int x = 505; x < 695; ++x) {
+            Uint8 cr, cg, cb;
+            SDL_GetRGB(getpixel(s, x, y), s->format, &cr, &cg, &cb);
+            green += cg > cr + 20 && cg > cb + 10;
+        }
+    SDL_FreeSurface(s);
+    EXPECT_GT(green, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, CutOutfit, ::testing::Values(1000L, 4096L, 100000L, -1L),
+                         [](const ::testing::TestParamInfo<long>& info) {
+                             return info.param < 0 ? "Short" + std::to_string(-info.param) + "Bytes"
+                                                   : "First" + std::to_string(info.param) + "Bytes";
+                         });
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -338,6 +339,58 @@ TEST_F(Text, OutfitDescriptionsEndAbovePrice)
         EXPECT_GT(lit_rows(295, 423), 60) << d;
     }
     free_font_handle(shop);
+}
+
+// Lines as the screens draw them, at the sizes the screens open the font
+// with. A line whose words SDL_ttf already sets apart is drawn exactly as
+// SDL_ttf renders it; in any other the narrow gaps open until every two
+// words stand apart, and the measured width is the drawn one.
+TEST(SampleFont, WordsStandApartAndLinesThatHadThemStayAsTheyWere)
+{
+    ASSERT_TRUE(TTF_WasInit() || init_font() == 0);
+    const char* lines[] = {
+        "Not enough credits", "Feature not implemented", "Tutorial not complete yet.",
+        "Loading feature not implemented yet.", "The crew surrenders. What will you do?",
+        "Equip weapon to which slot?", "Currently equipped:", "Configure Controls", "Take their money",
+        "Steal their ship", "Abandon them", "Close channel", "Press the new key", "Zoom In", "Zoom Out",
+        "Available Credits: 1000000", "Dist: 30250000.000000", "Nyxal version 0.2.2", "Pictures and sounds",
+        "      The galaxy can be a dangerous and unknown", "place. Information is key to survival. Ever wanted",
+        "know what somebody else's shield or hull status", "Don't leave spacedock without it.",
+        "at it  twice", "  leading and trailing  ", "a jump with wide words", "_ under_ lines _",
+    };
+    for (int points : {12, 15, 16, 26}) {
+        TTF_Font* font = create_font_handle(font_file().c_str(), points);
+        ASSERT_NE(font, nullptr);
+        for (const char* line : lines) {
+            SCOPED_TRACE(std::string(line) + " at " + std::to_string(points));
+            SDL_Color white = {255, 255, 255, 0};
+            SDL_Surface* natural = TTF_RenderUTF8_Solid(font, line, white);
+            SDL_Surface* drawn = render_text(font, line);
+            ASSERT_NE(natural, nullptr);
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_EQ(get_rendered_width(font, line), drawn->w);
+            auto ink_of = [](SDL_Surface* s) {
+                return [s](int x, int y) { return static_cast<const Uint8*>(s->pixels)[y * s->pitch + x] != 0; };
+            };
+            const SDL_Rect whole_natural = {0, 0, static_cast<Uint16>(natural->w), static_cast<Uint16>(natural->h)};
+            const SDL_Rect whole_drawn = {0, 0, static_cast<Uint16>(drawn->w), static_cast<Uint16>(drawn->h)};
+            if (nxtest::words_apart(font_file(), points, line, ink_of(natural), whole_natural).empty()) {
+                ASSERT_EQ(drawn->w, natural->w);
+                ASSERT_EQ(drawn->h, natural->h);
+                for (int y = 0; y < drawn->h; ++y)
+                    EXPECT_EQ(std::memcmp(static_cast<Uint8*>(drawn->pixels) + y * drawn->pitch,
+                                          static_cast<Uint8*>(natural->pixels) + y * natural->pitch, drawn->w),
+                              0)
+                        << "row " << y;
+            } else {
+                EXPECT_EQ(nxtest::words_apart(font_file(), points, line, ink_of(drawn), whole_drawn), "");
+                EXPECT_GT(drawn->w, natural->w);
+            }
+            SDL_FreeSurface(natural);
+            SDL_FreeSurface(drawn);
+        }
+        free_font_handle(font);
+    }
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // layouts, hiding windows, the common dialogs, and the theme frame.
 #include "fixture.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -462,5 +465,83 @@ TEST_F(Toolkit, TheTimerRunsOnTheLoopOfItsSession)
     EXPECT_EQ(nx_destroy_timer(nullptr), -1);
     destroy_session(s);
 }
+
+// The text of every common dialog in each font the toolkit opens: every
+// two words stand apart. The dialog draws it where it fits the dialog's
+// window; a text too wide for it at 26 points is drawn across the screen.
+// (At 15 points the face's space was set 3 pixels wide, and after a "t"
+// that filled its advance "Not enough credits" read as "Notenough
+// credits".)
+struct dialog_text {
+    const char* text;
+    enum { message, question, notice } kind;
+};
+
+const dialog_text dialog_texts[] = {
+    {"Not enough credits", dialog_text::message},
+    {"Not enough credits!", dialog_text::message},
+    {"Tutorial not complete yet.", dialog_text::message},
+    {"Loading feature not implemented yet.", dialog_text::message},
+    {"Could not board ship!", dialog_text::message},
+    {"This gate leads nowhere", dialog_text::message},
+    {"You stole 1234 credits", dialog_text::message},
+    {"The crew has activated the auto-destruct!", dialog_text::message},
+    {"You have abandoned your ship and taken theirs.", dialog_text::message},
+    {"0.2.2: Report bugs to bugs@nyxal.example.org", dialog_text::message},
+    {"Buying ship needs abandoning current one. Okay?", dialog_text::question},
+    {"Move old ship upgrades to new ship?", dialog_text::question},
+    {"Fly the training run? It explains turning and thrust.", dialog_text::question},
+    {"Feature not implemented", dialog_text::notice},
+};
+
+class DialogWords : public Toolkit, public testing::WithParamInterface<std::tuple<dialog_text, int>> {};
+
+TEST_P(DialogWords, StandApart)
+{
+    const dialog_text& d = std::get<0>(GetParam());
+    const int points = std::get<1>(GetParam());
+    TTF_Font* const normal = gui_font;
+    gui_font = points == 12 ? gui_font_small : points == 26 ? gui_font_large : gui_font;
+    SDL_FillRect(backbuffer, nullptr, 0);
+    const Uint32 white = SDL_MapRGB(backbuffer->format, 255, 255, 255);
+    // The notice's text stands with its top at y 280; the others are
+    // centred on y 295.
+    const int top = d.kind == dialog_text::notice ? 280 : 295 - TTF_FontHeight(gui_font) / 2;
+    const SDL_Rect line = {0, static_cast<Sint16>(top), 800, static_cast<Uint16>(TTF_FontHeight(gui_font))};
+    auto words_apart = [&] {
+        return nxtest::words_apart(nxtest::sample_game_dir() + "data/themes/kestrel/bluehigh.ttf", points, d.text,
+                                   [&](int x, int y) { return getpixel(backbuffer, x, y) == white; }, line);
+    };
+    std::string result = "no wait";
+    if (get_rendered_width(gui_font, d.text) > 300 - 6) {
+        draw_text(gui_font, 400, 295, d.text, nullptr, 1, -1, -1);
+        result = words_apart();
+    } else {
+        nxtest::on_wait = [&] {
+            if (result == "no wait")
+                result = words_apart();
+        };
+        switch (d.kind) {
+        case dialog_text::message: error_dlg(d.text); break;
+        case dialog_text::question: question(d.text); break;
+        case dialog_text::notice: feature_not_implemented(); break;
+        }
+    }
+    gui_font = normal;
+    EXPECT_EQ(result, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, DialogWords,
+                         testing::Combine(testing::ValuesIn(dialog_texts), testing::Values(12, 15, 26)),
+                         [](const testing::TestParamInfo<std::tuple<dialog_text, int>>& info) {
+                             // The text's letters and digits, "!" and "?" named.
+                             std::string name;
+                             for (const char* c = std::get<0>(info.param).text; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                                 else if (*c == '!' || *c == '?')
+                                     name += *c == '!' ? "Bang" : "Query";
+                             return name + "At" + std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
