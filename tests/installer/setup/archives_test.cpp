@@ -276,6 +276,7 @@ TEST_F(Archives, EveryFormatOfTheRealToolsInstallsCompletely)
         {"GNU tar, posix", "posix.tar", "tar --format=posix -cf \"$OUT\" ."},
         {"GNU tar, ustar", "ustar.tar", "tar --format=ustar -cf \"$OUT\" ."},
         {"GNU tar, v7", "v7.tar", "tar --format=v7 -cf \"$OUT\" ."},
+        {"bsdtar, v7", "bsdv7.tar", "bsdtar --format v7 -cf \"$OUT\" ."},
         {"GNU tar, gnu, gzip", "gnu.tar.gz", "tar --format=gnu -czf \"$OUT\" ."},
         {"GNU tar, posix, bzip2", "posix.tar.bz2", "tar --format=posix -cjf \"$OUT\" ."},
         {"bsdtar", "bsd.tar", "bsdtar -cf \"$OUT\" ."},
@@ -312,7 +313,8 @@ TEST_F(Archives, EveryFormatOfTheRealToolsInstallsCompletely)
         for (const std::string& name : listing(archive))
             EXPECT_EQ(got.count(name), 1u) << name;
         std::string format = c.archive;
-        if (format.rfind("ustar", 0) != 0 && format.rfind("v7", 0) != 0 && format.rfind("bsdustar", 0) != 0) {
+        if (format.rfind("ustar", 0) != 0 && format.rfind("v7", 0) != 0 && format.rfind("bsdustar", 0) != 0 &&
+            format.rfind("bsdv7", 0) != 0) {
             EXPECT_EQ(got[long_name + ".txt"], "file 0644 long\n");
             EXPECT_EQ(got[deep_file], "file 0644 deeper\n");
             EXPECT_EQ(got["longlink"], "link " + long_name + ".txt");
@@ -380,6 +382,8 @@ struct MemberCase {
     bool installs;        // else the run fails and leaves the disk as it was
     std::string message;  // shown by the run
     bool as_user;         // run by an ordinary user, who may not make devices
+    // What the install folder holds, when it is not what bsdtar unpacks.
+    std::map<std::string, std::string> expected = {};
 };
 
 TEST_F(Archives, UnusualMembersOfRealArchives)
@@ -402,6 +406,13 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
                                       "./later.txt type=file mode=0644 contents=later.txt\n");
     tmp.write("unusual/longlink.mtree", "#mtree\n./first.txt type=file mode=0644 contents=first.txt\n"
                                        "./far type=link mode=0777 link=" + std::string(8200, 'x') + "\n");
+    // A lone empty folder.
+    mkdir(tmp.file("unusual/lonely").c_str(), 0755);
+    // A tar archive, made by bsdtar, as the data of a link: data, not members.
+    tmp.write("inner/evil.txt", "not a member of the outer archive\n");
+    vntest::runProgram({"bsdtar", "-cf", tmp.file("unusual/inner.tar"), "evil.txt"}, {}, "", tmp.file("inner"));
+    const std::string inner = vntest::readFile(tmp.file("unusual/inner.tar"));
+    ASSERT_FALSE(inner.empty());
     const std::string data = "first\n";
     const MemberCase cases[] = {
         {"GNU cpio, newc, cut before a header", "cut.cpio",
@@ -431,6 +442,21 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
         {"bsdtar, newc, a link target of 8200 bytes", "longlink.cpio",
          "bsdtar --format newc -cf \"$OUT\" @longlink.mtree", nullptr, false,
          "The target of the link 'far' is too long", false},
+        {"bsdtar, v7, a lone empty folder", "lonely.tar", "bsdtar --format v7 -cf \"$OUT\" lonely", nullptr, true, "",
+         false},
+        {"bsdtar, pax, a link whose data is a tar archive", "pax-tar-link.tar",
+         "bsdtar --format pax -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", inner, inner.size()); }, true, "", false},
+        // bsdtar itself guesses from the data here (and takes the archive
+        // inside for members): the headers say the link carries data.
+        {"bsdtar, a link in a POSIX header whose data is a tar archive", "posix-tar-link.tar",
+         "bsdtar -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", inner, inner.size()); }, true, "", false,
+         {{"first.txt", "file 0644 " + inner}, {"second.txt", "file 0644 " + inner},
+          {"later.txt", "file 0644 after the link\n"}}},
+        {"GNU tar, v7, a link with a size and no data", "v7-link.tar",
+         "tar --format=v7 -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", "", data.size()); }, true, "", false},
     };
     for (const MemberCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -447,21 +473,28 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
             EXPECT_EQ(r.run.exitCode, 3) << r.run.output;
             EXPECT_EQ(r.run.output.find("Unable to remove"), std::string::npos) << r.run.output;
             EXPECT_EQ(installertest::tree(world), before);
+            forget_product();
             continue;
         }
         EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
         EXPECT_NE(r.run.output.find("Installation complete."), std::string::npos) << r.run.output;
-        // What bsdtar unpacks from the archive, as the same user.
-        vntest::TempDir ref;
-        std::vector<std::string> argv = {"sh", "-c", "umask 022 && bsdtar -xpf \"$0\"", archive};
-        if (c.as_user) {
-            chmod(ref.path().c_str(), 0777);
-            argv.insert(argv.begin(), ordinary_user().begin(), ordinary_user().end());
+        if (!c.expected.empty()) {
+            EXPECT_EQ(installed(r.inst), c.expected);
+        } else {
+            // What bsdtar unpacks from the archive, as the same user.
+            vntest::TempDir ref;
+            std::vector<std::string> argv = {"sh", "-c", "umask 022 && bsdtar -xpf \"$0\"", archive};
+            if (c.as_user) {
+                chmod(ref.path().c_str(), 0777);
+                argv.insert(argv.begin(), ordinary_user().begin(), ordinary_user().end());
+            }
+            vntest::runProgram(argv, {}, "", ref.path());
+            EXPECT_EQ(installed(r.inst), installertest::tree(ref.path())) << r.run.output;
+            EXPECT_EQ(installed_links(r.inst), link_counts(ref.path()));
         }
-        vntest::runProgram(argv, {}, "", ref.path());
-        EXPECT_EQ(installed(r.inst), installertest::tree(ref.path()));
-        EXPECT_EQ(installed_links(r.inst), link_counts(ref.path()));
-        EXPECT_TRUE(vntest::pathExists(r.inst + "/later.txt"));
+        if (listing(archive).count("later.txt")) {
+            EXPECT_TRUE(vntest::pathExists(r.inst + "/later.txt"));
+        }
         forget_product();
     }
 }
