@@ -40,10 +40,12 @@ void record_signal(int sig) { caught_signal = sig; }
 void install_signal_handlers()
 {
     // No SA_RESTART: a pending read returns, so the abort path runs soon.
+    // An output that went away (the reader of a pipe ended, as Ctrl-C ends
+    // a "| tee") is a hang-up of its kind, never the end of the process.
     struct sigaction sa {};
     sa.sa_handler = record_signal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGHUP, SIGTERM})
+    for (int sig : {SIGINT, SIGHUP, SIGTERM, SIGPIPE})
         sigaction(sig, &sa, nullptr);
 }
 

@@ -1,8 +1,9 @@
 // Installations that do not finish, as users end them: interrupted on their
 // terminal at several points of the copy (Ctrl-C, SIGTERM, a terminal that
-// hangs up), or failing on a damaged archive over an earlier installation
-// or over files of the user's own. Whatever happens, the disk is as it was
-// before the run: the home, the install folder and the folders above it.
+// hangs up, a pipe whose reader ends), or failing on a damaged archive over
+// an earlier installation or over files of the user's own. Whatever
+// happens, the disk is as it was before the run: the home, the install
+// folder and the folders above it.
 #include "pty.h"
 #include "tree.h"
 
@@ -44,8 +45,10 @@ public:
         replace(&xml, "maps.tar.gz\n", "maps.tar.gz\n        big.tar.gz\n");
         replace(&xml, "glint</binary>\n", "glint</binary>\n      <script>echo SCRIPT-RUNNING; sleep 5</script>\n");
         tmp.write("medium/setup.data/setup.xml", xml);
+        // It leaves a mark where the run says, once it has run to its end.
         tmp.write("medium/setup.data/preuninstall.sh",
-                  "echo \"ROLLBACK-STARTED for $SETUP_PRODUCTNAME\"\nsleep 1\necho ROLLBACK-DONE\n");
+                  "echo \"ROLLBACK-STARTED for $SETUP_PRODUCTNAME\"\nsleep 1\necho ROLLBACK-DONE\n"
+                  "if [ -n \"$ROLLBACK_MARK\" ]; then echo done > \"$ROLLBACK_MARK\"; fi\n");
         // 64 MiB that unpack from a few hundred KiB.
         vntest::runProgram({"sh", "-c", "mkdir big && head -c 67108864 /dev/zero > big/zeros.bin && "
                                         "tar -czf medium/big.tar.gz big && rm -r big"},
@@ -72,13 +75,16 @@ protected:
         slow = nullptr;
     }
 
-    void SetUp() override
+    void SetUp() override { use_world("world"); }
+    // A world of its own below the test's folder: a home with a folder for
+    // links, system folders, and an install folder below folders that do
+    // not exist yet.
+    void use_world(const std::string& name)
     {
-        world = tmp.file("world");
+        world = tmp.file(name);
         home = world + "/home";
-        tmp.write("world/home/bin/.keep", "");
-        tmp.write("world/root/usr/share/applications/.keep", "");
-        // The install folder lies below folders that do not exist yet.
+        tmp.write(name + "/home/bin/.keep", "");
+        tmp.write(name + "/root/usr/share/applications/.keep", "");
         inst = world + "/opt/games/glint";
     }
     std::vector<std::string> env(bool dialog) const
@@ -263,6 +269,116 @@ TEST_F(Rollback, UsersFilesSurviveAFailedRunAndAreReplacedByASuccessfulOne)
     // Nothing set aside is left behind.
     for (const auto& [path, what] : after)
         EXPECT_EQ(path.find("setup-kept"), std::string::npos) << path;
+}
+
+struct PipeCase {
+    const char* label;
+    bool dialog;
+    const char* reader;    // what the output is piped into ($LOG names a file)
+    const char* point;     // where Ctrl-C is pressed: "file", "archive", "script"; "" for none
+    const char* statuses;  // the pipeline's exit statuses: setup's, the reader's
+};
+
+TEST_F(Rollback, OutputPipedToAReaderThatEndsRollsBackAll)
+{
+    // As a user runs "setup ... 2>&1 | tee log" in a terminal: Ctrl-C
+    // reaches the whole pipeline (its foreground process group), the reader
+    // ends at once, and setup rolls back with nobody left to read what it
+    // says. A reader that ends on its own does the same to a run.
+    using Step = installertest::PtyStep;
+    const PipeCase cases[] = {
+        {"console, | tee, Ctrl-C after the first file", false, "tee \"$LOG\"", "file", "3 130"},
+        {"console, | tee, Ctrl-C in the middle of an archive member", false, "tee \"$LOG\"", "archive", "3 130"},
+        {"console, | tee, Ctrl-C while a script runs", false, "tee \"$LOG\"", "script", "3 130"},
+        {"dialog, | tee, Ctrl-C in the middle of an archive member", true, "tee \"$LOG\"", "archive", "3 130"},
+        {"console, | a reader that ends in the middle of an archive member", false, "half_way", "", "3 0"},
+    };
+    int row = 0;
+    for (const PipeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        use_world("pipe-world-" + std::to_string(++row));
+        const auto before = installertest::tree(world);
+        const std::string status = tmp.file("status-" + std::to_string(row)),
+                          mark = tmp.file("mark-" + std::to_string(row));
+        // half_way reads the progress up to the first line at 50 % and ends.
+        std::vector<std::string> argv = {
+            "bash", "-c",
+            std::string("trap : INT\n"
+                        "half_way() { while IFS= read -r -d $'\\r' line; do case $line in *\"50% - \"*) return;; esac; done; }\n"
+                        "\"$@\" 2>&1 | ") +
+                c.reader + "\necho \"${PIPESTATUS[*]}\" > \"$STATUS\"\n",
+            "bash"};
+        for (const std::string& a : setup_args())
+            argv.push_back(a);
+        std::vector<std::string> e = env(c.dialog);
+        e.push_back("STATUS=" + status);
+        e.push_back("LOG=" + tmp.file("log-" + std::to_string(row)));
+        e.push_back("ROLLBACK_MARK=" + mark);
+        std::vector<Step> steps;
+        if (c.dialog) {
+            Step ok;
+            ok.afterOutput = "machine";
+            ok.action = Step::Type;
+            ok.text = "\r";
+            steps.push_back(ok);
+        }
+        const std::string point = c.point;
+        if (!point.empty()) {
+            Step stop;
+            if (point == "file")
+                stop.when = [&] { return vntest::pathExists(inst + "/docs/guide.txt"); };
+            else if (point == "archive")
+                stop.when = [&] { return size_of(inst + "/big/zeros.bin") >= (4 << 20); };
+            else
+                stop.afterOutput = "SCRIPT-RUNNING";
+            stop.action = Step::CtrlC;
+            steps.push_back(stop);
+        }
+        auto r = installertest::runOnPtySteps(argv, e, slow->dir(), "", steps);
+        EXPECT_EQ(r.stepsDone, int(steps.size())) << r.output;
+        EXPECT_EQ(vntest::readFile(status), std::string(c.statuses) + "\n") << r.output;
+        // The product's own rollback script ran to its end, its output gone.
+        EXPECT_EQ(vntest::readFile(mark), "done\n") << r.output;
+        EXPECT_EQ(installertest::tree(world), before);
+        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+    }
+}
+
+TEST_F(Rollback, HangUpDuringTheRollbackDoesNotStopIt)
+{
+    // The terminal goes away while the rollback runs (the user closes the
+    // window after Ctrl-C): what it still writes fails, and it goes on.
+    using Step = installertest::PtyStep;
+    for (bool dialog : {false, true}) {
+        SCOPED_TRACE(dialog ? "dialog" : "console");
+        use_world(dialog ? "hangup-dialog" : "hangup-console");
+        const auto before = installertest::tree(world);
+        const std::string mark = tmp.file(dialog ? "mark-dialog" : "mark-console");
+        std::vector<std::string> e = env(dialog);
+        e.push_back("ROLLBACK_MARK=" + mark);
+        std::vector<Step> steps;
+        if (dialog) {
+            Step ok;
+            ok.afterOutput = "machine";
+            ok.action = Step::Type;
+            ok.text = "\r";
+            steps.push_back(ok);
+        }
+        Step stop;
+        stop.when = [&] { return size_of(inst + "/big/zeros.bin") >= (4 << 20); };
+        stop.action = Step::CtrlC;
+        steps.push_back(stop);
+        Step gone;
+        gone.afterOutput = "ROLLBACK-STARTED";
+        gone.action = Step::HangUp;
+        steps.push_back(gone);
+        auto r = installertest::runOnPtySteps(setup_args(), e, slow->dir(), "", steps);
+        EXPECT_EQ(r.stepsDone, int(steps.size())) << r.output;
+        EXPECT_EQ(r.exitCode, 3) << r.output;
+        EXPECT_EQ(vntest::readFile(mark), "done\n") << r.output;
+        EXPECT_EQ(installertest::tree(world), before);
+        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+    }
 }
 
 } // namespace
