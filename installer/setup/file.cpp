@@ -5,6 +5,7 @@
 #include "intl.h"
 #include "kept.h"
 #include "log.h"
+#include "runs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -37,6 +38,8 @@ FILE* create_for_writing(const char* path)
 {
     struct stat st;
     if (lstat(path, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !make_room(path))
+        return nullptr;
+    if (!about_to_make(path))
         return nullptr;
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -437,7 +440,7 @@ int file_symlink(install_info* info, const char* oldpath, const char* newpath)
     file_create_hierarchy(info, newpath);
     if (file_issymlink(info, newpath))
         make_room(newpath);
-    if (symlink(oldpath, newpath) < 0) {
+    if (!about_to_make(newpath) || symlink(oldpath, newpath) < 0) {
         log_warning(_("Can't create %s: %s"), newpath, std::strerror(errno));
         return -1;
     }
@@ -450,7 +453,7 @@ int file_hardlink(install_info* info, const char* oldpath, const char* newpath, 
     log_quiet(_("Creating hard link: %s --> %s\n"), newpath, oldpath);
     file_create_hierarchy(info, newpath);
     make_room(newpath);
-    if (link(oldpath, newpath) < 0) {
+    if (!about_to_make(newpath) || link(oldpath, newpath) < 0) {
         int error = errno;
         log_warning(_("Can't create %s: %s"), newpath, std::strerror(error));
         errno = error;
@@ -488,7 +491,7 @@ int file_mkdir(install_info* info, const char* path, int mode)
     if (dir_exists(path))
         return 0;
     log_quiet(_("Creating directory: %s\n"), path);
-    if (mkdir(path, mode_t(mode)) < 0) {
+    if (!about_to_make(path) || mkdir(path, mode_t(mode)) < 0) {
         if (errno != EEXIST)
             log_warning(_("Can't create %s: %s"), path, std::strerror(errno));
         return -1;
@@ -501,7 +504,7 @@ int file_mkfifo(install_info* info, const char* path, int mode)
 {
     log_quiet(_("Creating FIFO: %s\n"), path);
     file_create_hierarchy(info, path);
-    if (mkfifo(path, mode_t(mode)) < 0) {
+    if (!about_to_make(path) || mkfifo(path, mode_t(mode)) < 0) {
         int error = errno;
         if (error != EEXIST)
             log_warning(_("Can't create %s: %s"), path, std::strerror(error));
@@ -516,7 +519,7 @@ int file_mknod(install_info* info, const char* path, int mode, dev_t dev)
 {
     log_quiet(_("Creating device: %s\n"), path);
     file_create_hierarchy(info, path);
-    if (mknod(path, mode_t(mode), dev) < 0) {
+    if (!about_to_make(path) || mknod(path, mode_t(mode), dev) < 0) {
         int error = errno;
         if (error != EEXIST)
             log_warning(_("Can't create %s: %s"), path, std::strerror(error));
