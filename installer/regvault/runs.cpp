@@ -288,7 +288,7 @@ bool remove_entry(const std::string& path)
     struct stat st;
     if (lstat(path.c_str(), &st) != 0)
         return errno == ENOENT;
-    return (S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str())) == 0;
+    return run_in_folder_of(path, [&] { return S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str()); }) == 0;
 }
 
 // Undoes a run's changes, newest first. What goes back is noted in the
@@ -310,7 +310,7 @@ void replay(const journal& j, finished_run* done)
             if (!j.complete && fd >= 0)
                 append_record(fd, {"restored", path});
             bool ok = j.complete ? remove_entry(aside)
-                                 : rename(aside.c_str(), path.c_str()) == 0;
+                                 : run_in_folder_of(path, [&] { return rename(aside.c_str(), path.c_str()); }) == 0;
             if (!ok)
                 done->failures.push_back({path, aside});
             else if (!j.complete)
@@ -320,6 +320,9 @@ void replay(const journal& j, finished_run* done)
         } else if (r[0] == "made" && r.size() == 2) {
             if (!restored.count(r[1]) && !remove_entry(r[1]))
                 done->failures.push_back({r[1], ""});
+        } else if (r[0] == "mode" && r.size() == 3) {
+            if (lstat(r[1].c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                chmod(r[1].c_str(), mode_t(std::strtoul(r[2].c_str(), nullptr, 8) & 07777));
         }
     }
     if (fd >= 0)
@@ -480,6 +483,13 @@ bool run_note_kept(const std::string& path, const std::string& aside)
     return note({"kept", run_absolute_path(path), run_absolute_path(aside)});
 }
 
+bool run_note_mode(const std::string& folder, mode_t mode)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    return note({"mode", run_absolute_path(folder), text});
+}
+
 bool run_note_restored(const std::string& path) { return note({"restored", run_absolute_path(path)}); }
 
 void run_journal_complete() { note({"complete"}); }
@@ -525,4 +535,31 @@ int run_create_unique(const std::string& prefix, mode_t mode, std::string* name)
     }
     errno = EEXIST;
     return -1;
+}
+
+int run_in_folder_of(const std::string& path, const std::function<int()>& op)
+{
+    int rc = op();
+    if (rc == 0 || errno != EACCES)
+        return rc;
+    const int refused = errno;
+    std::string full = run_absolute_path(path);
+    std::string folder = full.substr(0, std::max<size_t>(full.rfind('/'), 1));
+    struct stat st;
+    const mode_t open_to_owner = S_IWUSR | S_IXUSR;
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & open_to_owner) == open_to_owner) {
+        errno = refused;
+        return rc;
+    }
+    const mode_t mode = st.st_mode & 07777;
+    if (!run_note_mode(folder, mode) || chmod(folder.c_str(), mode | open_to_owner) != 0) {
+        errno = refused;
+        return rc;
+    }
+    rc = op();
+    int error = errno;
+    chmod(folder.c_str(), mode);
+    errno = error;
+    return rc;
 }

@@ -11,6 +11,7 @@
 // of setup, one record a line.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,9 @@ struct finished_run {
     std::vector<failure> failures;
 };
 // Finishes every earlier run left unfinished for a product or a folder that
-// this process holds: what it kept aside goes back and what it made goes,
-// newest first; of a run whose installation was complete only the copies it
-// kept aside go.
+// this process holds: what it kept aside goes back, what it made goes, the
+// folders it opened get their modes back, newest first; of a run whose
+// installation was complete only the copies it kept aside go.
 std::vector<finished_run> run_finish_unfinished();
 
 // This run's journal, begun once its product and install folder are
@@ -56,6 +57,8 @@ bool run_journal_active();
 bool run_note_made(const std::string& path);
 // What stands at path is about to be moved (or copied) to aside.
 bool run_note_kept(const std::string& path, const std::string& aside);
+// A folder's mode, about to be changed for a while.
+bool run_note_mode(const std::string& folder, mode_t mode);
 // What was kept of path is about to go back there: from then on what
 // stands at path is no longer the run's own.
 bool run_note_restored(const std::string& path);
@@ -68,3 +71,9 @@ void run_journal_end();
 // Creates a new file named prefix and random letters, noted as made: its
 // descriptor, open for writing, or -1 (errno tells why).
 int run_create_unique(const std::string& prefix, mode_t mode, std::string* name);
+
+// Does op, a change to an entry of path's folder (making, renaming or
+// removing it). When the folder, this user's own, refuses it for want of
+// its owner write bit (an archive's 0555 folder), the bit is lifted for a
+// second try and the mode put back after. op's result, with op's errno.
+int run_in_folder_of(const std::string& path, const std::function<int()>& op);

@@ -41,7 +41,11 @@ FILE* create_for_writing(const char* path)
         return nullptr;
     if (!about_to_make(path))
         return nullptr;
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = -1;
+    run_in_folder_of(path, [&] {
+        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return fd < 0 ? -1 : 0;
+    });
     if (fd < 0)
         return nullptr;
     FILE* fp = fdopen(fd, "wb");
@@ -440,7 +444,7 @@ int file_symlink(install_info* info, const char* oldpath, const char* newpath)
     file_create_hierarchy(info, newpath);
     if (file_issymlink(info, newpath))
         make_room(newpath);
-    if (!about_to_make(newpath) || symlink(oldpath, newpath) < 0) {
+    if (!about_to_make(newpath) || run_in_folder_of(newpath, [&] { return symlink(oldpath, newpath); }) < 0) {
         log_warning(_("Can't create %s: %s"), newpath, std::strerror(errno));
         return -1;
     }
@@ -453,7 +457,7 @@ int file_hardlink(install_info* info, const char* oldpath, const char* newpath, 
     log_quiet(_("Creating hard link: %s --> %s\n"), newpath, oldpath);
     file_create_hierarchy(info, newpath);
     make_room(newpath);
-    if (!about_to_make(newpath) || link(oldpath, newpath) < 0) {
+    if (!about_to_make(newpath) || run_in_folder_of(newpath, [&] { return link(oldpath, newpath); }) < 0) {
         int error = errno;
         log_warning(_("Can't create %s: %s"), newpath, std::strerror(error));
         errno = error;
@@ -491,7 +495,7 @@ int file_mkdir(install_info* info, const char* path, int mode)
     if (dir_exists(path))
         return 0;
     log_quiet(_("Creating directory: %s\n"), path);
-    if (!about_to_make(path) || mkdir(path, mode_t(mode)) < 0) {
+    if (!about_to_make(path) || run_in_folder_of(path, [&] { return mkdir(path, mode_t(mode)); }) < 0) {
         if (errno != EEXIST)
             log_warning(_("Can't create %s: %s"), path, std::strerror(errno));
         return -1;
@@ -504,7 +508,7 @@ int file_mkfifo(install_info* info, const char* path, int mode)
 {
     log_quiet(_("Creating FIFO: %s\n"), path);
     file_create_hierarchy(info, path);
-    if (!about_to_make(path) || mkfifo(path, mode_t(mode)) < 0) {
+    if (!about_to_make(path) || run_in_folder_of(path, [&] { return mkfifo(path, mode_t(mode)); }) < 0) {
         int error = errno;
         if (error != EEXIST)
             log_warning(_("Can't create %s: %s"), path, std::strerror(error));
@@ -519,7 +523,7 @@ int file_mknod(install_info* info, const char* path, int mode, dev_t dev)
 {
     log_quiet(_("Creating device: %s\n"), path);
     file_create_hierarchy(info, path);
-    if (!about_to_make(path) || mknod(path, mode_t(mode), dev) < 0) {
+    if (!about_to_make(path) || run_in_folder_of(path, [&] { return mknod(path, mode_t(mode), dev); }) < 0) {
         int error = errno;
         if (error != EEXIST)
             log_warning(_("Can't create %s: %s"), path, std::strerror(error));

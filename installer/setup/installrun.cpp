@@ -91,7 +91,7 @@ void open_up(const char* dir)
 
 void remove_or_warn(const char* path, bool directory)
 {
-    int rc = directory ? rmdir(path) : unlink(path);
+    int rc = run_in_folder_of(path, [&] { return directory ? rmdir(path) : unlink(path); });
     if (rc < 0)
         log_warning(_("Unable to remove '%s'"), path);
 }

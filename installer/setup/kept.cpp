@@ -50,7 +50,7 @@ bool move_out_of_the_way(const char* raw)
         return true;
     std::string path = run_absolute_path(raw);
     if (made.count(path)) {
-        if (unlink(path.c_str()) != 0 && errno != ENOENT)
+        if (run_in_folder_of(path, [&] { return unlink(path.c_str()); }) != 0 && errno != ENOENT)
             return false;
         taken_away.insert(path);
         return true;
@@ -61,7 +61,7 @@ bool move_out_of_the_way(const char* raw)
             continue;
         if (!run_note_kept(path, aside))
             return false;
-        if (rename_to_free_name(path, aside)) {
+        if (run_in_folder_of(path, [&] { return rename_to_free_name(path, aside) ? 0 : -1; }) == 0) {
             kept.push_back({path, aside});
             return true;
         }
@@ -110,7 +110,7 @@ void put_back_kept()
         // Put back even when the note cannot be written: what the user had
         // comes first.
         run_note_restored(it->path);
-        if (rename(it->aside.c_str(), it->path.c_str()) != 0)
+        if (run_in_folder_of(it->path, [&] { return rename(it->aside.c_str(), it->path.c_str()); }) != 0)
             log_warning(_("Unable to restore '%s'"), it->path.c_str());
     }
     kept.clear();
@@ -119,7 +119,7 @@ void put_back_kept()
 void drop_kept()
 {
     for (const kept_path& k : kept)
-        if (unlink(k.aside.c_str()) != 0 && errno != ENOENT)
+        if (run_in_folder_of(k.aside, [&] { return unlink(k.aside.c_str()); }) != 0 && errno != ENOENT)
             log_warning(_("Unable to remove '%s'"), k.aside.c_str());
     kept.clear();
 }

@@ -46,11 +46,14 @@ protected:
 
     // A run of setup in a child process that stops dead (as SIGKILL stops
     // it) after changing the root: it kept the user's notes.txt aside and
-    // wrote its own, and made a folder with a file. complete: it got as far
-    // as a complete installation. Its process id.
+    // wrote its own, made a folder with a file and opened a read-only
+    // folder for a moment. complete: it got as far as a complete
+    // installation. Its process id.
     pid_t dead_run(bool complete)
     {
         put("notes.txt", "the user's own notes\n");
+        put("ro/kept.txt", "read-only data\n");
+        chmod((root + "/ro").c_str(), 0555);
         auto r = vntest::runInChild([&] {
             pid_t holder = 0;
             if (!run_claim_product("glint", &holder) || !run_claim_folder(root.c_str(), &holder) ||
@@ -68,6 +71,8 @@ protected:
             mkdir((root + "/maps").c_str(), 0755);
             run_note_made(root + "/maps/first.map");
             close(open((root + "/maps/first.map").c_str(), O_CREAT | O_WRONLY, 0644));
+            run_note_mode(root + "/ro", 0555);
+            chmod((root + "/ro").c_str(), 0755);
             if (complete)
                 run_journal_complete();
             std::printf("%d", int(getpid()));
@@ -76,6 +81,14 @@ protected:
         });
         EXPECT_EQ(r.exitCode, 0);
         return pid_t(std::atoi(r.out.c_str()));
+    }
+    static std::string mode_of(const std::string& path)
+    {
+        struct stat st {};
+        lstat(path.c_str(), &st);
+        char text[8];
+        std::snprintf(text, sizeof text, "%04o", unsigned(st.st_mode & 07777));
+        return text;
     }
     std::vector<std::string> kept_names() const
     {
@@ -154,10 +167,12 @@ TEST_F(Runs, ARunThatStoppedDeadIsRolledBackByTheNextClaimant)
     EXPECT_TRUE(finished[0].failures.empty());
     EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the user's own notes\n");
     EXPECT_FALSE(vntest::pathExists(root + "/maps"));
+    EXPECT_EQ(mode_of(root + "/ro"), "0555");
     EXPECT_EQ(kept_names(), std::vector<std::string>());
     EXPECT_EQ(journal_in(runs_folder()), "");
     // Finished once only.
     EXPECT_TRUE(run_finish_unfinished().empty());
+    chmod((root + "/ro").c_str(), 0755);
 }
 
 TEST_F(Runs, AFinishStoppedHalfWayIsFinishedAgainWithoutLoss)
@@ -179,6 +194,7 @@ TEST_F(Runs, AFinishStoppedHalfWayIsFinishedAgainWithoutLoss)
     EXPECT_TRUE(finished[0].failures.empty());
     EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the user's own notes\n");
     EXPECT_FALSE(vntest::pathExists(root + "/maps"));
+    chmod((root + "/ro").c_str(), 0755);
 }
 
 TEST_F(Runs, ARunThatStoppedAfterItsInstallationOnlyLosesItsKeptCopies)
@@ -192,6 +208,35 @@ TEST_F(Runs, ARunThatStoppedAfterItsInstallationOnlyLosesItsKeptCopies)
     EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the product's notes\n");
     EXPECT_TRUE(vntest::pathExists(root + "/maps/first.map"));
     EXPECT_EQ(kept_names(), std::vector<std::string>());
+}
+
+TEST_F(Runs, AnOwnFolderClosedToWritingIsOpenedForTheChangeAndClosedAgain)
+{
+    // Run as a plain user, so that modes count (the super-user hands the
+    // folder to "nobody" and becomes it).
+    put("ro/old.txt", "old\n");
+    chmod((root + "/ro").c_str(), 0555);
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(vntest::runProgram({"chown", "-R", "65534:65534", tmp.path()}).exitCode, 0);
+    }
+    chmod(tmp.path().c_str(), 0755);
+    auto r = vntest::runInChild([&] {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(9);
+        const std::string old = root + "/ro/old.txt", moved = root + "/ro/moved.txt";
+        int rc = run_in_folder_of(moved, [&] { return rename(old.c_str(), moved.c_str()); });
+        std::printf("%d %s", rc, mode_of(root + "/ro").c_str());
+        // A folder of another owner is left as it is.
+        rc = run_in_folder_of("/proc/1/x", [] { return mkdir("/proc/1/x", 0755); });
+        std::printf(" %d", rc);
+        std::fflush(stdout);
+        _exit(0);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "0 0555 -1");
+    EXPECT_TRUE(vntest::pathExists(root + "/ro/moved.txt"));
+    chmod((root + "/ro").c_str(), 0755);
 }
 
 } // namespace
