@@ -442,8 +442,8 @@ int file_symlink(install_info* info, const char* oldpath, const char* newpath)
 {
     log_quiet(_("Creating symbolic link: %s --> %s\n"), newpath, oldpath);
     file_create_hierarchy(info, newpath);
-    if (file_issymlink(info, newpath))
-        make_room(newpath);
+    if (file_issymlink(info, newpath) && !move_out_of_the_way(newpath))
+        log_warning(_("Can't remove existing symlink %s: %s"), newpath, std::strerror(errno));
     if (!about_to_make(newpath) || run_in_folder_of(newpath, [&] { return symlink(oldpath, newpath); }) < 0) {
         log_warning(_("Can't create %s: %s"), newpath, std::strerror(errno));
         return -1;
