@@ -34,7 +34,7 @@ struct claim {
 
 std::vector<claim> claims;
 std::vector<std::string> claimed_products;  // in lower case
-std::vector<std::string> claimed_folders;   // absolute
+std::vector<std::string> claimed_folders;   // as folder_key gives them
 // This process made <home>/.quor for the runs' folder, or finished a run
 // that had: it goes again when nothing else came into it.
 bool made_quor_folder = false;
@@ -230,18 +230,7 @@ void remove_stale_claim(const std::string& name)
     close(fd);
 }
 
-struct journal {
-    std::string path;
-    long pid = 0;
-    std::string product, folder;
-    bool made_quor = false;
-    bool complete = false;
-    std::vector<std::vector<std::string>> records;
-};
-
-// A journal's header and its whole records: a last line without its end was
-// cut short as it was written, before the change it would have told of.
-bool read_journal(const std::string& path, journal* out)
+bool read_journal(const std::string& path, run_journal* out)
 {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -257,30 +246,7 @@ bool read_journal(const std::string& path, journal* out)
         text.append(buf, size_t(n));
     }
     close(fd);
-    if (n != 0)
-        return false;
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    if (lines.size() < 2 || lines[0] != journal_magic)
-        return false;
-    std::vector<std::string> run = fields_of(lines[1]);
-    if (run.size() != 4 || run[0] != "run")
-        return false;
-    out->path = path;
-    out->pid = std::strtol(run[1].c_str(), nullptr, 10);
-    out->product = run[2];
-    out->folder = run[3];
-    for (size_t i = 2; i < lines.size(); ++i) {
-        std::vector<std::string> fields = fields_of(lines[i]);
-        if (fields[0] == "home")
-            out->made_quor = true;
-        else if (fields[0] == "complete")
-            out->complete = true;
-        else
-            out->records.push_back(std::move(fields));
-    }
-    return true;
+    return n == 0 && run_parse_journal(text, out);
 }
 
 bool remove_entry(const std::string& path)
@@ -294,9 +260,9 @@ bool remove_entry(const std::string& path)
 // Undoes a run's changes, newest first. What goes back is noted in the
 // journal as it goes, as the run's own rollback notes it: a path that holds
 // what was kept again is the user's, whoever finishes the run next.
-void replay(const journal& j, finished_run* done)
+void replay(const std::string& path, const run_journal& j, finished_run* done)
 {
-    int fd = open(j.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     std::set<std::string> restored;
     for (auto it = j.records.rbegin(); it != j.records.rend(); ++it) {
         const std::vector<std::string>& r = *it;
@@ -395,6 +361,32 @@ void run_release_claims()
     made_quor_folder = false;
 }
 
+bool run_parse_journal(const std::string& text, run_journal* out)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (lines.size() < 2 || lines[0] != journal_magic)
+        return false;
+    std::vector<std::string> run = fields_of(lines[1]);
+    if (run.size() != 4 || run[0] != "run")
+        return false;
+    *out = run_journal();
+    out->pid = std::strtol(run[1].c_str(), nullptr, 10);
+    out->product = run[2];
+    out->folder = run[3];
+    for (size_t i = 2; i < lines.size(); ++i) {
+        std::vector<std::string> fields = fields_of(lines[i]);
+        if (fields[0] == "home")
+            out->made_quor = true;
+        else if (fields[0] == "complete")
+            out->complete = true;
+        else
+            out->records.push_back(std::move(fields));
+    }
+    return true;
+}
+
 std::vector<finished_run> run_finish_unfinished()
 {
     std::vector<finished_run> out;
@@ -407,7 +399,7 @@ std::vector<finished_run> run_finish_unfinished()
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        journal j;
+        run_journal j;
         std::string path = runs_folder() + "/" + name;
         if (path == journal_path || !read_journal(path, &j))
             continue;
@@ -423,7 +415,7 @@ std::vector<finished_run> run_finish_unfinished()
         done.product = j.product;
         done.folder = j.folder;
         done.complete = j.complete;
-        replay(j, &done);
+        replay(path, j, &done);
         unlink(path.c_str());
         remove_stale_claim(product_claim(j.product));
         remove_stale_claim(folder_claim(j.folder));

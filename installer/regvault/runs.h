@@ -42,6 +42,19 @@ struct finished_run {
     };
     std::vector<failure> failures;
 };
+// A journal read back: the run it belongs to and its records, each a list of
+// fields (the first names the record). False for text that is no journal;
+// a last line without its end was cut short as it was written, before the
+// change it would have told of, and is left out.
+struct run_journal {
+    long pid = 0;
+    std::string product, folder;
+    bool made_quor = false;  // the run made <home>/.quor
+    bool complete = false;   // its installation was complete
+    std::vector<std::vector<std::string>> records;
+};
+bool run_parse_journal(const std::string& text, run_journal* out);
+
 // Finishes every earlier run left unfinished for a product or a folder that
 // this process holds: what it kept aside goes back, what it made goes, the
 // folders it opened get their modes back, newest first; of a run whose

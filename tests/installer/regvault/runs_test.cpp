@@ -103,6 +103,41 @@ protected:
     }
 };
 
+TEST(RunJournal, ReadBackAsWritten)
+{
+    // Paths may hold tabs, line ends and backslashes; a last line cut short
+    // was never acted on.
+    const std::string odd = "/r/a\tb\nc\\d";
+    struct {
+        const char* label;
+        std::string text;
+        bool ok;
+        size_t records;
+    } cases[] = {
+        {"whole", "setup-journal 1\nrun\t42\tglint\t/r\nkept\t/r/a\\tb\\nc\\\\d\t/r/.x\nmade\t/r/m\n", true, 2},
+        {"cut short", "setup-journal 1\nrun\t42\tglint\t/r\nmade\t/r/m\nkept\t/r/a", true, 1},
+        {"complete", "setup-journal 1\nrun\t42\tglint\t/r\nmade\t/r/m\ncomplete\n", true, 1},
+        {"no header", "run\t42\tglint\t/r\nmade\t/r/m\n", false, 0},
+        {"header cut short", "setup-journal 1\nrun\t42\tglint", false, 0},
+        {"empty", "", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        run_journal j;
+        ASSERT_EQ(run_parse_journal(c.text, &j), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(j.pid, 42);
+        EXPECT_EQ(j.product, "glint");
+        EXPECT_EQ(j.folder, "/r");
+        EXPECT_EQ(j.records.size(), c.records);
+        EXPECT_EQ(j.complete, std::string(c.label) == "complete");
+    }
+    run_journal j;
+    ASSERT_TRUE(run_parse_journal(cases[0].text, &j));
+    EXPECT_EQ(j.records[0], (std::vector<std::string>{"kept", odd, "/r/.x"}));
+}
+
 TEST_F(Runs, ASecondClaimIsRefusedWithTheHoldersProcess)
 {
     int ready[2], stop[2];
