@@ -84,8 +84,10 @@ int shown_tab_len() { return dialog_vars.tab_len > 0 ? dialog_vars.tab_len : 8; 
 long expand_shown(const char* raw, long len, char* out, long stop, long* raw_used)
 {
     const int tab_len = shown_tab_len();
-    // The shown line's right edge: the box's text width.
-    const long edge = dialog_vars.wrap_width + 2;
+    // Where a line is broken: the first row of a line holds one column
+    // more than the box's wrap width, each row it continues on two more.
+    const long first_edge = dialog_vars.wrap_width + 1, next_edge = dialog_vars.wrap_width + 2;
+    long edge = first_edge;
     long shown = 0, col = 0, j = 0;
     auto put = [&](char c) {
         if (out)
@@ -105,6 +107,7 @@ long expand_shown(const char* raw, long len, char* out, long stop, long* raw_use
         if (ch == '\n') {
             put('\n');
             col = 0;
+            edge = first_edge;
             ++j;
             continue;
         }
@@ -115,6 +118,7 @@ long expand_shown(const char* raw, long len, char* out, long stop, long* raw_use
         if (dialog_vars.cr_wrap && col > 0 && col + columns > edge) {
             put('\n');
             col = 0;
+            edge = next_edge;
         }
         for (int k = 0; k < n; ++k)
             put(raw[j + k] == '\0' ? ' ' : raw[j + k]);

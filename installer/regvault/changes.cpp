@@ -3,6 +3,7 @@
 // it: folders it made go, files and links it replaced come back.
 #include "internal.h"
 
+#include "runs.h"
 #include "spawn.h"
 
 #include <fcntl.h>
@@ -23,6 +24,9 @@ enum class was { absent, file, link, kept };
 struct noted_path {
     std::string path;
     was before = was::kept;
+    // Where what stood there waits (a copy of a file, a link like it), on
+    // the disk for a later run should this one not finish.
+    std::string aside;
     std::string content;  // a file's bytes or a link's target
     mode_t mode = 0;
 };
@@ -57,6 +61,37 @@ bool read_link(const std::string& path, std::string* out)
     if (n < 0 || size_t(n) >= sizeof target)
         return false;
     out->assign(target, size_t(n));
+    return true;
+}
+
+// A copy of the file beside it, under its kept name: written whole under a
+// name of its own first, so that the kept name never holds less.
+bool keep_copy(noted_path* n)
+{
+    std::string folder = n->path.substr(0, n->path.rfind('/') + 1);
+    std::string temp;
+    int fd = run_create_unique(folder + ".setup-copy.", 0600, &temp);
+    if (fd < 0)
+        return false;
+    bool ok = write_all(fd, n->content.data(), n->content.size());
+    ok = fchmod(fd, n->mode) == 0 && ok;
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    std::string aside = run_aside_name(n->path);
+    if (ok && run_note_kept(n->path, aside) && rename(temp.c_str(), aside.c_str()) == 0) {
+        n->aside = aside;
+        return true;
+    }
+    unlink(temp.c_str());
+    return false;
+}
+
+bool keep_link(noted_path* n)
+{
+    std::string aside = run_aside_name(n->path);
+    if (!run_note_kept(n->path, aside) || symlink(n->content.c_str(), aside.c_str()) != 0)
+        return false;
+    n->aside = aside;
     return true;
 }
 
@@ -95,6 +130,15 @@ bool put_back_link(const noted_path& n)
     return symlink(n.content.c_str(), n.path.c_str()) == 0;
 }
 
+// The kept copy goes back to its place; the bytes kept in memory do when
+// it is gone.
+bool put_back(const noted_path& n)
+{
+    if (!n.aside.empty() && rename(n.aside.c_str(), n.path.c_str()) == 0)
+        return true;
+    return n.before == was::file ? put_back_file(n) : put_back_link(n);
+}
+
 bool take_away(const std::string& path)
 {
     struct stat st;
@@ -127,11 +171,13 @@ bool first_note(const std::string& path, std::string* full)
 
 } // namespace
 
-void note_made_folder(const std::string& path)
+void note_making_folder(const std::string& path)
 {
     std::string full;
-    if (first_note(path, &full))
-        journal.push_back({full, was::absent, std::string(), 0});
+    if (!first_note(path, &full))
+        return;
+    run_note_made(full);
+    journal.push_back({full, was::absent, std::string(), std::string(), 0});
 }
 
 void note_change(const std::string& path)
@@ -144,11 +190,17 @@ void note_change(const std::string& path)
     struct stat st;
     if (lstat(full.c_str(), &st) < 0) {
         n.before = errno == ENOENT ? was::absent : was::kept;
+        if (n.before == was::absent)
+            run_note_made(full);
     } else if (S_ISREG(st.st_mode)) {
         n.mode = st.st_mode & 07777;
         n.before = read_file(full, &n.content) ? was::file : was::kept;
+        if (n.before == was::file)
+            keep_copy(&n);
     } else if (S_ISLNK(st.st_mode)) {
         n.before = read_link(full, &n.content) ? was::link : was::kept;
+        if (n.before == was::link)
+            keep_link(&n);
     }
     journal.push_back(std::move(n));
 }
@@ -164,6 +216,9 @@ void quor_note_changes()
 void quor_keep_changes()
 {
     noting = false;
+    for (const noted_path& n : journal)
+        if (!n.aside.empty())
+            unlink(n.aside.c_str());
     journal.clear();
     noted.clear();
 }
@@ -176,8 +231,8 @@ std::vector<quor_change_failure> quor_undo_changes()
         bool ok = true;
         switch (it->before) {
         case was::absent: ok = take_away(it->path); break;
-        case was::file: ok = put_back_file(*it); break;
-        case was::link: ok = put_back_link(*it); break;
+        case was::file:
+        case was::link: ok = put_back(*it); break;
         case was::kept: break;
         }
         if (!ok)

@@ -41,9 +41,10 @@ script_type_t script_type_of(const std::string& text);
 int mkdir_quiet(const std::string& path, unsigned mode);
 // While quor_note_changes is in force: note_change keeps what stands at a
 // path before the database makes, replaces or removes a file or link
-// there; note_made_folder records a folder the database just made.
+// there; note_making_folder records a folder the database is about to
+// make. Both go into the run's journal as well (runs.h).
 void note_change(const std::string& path);
-void note_made_folder(const std::string& path);
+void note_making_folder(const std::string& path);
 // 16 bytes from 32 hexadecimal digits; false (out untouched) for other text.
 bool md5_from_text(std::string_view text, unsigned char out[16]);
 

@@ -4,6 +4,7 @@
 #include "detect.h"
 #include "md5.h"
 #include "relpath.h"
+#include "runs.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -233,10 +234,13 @@ script_type_t script_type_of(const std::string& text)
 
 int mkdir_quiet(const std::string& path, unsigned mode)
 {
-    int rc = mkdir(path.c_str(), mode);
-    if (rc == 0)
-        note_made_folder(path);
-    return rc;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    note_making_folder(path);
+    return mkdir(path.c_str(), mode);
 }
 
 bool md5_from_text(std::string_view text, unsigned char out[16])
@@ -557,10 +561,8 @@ int save_document(product_t* product)
     xmlDocDumpFormatMemory(product->doc, &mem, &size, 1);
     if (!mem)
         return -1;
-    std::string tmp = path + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    std::string name;
+    int fd = run_create_unique(path + ".", 0600, &name);
     if (fd < 0) {
         xmlFree(mem);
         return -1;
@@ -579,8 +581,8 @@ int save_document(product_t* product)
     ok = fchmod(fd, 0644) == 0 && ok;
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
-    if (!ok || rename(name.data(), path.c_str()) != 0) {
-        unlink(name.data());
+    if (!ok || rename(name.c_str(), path.c_str()) != 0) {
+        unlink(name.c_str());
         return -1;
     }
     return 0;

@@ -2,6 +2,7 @@
 #include "internal.h"
 
 #include "detect.h"
+#include "runs.h"
 #include "shellquote.h"
 #include "spawn.h"
 
@@ -243,10 +244,8 @@ const char* copy_binary_to_tmp(const char* path)
 {
     static std::string name;
     const char* tmpdir = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmpdir ? tmpdir : "/tmp") + "/regvault-bin.XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
+    std::string temp;
+    int fd = run_create_unique(std::string(tmpdir ? tmpdir : "/tmp") + "/regvault-bin.", 0600, &temp);
     if (fd < 0) {
         std::fprintf(stderr, "mkstemp: %s\n", std::strerror(errno));
         return nullptr;
@@ -255,16 +254,16 @@ const char* copy_binary_to_tmp(const char* path)
     if (!read_whole(path, &data)) {
         std::fprintf(stderr, "open: %s\n", std::strerror(errno));
         close(fd);
-        unlink(buf.data());
+        unlink(temp.c_str());
         return nullptr;
     }
     bool ok = write_all(fd, data.data(), data.size()) && fchmod(fd, 0755) == 0;
     ok = close(fd) == 0 && ok;
     if (!ok) {
-        unlink(buf.data());
+        unlink(temp.c_str());
         return nullptr;
     }
-    name = buf.data();
+    name = temp;
     return name.c_str();
 }
 

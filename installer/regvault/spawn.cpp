@@ -52,8 +52,9 @@ spawn_result spawn_and_wait(const std::vector<std::string>& argv, const spawn_op
     if (pid == 0) {
         // The child takes the default dispositions back, so that it can be
         // interrupted like any program started from a terminal, unless it
-        // must not be.
-        for (int sig : {SIGINT, SIGHUP, SIGTERM})
+        // must not be: then neither a key nor an output that went away
+        // (a closed pipe) stops it.
+        for (int sig : {SIGINT, SIGHUP, SIGTERM, SIGPIPE})
             signal(sig, opts.ignore_interrupts ? SIG_IGN : SIG_DFL);
         if (opts.quiet) {
             int devnull = open("/dev/null", O_WRONLY);

@@ -14,8 +14,9 @@ struct spawn_options {
     int stdout_fd = -1;
     // Standard output and error of the child go to /dev/null.
     bool quiet = false;
-    // The child ignores SIGINT, SIGHUP and SIGTERM: a step that must run to
-    // its end, whatever the user presses meanwhile.
+    // The child ignores SIGINT, SIGHUP, SIGTERM and SIGPIPE: a step that
+    // must run to its end, whatever the user presses meanwhile and wherever
+    // its output went.
     bool ignore_interrupts = false;
     // Environment variables set in the child only.
     std::vector<std::pair<std::string, std::string>> env;

@@ -34,7 +34,8 @@ void begin_abort()
     struct sigaction sa {};
     sa.sa_handler = SIG_IGN;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGHUP, SIGTERM})
+    // A closed pipe or a terminal gone only costs the rollback its output.
+    for (int sig : {SIGINT, SIGHUP, SIGTERM, SIGPIPE})
         sigaction(sig, &sa, nullptr);
     caught_signal = 0;
 }

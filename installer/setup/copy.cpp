@@ -9,6 +9,7 @@
 #include "log.h"
 #include "options.h"
 #include "plugins.h"
+#include "runs.h"
 #include "script.h"
 #include "shellquote.h"
 #include "spawn.h"
@@ -243,6 +244,10 @@ long long copy_tree(install_info* info, xmlNodePtr node, const char* dest, UIUpd
                 if (!GetProductIsMeta(info))
                     log_fatal("'product' attributes can only be used in files with the 'meta' attribute.");
                 std::fflush(stdout);
+                // The run becomes the other product's: it takes its own
+                // claims and keeps its own journal.
+                run_journal_end();
+                run_release_claims();
                 execlp(setup_argv0, setup_argv0, "-f", product, (char*)nullptr);
                 perror("execlp");
                 continue;
@@ -484,6 +489,8 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
             if (produced.size() > 4095)
                 produced.resize(4095);
             if (produced != target) {
+                // Made by the product's command: noted as soon as it is known.
+                run_note_made(produced);
                 unlink(target.c_str());
                 if (elem) {
                     std::free(elem->path);

@@ -5,6 +5,7 @@
 #include "intl.h"
 #include "kept.h"
 #include "log.h"
+#include "runs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,7 +39,13 @@ FILE* create_for_writing(const char* path)
     struct stat st;
     if (lstat(path, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !make_room(path))
         return nullptr;
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (!about_to_make(path))
+        return nullptr;
+    int fd = -1;
+    run_in_folder_of(path, [&] {
+        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return fd < 0 ? -1 : 0;
+    });
     if (fd < 0)
         return nullptr;
     FILE* fp = fdopen(fd, "wb");
@@ -435,9 +442,9 @@ int file_symlink(install_info* info, const char* oldpath, const char* newpath)
 {
     log_quiet(_("Creating symbolic link: %s --> %s\n"), newpath, oldpath);
     file_create_hierarchy(info, newpath);
-    if (file_issymlink(info, newpath))
-        make_room(newpath);
-    if (symlink(oldpath, newpath) < 0) {
+    if (file_issymlink(info, newpath) && !move_out_of_the_way(newpath))
+        log_warning(_("Can't remove existing symlink %s: %s"), newpath, std::strerror(errno));
+    if (!about_to_make(newpath) || run_in_folder_of(newpath, [&] { return symlink(oldpath, newpath); }) < 0) {
         log_warning(_("Can't create %s: %s"), newpath, std::strerror(errno));
         return -1;
     }
@@ -450,7 +457,7 @@ int file_hardlink(install_info* info, const char* oldpath, const char* newpath, 
     log_quiet(_("Creating hard link: %s --> %s\n"), newpath, oldpath);
     file_create_hierarchy(info, newpath);
     make_room(newpath);
-    if (link(oldpath, newpath) < 0) {
+    if (!about_to_make(newpath) || run_in_folder_of(newpath, [&] { return link(oldpath, newpath); }) < 0) {
         int error = errno;
         log_warning(_("Can't create %s: %s"), newpath, std::strerror(error));
         errno = error;
@@ -488,7 +495,7 @@ int file_mkdir(install_info* info, const char* path, int mode)
     if (dir_exists(path))
         return 0;
     log_quiet(_("Creating directory: %s\n"), path);
-    if (mkdir(path, mode_t(mode)) < 0) {
+    if (!about_to_make(path) || run_in_folder_of(path, [&] { return mkdir(path, mode_t(mode)); }) < 0) {
         if (errno != EEXIST)
             log_warning(_("Can't create %s: %s"), path, std::strerror(errno));
         return -1;
@@ -501,7 +508,7 @@ int file_mkfifo(install_info* info, const char* path, int mode)
 {
     log_quiet(_("Creating FIFO: %s\n"), path);
     file_create_hierarchy(info, path);
-    if (mkfifo(path, mode_t(mode)) < 0) {
+    if (!about_to_make(path) || run_in_folder_of(path, [&] { return mkfifo(path, mode_t(mode)); }) < 0) {
         int error = errno;
         if (error != EEXIST)
             log_warning(_("Can't create %s: %s"), path, std::strerror(error));
@@ -516,7 +523,7 @@ int file_mknod(install_info* info, const char* path, int mode, dev_t dev)
 {
     log_quiet(_("Creating device: %s\n"), path);
     file_create_hierarchy(info, path);
-    if (mknod(path, mode_t(mode), dev) < 0) {
+    if (!about_to_make(path) || run_in_folder_of(path, [&] { return mknod(path, mode_t(mode), dev); }) < 0) {
         int error = errno;
         if (error != EEXIST)
             log_warning(_("Can't create %s: %s"), path, std::strerror(error));

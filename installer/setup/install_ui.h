@@ -53,15 +53,16 @@ extern Install_UI UI;
 [[noreturn]] void abort_install();
 void set_abort_handler(void (*handler)());
 
-// A caught SIGINT, SIGHUP or SIGTERM is only recorded by its handler; the
-// waiting loops call check_abort_signal, which runs the abort path in
-// ordinary context.
+// A caught SIGINT, SIGHUP, SIGTERM or SIGPIPE (the output went away: the
+// reader of a pipe ended) is only recorded by its handler; the waiting
+// loops call check_abort_signal, which runs the abort path in ordinary
+// context.
 extern volatile sig_atomic_t caught_signal;
 void check_abort_signal();
 
 // Called as the abort path begins: from then on it runs to its end, so
-// SIGINT, SIGHUP and SIGTERM are ignored, by the scripts the rollback runs
-// as well, and a signal caught before is forgotten.
+// SIGINT, SIGHUP, SIGTERM and SIGPIPE are ignored, by the scripts the
+// rollback runs as well, and a signal caught before is forgotten.
 void begin_abort();
 // Whether the abort path has begun.
 bool abort_begun();

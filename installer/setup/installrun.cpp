@@ -13,6 +13,7 @@
 #include "menuitems.h"
 #include "network.h"
 #include "registration.h"
+#include "runs.h"
 #include "script.h"
 #include "shellquote.h"
 #include "xmlnode.h"
@@ -90,7 +91,7 @@ void open_up(const char* dir)
 
 void remove_or_warn(const char* path, bool directory)
 {
-    int rc = directory ? rmdir(path) : unlink(path);
+    int rc = run_in_folder_of(path, [&] { return directory ? rmdir(path) : unlink(path); });
     if (rc < 0)
         log_warning(_("Unable to remove '%s'"), path);
 }
@@ -150,15 +151,21 @@ install_state install(install_info* info, UIUpdate update)
     // back; from here on nothing is.
     check_abort_signal();
     info->install_complete = 1;
+    // Should the process end from here on, the next run only removes what
+    // this one kept aside: the installation stands.
+    run_journal_complete();
     keep_registration();
     drop_kept();
+    run_journal_end();
     return GetProductURL(info) ? SETUP_WEBSITE : SETUP_COMPLETE;
 }
 
 void uninstall(install_info* info)
 {
-    if (!install_started && info->installed_bytes == 0)
+    if (!install_started && info->installed_bytes == 0) {
+        run_journal_end();
         return;
+    }
     std::string pre = medium_file(info, GetPreUnInstall(info));
     std::string post = medium_file(info, GetPostUnInstall(info));
     if (!pre.empty())
@@ -207,6 +214,7 @@ void uninstall(install_info* info)
         remove_or_warn(dir.c_str(), true);
     // What the run replaced or removed takes its place again.
     put_back_kept();
+    run_journal_end();
 }
 
 int launch_browser(install_info* info, int (*launcher)(const char* url))

@@ -2,7 +2,7 @@
 
 #include "intl.h"
 #include "log.h"
-#include "relpath.h"
+#include "runs.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <set>
 #include <string>
@@ -24,24 +23,7 @@ struct kept_path {
 };
 
 std::vector<kept_path> kept;
-std::set<std::string> made;
-unsigned long serial = 0;
-
-// One spelling per path: absolute, without "." parts and doubled "/".
-std::string absolute(const char* path)
-{
-    std::string full = path;
-    if (path[0] != '/') {
-        char cwd[PATH_MAX];
-        if (!getcwd(cwd, sizeof cwd))
-            return full;
-        full = std::string(cwd) + "/" + path;
-    }
-    std::string out;
-    for (const std::string& part : path_parts(full))
-        out += "/" + part;
-    return out.empty() ? "/" : out;
-}
+std::set<std::string> made, taken_away;
 
 // Renames without replacing what may stand at the new name.
 bool rename_to_free_name(const std::string& from, const std::string& to)
@@ -59,52 +41,76 @@ bool rename_to_free_name(const std::string& from, const std::string& to)
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
-// A hidden name beside the path, which still tells what it holds should the
-// process be killed before it could put it back.
-std::string aside_name(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    return dir + "." + base.substr(0, 160) + ".setup-kept." + std::to_string(getpid()) + "." + std::to_string(++serial);
-}
-
 } // namespace
 
-bool make_room(const char* raw)
+bool move_out_of_the_way(const char* raw)
 {
     struct stat st;
     if (lstat(raw, &st) < 0 || S_ISDIR(st.st_mode))
         return true;
-    std::string path = absolute(raw);
+    std::string path = run_absolute_path(raw);
     if (made.count(path)) {
-        if (unlink(path.c_str()) == 0 || errno == ENOENT)
-            return true;
-    } else {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string aside = aside_name(path);
-            if (rename_to_free_name(path, aside)) {
-                kept.push_back({path, aside});
-                return true;
-            }
-            if (errno != EEXIST)
-                break;
-        }
+        if (run_in_folder_of(path, [&] { return unlink(path.c_str()); }) != 0 && errno != ENOENT)
+            return false;
+        taken_away.insert(path);
+        return true;
     }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string aside = run_aside_name(path);
+        if (lstat(aside.c_str(), &st) == 0)
+            continue;
+        if (!run_note_kept(path, aside))
+            return false;
+        if (run_in_folder_of(path, [&] { return rename_to_free_name(path, aside) ? 0 : -1; }) == 0) {
+            kept.push_back({path, aside});
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return false;
+}
+
+bool make_room(const char* raw)
+{
+    if (move_out_of_the_way(raw))
+        return true;
     int error = errno;
     log_warning(_("Couldn't move '%s' aside: %s"), raw, std::strerror(error));
     errno = error;
     return false;
 }
 
-void note_made(const char* path) { made.insert(absolute(path)); }
+bool about_to_make(const char* path)
+{
+    struct stat st;
+    if (lstat(path, &st) == 0)
+        return true;
+    return run_note_made(path);
+}
 
-bool made_by_this_run(const char* path) { return made.count(absolute(path)) != 0; }
+void note_made(const char* path)
+{
+    std::string full = run_absolute_path(path);
+    made.insert(full);
+    taken_away.erase(full);
+}
+
+bool made_by_this_run(const char* path) { return made.count(run_absolute_path(path)) != 0; }
+
+bool taken_away_by_this_run(const char* path)
+{
+    struct stat st;
+    return taken_away.count(run_absolute_path(path)) != 0 && lstat(path, &st) != 0;
+}
 
 void put_back_kept()
 {
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-        if (rename(it->aside.c_str(), it->path.c_str()) != 0)
+        // Put back even when the note cannot be written: what the user had
+        // comes first.
+        run_note_restored(it->path);
+        if (run_in_folder_of(it->path, [&] { return rename(it->aside.c_str(), it->path.c_str()); }) != 0)
             log_warning(_("Unable to restore '%s'"), it->path.c_str());
     }
     kept.clear();
@@ -113,7 +119,7 @@ void put_back_kept()
 void drop_kept()
 {
     for (const kept_path& k : kept)
-        if (unlink(k.aside.c_str()) != 0 && errno != ENOENT)
+        if (run_in_folder_of(k.aside, [&] { return unlink(k.aside.c_str()); }) != 0 && errno != ENOENT)
             log_warning(_("Unable to remove '%s'"), k.aside.c_str());
     kept.clear();
 }
@@ -122,4 +128,5 @@ void forget_kept()
 {
     kept.clear();
     made.clear();
+    taken_away.clear();
 }

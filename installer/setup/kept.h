@@ -2,17 +2,28 @@
 // What an installation replaces or removes stays on the disk until the
 // installation succeeds: it is moved aside in its own folder (so in the same
 // file system, by a rename), put back by the rollback, and removed once the
-// installation is complete.
+// installation is complete. The run's journal (runs.h) tells of each move
+// before it is made, and of everything the run makes, so that a run killed
+// on the way is rolled back by the next one.
 
 // Makes room at path for something the run is about to create: what stands
 // there (unless it is a folder) is moved aside, or removed when this run
 // made it. False, with a warning and the system's error in errno, when it
 // could not be moved.
 bool make_room(const char* path);
+// The same without the warning.
+bool move_out_of_the_way(const char* path);
+// The run is about to make something at path: noted in the run's journal
+// when nothing stands there. False (errno set) when the note could not be
+// written: the thing must not be made then.
+bool about_to_make(const char* path);
 // The run made something at path: making room there later removes it.
 void note_made(const char* path);
 // Whether the run made what stands at path.
 bool made_by_this_run(const char* path);
+// Whether the run itself took away what it had made at path, to make room
+// for another member, and nothing stands there since.
+bool taken_away_by_this_run(const char* path);
 // Puts back what was moved aside, newest first, over whatever the run left
 // at its path; each one that cannot go back is named in a warning.
 void put_back_kept();

@@ -123,7 +123,7 @@ bool write_entry(install_info* info, option_elem* opt, const std::string& path, 
                  bool append = false)
 {
     file_create_hierarchy(info, path.c_str());
-    if (!append && !make_room(path.c_str()))
+    if (!append && (!make_room(path.c_str()) || !about_to_make(path.c_str())))
         return false;
     FILE* f = std::fopen(path.c_str(), append ? "a" : "w");
     if (!f)

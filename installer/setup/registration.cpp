@@ -3,9 +3,11 @@
 #include "description.h"
 #include "install.h"
 #include "intl.h"
+#include "kept.h"
 #include "log.h"
 #include "md5.h"
 #include "options.h"
+#include "runs.h"
 #include "script.h"
 #include "shellquote.h"
 
@@ -32,8 +34,8 @@ const char update_menus_script[] =
 // A temporary script file; fatal when none can be made.
 std::string make_temp_script(FILE** out)
 {
-    char name[] = "/tmp/setupXXXXXX";
-    int fd = mkstemp(name);
+    std::string name;
+    int fd = run_create_unique("/tmp/setup", 0600, &name);
     if (fd < 0)
         log_fatal("%s", _("Could not create temporary script"));
     *out = fdopen(fd, "w");
@@ -182,6 +184,13 @@ void generate_uninstall(install_info* info)
                 const char* md5 = f->symlink || all_zero_start(f->md5sum) ? nullptr : get_md5(f->md5sum);
                 if (product_file_t* pf = quor_register_file(opt, f->path, md5))
                     quor_setmutable_file(pf, f->is_mutable);
+                else if (!taken_away_by_this_run(f->path))
+                    // Something else took it away since it was written (a
+                    // second run, the user): the installation is not there.
+                    log_fatal(_("Could not register %s: it is no longer on the disk"),
+                              (f->path[0] == '/' ? std::string(f->path)
+                                                 : std::string(info->install_path) + "/" + f->path)
+                                  .c_str());
             }
             for (bin_elem* b = oe->bin_list; b; b = b->next) {
                 if (!b->file)

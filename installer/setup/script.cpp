@@ -5,6 +5,7 @@
 #include "intl.h"
 #include "log.h"
 #include "options.h"
+#include "runs.h"
 #include "shellquote.h"
 #include "spawn.h"
 
@@ -79,26 +80,23 @@ int start_and_wait(install_info* info, const char* cmd, const char* arg, int war
 int run_script(install_info* info, const char* script, int arg)
 {
     std::string text = script_text(info, script);
-    std::string name = std::string(info->install_path) + "/tmp_script_XXXXXX";
-    std::vector<char> buf(name.begin(), name.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
-    if (fd < 0) {
-        static const char fallback[] = "/tmp/tmp_script_XXXXXX";
-        buf.assign(fallback, fallback + sizeof fallback);
-        fd = mkstemp(buf.data());
-    }
+    // Named in the run's journal before it is made: a run killed while the
+    // script runs leaves it to the next run to remove.
+    std::string name;
+    int fd = run_create_unique(std::string(info->install_path) + "/tmp_script_", 0700, &name);
+    if (fd < 0)
+        fd = run_create_unique("/tmp/tmp_script_", 0700, &name);
     if (fd < 0)
         return -1;
     bool ok = write_all(fd, text.data(), text.size()) && fchmod(fd, 0755) == 0;
     ok = close(fd) == 0 && ok;
     if (!ok) {
-        unlink(buf.data());
+        unlink(name.c_str());
         return -1;
     }
     std::string argument = arg >= 0 ? std::to_string(arg) : std::string(info->install_path);
-    int status = start_and_wait(info, buf.data(), argument.c_str(), 1);
-    unlink(buf.data());
+    int status = start_and_wait(info, name.c_str(), argument.c_str(), 1);
+    unlink(name.c_str());
     check_abort_signal();
     return status;
 }

@@ -8,8 +8,10 @@
 #include "log.h"
 #include "options.h"
 #include "plugins.h"
+#include "runs.h"
 #include "script.h"
 #include "sysdetect.h"
+#include "xmlnode.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 install_info* info = nullptr;
 int force_console = 0;
@@ -40,10 +43,12 @@ void record_signal(int sig) { caught_signal = sig; }
 void install_signal_handlers()
 {
     // No SA_RESTART: a pending read returns, so the abort path runs soon.
+    // An output that went away (the reader of a pipe ended, as Ctrl-C ends
+    // a "| tee") is a hang-up of its kind, never the end of the process.
     struct sigaction sa {};
     sa.sa_handler = record_signal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGHUP, SIGTERM})
+    for (int sig : {SIGINT, SIGHUP, SIGTERM, SIGPIPE})
         sigaction(sig, &sa, nullptr);
 }
 
@@ -63,6 +68,88 @@ void show(const char* text)
 {
     if (UI.prompt)
         UI.prompt(text, RESPONSE_OK);
+}
+
+// Why the product or folder cannot be this run's: another run holds it.
+std::string refusal_text(const std::string& what, pid_t holder)
+{
+    char buf[8192];
+    if (holder > 0)
+        std::snprintf(buf, sizeof buf,
+                      _("Another run of setup or uninstall (process %ld) is working on %s: try again once it has ended.\n"),
+                      long(holder), what.c_str());
+    else
+        std::snprintf(buf, sizeof buf, _("Another run of setup or uninstall is working on %s: try again once it has ended.\n"),
+                      what.c_str());
+    return buf;
+}
+
+// Earlier runs whose work was finished: each is said in one line, and
+// whatever could not be put back is named.
+void tell_finished(const std::vector<finished_run>& runs)
+{
+    for (const finished_run& run : runs) {
+        if (run.complete)
+            log_warning(_("Finished the earlier run of setup for %s (process %ld), which stopped after its installation was complete."),
+                        run.product.c_str(), run.pid);
+        else
+            log_warning(_("Finished the rollback of an earlier run of setup for %s (process %ld), which stopped before it was done."),
+                        run.product.c_str(), run.pid);
+        for (const finished_run::failure& f : run.failures) {
+            if (f.kept_as.empty())
+                log_warning(_("Unable to remove '%s'"), f.path.c_str());
+            else
+                log_warning(_("Unable to restore '%s': it is kept as '%s'"), f.path.c_str(), f.kept_as.c_str());
+        }
+    }
+}
+
+// One run at a time for a product: a second one is refused before it
+// writes anything. What an earlier run for it left unfinished is finished
+// before its database is read.
+void claim_product(const std::string& config)
+{
+    std::string name;
+    if (xmlDocPtr doc = load_description(config.c_str())) {
+        if (const char* product = xml_prop(xmlDocGetRootElement(doc), "product"))
+            name = product;
+        xmlFreeDoc(doc);
+    }
+    // A description without a usable name is refused as it is read.
+    if (!quor_valid_productname(name.c_str()))
+        return;
+    pid_t holder = 0;
+    if (!run_claim_product(name.c_str(), &holder)) {
+        // A home that cannot hold the runs' notes (one that does not exist)
+        // leaves the run as it always was; the registration says why the
+        // product cannot be recorded there.
+        if (holder < 0)
+            return;
+        std::fputs(refusal_text(name, holder).c_str(), stderr);
+        exit_setup(1);
+    }
+    tell_finished(run_finish_unfinished());
+}
+
+// The install folder is this run's alone as well; an earlier run left
+// unfinished there is finished, and this run's journal is begun before
+// the first change. False when another run holds the folder.
+bool begin_install_run(int* exit_status)
+{
+    if (run_journal_active())
+        return true;
+    pid_t holder = 0;
+    if (!run_claim_folder(info->install_path, &holder)) {
+        if (holder < 0)
+            return true;
+        show(refusal_text(info->install_path, holder).c_str());
+        *exit_status = 1;
+        return false;
+    }
+    tell_finished(run_finish_unfinished());
+    if (!run_journal_begin(info->name, info->install_path))
+        log_fatal(_("Could not write the journal of this run: %s"), std::strerror(errno));
+    return true;
 }
 
 // The start checks of the first state. Returns the next state; a refusal
@@ -163,6 +250,9 @@ void exit_setup(int ret)
         info = nullptr;
     }
     free_corrupt_files();
+    // A journal still open belongs to a run that did not finish: it stays
+    // for the next run.
+    run_release_claims();
     FreePlugins();
     unmount_filesystems();
     log_exit();
@@ -260,6 +350,7 @@ int setup_main(int argc, char** argv)
     log_init(verbosity);
     set_abort_handler(run_abort_path);
 
+    claim_product(config);
     info = create_install(config.c_str(), install_path.c_str(), binary_path.c_str(), prefix);
     if (!info) {
         std::fprintf(stderr, _("Couldn't load '%s'\n"), config.c_str());
@@ -301,9 +392,16 @@ int setup_main(int argc, char** argv)
             state = UI.setup(info);
             break;
         case SETUP_INSTALL:
+            if (!begin_install_run(&exit_status)) {
+                state = SETUP_EXIT;
+                break;
+            }
             install_preinstall(info);
             state = install(info, UI.update);
             install_postinstall(info);
+            // The product stands: another run may work on it while this
+            // one shows its last screens or starts the program.
+            run_release_claims();
             break;
         case SETUP_WEBSITE:
             state = UI.website(info);

@@ -98,13 +98,13 @@ public:
 private:
     // The next 512-byte block into rec; false at the end of the archive.
     bool next_block(tar_record* rec, bool inside_member);
-    // Whether a hard link with a size has its data after it: pax lets it;
-    // GNU and older archives wrote the file's size without any data. The
-    // block after the header tells when nothing else does (it is kept for
-    // next_block).
-    bool link_carries_data(const tar_record& rec, const tar_extended& ext);
+    // Whether a hard link with a size has its data after it, told by the
+    // headers alone: pax lets a link carry its data, and so do the POSIX
+    // headers pax is made of; GNU archives and the old (v7) ones wrote the
+    // file's size without any data.
+    bool link_carries_data(const tar_record& rec, const tar_extended& ext) const;
     // A hard link's data: the contents of the file it names, written
-    // through the link (the block read ahead may hold the first of it).
+    // through the link.
     void link_data(const std::string& from, const std::string& target, unsigned long long size);
     [[noreturn]] void damaged();
     void read_exact(void* buf, unsigned long long count);
@@ -136,20 +136,12 @@ private:
     long long total_ = 0;
     // Pax records were seen: the archive is in the pax form.
     bool pax_ = false;
-    // A block read ahead, which next_block returns first.
-    tar_record ahead_;
-    bool has_ahead_ = false;
 };
 
 void tar_unpacker::damaged() { log_fatal(_("The archive %s is damaged"), archive_); }
 
 bool tar_unpacker::next_block(tar_record* rec, bool inside_member)
 {
-    if (has_ahead_) {
-        has_ahead_ = false;
-        *rec = ahead_;
-        return true;
-    }
     int got = file_read(info_, rec->data, 512, input_);
     if (got == 0 && !file_read_error(input_)) {
         // Records that name or extend a member need the member after them.
@@ -276,13 +268,19 @@ void tar_unpacker::member(const tar_record& rec, const tar_extended& ext)
     if (!tar_number(rec.hdr.mode, sizeof rec.hdr.mode, &mode_field))
         damaged();
     const int mode = int(mode_field & 07777);
-    const char type = rec.hdr.typeflag;
+    char type = rec.hdr.typeflag;
+    // The old (v7) header has no folder type: a file whose name ends in "/"
+    // is a folder, as tar readers have always taken it. Its size still
+    // counts data blocks, as for any file header.
+    const bool v7_folder = (type == '\0' || type == '0') && !name.empty() && name.back() == '/';
     // Links, folders and special files have no data, whatever their size
     // field says, nor do most hard links; a member of another kind has its
     // size in data.
     bool has_data = type != '1' && type != '2' && type != '3' && type != '4' && type != '5' && type != '6';
     if (type == '1' && size > 0)
         has_data = link_carries_data(rec, ext);
+    if (v7_folder)
+        type = '5';
     const unsigned long long padded = has_data ? (size + 511) / 512 * 512 : 0;
     used_ = 0;
 
@@ -369,28 +367,17 @@ void tar_unpacker::member(const tar_record& rec, const tar_extended& ext)
             break;
         }
     }
-    // The data blocks that were not consumed; the first may have been read
-    // ahead.
-    if (has_data && has_ahead_) {
-        has_ahead_ = false;
-        used_ += 512;
-    }
+    // The data blocks that were not consumed.
     if (used_ > padded || !skip_bytes(info_, padded - used_, input_))
         log_fatal(_("Unexpected end of archive %s"), archive_);
     total_ += (long long)installed;
 }
 
-bool tar_unpacker::link_carries_data(const tar_record& rec, const tar_extended& ext)
+bool tar_unpacker::link_carries_data(const tar_record& rec, const tar_extended& ext) const
 {
     if (pax_ || ext.has_size)
         return true;
-    if (std::memcmp(rec.hdr.magic, "ustar  \0", 8) == 0)
-        return false;
-    // A header or the end of the archive stands where the data would.
-    if (!next_block(&ahead_, false))
-        return false;
-    has_ahead_ = true;
-    return !all_zero(ahead_.data) && !tar_checksum_ok(ahead_.data);
+    return std::memcmp(rec.hdr.magic, "ustar\0", 6) == 0;
 }
 
 void tar_unpacker::link_data(const std::string& from, const std::string& target, unsigned long long size)
@@ -412,16 +399,7 @@ void tar_unpacker::link_data(const std::string& from, const std::string& target,
         member_failed(target, archive_);
     }
     member_copy copied;
-    if (has_ahead_) {
-        // The first block came ahead of the rest.
-        unsigned long long first = std::min<unsigned long long>(size, 512);
-        if (file_write(info_, ahead_.data, int(first), out) != int(first))
-            log_fatal(_("Short write on %s"), target.c_str());
-        has_ahead_ = false;
-        used_ += 512 - first;
-        copied.copied = copied.position = first;
-    }
-    copy_into(info_, input_, out, size - copied.copied, size, label_, update_, &copied);
+    copy_into(info_, input_, out, size, size, label_, update_, &copied);
     used_ += copied.copied;
     finish_member(info_, out, target, &copied);
     // Both names of the file now hold these bytes.

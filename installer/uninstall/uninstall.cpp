@@ -2,6 +2,7 @@
 
 #include "detect.h"
 #include "regvault.h"
+#include "runs.h"
 
 #include <fcntl.h>
 #include <libintl.h>
@@ -103,6 +104,7 @@ void check_signal()
             std::fprintf(stderr, _("Could not save the product information: %s\n"), path.c_str());
         prod = nullptr;
     }
+    run_release_claims();
     std::exit(1);
 }
 
@@ -230,6 +232,56 @@ int perform_uninstall(product_t* product, product_info_t* info)
     return 1;
 }
 
+// The product and its folder are this run's alone while it removes them,
+// and a run of setup left unfinished for either is finished first, each
+// said in one line. False, with the reason on standard error, when another
+// run holds them.
+bool claim_product(const char* arg)
+{
+    std::string name = arg, root;
+    if (product_t* peek = quor_openproduct(arg)) {
+        name = peek->info.name;
+        root = peek->info.root;
+        quor_closeproduct(peek);
+    } else if (std::strchr(arg, '/')) {
+        return true;
+    }
+    pid_t holder = 0;
+    const bool product_held = !run_claim_product(name.c_str(), &holder);
+    if (product_held || (!root.empty() && !run_claim_folder(root.c_str(), &holder))) {
+        // A home that cannot hold the runs' notes leaves the removal as it
+        // always was.
+        if (holder < 0)
+            return true;
+        const std::string what = product_held ? name : root;
+        if (holder > 0)
+            std::fprintf(stderr, _("Another run of setup or uninstall (process %ld) is working on %s: try again once it has ended.\n"),
+                         long(holder), what.c_str());
+        else
+            std::fprintf(stderr, _("Another run of setup or uninstall is working on %s: try again once it has ended.\n"),
+                         what.c_str());
+        return false;
+    }
+    for (const finished_run& run : run_finish_unfinished()) {
+        if (run.complete)
+            std::printf(_("Finished the earlier run of setup for %s (process %ld), which stopped after its installation was complete.\n"),
+                        run.product.c_str(), run.pid);
+        else
+            std::printf(_("Finished the rollback of an earlier run of setup for %s (process %ld), which stopped before it was done.\n"),
+                        run.product.c_str(), run.pid);
+        for (const finished_run::failure& f : run.failures)
+            log_file(f.path.c_str(), f.kept_as.empty() ? _("could not be removed")
+                                                       : (std::string(_("could not be put back from ")) + f.kept_as).c_str());
+    }
+    std::fflush(stdout);
+    return true;
+}
+
+// Claims end with the program, whichever way it returns.
+struct claims_released {
+    ~claims_released() { run_release_claims(); }
+};
+
 int list_products()
 {
     std::printf("%s", _("Installed products:\n"));
@@ -283,6 +335,11 @@ int uninstall_main(int argc, char** argv)
                     UNINSTALL_VERSION_RELEASE);
         return 0;
     }
+
+    claims_released release;
+    const bool lists_components = argc == 3 && std::strcmp(argv[2], "-l") == 0;
+    if (argc <= 3 && !lists_components && !claim_product(argv[1]))
+        return 1;
 
     prod = quor_openproduct(argv[1]);
     if (!prod) {

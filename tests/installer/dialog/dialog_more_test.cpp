@@ -457,6 +457,52 @@ TEST_F(Boxes, TextInTheUsersLocaleShowsAsWrittenAndFitsItsBox)
     EXPECT_EQ(answers(), "textbox 0\ndone\n");
 }
 
+TEST_F(Boxes, TextBoxBreaksLongLinesAtItsWidth)
+{
+    // With line breaking on, the first row of a line holds width - 5
+    // characters and each row it continues on width - 4.
+    struct Case {
+        int width;
+        std::vector<int> lines;  // lengths, each line of its own letter
+        std::vector<int> rows;   // the lengths shown
+    } cases[] = {
+        {60, {130}, {55, 56, 19}},
+        {60, {60, 56}, {55, 5, 55, 1}},
+        {60, {55}, {55}},
+        {40, {35, 36, 70}, {35, 35, 1, 35, 35}},
+    };
+    for (const Case& c : cases) {
+        std::string text, label = std::to_string(c.width) + ":";
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            text += std::string(size_t(c.lines[i]), char('a' + i)) + "\n";
+            label += " " + std::to_string(c.lines[i]);
+        }
+        SCOPED_TRACE(label);
+        char letter = 'a';
+        int left = c.lines[0];
+        size_t line = 0;
+        for (int n : c.rows) {
+            expected.push_back(std::string(size_t(n), letter));
+            if ((left -= n) == 0 && ++line < c.lines.size()) {
+                letter = char('a' + line);
+                left = c.lines[line];
+            }
+        }
+        tmp.write("long.txt", text);
+        auto t = start({"--cr-wrap", "textbox", "Text", tmp.file("long.txt"), "20", std::to_string(c.width)}, 80, 25,
+                       "C.UTF-8");
+        ASSERT_TRUE(waitRows(*t, expected[0].substr(0, 10))) << screen(*t);
+        std::vector<std::string> shown;
+        std::stringstream rows(framed_text(t->rows(), expected[0].substr(0, 10)).text);
+        for (std::string row; std::getline(rows, row);)
+            shown.push_back(row);
+        EXPECT_EQ(shown, expected) << screen(*t);
+        t->key("Enter");
+        EXPECT_EQ(answers(), "textbox 0\ndone\n");
+    }
+}
+
 TEST_F(Boxes, InputEditorMovesAndDeletesWholeCharacters)
 {
     // "Grüße": five times Right reach its end, Backspace twice takes "e"

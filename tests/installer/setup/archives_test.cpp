@@ -156,7 +156,7 @@ protected:
     {
         Installed out;
         out.inst = world + "/" + where + "/games/arch";
-        std::vector<std::string> argv = {setup_bin(), "-i", out.inst, "-b", "", "-o", "Main"};
+        std::vector<std::string> argv = {as_user ? users_setup() : setup_bin(), "-i", out.inst, "-b", "", "-o", "Main"};
         argv.insert(argv.begin(), as_user ? ordinary_user().begin() : argv.begin(),
                     as_user ? ordinary_user().end() : argv.begin());
         out.run = installertest::runOnPty(argv,
@@ -248,6 +248,24 @@ protected:
         vntest::runProgram({"chown", "-R", "65534:65534", world});
         return nobody;
     }
+    // setup as the ordinary user can start it: for nobody a copy in the
+    // test's own folder, wherever the build lies (a folder only its owner
+    // may enter, such as /root, keeps nobody out).
+    std::string users_setup()
+    {
+        if (geteuid() != 0)
+            return setup_bin();
+        std::string copy = tmp.file("programs/setup");
+        if (!vntest::pathExists(copy)) {
+            tmp.write("programs/setup", vntest::readFile(setup_bin()));
+            chmod(tmp.file("programs").c_str(), 0755);
+            chmod(copy.c_str(), 0755);
+        }
+        return copy;
+    }
+    // Folders an archive made closed to their owner (0555) are opened
+    // again, so that the test's folders can go.
+    static void open_for_removal(const std::string& root) { vntest::runProgram({"chmod", "-R", "u+rwx", root}); }
 
     void SetUp() override
     {
@@ -276,6 +294,7 @@ TEST_F(Archives, EveryFormatOfTheRealToolsInstallsCompletely)
         {"GNU tar, posix", "posix.tar", "tar --format=posix -cf \"$OUT\" ."},
         {"GNU tar, ustar", "ustar.tar", "tar --format=ustar -cf \"$OUT\" ."},
         {"GNU tar, v7", "v7.tar", "tar --format=v7 -cf \"$OUT\" ."},
+        {"bsdtar, v7", "bsdv7.tar", "bsdtar --format v7 -cf \"$OUT\" ."},
         {"GNU tar, gnu, gzip", "gnu.tar.gz", "tar --format=gnu -czf \"$OUT\" ."},
         {"GNU tar, posix, bzip2", "posix.tar.bz2", "tar --format=posix -cjf \"$OUT\" ."},
         {"bsdtar", "bsd.tar", "bsdtar -cf \"$OUT\" ."},
@@ -312,7 +331,8 @@ TEST_F(Archives, EveryFormatOfTheRealToolsInstallsCompletely)
         for (const std::string& name : listing(archive))
             EXPECT_EQ(got.count(name), 1u) << name;
         std::string format = c.archive;
-        if (format.rfind("ustar", 0) != 0 && format.rfind("v7", 0) != 0 && format.rfind("bsdustar", 0) != 0) {
+        if (format.rfind("ustar", 0) != 0 && format.rfind("v7", 0) != 0 && format.rfind("bsdustar", 0) != 0 &&
+            format.rfind("bsdv7", 0) != 0) {
             EXPECT_EQ(got[long_name + ".txt"], "file 0644 long\n");
             EXPECT_EQ(got[deep_file], "file 0644 deeper\n");
             EXPECT_EQ(got["longlink"], "link " + long_name + ".txt");
@@ -380,6 +400,11 @@ struct MemberCase {
     bool installs;        // else the run fails and leaves the disk as it was
     std::string message;  // shown by the run
     bool as_user;         // run by an ordinary user, who may not make devices
+    // What the install folder holds, when it is not what bsdtar unpacks.
+    std::map<std::string, std::string> expected = {};
+    bool reinstall = false;  // installed once before, by the same user
+    // Done to the archive after the first installation.
+    std::function<void(const std::string& archive)> before_again = nullptr;
 };
 
 TEST_F(Archives, UnusualMembersOfRealArchives)
@@ -402,6 +427,16 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
                                       "./later.txt type=file mode=0644 contents=later.txt\n");
     tmp.write("unusual/longlink.mtree", "#mtree\n./first.txt type=file mode=0644 contents=first.txt\n"
                                        "./far type=link mode=0777 link=" + std::string(8200, 'x') + "\n");
+    // A folder closed to writing, as archives of read-only data have it,
+    // and a lone empty folder.
+    tmp.write("unusual/ro/x.txt", "read-only data\n");
+    chmod(tmp.file("unusual/ro").c_str(), 0555);
+    mkdir(tmp.file("unusual/lonely").c_str(), 0755);
+    // A tar archive, made by bsdtar, as the data of a link: data, not members.
+    tmp.write("inner/evil.txt", "not a member of the outer archive\n");
+    vntest::runProgram({"bsdtar", "-cf", tmp.file("unusual/inner.tar"), "evil.txt"}, {}, "", tmp.file("inner"));
+    const std::string inner = vntest::readFile(tmp.file("unusual/inner.tar"));
+    ASSERT_FALSE(inner.empty());
     const std::string data = "first\n";
     const MemberCase cases[] = {
         {"GNU cpio, newc, cut before a header", "cut.cpio",
@@ -431,6 +466,26 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
         {"bsdtar, newc, a link target of 8200 bytes", "longlink.cpio",
          "bsdtar --format newc -cf \"$OUT\" @longlink.mtree", nullptr, false,
          "The target of the link 'far' is too long", false},
+        {"an ordinary user installs a read-only (0555) folder again", "ro.tar", "tar -cf \"$OUT\" ro later.txt",
+         nullptr, true, "", true, {}, true},
+        {"an ordinary user installs a read-only (0555) folder again from a damaged archive", "ro-cut.tar",
+         "tar -cf \"$OUT\" ro later.txt", nullptr, false, "Unexpected end of archive", true, {}, true,
+         [](const std::string& a) { cut_before_member(a, "ustar", 3); }},
+        {"bsdtar, v7, a lone empty folder", "lonely.tar", "bsdtar --format v7 -cf \"$OUT\" lonely", nullptr, true, "",
+         false},
+        {"bsdtar, pax, a link whose data is a tar archive", "pax-tar-link.tar",
+         "bsdtar --format pax -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", inner, inner.size()); }, true, "", false},
+        // bsdtar itself guesses from the data here (and takes the archive
+        // inside for members): the headers say the link carries data.
+        {"bsdtar, a link in a POSIX header whose data is a tar archive", "posix-tar-link.tar",
+         "bsdtar -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", inner, inner.size()); }, true, "", false,
+         {{"first.txt", "file 0644 " + inner}, {"second.txt", "file 0644 " + inner},
+          {"later.txt", "file 0644 after the link\n"}}},
+        {"GNU tar, v7, a link with a size and no data", "v7-link.tar",
+         "tar --format=v7 -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", "", data.size()); }, true, "", false},
     };
     for (const MemberCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -438,6 +493,12 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
         std::string archive = medium + "/" + c.archive;
         if (c.edit)
             c.edit(archive);
+        if (c.reinstall) {
+            Installed first = install(medium, std::string("kept/") + c.archive, c.as_user);
+            EXPECT_EQ(first.run.exitCode, 0) << first.run.output;
+            if (c.before_again)
+                c.before_again(archive);
+        }
         auto before = installertest::tree(world);
         Installed r = install(medium, std::string("kept/") + c.archive, c.as_user);
         if (!c.message.empty()) {
@@ -447,23 +508,32 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
             EXPECT_EQ(r.run.exitCode, 3) << r.run.output;
             EXPECT_EQ(r.run.output.find("Unable to remove"), std::string::npos) << r.run.output;
             EXPECT_EQ(installertest::tree(world), before);
+            forget_product();
             continue;
         }
         EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
         EXPECT_NE(r.run.output.find("Installation complete."), std::string::npos) << r.run.output;
-        // What bsdtar unpacks from the archive, as the same user.
-        vntest::TempDir ref;
-        std::vector<std::string> argv = {"sh", "-c", "umask 022 && bsdtar -xpf \"$0\"", archive};
-        if (c.as_user) {
-            chmod(ref.path().c_str(), 0777);
-            argv.insert(argv.begin(), ordinary_user().begin(), ordinary_user().end());
+        if (!c.expected.empty()) {
+            EXPECT_EQ(installed(r.inst), c.expected);
+        } else {
+            // What bsdtar unpacks from the archive, as the same user.
+            vntest::TempDir ref;
+            std::vector<std::string> argv = {"sh", "-c", "umask 022 && bsdtar -xpf \"$0\"", archive};
+            if (c.as_user) {
+                chmod(ref.path().c_str(), 0777);
+                argv.insert(argv.begin(), ordinary_user().begin(), ordinary_user().end());
+            }
+            vntest::runProgram(argv, {}, "", ref.path());
+            EXPECT_EQ(installed(r.inst), installertest::tree(ref.path())) << r.run.output;
+            EXPECT_EQ(installed_links(r.inst), link_counts(ref.path()));
+            open_for_removal(ref.path());
         }
-        vntest::runProgram(argv, {}, "", ref.path());
-        EXPECT_EQ(installed(r.inst), installertest::tree(ref.path()));
-        EXPECT_EQ(installed_links(r.inst), link_counts(ref.path()));
-        EXPECT_TRUE(vntest::pathExists(r.inst + "/later.txt"));
+        if (listing(archive).count("later.txt")) {
+            EXPECT_TRUE(vntest::pathExists(r.inst + "/later.txt"));
+        }
         forget_product();
     }
+    open_for_removal(tmp.path());
 }
 
 struct FailureCase {

@@ -266,7 +266,8 @@ TEST_F(Console, DialogueRules)
           "Please choose the product to install, or Q to quit.  [abc] ", "Install aborted"},
          {}, {}, {}, false},
         {"express installation asks nothing more",
-         "<install product='p' desc='P' version='1' express='yes'>" + three + "</install>",
+         "<install product='p' desc='P' version='1' express='yes' binarypath='" + home + "/bin'>" + three +
+             "</install>",
          {}, "y\n", 0, {"Do you want to proceed with Express installation? [Y/n]", "Installation complete."},
          {"Install First?", "Continue install?"}, {"a.txt"}, {"b.txt", "c.txt"}, true},
         {"-o installs without questions, and nouninstall leaves no record",

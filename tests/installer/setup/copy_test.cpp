@@ -175,7 +175,7 @@ TEST_F(CopyEngine, LinkThroughAnEarlierLinkCannotPointOut)
 {
     // "up" really leads back to the install folder, so ".." after it climbs
     // higher than the text of the target suggests.
-    std::string archive = tar_member("d1/", '5', "") + tar_member("d1/d2/", '5', "") +
+    std::string archive = tar_member("d1/", '5', "", "", 0755) + tar_member("d1/d2/", '5', "", "", 0755) +
                           tar_member("d1/d2/up", '2', "", "../..") +
                           tar_member("out", '2', "", "d1/d2/up/../..") +
                           tar_member("fine", '2', "", "d1/d2/up/d1") + tar_end();

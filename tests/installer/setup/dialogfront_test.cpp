@@ -376,8 +376,9 @@ TEST_F(DialogFront, ProductMenuPreselectsTheLastOneToInstall)
 
 TEST_F(DialogFront, ExpressClassAsksNothingMore)
 {
+    // The link folder is one the user may write to, whoever runs the test.
     std::string dir = own_medium(R"(<?xml version="1.0"?>
-<install product="glint" desc="Glint Garden" version="1.2" path="~/games" express="yes">
+<install product="glint" desc="Glint Garden" version="1.2" path="~/games" binarypath=")" + home + R"(/bin" express="yes">
   <option install="true">
     Glint guide
     <files>docs</files>

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -273,6 +274,31 @@ TEST_F(FileLayer, SymlinksReplaceLinksButNotFiles)
     });
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("Can't create " + install + "/plain: File exists"), std::string::npos) << r.out;
+}
+
+TEST_F(FileLayer, ALinkThatCannotBeRemovedIsSaid)
+{
+    // The link stands so deep that no name beside it is left to keep it
+    // under: it cannot go, which is said, and the new link is not made.
+    std::string dir = install;
+    while (dir.size() < 4085)
+        dir += "/" + std::string(std::min<size_t>(200, 4085 - dir.size() - 1), 'd');
+    ASSERT_EQ(dir.size(), 4085u);
+    for (size_t slash = install.size(); slash != std::string::npos; slash = dir.find('/', slash + 1))
+        mkdir(dir.substr(0, slash).c_str(), 0755);
+    ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
+    const std::string link = dir + "/run";
+    ASSERT_EQ(0, symlink("old", link.c_str()));
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        _exit(file_symlink(info, "new", link.c_str()) == -1 ? 0 : 1);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Can't remove existing symlink " + link + ": File name too long\nCan't create " + link +
+                         ": File exists\n");
+    char target[8] = {};
+    EXPECT_EQ(readlink(link.c_str(), target, sizeof target - 1), 3);
+    EXPECT_STREQ(target, "old");
 }
 
 TEST_F(FileLayer, MkdirOfExistingFolderRegistersNothing)

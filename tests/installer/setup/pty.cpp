@@ -28,7 +28,8 @@ PtyResult runOnPty(const std::vector<std::string>& argv, const std::vector<std::
 }
 
 PtyResult runOnPtySteps(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                        const std::string& workDir, const std::string& input, const std::vector<PtyStep>& steps)
+                        const std::string& workDir, const std::string& input, const std::vector<PtyStep>& steps,
+                        int* started)
 {
     PtyResult result;
     int master = -1;
@@ -47,6 +48,9 @@ PtyResult runOnPtySteps(const std::vector<std::string>& argv, const std::vector<
         execvp(args[0], args.data());
         _exit(127);
     }
+    result.pid = pid;
+    if (started)
+        *started = pid;
     auto type = [&](const std::string& text) {
         ssize_t ignored = write(master, text.data(), text.size());
         (void)ignored;

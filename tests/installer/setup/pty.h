@@ -14,6 +14,7 @@ struct PtyResult {
     int signal = 0;
     std::string output;  // everything the program wrote to the terminal
     int stepsDone = 0;   // how many of the steps were taken
+    int pid = 0;         // the program's process id
 };
 
 // Something done to the program as a user does it, once a text appears in
@@ -39,8 +40,10 @@ PtyResult runOnPty(const std::vector<std::string>& argv, const std::vector<std::
                    const std::string& workDir, const std::string& input = std::string(),
                    const std::string& interrupt_after = std::string());
 
-// The same with steps taken in order while the program runs.
+// The same with steps taken in order while the program runs; started, when
+// given, holds the program's process id from its start on.
 PtyResult runOnPtySteps(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                        const std::string& workDir, const std::string& input, const std::vector<PtyStep>& steps);
+                        const std::string& workDir, const std::string& input, const std::vector<PtyStep>& steps,
+                        int* started = nullptr);
 
 } // namespace installertest

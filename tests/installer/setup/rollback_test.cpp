@@ -1,8 +1,10 @@
 // Installations that do not finish, as users end them: interrupted on their
 // terminal at several points of the copy (Ctrl-C, SIGTERM, a terminal that
-// hangs up), or failing on a damaged archive over an earlier installation
-// or over files of the user's own. Whatever happens, the disk is as it was
-// before the run: the home, the install folder and the folders above it.
+// hangs up, a pipe whose reader ends), killed outright, started a second
+// time while the first runs, or failing on a damaged archive over an
+// earlier installation or over files of the user's own. Whatever happens,
+// the disk is as it was before the run (the home, the install folder and
+// the folders above it), at once or after the next run.
 #include "pty.h"
 #include "tree.h"
 
@@ -11,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -44,8 +48,10 @@ public:
         replace(&xml, "maps.tar.gz\n", "maps.tar.gz\n        big.tar.gz\n");
         replace(&xml, "glint</binary>\n", "glint</binary>\n      <script>echo SCRIPT-RUNNING; sleep 5</script>\n");
         tmp.write("medium/setup.data/setup.xml", xml);
+        // It leaves a mark where the run says, once it has run to its end.
         tmp.write("medium/setup.data/preuninstall.sh",
-                  "echo \"ROLLBACK-STARTED for $SETUP_PRODUCTNAME\"\nsleep 1\necho ROLLBACK-DONE\n");
+                  "echo \"ROLLBACK-STARTED for $SETUP_PRODUCTNAME\"\nsleep 1\necho ROLLBACK-DONE\n"
+                  "if [ -n \"$ROLLBACK_MARK\" ]; then echo done > \"$ROLLBACK_MARK\"; fi\n");
         // 64 MiB that unpack from a few hundred KiB.
         vntest::runProgram({"sh", "-c", "mkdir big && head -c 67108864 /dev/zero > big/zeros.bin && "
                                         "tar -czf medium/big.tar.gz big && rm -r big"},
@@ -72,13 +78,16 @@ protected:
         slow = nullptr;
     }
 
-    void SetUp() override
+    void SetUp() override { use_world("world"); }
+    // A world of its own below the test's folder: a home with a folder for
+    // links, system folders, and an install folder below folders that do
+    // not exist yet.
+    void use_world(const std::string& name)
     {
-        world = tmp.file("world");
+        world = tmp.file(name);
         home = world + "/home";
-        tmp.write("world/home/bin/.keep", "");
-        tmp.write("world/root/usr/share/applications/.keep", "");
-        // The install folder lies below folders that do not exist yet.
+        tmp.write(name + "/home/bin/.keep", "");
+        tmp.write(name + "/root/usr/share/applications/.keep", "");
         inst = world + "/opt/games/glint";
     }
     std::vector<std::string> env(bool dialog) const
@@ -89,9 +98,12 @@ protected:
             e.push_back("SETUP_NO_DIALOG=1");
         return e;
     }
-    std::vector<std::string> setup_args() const
+    std::vector<std::string> setup_args(bool with_sound = true) const
     {
-        return {setup_bin(), "-i", inst, "-b", home + "/bin", "-o", "Glint Garden game", "-o", "Sound pack"};
+        std::vector<std::string> args = {setup_bin(), "-i", inst, "-b", home + "/bin", "-o", "Glint Garden game"};
+        if (with_sound)
+            args.insert(args.end(), {"-o", "Sound pack"});
+        return args;
     }
     // A run with the console front end whose input ends at once.
     installertest::PtyResult console_run(const std::string& medium)
@@ -263,6 +275,315 @@ TEST_F(Rollback, UsersFilesSurviveAFailedRunAndAreReplacedByASuccessfulOne)
     // Nothing set aside is left behind.
     for (const auto& [path, what] : after)
         EXPECT_EQ(path.find("setup-kept"), std::string::npos) << path;
+}
+
+// The names of the copies a run keeps aside, anywhere below root.
+std::vector<std::string> kept_names(const std::map<std::string, std::string>& tree)
+{
+    std::vector<std::string> out;
+    for (const auto& [path, what] : tree)
+        if (path.find("setup-kept") != std::string::npos)
+            out.push_back(path);
+    return out;
+}
+
+// Whether the copy kept aside of a file exists in its folder.
+bool kept_aside(const std::string& folder, const std::string& name)
+{
+    bool found = false;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (struct dirent* e = readdir(d))
+            found = found || std::string(e->d_name).rfind("." + name + ".setup-kept.", 0) == 0;
+        closedir(d);
+    }
+    return found;
+}
+
+std::map<std::string, std::string> without_database_home(std::map<std::string, std::string> tree)
+{
+    for (auto it = tree.begin(); it != tree.end();)
+        it = it->first.rfind("home/.quor", 0) == 0 ? tree.erase(it) : std::next(it);
+    return tree;
+}
+
+// The product's entries in its document, without its scripts (each
+// installation over an earlier one adds the product's removal script
+// once more).
+std::string entries_of(const std::string& document)
+{
+    std::string out;
+    size_t start = 0;
+    while (start < document.size()) {
+        size_t end = document.find('\n', start);
+        std::string line = document.substr(start, end - start);
+        if (line.find("<script") == std::string::npos)
+            out += line + "\n";
+        start = end == std::string::npos ? document.size() : end + 1;
+    }
+    return out;
+}
+
+void write_file(const std::string& path, const std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+// A copy of a medium whose sound pack is not installed by default: its
+// script leaves a file of its own that no removal takes away.
+std::string without_sound_pack(const std::string& medium, const std::string& copy)
+{
+    vntest::runProgram({"cp", "-r", medium, copy});
+    std::string xml = vntest::readFile(copy + "/setup.data/setup.xml");
+    const std::string sound = "<option install=\"true\" tag=\"sound\">";
+    size_t at = xml.find(sound);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        xml.replace(at, sound.size(), "<option install=\"false\" tag=\"sound\">");
+    write_file(copy + "/setup.data/setup.xml", xml);
+    return copy;
+}
+
+struct PipeCase {
+    const char* label;
+    bool dialog;
+    const char* reader;    // what the output is piped into ($LOG names a file)
+    const char* point;     // where Ctrl-C is pressed: "file", "archive", "script"; "" for none
+    const char* statuses;  // the pipeline's exit statuses: setup's, the reader's
+};
+
+TEST_F(Rollback, OutputPipedToAReaderThatEndsRollsBackAll)
+{
+    // As a user runs "setup ... 2>&1 | tee log" in a terminal: Ctrl-C
+    // reaches the whole pipeline (its foreground process group), the reader
+    // ends at once, and setup rolls back with nobody left to read what it
+    // says. A reader that ends on its own does the same to a run.
+    using Step = installertest::PtyStep;
+    const PipeCase cases[] = {
+        {"console, | tee, Ctrl-C after the first file", false, "tee \"$LOG\"", "file", "3 130"},
+        {"console, | tee, Ctrl-C in the middle of an archive member", false, "tee \"$LOG\"", "archive", "3 130"},
+        {"console, | tee, Ctrl-C while a script runs", false, "tee \"$LOG\"", "script", "3 130"},
+        {"dialog, | tee, Ctrl-C in the middle of an archive member", true, "tee \"$LOG\"", "archive", "3 130"},
+        {"console, | a reader that ends in the middle of an archive member", false, "half_way", "", "3 0"},
+    };
+    int row = 0;
+    for (const PipeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        use_world("pipe-world-" + std::to_string(++row));
+        const auto before = installertest::tree(world);
+        const std::string status = tmp.file("status-" + std::to_string(row)),
+                          mark = tmp.file("mark-" + std::to_string(row));
+        // half_way reads the progress up to the first line at 50 % and ends.
+        std::vector<std::string> argv = {
+            "bash", "-c",
+            std::string("trap : INT\n"
+                        "half_way() { while IFS= read -r -d $'\\r' line; do case $line in *\"50% - \"*) return;; esac; done; }\n"
+                        "\"$@\" 2>&1 | ") +
+                c.reader + "\necho \"${PIPESTATUS[*]}\" > \"$STATUS\"\n",
+            "bash"};
+        for (const std::string& a : setup_args())
+            argv.push_back(a);
+        std::vector<std::string> e = env(c.dialog);
+        e.push_back("STATUS=" + status);
+        e.push_back("LOG=" + tmp.file("log-" + std::to_string(row)));
+        e.push_back("ROLLBACK_MARK=" + mark);
+        std::vector<Step> steps;
+        if (c.dialog) {
+            Step ok;
+            ok.afterOutput = "machine";
+            ok.action = Step::Type;
+            ok.text = "\r";
+            steps.push_back(ok);
+        }
+        const std::string point = c.point;
+        if (!point.empty()) {
+            Step stop;
+            if (point == "file")
+                stop.when = [&] { return vntest::pathExists(inst + "/docs/guide.txt"); };
+            else if (point == "archive")
+                stop.when = [&] { return size_of(inst + "/big/zeros.bin") >= (4 << 20); };
+            else
+                stop.afterOutput = "SCRIPT-RUNNING";
+            stop.action = Step::CtrlC;
+            steps.push_back(stop);
+        }
+        auto r = installertest::runOnPtySteps(argv, e, slow->dir(), "", steps);
+        EXPECT_EQ(r.stepsDone, int(steps.size())) << r.output;
+        EXPECT_EQ(vntest::readFile(status), std::string(c.statuses) + "\n") << r.output;
+        // The product's own rollback script ran to its end, its output gone.
+        EXPECT_EQ(vntest::readFile(mark), "done\n") << r.output;
+        EXPECT_EQ(installertest::tree(world), before);
+        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+    }
+}
+
+TEST_F(Rollback, HangUpDuringTheRollbackDoesNotStopIt)
+{
+    // The terminal goes away while the rollback runs (the user closes the
+    // window after Ctrl-C): what it still writes fails, and it goes on.
+    using Step = installertest::PtyStep;
+    for (bool dialog : {false, true}) {
+        SCOPED_TRACE(dialog ? "dialog" : "console");
+        use_world(dialog ? "hangup-dialog" : "hangup-console");
+        const auto before = installertest::tree(world);
+        const std::string mark = tmp.file(dialog ? "mark-dialog" : "mark-console");
+        std::vector<std::string> e = env(dialog);
+        e.push_back("ROLLBACK_MARK=" + mark);
+        std::vector<Step> steps;
+        if (dialog) {
+            Step ok;
+            ok.afterOutput = "machine";
+            ok.action = Step::Type;
+            ok.text = "\r";
+            steps.push_back(ok);
+        }
+        Step stop;
+        stop.when = [&] { return size_of(inst + "/big/zeros.bin") >= (4 << 20); };
+        stop.action = Step::CtrlC;
+        steps.push_back(stop);
+        Step gone;
+        gone.afterOutput = "ROLLBACK-STARTED";
+        gone.action = Step::HangUp;
+        steps.push_back(gone);
+        auto r = installertest::runOnPtySteps(setup_args(), e, slow->dir(), "", steps);
+        EXPECT_EQ(r.stepsDone, int(steps.size())) << r.output;
+        EXPECT_EQ(r.exitCode, 3) << r.output;
+        EXPECT_EQ(vntest::readFile(mark), "done\n") << r.output;
+        EXPECT_EQ(installertest::tree(world), before);
+        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+    }
+}
+
+TEST_F(Rollback, AReinstallKilledWithCopiesKeptAsideIsFinishedByTheNextRun)
+{
+    // The user edited a file of the product, then installs it again; the
+    // run is killed outright (SIGKILL, as a power cut ends it) while it has
+    // the earlier files, the edited one among them, kept aside. The next
+    // run for the product finishes its rollback first and says so. (The
+    // install folder's parent is there before, so that removing the
+    // product leaves nothing.)
+    using Step = installertest::PtyStep;
+    const std::string medium = without_sound_pack(slow->dir(), tmp.file("killed-medium"));
+    const std::string document = inst.substr(world.size()) + "/.manifest/glint.xml";
+    for (bool then_uninstall : {true, false}) {
+        SCOPED_TRACE(then_uninstall ? "uninstall afterwards" : "setup again afterwards");
+        const std::string name = then_uninstall ? "killed-then-uninstall" : "killed-then-setup";
+        use_world(name);
+        tmp.write(name + "/opt/games/.keep", "");
+        const auto pristine = installertest::tree(world);
+        auto first = installertest::runOnPty(setup_args(false), env(false), medium, "\x04");
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        auto installed = installertest::tree(world);
+        const std::string installed_entries = entries_of(vntest::readFile(world + document));
+        installed.erase(document.substr(1));
+        tmp.write(name + "/opt/games/glint/docs/guide.txt", "my own edits\n");
+
+        Step kill;
+        kill.when = [&] { return kept_aside(inst + "/big", "zeros.bin") && size_of(inst + "/big/zeros.bin") >= (4 << 20); };
+        kill.action = Step::Signal;
+        kill.signal = SIGKILL;
+        auto killed = installertest::runOnPtySteps(setup_args(false), env(false), medium, "", {kill});
+        ASSERT_EQ(killed.stepsDone, 1) << killed.output;
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+        // The copies are there, the edited guide among them, as the kill
+        // left them.
+        ASSERT_TRUE(kept_aside(inst + "/docs", "guide.txt"));
+        const std::string said = "Finished the rollback of an earlier run of setup for glint (process " +
+                                 std::to_string(killed.pid) + "), which stopped before it was done.";
+
+        if (then_uninstall) {
+            auto removed = uninstall({"glint"});
+            EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+            EXPECT_NE(removed.out.find(said), std::string::npos) << removed.out;
+            EXPECT_TRUE(without_database_home(installertest::tree(world)) == pristine)
+                << "the tree differs from the one before the first installation";
+            EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+        } else {
+            auto again = installertest::runOnPty(setup_args(false), env(false), medium, "\x04");
+            EXPECT_EQ(again.exitCode, 0) << again.output;
+            EXPECT_NE(again.output.find(said), std::string::npos) << again.output;
+            EXPECT_NE(again.output.find("Installation complete."), std::string::npos) << again.output;
+            // As any installation over the earlier one leaves it.
+            EXPECT_EQ(entries_of(vntest::readFile(world + document)), installed_entries);
+            auto now = installertest::tree(world);
+            now.erase(document.substr(1));
+            EXPECT_TRUE(now == installed) << "the tree differs from the first installation's";
+        }
+        EXPECT_EQ(kept_names(installertest::tree(world)), std::vector<std::string>());
+    }
+}
+
+TEST_F(Rollback, ASecondRunIsRefusedWhileTheFirstHoldsTheProduct)
+{
+    // Two runs of the same medium into one home: the second, started while
+    // the first copies, is refused before it writes anything and names the
+    // first. The first then completes with every file, or is interrupted
+    // and leaves the disk as it was.
+    using Step = installertest::PtyStep;
+    for (bool interrupt_first : {false, true}) {
+        SCOPED_TRACE(interrupt_first ? "the first is interrupted" : "the first completes");
+        use_world(interrupt_first ? "two-runs-interrupted" : "two-runs-completed");
+        const auto before = installertest::tree(world);
+        int first_pid = 0;
+        installertest::PtyResult second;
+        Step start_second;
+        start_second.when = [&] {
+            if (size_of(inst + "/big/zeros.bin") < (4 << 20))
+                return false;
+            second = installertest::runOnPty(setup_args(), env(false), slow->dir(), "\x04");
+            return true;
+        };
+        start_second.action = interrupt_first ? Step::CtrlC : Step::Type;
+        auto first = installertest::runOnPtySteps(setup_args(), env(false), slow->dir(), "\x04", {start_second},
+                                                  &first_pid);
+        ASSERT_EQ(first.stepsDone, 1) << first.output;
+        EXPECT_EQ(second.exitCode, 1) << second.output;
+        EXPECT_NE(second.output.find("Another run of setup or uninstall (process " + std::to_string(first_pid) +
+                                     ") is working on glint: try again once it has ended."),
+                  std::string::npos)
+            << second.output;
+        EXPECT_EQ(second.output.find("installation program"), std::string::npos) << second.output;
+        if (interrupt_first) {
+            EXPECT_EQ(first.exitCode, 3) << first.output;
+            EXPECT_EQ(installertest::tree(world), before);
+            EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+            continue;
+        }
+        EXPECT_EQ(first.exitCode, 0) << first.output;
+        // Every file is there and recorded.
+        const std::string recorded = vntest::readFile(inst + "/.manifest/glint.xml");
+        for (const char* file : {"glint", "docs/guide.txt", "docs/keys.txt", "maps/north/first.map",
+                                 "maps/south/third.map", "big/zeros.bin", "sound/chime.snd", "README.txt"}) {
+            EXPECT_TRUE(vntest::pathExists(inst + "/" + file)) << file;
+            EXPECT_NE(recorded.find(std::string(">") + file + "</file>"), std::string::npos) << file;
+        }
+        EXPECT_EQ(size_of(inst + "/big/zeros.bin"), off_t(64) << 20);
+    }
+}
+
+TEST_F(Rollback, AFileGoneBeforeTheRegistrationFailsTheRun)
+{
+    // Something takes away a file the run wrote before it is recorded (here
+    // a script of the product; a second run did so before runs were kept
+    // apart): the product is not installed as described, and the run says
+    // so and rolls back instead of recording what is left.
+    std::string copy = without_sound_pack(sample_medium(), tmp.file("taking-medium"));
+    std::string xml = vntest::readFile(copy + "/setup.data/setup.xml");
+    size_t at = xml.find("glint</binary>\n");
+    ASSERT_NE(at, std::string::npos);
+    xml.insert(at + 15, "      <script>rm \"$SETUP_INSTALLPATH/docs/guide.txt\"</script>\n");
+    write_file(copy + "/setup.data/setup.xml", xml);
+    const auto before = installertest::tree(world);
+    auto r = installertest::runOnPty(setup_args(false), env(false), copy, "\x04");
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("Could not register " + inst + "/docs/guide.txt: it is no longer on the disk"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Installation complete"), std::string::npos) << r.output;
+    EXPECT_EQ(installertest::tree(world), before);
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// Runs of setup and uninstall over the product database: one at a time for
+// a product and for an install folder, and the journal of what a run of
+// setup changes, on the disk ahead of each change. A run that ends before
+// it is done (killed, or the power cut) leaves its journal behind; the next
+// run for the same product or folder, setup's or the uninstaller's,
+// finishes that run's rollback from it.
+//
+// Everything lives in <home>/.quor/runs: a lock file per product and per
+// folder claimed, holding the claiming process's id, and a journal per run
+// of setup, one record a line.
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// An absolute path without "." parts and doubled "/": one spelling per place.
+std::string run_absolute_path(const std::string& path);
+// A hidden name beside a path, for what stood there while the run lasts:
+// it still tells what it holds should nothing come to put it back.
+std::string run_aside_name(const std::string& path);
+
+// Claims a product (its name, in any case) or an install folder for this
+// process, until it gives up its claims or ends. False when another process
+// holds it: holder is then that process's id (0 when it cannot be told), or
+// -1 when nothing could be claimed (errno tells why).
+bool run_claim_product(const char* name, pid_t* holder);
+bool run_claim_folder(const char* path, pid_t* holder);
+// Gives up every claim of this process.
+void run_release_claims();
+
+// An earlier run whose work this process finished.
+struct finished_run {
+    long pid = 0;
+    std::string product, folder;
+    // Its installation was complete: only its kept copies were left to go.
+    bool complete = false;
+    struct failure {
+        std::string path;
+        std::string kept_as;  // empty: what the run made there could not go
+    };
+    std::vector<failure> failures;
+};
+// A journal read back: the run it belongs to and its records, each a list of
+// fields (the first names the record). False for text that is no journal;
+// a last line without its end was cut short as it was written, before the
+// change it would have told of, and is left out.
+struct run_journal {
+    long pid = 0;
+    std::string product, folder;
+    bool made_quor = false;  // the run made <home>/.quor
+    bool complete = false;   // its installation was complete
+    std::vector<std::vector<std::string>> records;
+};
+bool run_parse_journal(const std::string& text, run_journal* out);
+
+// Finishes every earlier run left unfinished for a product or a folder that
+// this process holds: what it kept aside goes back, what it made goes, the
+// folders it opened get their modes back, newest first; of a run whose
+// installation was complete only the copies it kept aside go.
+std::vector<finished_run> run_finish_unfinished();
+
+// This run's journal, begun once its product and install folder are
+// claimed. Each note is on the disk before the change it tells of: a change
+// whose note could not be written must not be made (errno tells why).
+bool run_journal_begin(const char* product, const char* folder);
+bool run_journal_active();
+// Something is about to be made at path, where nothing stands.
+bool run_note_made(const std::string& path);
+// What stands at path is about to be moved (or copied) to aside.
+bool run_note_kept(const std::string& path, const std::string& aside);
+// A folder's mode, about to be changed for a while.
+bool run_note_mode(const std::string& folder, mode_t mode);
+// What was kept of path is about to go back there: from then on what
+// stands at path is no longer the run's own.
+bool run_note_restored(const std::string& path);
+// The installation is complete: from here on, finishing this run only
+// removes the copies it kept aside.
+void run_journal_complete();
+// The run is over, complete or rolled back: its journal goes.
+void run_journal_end();
+
+// Creates a new file named prefix and random letters, noted as made: its
+// descriptor, open for writing, or -1 (errno tells why).
+int run_create_unique(const std::string& prefix, mode_t mode, std::string* name);
+
+// Does op, a change to an entry of path's folder (making, renaming or
+// removing it). When the folder, this user's own, refuses it for want of
+// its owner write bit (an archive's 0555 folder), the bit is lifted for a
+// second try and the mode put back after. op's result, with op's errno.
+int run_in_folder_of(const std::string& path, const std::function<int()>& op);

@@ -1,0 +1,277 @@
+// Runs of setup and uninstall: claims that keep a second run out and name
+// the first, and journals from which a run that ended before it was done is
+// finished by the next one, also when that one is stopped half-way.
+#include "fixture.h"
+#include "runs.h"
+
+#include "harness/childprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Runs : public ::testing::Test, public RegvaultFixture {
+protected:
+    void TearDown() override { run_release_claims(); }
+
+    std::vector<std::string> runs_folder() const
+    {
+        std::vector<std::string> names;
+        if (DIR* d = opendir((home + "/.quor/runs").c_str())) {
+            while (struct dirent* e = readdir(d))
+                if (e->d_name[0] != '.')
+                    names.emplace_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
+    static std::string journal_in(const std::vector<std::string>& names)
+    {
+        for (const std::string& n : names)
+            if (n.rfind("journal-", 0) == 0)
+                return n;
+        return "";
+    }
+
+    // A run of setup in a child process that stops dead (as SIGKILL stops
+    // it) after changing the root: it kept the user's notes.txt aside and
+    // wrote its own, made a folder with a file and opened a read-only
+    // folder for a moment. complete: it got as far as a complete
+    // installation. Its process id.
+    pid_t dead_run(bool complete)
+    {
+        put("notes.txt", "the user's own notes\n");
+        put("ro/kept.txt", "read-only data\n");
+        chmod((root + "/ro").c_str(), 0555);
+        auto r = vntest::runInChild([&] {
+            pid_t holder = 0;
+            if (!run_claim_product("glint", &holder) || !run_claim_folder(root.c_str(), &holder) ||
+                !run_journal_begin("glint", root.c_str()))
+                _exit(2);
+            const std::string notes = root + "/notes.txt", aside = run_aside_name(notes);
+            if (!run_note_kept(notes, aside) || rename(notes.c_str(), aside.c_str()) != 0)
+                _exit(3);
+            if (!run_note_made(notes))
+                _exit(4);
+            FILE* f = std::fopen(notes.c_str(), "w");
+            std::fputs("the product's notes\n", f);
+            std::fclose(f);
+            run_note_made(root + "/maps");
+            mkdir((root + "/maps").c_str(), 0755);
+            run_note_made(root + "/maps/first.map");
+            close(open((root + "/maps/first.map").c_str(), O_CREAT | O_WRONLY, 0644));
+            run_note_mode(root + "/ro", 0555);
+            chmod((root + "/ro").c_str(), 0755);
+            if (complete)
+                run_journal_complete();
+            std::printf("%d", int(getpid()));
+            std::fflush(stdout);
+            _exit(0);
+        });
+        EXPECT_EQ(r.exitCode, 0);
+        return pid_t(std::atoi(r.out.c_str()));
+    }
+    static std::string mode_of(const std::string& path)
+    {
+        struct stat st {};
+        lstat(path.c_str(), &st);
+        char text[8];
+        std::snprintf(text, sizeof text, "%04o", unsigned(st.st_mode & 07777));
+        return text;
+    }
+    std::vector<std::string> kept_names() const
+    {
+        std::vector<std::string> out;
+        if (DIR* d = opendir(root.c_str())) {
+            while (struct dirent* e = readdir(d))
+                if (std::string(e->d_name).find("setup-kept") != std::string::npos)
+                    out.emplace_back(e->d_name);
+            closedir(d);
+        }
+        return out;
+    }
+};
+
+TEST(RunJournal, ReadBackAsWritten)
+{
+    // Paths may hold tabs, line ends and backslashes; a last line cut short
+    // was never acted on.
+    const std::string odd = "/r/a\tb\nc\\d";
+    struct {
+        const char* label;
+        std::string text;
+        bool ok;
+        size_t records;
+    } cases[] = {
+        {"whole", "setup-journal 1\nrun\t42\tglint\t/r\nkept\t/r/a\\tb\\nc\\\\d\t/r/.x\nmade\t/r/m\n", true, 2},
+        {"cut short", "setup-journal 1\nrun\t42\tglint\t/r\nmade\t/r/m\nkept\t/r/a", true, 1},
+        {"complete", "setup-journal 1\nrun\t42\tglint\t/r\nmade\t/r/m\ncomplete\n", true, 1},
+        {"no header", "run\t42\tglint\t/r\nmade\t/r/m\n", false, 0},
+        {"header cut short", "setup-journal 1\nrun\t42\tglint", false, 0},
+        {"empty", "", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        run_journal j;
+        ASSERT_EQ(run_parse_journal(c.text, &j), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(j.pid, 42);
+        EXPECT_EQ(j.product, "glint");
+        EXPECT_EQ(j.folder, "/r");
+        EXPECT_EQ(j.records.size(), c.records);
+        EXPECT_EQ(j.complete, std::string(c.label) == "complete");
+    }
+    run_journal j;
+    ASSERT_TRUE(run_parse_journal(cases[0].text, &j));
+    EXPECT_EQ(j.records[0], (std::vector<std::string>{"kept", odd, "/r/.x"}));
+}
+
+TEST_F(Runs, ASecondClaimIsRefusedWithTheHoldersProcess)
+{
+    int ready[2], stop[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(stop));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pid_t holder = 0;
+        bool ok = run_claim_product("glint", &holder) && run_claim_folder(root.c_str(), &holder);
+        char c = ok ? 'y' : 'n';
+        ssize_t ignored = write(ready[1], &c, 1);
+        ignored = read(stop[0], &c, 1);
+        (void)ignored;
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    struct {
+        const char* label;
+        bool product;
+        std::string what;
+    } cases[] = {
+        {"the same name", true, "glint"},
+        {"the name in other letters", true, "GLINT"},
+        {"the same folder", false, root},
+        {"the folder by another way", false, root + "/../root/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        pid_t holder = 0;
+        EXPECT_FALSE(c.product ? run_claim_product(c.what.c_str(), &holder) : run_claim_folder(c.what.c_str(), &holder));
+        EXPECT_EQ(holder, child);
+    }
+    pid_t holder = 0;
+    EXPECT_TRUE(run_claim_product("another", &holder));
+    // The holder ends (here outright): its claims go with it.
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(run_claim_product("glint", &holder));
+    EXPECT_TRUE(run_claim_folder(root.c_str(), &holder));
+    run_release_claims();
+    // Nothing of the claims is left in the home.
+    EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+}
+
+TEST_F(Runs, ARunThatStoppedDeadIsRolledBackByTheNextClaimant)
+{
+    const pid_t dead = dead_run(false);
+    EXPECT_NE(journal_in(runs_folder()), "");
+    // Another product in another folder is none of its business.
+    pid_t holder = 0;
+    ASSERT_TRUE(run_claim_product("other", &holder));
+    EXPECT_TRUE(run_finish_unfinished().empty());
+    ASSERT_TRUE(run_claim_product("Glint", &holder));
+    auto finished = run_finish_unfinished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].pid, dead);
+    EXPECT_EQ(finished[0].product, "glint");
+    EXPECT_FALSE(finished[0].complete);
+    EXPECT_TRUE(finished[0].failures.empty());
+    EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the user's own notes\n");
+    EXPECT_FALSE(vntest::pathExists(root + "/maps"));
+    EXPECT_EQ(mode_of(root + "/ro"), "0555");
+    EXPECT_EQ(kept_names(), std::vector<std::string>());
+    EXPECT_EQ(journal_in(runs_folder()), "");
+    // Finished once only.
+    EXPECT_TRUE(run_finish_unfinished().empty());
+    chmod((root + "/ro").c_str(), 0755);
+}
+
+TEST_F(Runs, AFinishStoppedHalfWayIsFinishedAgainWithoutLoss)
+{
+    // The run that finished it put the user's notes back, then stopped
+    // dead itself: its note that they are the user's again keeps the next
+    // one from taking them for the product's.
+    dead_run(false);
+    const std::string journal = home + "/.quor/runs/" + journal_in(runs_folder());
+    const std::string aside = root + "/" + kept_names().at(0);
+    ASSERT_EQ(0, rename(aside.c_str(), (root + "/notes.txt").c_str()));
+    FILE* f = std::fopen(journal.c_str(), "a");
+    std::fprintf(f, "restored\t%s/notes.txt\n", root.c_str());
+    std::fclose(f);
+    pid_t holder = 0;
+    ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
+    auto finished = run_finish_unfinished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_TRUE(finished[0].failures.empty());
+    EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the user's own notes\n");
+    EXPECT_FALSE(vntest::pathExists(root + "/maps"));
+    chmod((root + "/ro").c_str(), 0755);
+}
+
+TEST_F(Runs, ARunThatStoppedAfterItsInstallationOnlyLosesItsKeptCopies)
+{
+    dead_run(true);
+    pid_t holder = 0;
+    ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
+    auto finished = run_finish_unfinished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_TRUE(finished[0].complete);
+    EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the product's notes\n");
+    EXPECT_TRUE(vntest::pathExists(root + "/maps/first.map"));
+    EXPECT_EQ(kept_names(), std::vector<std::string>());
+}
+
+TEST_F(Runs, AnOwnFolderClosedToWritingIsOpenedForTheChangeAndClosedAgain)
+{
+    // Run as a plain user, so that modes count (the super-user hands the
+    // folder to "nobody" and becomes it).
+    put("ro/old.txt", "old\n");
+    chmod((root + "/ro").c_str(), 0555);
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(vntest::runProgram({"chown", "-R", "65534:65534", tmp.path()}).exitCode, 0);
+    }
+    chmod(tmp.path().c_str(), 0755);
+    auto r = vntest::runInChild([&] {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(9);
+        const std::string old = root + "/ro/old.txt", moved = root + "/ro/moved.txt";
+        int rc = run_in_folder_of(moved, [&] { return rename(old.c_str(), moved.c_str()); });
+        std::printf("%d %s", rc, mode_of(root + "/ro").c_str());
+        // A folder of another owner is left as it is.
+        rc = run_in_folder_of("/proc/1/x", [] { return mkdir("/proc/1/x", 0755); });
+        std::printf(" %d", rc);
+        std::fflush(stdout);
+        _exit(0);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "0 0555 -1");
+    EXPECT_TRUE(vntest::pathExists(root + "/ro/moved.txt"));
+    chmod((root + "/ro").c_str(), 0755);
+}
+
+} // namespace
