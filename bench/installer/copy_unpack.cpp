@@ -2,7 +2,9 @@
 // engine, with the console front end's progress updates, beside `cp -a`
 // followed by `md5sum` of every copied file: both end with the bytes on the
 // disk and a checksum of each file. The same copy with the dialog front
-// end's gauge (drawn by curses into /dev/null) shows the gauge's overhead.
+// end's gauge (drawn by curses into /dev/null) shows the gauge's overhead,
+// and the same copy with the run's journal open, as setup keeps it, the
+// journal's.
 // Then unpacks a tar.gz through the TAR plug-in beside libarchive extracting
 // the same archive to disk in the same process; the plug-in records the MD5
 // of every file for the product database, so the reference takes nettle's
@@ -20,11 +22,13 @@
 #include "console.h"
 #include "copy.h"
 #include "dialog.h"
+#include "detect.h"
 #include "dialogfront.h"
 #include "file.h"
 #include "install.h"
 #include "md5.h"
 #include "plugins.h"
+#include "runs.h"
 #include "script.h"
 
 
@@ -217,6 +221,24 @@ int main(int argc, char** argv)
         bench::remove_tree(ref);
         return t;
     };
+    // The journal lives in the home's product database folder.
+    const std::string home = dir + "/home", with_journal = dir + "/journal";
+    mkdir(home.c_str(), 0755);
+    detect_set_home(home.c_str());
+    auto run_journal = [&] {
+        install_info* info = make_record(with_journal);
+        mkdir(with_journal.c_str(), 0755);
+        push_curdir(dir.c_str());
+        bench::check(run_journal_begin("bench", with_journal.c_str()), "the run's journal could not be begun");
+        const double t = bench::seconds_of([&] {
+            bench::quietly([&] { copy_path(info, "src", with_journal.c_str(), nullptr, 0, nullptr, console_update); });
+        });
+        run_journal_end();
+        pop_curdir();
+        delete_install(info);
+        bench::remove_tree(with_journal);
+        return t;
+    };
     auto run_dialog = [&] {
         install_info* info = make_record(with_gauge);
         mkdir(with_gauge.c_str(), 0755);
@@ -229,7 +251,7 @@ int main(int argc, char** argv)
         bench::remove_tree(with_gauge);
         return t;
     };
-    std::vector<std::function<double()>> sides = {run_ours, run_ref};
+    std::vector<std::function<double()>> sides = {run_ours, run_ref, run_journal};
     if (gauge)
         sides.push_back(run_dialog);
     const std::vector<double> copy = bench::rotate(sides, runs);
@@ -237,9 +259,11 @@ int main(int argc, char** argv)
                 tree_mib, small, runs);
     std::printf("  copy engine with console progress %.3f s, cp -a + md5sum %.3f s\n", copy[0], copy[1]);
     bench::ratio("copy_console", copy[0] / copy[1], "<=", 1.0);
+    std::printf("  copy engine with the run's journal %.3f s, without %.3f s\n", copy[2], copy[0]);
+    bench::ratio("copy_journal_overhead", copy[2] / copy[0], "<=", 1.25);
     if (gauge) {
-        std::printf("  copy engine with the dialog gauge %.3f s, with console progress %.3f s\n", copy[2], copy[0]);
-        bench::ratio("copy_dialog_gauge_overhead", copy[2] / copy[0], "<=", 1.25);
+        std::printf("  copy engine with the dialog gauge %.3f s, with console progress %.3f s\n", copy[3], copy[0]);
+        bench::ratio("copy_dialog_gauge_overhead", copy[3] / copy[0], "<=", 1.25);
         endwin();
     }
     bench::remove_tree(src);

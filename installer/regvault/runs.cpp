@@ -124,14 +124,18 @@ std::string record(std::initializer_list<std::string> fields)
     return line + "\n";
 }
 
-// Appends a record to a journal and waits until it is on the disk.
-bool append_record(int fd, std::initializer_list<std::string> fields)
+// Appends a record to a journal; durable: waits until it (and every record
+// before it) is on the disk.
+bool append_record(int fd, std::initializer_list<std::string> fields, bool durable = true)
 {
     std::string line = record(fields);
-    return write_all(fd, line.data(), line.size()) && fdatasync(fd) == 0;
+    return write_all(fd, line.data(), line.size()) && (!durable || fdatasync(fd) == 0);
 }
 
-bool note(std::initializer_list<std::string> fields) { return journal_fd < 0 || append_record(journal_fd, fields); }
+bool note(std::initializer_list<std::string> fields, bool durable = true)
+{
+    return journal_fd < 0 || append_record(journal_fd, fields, durable);
+}
 
 // The holder writes its id right after it took the lock.
 pid_t read_holder(int fd)
@@ -468,7 +472,12 @@ bool run_journal_begin(const char* product, const char* folder)
 
 bool run_journal_active() { return journal_fd >= 0; }
 
-bool run_note_made(const std::string& path) { return note({"made", run_absolute_path(path)}); }
+// Written, not waited for: a killed run's record is in the file all the
+// same, and waiting for the disk at every file made a large installation
+// several times slower. Only a power cut can lose it, and then only what was
+// made stays behind; the records that guard the user's own files (kept,
+// restored, modes) are waited for, and take every record before them along.
+bool run_note_made(const std::string& path) { return note({"made", run_absolute_path(path)}, false); }
 
 bool run_note_kept(const std::string& path, const std::string& aside)
 {

@@ -62,8 +62,9 @@ bool run_parse_journal(const std::string& text, run_journal* out);
 std::vector<finished_run> run_finish_unfinished();
 
 // This run's journal, begun once its product and install folder are
-// claimed. Each note is on the disk before the change it tells of: a change
-// whose note could not be written must not be made (errno tells why).
+// claimed. Each note is in the journal before the change it tells of, and
+// on the disk too unless it only tells of something made: a change whose
+// note could not be written must not be made (errno tells why).
 bool run_journal_begin(const char* product, const char* folder);
 bool run_journal_active();
 // Something is about to be made at path, where nothing stands.
