@@ -35,25 +35,6 @@ bool noting = false;
 std::vector<noted_path> journal;
 std::set<std::string> noted;
 
-bool read_file(const std::string& path, std::string* out)
-{
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    out->clear();
-    char buf[65536];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        out->append(buf, size_t(n));
-    }
-    close(fd);
-    return n == 0;
-}
-
 bool read_link(const std::string& path, std::string* out)
 {
     char target[PATH_MAX];
@@ -102,7 +83,7 @@ bool put_back_file(const noted_path& n)
     struct stat st;
     std::string current;
     if (lstat(n.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) == n.mode &&
-        read_file(n.path, &current) && current == n.content)
+        read_all(n.path, &current) && current == n.content)
         return true;
     std::string tmp = n.path + ".XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
@@ -194,7 +175,7 @@ void note_change(const std::string& path)
             run_note_made(full);
     } else if (S_ISREG(st.st_mode)) {
         n.mode = st.st_mode & 07777;
-        n.before = read_file(full, &n.content) ? was::file : was::kept;
+        n.before = read_all(full, &n.content) ? was::file : was::kept;
         if (n.before == was::file)
             keep_copy(&n);
     } else if (S_ISLNK(st.st_mode)) {

@@ -236,21 +236,8 @@ void remove_stale_claim(const std::string& name)
 
 bool read_journal(const std::string& path, run_journal* out)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     std::string text;
-    char buf[65536];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        text.append(buf, size_t(n));
-    }
-    close(fd);
-    return n == 0 && run_parse_journal(text, out);
+    return read_all(path, &text) && run_parse_journal(text, out);
 }
 
 bool remove_entry(const std::string& path)

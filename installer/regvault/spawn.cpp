@@ -24,6 +24,25 @@ bool write_all(int fd, const void* data, size_t size)
     return true;
 }
 
+bool read_all(const std::string& path, std::string* out)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    out->clear();
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        out->append(buf, size_t(n));
+    }
+    close(fd);
+    return n == 0;
+}
+
 spawn_result spawn_and_wait(const std::vector<std::string>& argv, const spawn_options& opts)
 {
     spawn_result result;

@@ -36,3 +36,6 @@ spawn_result spawn_and_wait(const std::vector<std::string>& argv, const spawn_op
 
 // Writes all bytes, retrying after interruptions; false on any failure.
 bool write_all(int fd, const void* data, size_t size);
+// Reads a whole file into out, never through a link that stands in its
+// place; false on any failure.
+bool read_all(const std::string& path, std::string* out);

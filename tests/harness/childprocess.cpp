@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,6 +146,20 @@ ChildResult runProgram(const std::vector<std::string>& argv, const std::vector<s
         _exit(127);
     }
     return finish(pid, p, input);
+}
+
+bool waitsForALock(pid_t pid)
+{
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, mode, who;
+        fields >> number >> arrow >> kind >> advisory >> mode >> who;
+        if (arrow == "->" && who == std::to_string(pid))
+            return true;
+    }
+    return false;
 }
 
 } // namespace vntest

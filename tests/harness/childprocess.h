@@ -2,6 +2,7 @@
 // Runs a piece of code or a program in a child process and captures what it
 // writes, so tests can check exact output lines, exit codes and aborts.
 #include <functional>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,9 @@ ChildResult runProgram(const std::vector<std::string>& argv,
                        const std::vector<std::string>& env = {},
                        const std::string& input = std::string(),
                        const std::string& workDir = std::string());
+
+// Whether a process waits for a file lock (flock, fcntl), as /proc/locks
+// lists the waiters.
+bool waitsForALock(pid_t pid);
 
 } // namespace vntest
