@@ -346,6 +346,18 @@ std::vector<std::string> linksBelow(const std::string& folder)
     return links;
 }
 
+// Gives a file of another install other bytes and a time a year back, so
+// that an install writing through a link would replace it.
+void makeOlderAndDifferent(const std::string& file)
+{
+    {
+        std::fstream older(file, std::ios::in | std::ios::out | std::ios::binary);
+        older.seekp(-1, std::ios::end);
+        older.put('\x7f');
+    }
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(24 * 365));
+}
+
 // A player who played gorlax from one install and then installs the suite
 // with the prefix ~/.local, where gorlax's installed data folder is the
 // player's game folder: the install puts the files where the links to the
@@ -362,12 +374,7 @@ TEST_F(Graphical, GorlaxInstalledInThePlayersOwnPrefixAfterPlayingFromAnother)
     const std::string folder = home.file(".local/share/gorlax");
     ASSERT_EQ(fs::read_symlink(folder + "/images").string(), other.data("gorlax/images"));
     const std::string picture = other.data("gorlax/images/loading.bmp");
-    {
-        std::fstream older(picture, std::ios::in | std::ios::out | std::ios::binary);
-        older.seekp(-1, std::ios::end);
-        older.put('\x7f');
-    }
-    fs::last_write_time(picture, fs::last_write_time(picture) - std::chrono::hours(24 * 365));
+    makeOlderAndDifferent(picture);
     const std::string otherBefore = snapshot(otherStage.path());
     const std::string keys = vntest::readFile(folder + "/cfg/gorlax.cfg");
     ASSERT_FALSE(keys.empty());
@@ -401,12 +408,7 @@ TEST_F(Graphical, GorlaxInstalledWhereThePlayersGameFolderLinksAnotherInstall)
     fs::create_directories(home.file(".local/share"));
     fs::create_symlink(other.data("gorlax"), folder);
     const std::string picture = other.data("gorlax/images/loading.bmp");
-    {
-        std::fstream older(picture, std::ios::in | std::ios::out | std::ios::binary);
-        older.seekp(-1, std::ios::end);
-        older.put('\x7f');
-    }
-    fs::last_write_time(picture, fs::last_write_time(picture) - std::chrono::hours(24 * 365));
+    makeOlderAndDifferent(picture);
     const std::string otherBefore = snapshot(otherStage.path());
 
     const InstalledTree own = installBuild("", home.file(".local"));

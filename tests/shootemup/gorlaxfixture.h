@@ -2,6 +2,7 @@
 // Runs a test inside a private copy of the generated game folder, since the
 // game reads and writes ./images, ./sound and ./cfg of its working folder.
 #include "harness/tempdir.h"
+#include "runfolder.h"
 
 #include <SDL/SDL.h>
 #include <filesystem>
@@ -40,10 +41,7 @@ class GameFolder {
 public:
     GameFolder()
     {
-        namespace fs = std::filesystem;
-        fs::copy(GORLAX_RUN_DIR, root.path(), fs::copy_options::recursive);
-        fs::remove(root.file("cfg/gorlax.cfg"));
-        fs::remove(root.file("cfg/highscore.dat"));
+        copyRunFolder(root.path());
         char buf[4096];
         if (getcwd(buf, sizeof buf))
             previous = buf;

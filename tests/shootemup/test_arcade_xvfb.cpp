@@ -6,6 +6,7 @@
 // table screen while the game plays on; the info screen shows each item's
 // own icon.
 #include "gorlaxfixture.h"
+#include "harness/childprocess.h"
 #include "harness/soundserver.h"
 #include "harness/tempdir.h"
 #include "harness/xvfb.h"
@@ -375,19 +376,6 @@ TEST_F(GorlaxArcade, ARowWhosePointsCannotBeReadIsNeverWrittenWithPoints)
     EXPECT_TRUE(vntest::readFile(dir.file("cfg/highscore.dat.damaged")) == original);
 }
 
-// Whether the process waits for a lock, as /proc/locks lists the waiters.
-bool waitsForALock(pid_t pid)
-{
-    for (const std::string& line : lines(vntest::readFile("/proc/locks"))) {
-        std::istringstream fields(line);
-        std::string number, arrow, kind, advisory, mode, who;
-        fields >> number >> arrow >> kind >> advisory >> mode >> who;
-        if (arrow == "->" && who == std::to_string(pid))
-            return true;
-    }
-    return false;
-}
-
 // Two players' games in one folder, side by side on one display. The first
 // to save is stopped between writing its new table and renaming it over the
 // old one (strace stops it as its fsync returns); the second saves while it
@@ -426,7 +414,7 @@ TEST_F(GorlaxArcade, TwoGamesInOneFolderBothKeepTheirScores)
     // The second names its score and saves, or waits for the first.
     nameTheScore(second, xdoSecond, {"shift+b", "o", "b"}, false);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(waitFor([&] { return waitsForALock(second.gamePid) || onTableScreen(second.window); }))
+    ASSERT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid) || onTableScreen(second.window); }))
         << second.output();
     kill(first.gamePid, SIGCONT);
     EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
@@ -536,7 +524,7 @@ TEST_F(GorlaxArcade, ASaveThatFailsIsToldOnTheTableAndTheGamePlaysOn)
         SCOPED_TRACE(c.what);
         vntest::TempDir folder;
         chmod(folder.path().c_str(), 0755);
-        std::filesystem::copy(GORLAX_RUN_DIR, folder.file("game"), std::filesystem::copy_options::recursive);
+        copyRunFolder(folder.file("game"));
         const std::string game = folder.file("game");
         folder.write("game/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
         const std::string seeded = championTable() + "ZZ_KEPT=" + std::string(65536, 'z') + "\n";

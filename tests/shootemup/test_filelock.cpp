@@ -2,35 +2,19 @@
 // high-score table: processes take turns, and no lock file stays behind.
 #include "filelock.h"
 
+#include "harness/childprocess.h"
 #include "harness/tempdir.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// Whether a process waits for a lock, as /proc/locks shows the waiters.
-bool waitsForALock(pid_t pid)
-{
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, arrow, kind, advisory, mode, who;
-        fields >> number >> arrow >> kind >> advisory >> mode >> who;
-        if (arrow == "->" && who == std::to_string(pid))
-            return true;
-    }
-    return false;
-}
 
 template <typename Pred>
 bool waitFor(Pred pred)
@@ -70,7 +54,7 @@ TEST(FileLock, ASecondProcessWaitsUntilTheFirstLeavesAndNoFileStays)
     ASSERT_EQ(lock->failure(), "");
     EXPECT_TRUE(std::filesystem::exists(name));
     ASSERT_EQ(write(go[1], "g", 1), 1);
-    EXPECT_TRUE(waitFor([&] { return waitsForALock(child); })) << "the second process did not wait";
+    EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(child); })) << "the second process did not wait";
     lock.reset();
     char got = 0;
     EXPECT_EQ(read(done[0], &got, 1), 1);

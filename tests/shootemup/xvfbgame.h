@@ -5,6 +5,7 @@
 #include "harness/tempdir.h"
 #include "harness/testrun.h"
 #include "harness/xvfb.h"
+#include "runfolder.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -199,8 +200,7 @@ protected:
         const std::string missing = vntest::missingDesktopTool();
         if (!missing.empty())
             VN_SKIP_MISSING_TOOL(missing);
-        std::filesystem::copy(GORLAX_RUN_DIR, dir.path(), std::filesystem::copy_options::recursive);
-        std::filesystem::remove(dir.file("cfg/gorlax.cfg"));
+        copyRunFolder(dir.path());
     }
 
     vntest::TempDir dir;

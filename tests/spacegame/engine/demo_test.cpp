@@ -210,6 +210,17 @@ std::vector<std::string> screenshots(const std::string& dir)
     return found;
 }
 
+// Escape opens the in-game options; "Quit Game" ends the game; "Leave
+// Nyxal" ends the program.
+void quit_the_game_and_leave(Game& game)
+{
+    game.key("Escape");
+    game.click(442, 401);
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
+    game.click(600, 337);
+    EXPECT_EQ(game.wait_exit(15000), 0);
+}
+
 TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
 {
     const std::string missing = vntest::missingDesktopTool();
@@ -277,12 +288,8 @@ TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
     EXPECT_GT(centre, 100);   // the player's ship
     EXPECT_GT(bright, 300);   // other hulls and stars
 
-    // Escape opens the in-game options; "Quit Game" ends the game.
-    game.key("Escape");
-    game.click(442, 401);
-    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
-    game.click(600, 337);
-    EXPECT_EQ(game.wait_exit(15000), 0);
+    quit_the_game_and_leave(game);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(access(tmp.file("backstop.bmp").c_str(), F_OK), -1);
 }
 
@@ -305,6 +312,36 @@ bool window_top(const window_grab& g, int x0, int x1, int y)
     return lit > (x1 - x0) / 2;
 }
 
+bool landing_shown(const window_grab& g) { return window_top(g, 140, 695, 50); }
+bool shop_shown(const window_grab& g) { return window_top(g, 85, 715, 100); }
+
+// From the menu: a new game through its notice, a second of flight.
+void start_a_new_game(Game& game)
+{
+    game.click(600, 145);
+    game.click(399, 346);
+    sleep_ms(1000);
+}
+
+// The ship starts over Haven: the first L selects it, the second lands;
+// Upgrades opens the shop.
+void land_on_haven_and_open_its_shop(Game& game)
+{
+    game.key("l");
+    game.key("l");
+    ASSERT_TRUE(game.wait_for(landing_shown, 5000));
+    game.click(608, 216);
+    ASSERT_TRUE(game.wait_for(shop_shown, 5000));
+}
+
+// "X" closes the shop, "Leave Haven" takes off.
+void close_the_shop_and_take_off(Game& game)
+{
+    game.click(705, 116);
+    game.click(417, 506);
+    ASSERT_TRUE(game.wait_for([](const window_grab& g) { return !landing_shown(g); }, 5000));
+}
+
 TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
 {
     const std::string missing = vntest::missingDesktopTool();
@@ -315,27 +352,17 @@ TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
     Game game(display, tmp.path(), true);
     ASSERT_TRUE(game.find_window(20000));
     ASSERT_TRUE(game.wait_for(menu_buttons_shown, 15000));
-    game.click(600, 145);
-    game.click(399, 346);
-    sleep_ms(1000);
-
-    // The ship starts over Haven: the first L selects it, the second lands.
-    auto landing = [](const window_grab& g) { return window_top(g, 140, 695, 50); };
-    game.key("l");
-    game.key("l");
-    ASSERT_TRUE(game.wait_for(landing, 5000));
-    // Upgrades; the second entry (Arcbeam); Buy; Primary.
-    game.click(608, 216);
-    auto shop = [](const window_grab& g) { return window_top(g, 85, 715, 100); };
-    ASSERT_TRUE(game.wait_for(shop, 5000));
+    start_a_new_game(game);
+    land_on_haven_and_open_its_shop(game);
+    ASSERT_FALSE(HasFatalFailure());
+    // The second entry (Arcbeam); Buy; Primary.
     game.click(195, 145);
     game.click(522, 481);
     auto slot_question = [](const window_grab& g) { return window_top(g, 260, 540, 265); };
     ASSERT_TRUE(game.wait_for(slot_question, 5000));
     game.click(345, 331);
-    game.click(705, 116);   // "X" closes the shop
-    game.click(417, 506);   // "Leave Haven"
-    ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return !landing(g); }, 5000));
+    close_the_shop_and_take_off(game);
+    ASSERT_FALSE(HasFatalFailure());
 
     // Fire the new primary weapon and take a screenshot while the shots fly.
     game.xdo({"keydown", "space"});
@@ -361,9 +388,9 @@ TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
     // Land again (the ship has not moved), take off.
     game.key("l");
     game.key("l");
-    ASSERT_TRUE(game.wait_for(landing, 5000));
+    ASSERT_TRUE(game.wait_for(landing_shown, 5000));
     game.click(417, 506);
-    ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return !landing(g); }, 5000));
+    ASSERT_TRUE(game.wait_for([](const window_grab& g) { return !landing_shown(g); }, 5000));
 
     // Hail: the first entry is Haven Gate; its dialog shows the gate's
     // picture; Jump pays and closes both windows.
@@ -380,11 +407,7 @@ TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
     EXPECT_TRUE(game.wait_for([&](const window_grab& g) { return !gate_dialog(g) && !hail_list(g); }, 5000));
     sleep_ms(1500);
 
-    game.key("Escape");
-    game.click(442, 401);
-    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
-    game.click(600, 337);
-    EXPECT_EQ(game.wait_exit(15000), 0);
+    quit_the_game_and_leave(game);
 
     // Exactly the four absent outfit files were reported.
     std::vector<std::string> refused = refusals(tmp.file("out.txt"));
@@ -413,17 +436,9 @@ TEST(Demo, ACutOutfitIsReportedAndTheShopListsTheOthers)
     Game game(display, tmp.path(), true, program);
     ASSERT_TRUE(game.find_window(20000));
     ASSERT_TRUE(game.wait_for(menu_buttons_shown, 15000));
-    game.click(600, 145);
-    game.click(399, 346);
-    sleep_ms(1000);
-
-    auto landing = [](const window_grab& g) { return window_top(g, 140, 695, 50); };
-    game.key("l");
-    game.key("l");
-    ASSERT_TRUE(game.wait_for(landing, 5000));
-    game.click(608, 216);
-    auto shop = [](const window_grab& g) { return window_top(g, 85, 715, 100); };
-    ASSERT_TRUE(game.wait_for(shop, 5000));
+    start_a_new_game(game);
+    land_on_haven_and_open_its_shop(game);
+    ASSERT_FALSE(HasFatalFailure());
     // The first two cells hold Arcbeam's violet and Lowbeam's light blue
     // beams; the third, where Scanpod stood with all three, is empty.
     auto violet = [](rgb c) { return c.r > 170 && c.g > 60 && c.g < 120 && c.b > 220; };
@@ -436,15 +451,9 @@ TEST(Demo, ACutOutfitIsReportedAndTheShopListsTheOthers)
         EXPECT_GT(g.count(162, 112, 233, 170, light_blue), 20);
         EXPECT_EQ(g.count(240, 115, 305, 180, lit), 0);
     }
-    game.click(705, 116);
-    game.click(417, 506);
-    ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return !landing(g); }, 5000));
-
-    game.key("Escape");
-    game.click(442, 401);
-    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
-    game.click(600, 337);
-    EXPECT_EQ(game.wait_exit(15000), 0);
+    close_the_shop_and_take_off(game);
+    ASSERT_FALSE(HasFatalFailure());
+    quit_the_game_and_leave(game);
     std::vector<std::string> refused = refusals(tmp.file("out.txt"));
     ASSERT_EQ(refused.size(), 5u);
     EXPECT_EQ(refused[4], "Could not load plugin. Error: " + scanpod + ": the file is 1000 bytes, shorter than the " +
@@ -505,28 +514,17 @@ TEST(Demo, DialogTextsShowEveryWordApart)
     sleep_ms(1000);
     // Haven's shop: Scanpod bought for 4500 of the 5500 credits, then once
     // more. (A click on Buy the shop missed while it redrew is made again.)
-    auto landing = [](const window_grab& g) { return window_top(g, 140, 695, 50); };
-    game.key("l");
-    game.key("l");
-    ASSERT_TRUE(game.wait_for(landing, 5000));
-    game.click(608, 216);
-    auto shop = [](const window_grab& g) { return window_top(g, 85, 715, 100); };
-    ASSERT_TRUE(game.wait_for(shop, 5000));
+    land_on_haven_and_open_its_shop(game);
+    ASSERT_FALSE(HasFatalFailure());
     game.click(120, 145);
     auto dialog = [](const window_grab& g) { return window_top(g, 250, 550, 265); };
     for (int attempt = 0; attempt < 4 && !game.wait_for(dialog, 1000); ++attempt)
         game.click(522, 481);
     check("Not enough credits", false);
     game.click(399, 346);
-    game.click(705, 116);
-    game.click(417, 506);
-    ASSERT_TRUE(game.wait_for([&](const window_grab& g) { return !landing(g); }, 5000));
-
-    game.key("Escape");
-    game.click(442, 401);
-    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
-    game.click(600, 337);
-    EXPECT_EQ(game.wait_exit(15000), 0);
+    close_the_shop_and_take_off(game);
+    ASSERT_FALSE(HasFatalFailure());
+    quit_the_game_and_leave(game);
 }
 
 } // namespace
