@@ -49,6 +49,8 @@ function(vn_add_test name)
         VN_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         VN_DATA_DIR=${VN_DATA_DIR}
         ASAN_OPTIONS=detect_leaks=0
+        # Mesa keeps compiled shaders below the user's home otherwise.
+        MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/tests/mesa-shader-cache
         ${T_ENV})
     # The harness's mains end with 77 when tests were skipped (testrun.h); a
     # main of a test's own may too.

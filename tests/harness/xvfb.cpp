@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,14 +16,67 @@ namespace vntest {
 namespace {
 
 pid_t gServer = 0;
+pid_t gBus = 0;
 
 void stopServer()
 {
-    if (gServer > 0) {
-        kill(gServer, SIGTERM);
-        waitpid(gServer, nullptr, 0);
-        gServer = 0;
+    for (pid_t* pid : {&gBus, &gServer}) {
+        if (*pid > 0) {
+            kill(*pid, SIGTERM);
+            waitpid(*pid, nullptr, 0);
+            *pid = 0;
+        }
     }
+}
+
+// A desktop has a session bus beside its display. Without one, the first
+// program on the display that asks for it has the bus library start one and
+// note it in the user's home (~/.dbus): the tests' programs get a private
+// bus instead, which ends with the test process.
+void startSessionBus()
+{
+    if (getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        std::string fd = "--print-address=" + std::to_string(fds[1]);
+        int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", fd.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return;
+    }
+    gBus = pid;
+    std::string address;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 20000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        address += c;
+    }
+    close(fds[0]);
+    if (address.empty()) {
+        kill(gBus, SIGTERM);
+        waitpid(gBus, nullptr, 0);
+        gBus = 0;
+        return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 
 } // namespace
@@ -74,6 +128,7 @@ std::string ensureXvfb()
     }
     display = ":" + number;
     setenv("DISPLAY", display.c_str(), 1);
+    startSessionBus();
     return display;
 }
 

@@ -97,8 +97,10 @@ std::vector<std::string> userEnvironment(const std::string& home)
     if (!env("DISPLAY").empty())
         result.push_back("DISPLAY=" + env("DISPLAY"));
     // A sanitizer build's programs read their runtime's options from the
-    // environment; they are the build's, not the user's.
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    // environment, and Mesa where it keeps compiled shaders (else below the
+    // home of the password entry, not HOME's): they are the build's, not
+    // the user's.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "MESA_SHADER_CACHE_DIR"})
         if (!env(name).empty())
             result.push_back(std::string(name) + "=" + env(name));
     return result;
