@@ -29,6 +29,22 @@ void stopServer()
     }
 }
 
+// The first line a server writes to a pipe when it is ready (its display
+// number, its address); empty when it wrote none within 20 s.
+std::string readLineAndClose(int fd)
+{
+    std::string line;
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, 20000) > 0) {
+        char c;
+        if (read(fd, &c, 1) != 1 || c == '\n')
+            break;
+        line += c;
+    }
+    close(fd);
+    return line;
+}
+
 // A desktop has a session bus beside its display. Without one, the first
 // program on the display that asks for it has the bus library start one and
 // note it in the user's home (~/.dbus): the tests' programs get a private
@@ -61,15 +77,7 @@ void startSessionBus()
         return;
     }
     gBus = pid;
-    std::string address;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
-        address += c;
-    }
-    close(fds[0]);
+    const std::string address = readLineAndClose(fds[0]);
     if (address.empty()) {
         kill(gBus, SIGTERM);
         waitpid(gBus, nullptr, 0);
@@ -113,15 +121,7 @@ std::string ensureXvfb()
     gServer = pid;
     atexit(stopServer);
 
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
-        number += c;
-    }
-    close(fds[0]);
+    const std::string number = readLineAndClose(fds[0]);
     if (number.empty()) {
         stopServer();
         return {};
