@@ -2,8 +2,8 @@
 // Runs a piece of code or a program in a child process and captures what it
 // writes, so tests can check exact output lines, exit codes and aborts.
 #include <functional>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace vntest {

@@ -408,6 +408,7 @@ TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
     sleep_ms(1500);
 
     quit_the_game_and_leave(game);
+    ASSERT_FALSE(HasFatalFailure());
 
     // Exactly the four absent outfit files were reported.
     std::vector<std::string> refused = refusals(tmp.file("out.txt"));
@@ -454,6 +455,7 @@ TEST(Demo, ACutOutfitIsReportedAndTheShopListsTheOthers)
     close_the_shop_and_take_off(game);
     ASSERT_FALSE(HasFatalFailure());
     quit_the_game_and_leave(game);
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<std::string> refused = refusals(tmp.file("out.txt"));
     ASSERT_EQ(refused.size(), 5u);
     EXPECT_EQ(refused[4], "Could not load plugin. Error: " + scanpod + ": the file is 1000 bytes, shorter than the " +
