@@ -24,6 +24,8 @@ Uint8* sdl_key_state(int* numkeys) { return SDL_GetKeyState(numkeys); }
 Uint8* key_state_array = nullptr;
 int key_state_size = 0;
 
+// A binding to 0, SDL's unknown key, is never down, whatever SDL notes in
+// that entry of its key state.
 bool pressed(int binding)
 {
     int code = keys[binding];
@@ -201,10 +203,11 @@ int load_input_cfg(void)
     Uint8 codes[NUM_KEYS * 4];
     bool ok = std::fread(codes, 1, sizeof codes, f) == sizeof codes;
     std::fclose(f);
-    // A code outside SDL's key table would be looked up past its end.
+    // A code outside SDL's key table would be looked up past its end. 0 is
+    // SDL's unknown key: a binding that is never down, not a broken file.
     for (int i = 0; ok && i < NUM_KEYS; ++i) {
         Sint32 code = get_le32(codes + 4 * i);
-        ok = code >= 1 && code < SDLK_LAST;
+        ok = code >= 0 && code < SDLK_LAST;
     }
     if (!ok) {
         std::printf("Could not read from \".nyxal-input.ncf\" to get keybindings. Assuming default keys.\n");

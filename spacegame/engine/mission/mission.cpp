@@ -50,9 +50,18 @@ char* copy_until(const char* text, const char* stops, size_t field)
     return copy;
 }
 
-// The quoted argument: the text after the opening quote up to the closing
-// quote, or to the line's end when there is none.
-char* quoted_text(const char* after_quote, size_t field) { return copy_until(after_quote, "\"\n", field); }
+// The quoted argument: the rest of the line after the opening quote, never
+// beyond the field. Quotes inside the text belong to it; only a quote that
+// ends the line closes it. The piece's last character is its line end, as
+// for every reader of the game's files (a final line without a newline
+// loses its last character).
+char* quoted_text(const char* line, size_t prefix_length, size_t field)
+{
+    std::string text = nsf_rest(line, prefix_length);
+    if (!text.empty() && text.back() == '"')
+        text.pop_back();
+    return copy_until(text.c_str(), "", field);
+}
 
 char* rest_of_line(const char* text, size_t field) { return copy_until(text, "\n", field); }
 
@@ -138,9 +147,9 @@ int load_mission(const char* path)
         if (nsf_starts(line, "lock_controls"))
             add_objective(-1, nullptr, lock_controls);
         if (nsf_starts(line, "hud_message \""))
-            add_objective(0, quoted_text(line + 13, MISSION_TEXT_SIZE), nullptr);
+            add_objective(0, quoted_text(line, 13, MISSION_TEXT_SIZE), nullptr);
         if (nsf_starts(line, "play_wave \""))
-            add_objective(1, quoted_text(line + 11, MISSION_FILE_SIZE), nullptr);
+            add_objective(1, quoted_text(line, 11, MISSION_FILE_SIZE), nullptr);
         if (nsf_starts(line, "nothing \"")) {
             wait_data* w = static_cast<wait_data*>(std::calloc(1, sizeof(wait_data)));
             if (w)

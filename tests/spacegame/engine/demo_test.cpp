@@ -3,6 +3,7 @@
 // the menu; the key configuration rebinds "Screenshot" to K; a new game
 // flies, K saves a screenshot with ships and planets into the working
 // directory; Escape and "Quit Game" return to the menu; leaving exits 0.
+// The key screen saves over a key file the player had.
 #include "fixture.h"
 
 #include "harness/childprocess.h"
@@ -210,6 +211,18 @@ std::vector<std::string> screenshots(const std::string& dir)
     return found;
 }
 
+// From the menu: Configure, "Configure Controls", the box at x, y, the key,
+// Done, "Leave Menu".
+void rebind_from_the_menu(Game& game, int x, int y, const char* key)
+{
+    game.click(600, 289);
+    game.click(402, 151);
+    game.click(x, y);
+    game.key(key);
+    game.click(400, 367);
+    game.click(397, 401);
+}
+
 // Escape opens the in-game options; "Quit Game" ends the game; "Leave
 // Nyxal" ends the program.
 void quit_the_game_and_leave(Game& game)
@@ -242,14 +255,7 @@ TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
     ASSERT_TRUE(saw_logo);
     ASSERT_TRUE(menu);
 
-    // Configure, "Configure Controls", the "Screenshot" box, K, Done,
-    // "Leave Menu".
-    game.click(600, 289);
-    game.click(402, 151);
-    game.click(540, 323);
-    game.key("k");
-    game.click(400, 367);
-    game.click(397, 401);
+    rebind_from_the_menu(game, 540, 323, "k");  // the "Screenshot" box
     {
         std::ifstream keys(tmp.file(".nyxal-input.ncf"), std::ios::binary);
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(keys)), std::istreambuf_iterator<char>());
@@ -291,6 +297,67 @@ TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
     quit_the_game_and_leave(game);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(access(tmp.file("backstop.bmp").c_str(), F_OK), -1);
+}
+
+// A key file the player brought, read at start-up; the "Hail" box rebound
+// to G on the key screen, then "Leave Nyxal". A file with bindings to SDL's
+// unknown key (0) keeps every binding through the save; one with a code SDL
+// has no key for is refused at start-up, and the save writes the defaults
+// with the change.
+TEST(Demo, TheKeyScreenSavesOverTheKeyFileThePlayerHad)
+{
+    const std::string missing = vntest::missingDesktopTool();
+    if (!missing.empty())
+        VN_SKIP_MISSING_TOOL(missing);
+    const std::string display = vntest::ensureXvfb();
+    const std::vector<Sint32> defaults = {27, 276, 275, 273, 9, 32, 119, 316, 13, 43, 45,
+                                          113, 283, 108, 285, 110, 104, 116, 114, 121, 98};
+    std::vector<Sint32> player = defaults;
+    player[4] = 0;    // booster
+    player[5] = 120;  // primary fire on X
+    player[7] = 107;  // screenshot on K
+    player[8] = 0;    // select
+    std::vector<Sint32> unknown_key = player;
+    unknown_key[18] = SDLK_LAST;  // clear target
+    struct row {
+        const char* what;
+        std::vector<Sint32> file;
+        bool refused;
+        std::vector<Sint32> saved;
+    } table[] = {
+        {"bindings to the unknown key", player, false, player},
+        {"a code past SDL's keys", unknown_key, true, defaults},
+    };
+    const std::string refusal = "Could not read from \".nyxal-input.ncf\" to get keybindings. Assuming default keys.";
+    for (row& r : table) {
+        SCOPED_TRACE(r.what);
+        r.saved[16] = 103;  // hail on G
+        vntest::TempDir tmp;
+        std::string bytes(reinterpret_cast<const char*>(input_file_version), 8);
+        for (Sint32 code : r.file)
+            for (int b = 0; b < 4; ++b)
+                bytes.push_back(static_cast<char>(static_cast<Uint32>(code) >> (8 * b)));
+        tmp.write(".nyxal-input.ncf", bytes);
+        Game game(display, tmp.path(), true);
+        ASSERT_TRUE(game.find_window(20000));
+        ASSERT_TRUE(game.wait_for(menu_buttons_shown, 15000));
+        rebind_from_the_menu(game, 380, 323, "g");  // the "Hail" box
+        ASSERT_TRUE(game.wait_for(menu_buttons_shown, 5000));
+        game.click(600, 337);
+        EXPECT_EQ(game.wait_exit(15000), 0);
+        const std::string written = vntest::readFile(tmp.file(".nyxal-input.ncf"));
+        ASSERT_EQ(written.size(), 92u);
+        std::vector<Sint32> saved;
+        for (int i = 0; i < 21; ++i) {
+            Uint32 code = 0;
+            for (int b = 3; b >= 0; --b)
+                code = (code << 8) | static_cast<unsigned char>(written[8 + 4 * i + b]);
+            saved.push_back(static_cast<Sint32>(code));
+        }
+        EXPECT_EQ(saved, r.saved);
+        const std::string output = vntest::readFile(tmp.file("out.txt"));
+        EXPECT_EQ(output.find(refusal) != std::string::npos, r.refused) << output;
+    }
 }
 
 // The lines of the program's output that refuse an outfit file.

@@ -1,10 +1,12 @@
-// Keyboard input: the key-binding file's bytes and its refusals, locks,
-// keys that act once on release, what a dead player can still do, and
-// screenshots.
+// Keyboard input: the key-binding file's bytes, the codes it may hold and
+// its refusals, locks, keys that act once on release, what a dead player
+// can still do, and screenshots.
 #include "fixture.h"
 
 #include "harness/tempdir.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -91,15 +93,22 @@ TEST_F(Input, AMissingFileIsCreatedWithTheDefaults)
     EXPECT_EQ(keys[5], 32);
 }
 
-TEST_F(Input, BrokenKeyFilesGiveTheDefaultsWithTheirMessage)
+TEST_F(Input, KeyFilesWithCodesOutsideSdlsKeysGiveTheDefaultsWithTheirMessage)
 {
     const unsigned char good[8] = {0x00, 0x00, 0x00, 0xA0, 0x99, 0x99, 0xC9, 0x3F};
     unsigned char plain_double[8];
     double point_two = 0.2;
     std::memcpy(plain_double, &point_two, 8);
-    Sint32 custom[NUM_KEYS];
-    std::memcpy(custom, kDefaults, sizeof custom);
+    std::array<Sint32, NUM_KEYS> custom;
+    std::memcpy(custom.data(), kDefaults, sizeof kDefaults);
     custom[7] = 107;
+    auto with = [&](int binding, Sint32 code) {
+        std::array<Sint32, NUM_KEYS> c = custom;
+        c[binding] = code;
+        return c;
+    };
+    std::array<Sint32, NUM_KEYS> defaults;
+    std::memcpy(defaults.data(), kDefaults, sizeof kDefaults);
     const std::string read_msg =
         "Could not read from \".nyxal-input.ncf\" to get keybindings. Assuming default keys.\n";
     const std::string version_msg =
@@ -108,29 +117,66 @@ TEST_F(Input, BrokenKeyFilesGiveTheDefaultsWithTheirMessage)
         const char* what;
         std::vector<unsigned char> bytes;
         std::string message;
-        Sint32 screenshot_key;
+        std::array<Sint32, NUM_KEYS> bindings;
     } table[] = {
-        {"a good file", key_file(good, custom), "", 107},
-        {"91 bytes", [&] { auto b = key_file(good, custom); b.pop_back(); return b; }(), read_msg, 316},
-        {"the double 0.2", key_file(plain_double, custom), version_msg, 316},
-        {"a code of SDLK_LAST", [&] { Sint32 c[NUM_KEYS]; std::memcpy(c, custom, sizeof c); c[3] = SDLK_LAST;
-                                      return key_file(good, c); }(), read_msg, 316},
-        {"a code of 0", [&] { Sint32 c[NUM_KEYS]; std::memcpy(c, custom, sizeof c); c[20] = 0;
-                              return key_file(good, c); }(), read_msg, 316},
-        {"a negative code", [&] { Sint32 c[NUM_KEYS]; std::memcpy(c, custom, sizeof c); c[0] = -5;
-                                  return key_file(good, c); }(), read_msg, 316},
-        {"an empty file", {}, version_msg, 316},
+        {"a good file", key_file(good, custom.data()), "", custom},
+        // SDL's unknown key: a binding that is never down.
+        {"a code of 0", key_file(good, with(20, 0).data()), "", with(20, 0)},
+        {"codes of 0 everywhere", key_file(good, std::array<Sint32, NUM_KEYS>{}.data()), "",
+         std::array<Sint32, NUM_KEYS>{}},
+        {"the last key SDL knows", key_file(good, with(3, SDLK_LAST - 1).data()), "", with(3, SDLK_LAST - 1)},
+        {"91 bytes", [&] { auto b = key_file(good, custom.data()); b.pop_back(); return b; }(), read_msg, defaults},
+        {"the double 0.2", key_file(plain_double, custom.data()), version_msg, defaults},
+        {"a code of SDLK_LAST", key_file(good, with(3, SDLK_LAST).data()), read_msg, defaults},
+        {"a negative code", key_file(good, with(0, -5).data()), read_msg, defaults},
+        {"a code of -1", key_file(good, with(20, -1).data()), read_msg, defaults},
+        {"the largest code", key_file(good, with(12, 0x7fffffff).data()), read_msg, defaults},
+        {"the smallest code", key_file(good, with(12, INT32_MIN).data()), read_msg, defaults},
+        {"an empty file", {}, version_msg, defaults},
     };
     for (const row& r : table) {
         SCOPED_TRACE(r.what);
         write_bytes(file(), r.bytes);
-        keys[7] = 1;
+        std::memset(keys, 1, sizeof keys);
         testing::internal::CaptureStdout();
         load_input_cfg();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), r.message);
-        EXPECT_EQ(keys[7], r.screenshot_key);
+        EXPECT_EQ(std::vector<Sint32>(keys, keys + NUM_KEYS), std::vector<Sint32>(r.bindings.begin(), r.bindings.end()));
         EXPECT_EQ(file_bytes(file()), r.bytes);  // never rewritten on load
     }
+}
+
+// A file the game wrote with a binding to SDL's unknown key reads back the
+// same; that binding is never down, even while SDL notes an unknown key held.
+TEST_F(Input, ABindingToTheUnknownKeyIsKeptAndNeverDown)
+{
+    nxtest::add_test_type("Wren");
+    nxtest::make_player();
+    keys[KEY_THRUST] = 0;
+    keys[KEY_SCREENSHOT] = 0;
+    keys[KEY_PRIMARY] = 107;
+    ASSERT_EQ(save_keybindings(), 0);
+    set_default_keybindings();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load_input_cfg(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(keys[KEY_THRUST], 0);
+    EXPECT_EQ(keys[KEY_SCREENSHOT], 0);
+    EXPECT_EQ(keys[KEY_PRIMARY], 107);
+    EXPECT_EQ(keys[KEY_ROTATE_LEFT], 276);
+    for (int i = 0; i < 3; ++i) {
+        std::memset(nxtest::key_state, 0, sizeof nxtest::key_state);
+        nxtest::key_state[0] = 1;
+        EXPECT_EQ(get_input(), 1);
+    }
+    frame({});
+    EXPECT_EQ(player.ship->thrust, 0);
+    EXPECT_EQ(post_draw[DRAW_SCREENSHOT], 0);
+    EXPECT_EQ(num_fires, 0);
+    // The other bindings still act.
+    int angle = player.ship->angle;
+    frame({KEY_ROTATE_LEFT});
+    EXPECT_NE(player.ship->angle, angle);
 }
 
 TEST_F(Input, LocksStopTheirActionsUntilUnlocked)

@@ -2,11 +2,13 @@
 // scripts that cannot be read or hold broken lines, and the tutorial run
 // to its end.
 #include "fixture.h"
+#include "hud.h"
 #include "mission.h"
 
 #include "harness/tempdir.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -84,21 +86,37 @@ TEST_F(Missions, LockThenUnlockLeavesOnlyTurningLeft)
     EXPECT_EQ(mission->next->next, nullptr);
 }
 
-TEST_F(Missions, BrokenLinesGiveTheTextUpToTheQuoteOrTheLineEnd)
+TEST_F(Missions, QuotedTextsRunToTheLineEndWithTheirInnerQuotes)
 {
     std::string long_text(300, 'x');
+    // Lines are read in pieces of 159 characters; a piece's last character
+    // is its line end.
+    const size_t piece = MISSION_TEXT_SIZE - 1;
     struct row {
         const char* what;
         std::string line;
         std::string text;
     } table[] = {
         {"closed", "hud_message \"Hi\"\n", "Hi"},
+        {"inner quotes", "hud_message \"Press \"T\" to target the nearest ship\"\n",
+         "Press \"T\" to target the nearest ship"},
+        {"inner quotes at both ends", "hud_message \"\"Hi\" said the pilot: \"Bye\"\"\n",
+         "\"Hi\" said the pilot: \"Bye\""},
+        {"a quote that does not end the line", "hud_message \"Hi\" \n", "Hi\" "},
+        {"an empty text", "hud_message \"\"\n", ""},
         {"nothing after the quote", "hud_message \"\n", ""},
         {"no closing quote", "hud_message \"open end\n", "open end"},
-        {"no newline either", "hud_message \"last", "last"},
-        {"longer than the field", "hud_message \"" + long_text + "\"\n",
-         std::string(MISSION_TEXT_SIZE - 1 - 13, 'x')},
-        {"a file name", "play_wave \"audio/x.wav\n", "audio/x.wav"},
+        {"no closing quote, inner ones", "hud_message \"say \"go\" now\n", "say \"go\" now"},
+        // The last line of a file without a newline loses its last
+        // character, closing quote or not.
+        {"the last line, closed", "hud_message \"Bye\"", "Bye"},
+        {"the last line, open", "hud_message \"last", "las"},
+        {"the last line, nothing after the quote", "hud_message \"", ""},
+        {"longer than a piece", "hud_message \"" + long_text + "\"\n", std::string(piece - 13 - 1, 'x')},
+        {"longer than the file name field", "play_wave \"" + long_text + "\"\n",
+         std::string(MISSION_FILE_SIZE - 1, 'x')},
+        {"a file name", "play_wave \"audio/x.wav\"\n", "audio/x.wav"},
+        {"a file name without its closing quote", "play_wave \"audio/x.wav\n", "audio/x.wav"},
         {"a key name", "unlock thrust", "thrust"},
     };
     for (const row& r : table) {
@@ -106,8 +124,18 @@ TEST_F(Missions, BrokenLinesGiveTheTextUpToTheQuoteOrTheLineEnd)
         ASSERT_EQ(load_mission(script(r.line).c_str()), 0);
         ASSERT_NE(mission->objective, nullptr);
         EXPECT_EQ(std::string(static_cast<const char*>(mission->objective->data)), r.text);
+        // The rest of a long line is no command.
+        EXPECT_EQ(mission->next, nullptr);
         unload_mission();
     }
+
+    // The HUD shows the whole text, its inner quotes too.
+    std::memset(&hud_messages.texts, 0, sizeof hud_messages.texts);
+    ASSERT_EQ(load_mission(script("hud_message \"Press \"T\" to target the nearest ship\"\nnothing \"9\"\n").c_str()),
+              0);
+    EXPECT_EQ(update_mission(), 1);
+    EXPECT_STREQ(hud_messages.texts[0], "Press \"T\" to target the nearest ship");
+    EXPECT_EQ(mission->objective->type, 2);
 }
 
 TEST_F(Missions, AScriptThatCannotBeOpenedKeepsTheGameGoing)
