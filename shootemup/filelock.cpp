@@ -50,6 +50,24 @@ int createLockFile(const std::string& name, const std::string& guarded)
     return fd;
 }
 
+// Locks an open file, waiting for it; false with errno set when it cannot.
+bool lockExclusively(int fd)
+{
+    int result;
+    while ((result = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    return result == 0;
+}
+
+// Whether the name still stands for the open file. A lock on a file that no
+// longer has its name locks nothing.
+bool stillNamed(int fd, const std::string& name)
+{
+    struct stat held, named;
+    return fstat(fd, &held) == 0 && stat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino;
+}
+
 } // namespace
 
 FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
@@ -64,20 +82,27 @@ FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
             fd = createLockFile(name, guarded);
             if (fd < 0 && errno == EEXIST)
                 continue;
+            // A folder where no player may make files (only the super-user
+            // could) holds no lock file: its players lock the guarded file
+            // itself, which they rewrite in place there.
+            if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && !guarded.empty()) {
+                const int error = errno;
+                if (lockGuarded(guarded))
+                    return;
+                if (fd == -2)
+                    continue;
+                errno = error;
+            }
+        } else if (fd < 0 && errno == EACCES && ++refusals < 25) {
+            usleep(2000);
+            continue;
         }
         if (fd < 0) {
-            const int error = errno;
-            if (error == EACCES && ++refusals < 25) {
-                usleep(2000);
-                continue;
-            }
-            why = name + ": " + strerror(error);
+            fd = -1;
+            why = name + ": " + strerror(errno);
             return;
         }
-        int result;
-        while ((result = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (result != 0) {
+        if (!lockExclusively(fd)) {
             why = name + ": " + strerror(errno);
             close(fd);
             fd = -1;
@@ -85,15 +110,32 @@ FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
         }
         // The holder before removes the file as it leaves: a lock on a file
         // that no longer has the name locks nothing, and is taken again.
-        struct stat held, named;
-        if (fstat(fd, &held) != 0 || stat(name.c_str(), &named) != 0) {
-            if (errno != ENOENT)
-                return;
-        } else if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        struct stat named;
+        if (stillNamed(fd, name) || (stat(name.c_str(), &named) != 0 && errno != ENOENT))
             return;
-        }
         close(fd);
     }
+}
+
+bool FileLock::lockGuarded(const std::string& guarded)
+{
+    fd = open(guarded.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (!lockExclusively(fd)) {
+        close(fd);
+        fd = -1;
+        return false;
+    }
+    // Replaced meanwhile (by the super-user's save), or a lock file made
+    // after all: taken again from the start.
+    if (!stillNamed(fd, guarded) || access(name.c_str(), F_OK) == 0) {
+        close(fd);
+        fd = -2;
+        return false;
+    }
+    lockingGuarded = true;
+    return true;
 }
 
 FileLock::~FileLock()
@@ -103,6 +145,7 @@ FileLock::~FileLock()
     // Removed while still held: whoever waits on it then finds it gone. A
     // folder where this player may not remove it keeps it, and the next
     // holder takes it as it is.
-    unlink(name.c_str());
+    if (!lockingGuarded)
+        unlink(name.c_str());
     close(fd);
 }

@@ -199,6 +199,68 @@ TEST(FileLock, ALockFileThePlayerMayNotWriteIsTakenAllTheSame)
         close(fd);
 }
 
+// A folder that takes no new file: no lock file can be made there, and the
+// players lock the table itself, one at a time.
+TEST(FileLock, InAFolderThatTakesNoLockFileTheFileItselfIsLocked)
+{
+    vntest::TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    dir.write("fixed/table.dat", "T=1\n");
+    const std::string table = dir.file("fixed/table.dat");
+    const std::string name = table + ".lock";
+    chmod(table.c_str(), 0666);
+    // The super-user's folder, which the tests play in as nobody; the
+    // player's own read-only folder otherwise.
+    const bool root = geteuid() == 0;
+    chmod(dir.file("fixed").c_str(), root ? 0755 : 0555);
+    const auto play = [root] {
+        if (root && !players::become(players::first, players::firstGroup, false))
+            _exit(9);
+    };
+    int go[2], done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t first = fork();
+    if (first == 0) {
+        play();
+        {
+            const FileLock lock(name, table);
+            const char got = lock.failure().empty() ? 'y' : 'n';
+            if (write(done[1], &got, 1) != 1)
+                _exit(2);
+            char c;
+            if (read(go[0], &c, 1) != 1)
+                _exit(4);
+        }
+        _exit(0);
+    }
+    char got = 0;
+    ASSERT_EQ(read(done[0], &got, 1), 1);
+    EXPECT_EQ(got, 'y') << "the first could not take the lock";
+    const pid_t second = fork();
+    if (second == 0) {
+        play();
+        bool taken = false;
+        {
+            const FileLock lock(name, table);
+            taken = lock.failure().empty();
+        }
+        _exit(taken ? 0 : 3);
+    }
+    EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second); })) << "the second did not wait";
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    for (pid_t child : {first, second}) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    chmod(dir.file("fixed").c_str(), 0755);
+    EXPECT_FALSE(vntest::pathExists(name));
+    EXPECT_EQ(vntest::readFile(table), "T=1\n");
+    for (int fd : {go[0], go[1], done[0], done[1]})
+        close(fd);
+}
+
 // As root: a table of the players' group, a player of the group who makes
 // the lock; the group's other player opens it as the first left it.
 TEST(FileLock, ANewLockFileHasTheGroupOfTheFileItStandsFor)
