@@ -1,10 +1,10 @@
 #include "options.h"
 
+#include "filestate.h"
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 #include "players.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -61,6 +61,9 @@ extern "C" int __wrap_rename(const char* from, const char* to)
 }
 
 namespace {
+
+using filestate::identity;
+using filestate::listing;
 
 struct ReadCase {
     const char* what;
@@ -272,30 +275,6 @@ void handToThePlayer(const std::string& path)
 bool becomeThePlayer()
 {
     return geteuid() != 0 || players::become(players::first, players::firstGroup, false);
-}
-
-// A file's place and owners, to tell a file rewritten in place from one
-// replaced.
-std::string identity(const std::string& path)
-{
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return "missing";
-    return std::to_string(st.st_ino) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " "
-        + std::to_string(st.st_mode & 07777);
-}
-
-// Names in a folder, sorted, one a line.
-std::string listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    std::string text;
-    for (const std::string& name : names)
-        text += name + "\n";
-    return text;
 }
 
 // cfg/f.cfg, the player's, in the player's folder cfg, which no longer

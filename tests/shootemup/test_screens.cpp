@@ -23,8 +23,8 @@
 #include "wreck.h"
 #include "wrecklist.h"
 
+#include "filestate.h"
 #include "gorlaxfixture.h"
-#include "harness/childprocess.h"
 #include "screenscript.h"
 #include "scriptedgame.h"
 
@@ -36,7 +36,6 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1052,20 +1051,6 @@ TEST_F(ScreensTest, ATableThatCannotBeReplacedIsRewrittenInPlace)
     EXPECT_EQ(filesLeftBy(folder.dir()), "");
 }
 
-// cfg/ as find lists it: names, kinds, sizes, modes and link targets.
-std::string snapshotOf(const vntest::TempDir& folder)
-{
-    std::vector<std::string> entries;
-    std::istringstream in(vntest::runProgram({"find", folder.file("cfg"), "-printf", "%P %y %s %m %l\n"}).out);
-    for (std::string line; std::getline(in, line);)
-        entries.push_back(line);
-    std::sort(entries.begin(), entries.end());
-    std::string text;
-    for (const std::string& entry : entries)
-        text += entry + "\n";
-    return text;
-}
-
 struct UnreadableCase {
     const char* what;
     void (*make)(const vntest::TempDir& folder);
@@ -1102,7 +1087,7 @@ TEST_F(ScreensTest, ATableThatCannotBeReadIsLeftAloneAndTheScreenSaysSo)
         std::filesystem::remove_all(folder.dir().file("cfg/highscore.dat"));
         std::filesystem::remove(folder.dir().file("cfg/loop.dat"));
         c.make(folder.dir());
-        const std::string before = snapshotOf(folder.dir());
+        const std::string before = filestate::snapshot(folder.dir().file("cfg"));
         testing::internal::CaptureStdout();
         start();
         ArcadeMenu* menu = controller->getArcadeMenu();
@@ -1121,7 +1106,7 @@ TEST_F(ScreensTest, ATableThatCannotBeReadIsLeftAloneAndTheScreenSaysSo)
         // The score is played on in memory; the disk is as it was.
         EXPECT_EQ(menu->rowText(1), "1. neo: 5000");
         EXPECT_EQ(menu->getScoreNotSaved(), "./cfg/highscore.dat cannot be read: " + std::string(c.reason));
-        EXPECT_EQ(snapshotOf(folder.dir()), before);
+        EXPECT_EQ(filestate::snapshot(folder.dir().file("cfg")), before);
         EXPECT_FALSE(vntest::pathExists(folder.dir().file("cfg/highscore.dat.damaged")));
 
         // Readable again, as the player mends it: the next save puts both

@@ -7,6 +7,7 @@
 // play as two ordinary users; the cases that need them are skipped for
 // others.
 #include "arcaderound.h"
+#include "filestate.h"
 #include "gorlaxfixture.h"
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
@@ -32,6 +33,9 @@ namespace {
 using namespace xvfbgame;
 
 using SharedTable = XvfbGameTest;
+using filestate::identity;
+using filestate::listing;
+using filestate::snapshot;
 
 bool haveStrace()
 {
@@ -50,42 +54,6 @@ std::vector<std::string> killedAtTheRename(const std::string& trace)
 std::vector<std::string> stoppedInItsSave(const std::string& trace)
 {
     return {"strace", "-f", "-o", trace, "-e", "trace=fsync", "-e", "inject=fsync:signal=SIGSTOP:when=1"};
-}
-
-// A file's place, owners and mode: the same after a rewrite in place.
-std::string identity(const std::string& path)
-{
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return "missing";
-    return std::to_string(st.st_ino) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " "
-        + std::to_string(st.st_mode & 07777);
-}
-
-// Names in a folder, sorted, one a line.
-std::string listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    std::string text;
-    for (const std::string& name : names)
-        text += name + "\n";
-    return text;
-}
-
-// A folder as find lists it: names, kinds, sizes, owners, modes and link
-// targets, sorted.
-std::string snapshot(const std::string& folder)
-{
-    std::vector<std::string> entries =
-        lines(vntest::runProgram({"find", folder, "-printf", "%P %y %s %U:%G %m %l\n"}).out);
-    std::sort(entries.begin(), entries.end());
-    std::string text;
-    for (const std::string& entry : entries)
-        text += entry + "\n";
-    return text;
 }
 
 // The names of the table's rows, from the first.
