@@ -198,9 +198,12 @@ int writeAll(int fd, const std::string& text, off_t offset)
 }
 
 // A name the save of the file gives its temporary file: the process's
-// number, perhaps a dash and a count. pid: that number.
+// number (as written, no leading zero), perhaps a dash and a count. pid:
+// that number.
 bool temporaryOf(const std::string& rest, pid_t& pid)
 {
+    if (rest.empty() || rest[0] == '0')
+        return false;
     long long number = 0;
     size_t i = 0;
     for (; i < rest.size() && isdigit(static_cast<unsigned char>(rest[i])) && number <= INT_MAX; ++i)

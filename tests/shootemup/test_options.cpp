@@ -503,6 +503,7 @@ TEST(Options, ASaveRemovesTheTemporaryFilesThatSavesOfEndedProcessesLeft)
                                            "f.cfg.tmp-" + e + "-",
                                            "f.cfg.tmp-x" + e,
                                            "g.cfg.tmp-" + e,
+                                           "f.cfg.tmp-0" + e,
                                            "f.cfg.tmp-0"};
     for (const std::string& name : removed)
         dir.write(name, "left\n");
