@@ -174,14 +174,18 @@ ArcadeMenu::ArcadeMenu(SDL_Surface*)
 void ArcadeMenu::loadTable()
 {
     // Read without the lock: a save replaces the file whole, by a rename.
+    // (Where it rewrites it in place instead, what is read meanwhile is only
+    // shown: every save reads the table again under the lock.)
     readTable();
-    if (highscore->exist(pointsKey(1)) && holdsARow(*highscore))
+    if (!unreadableReason.empty() || (highscore->exist(pointsKey(1)) && holdsARow(*highscore)))
         return;
     // Missing or damaged: mended under the lock, as it is then (another game
     // may have made it meanwhile).
     const auto lock = lockTable();
     if (access(FN_HIGHSCORE.c_str(), F_OK) == 0)
         readTable();
+    if (!unreadableReason.empty())
+        return;
     // A failure is told on standard output; the table screen speaks of it
     // only once a score is lost.
     if (mendTable() && cannotSave.empty())
@@ -191,10 +195,13 @@ void ArcadeMenu::loadTable()
 std::unique_ptr<FileLock> ArcadeMenu::lockTable()
 {
     // Beside the file the table's name stands for: games whose tables link
-    // one shared file take turns on it.
-    auto lock = std::make_unique<FileLock>(tableFile() + ".lock");
-    if (!lock->failure().empty() && !toldLockFailure) {
-        std::cout << "The high-score file " << FN_HIGHSCORE << " cannot be locked (" << lock->failure()
+    // one shared file take turns on it. Made anew, it may be taken by every
+    // player who may write that file.
+    const std::string file = tableFile();
+    auto lock = std::make_unique<FileLock>(file + ".lock", file);
+    lockFailure = lock->failure();
+    if (!lockFailure.empty() && !toldLockFailure) {
+        std::cout << "The high-score file " << FN_HIGHSCORE << " cannot be locked (" << lockFailure
                   << "): it is read and saved without the lock." << std::endl;
         toldLockFailure = true;
     }
@@ -207,6 +214,27 @@ void ArcadeMenu::readTable()
         highscore->reload();
     else
         highscore = new Options(FN_HIGHSCORE);
+    // A file that is there but cannot be read holds scores all the same
+    // (another player's, say, that this one may not read): it is neither set
+    // aside nor written over. The game plays on the default rows, in memory.
+    const int error = highscore->getReadError();
+    unreadableReason = error != 0 && error != ENOENT ? strerror(error) : "";
+    if (unreadableReason.empty())
+        return;
+    if (unreadableReason != toldUnreadable) {
+        std::cout << "The high-score file " << FN_HIGHSCORE << " cannot be read (" << unreadableReason
+                  << "): it is left alone, and no score is saved while it cannot be read." << std::endl;
+        toldUnreadable = unreadableReason;
+    }
+    putDefaultRows();
+}
+
+void ArcadeMenu::putDefaultRows()
+{
+    for (int row = 1; row <= 10; ++row) {
+        highscore->setString(defaultTable[row - 1].name, nameKey(row));
+        highscore->setInt(defaultTable[row - 1].points, pointsKey(row));
+    }
 }
 
 bool ArcadeMenu::mendTable()
@@ -222,10 +250,7 @@ bool ArcadeMenu::mendTable()
     if (highscore->exist(pointsKey(1)))
         return false;
     std::cout << "Creating the highscore..." << std::endl;
-    for (int row = 1; row <= 10; ++row) {
-        highscore->setString(defaultTable[row - 1].name, nameKey(row));
-        highscore->setInt(defaultTable[row - 1].points, pointsKey(row));
-    }
+    putDefaultRows();
     return true;
 }
 
@@ -277,6 +302,10 @@ std::string ArcadeMenu::saveScores()
     // the same folder may have saved its scores since this one read it.
     const auto lock = lockTable();
     readTable();
+    if (!unreadableReason.empty()) {
+        enterUnsavedScores();
+        return FN_HIGHSCORE + " cannot be read: " + unreadableReason;
+    }
     mendTable();
     if (!cannotSave.empty()) {
         enterUnsavedScores();
@@ -389,15 +418,29 @@ void ArcadeMenu::draw()
     fontWhite->drawString(screen, 50, 270, "Player 1", 0);
     drawShipChoice(screen, fontLightBlue, 100, player1LightFighter ? lightFighterIcon1 : heavyFighterIcon1,
                    "Press \"1\"");
-    if (!scoreNotSaved.empty()) {
-        fontNotice->drawString(screen, 230, 425, "The score could not be saved:", 0);
-        // Below the entries, left-aligned with them; a long reason starts
-        // further left rather than run off the screen.
-        const int width = int(scoreNotSaved.size()) * fontNoticeSmall->getCharWidth();
-        const int x = std::max(5, std::min(230, screen->w - 5 - width));
-        fontNoticeSmall->drawString(screen, x, 452, scoreNotSaved, 0);
-    }
+    // What the player should know of the table on the disk, the score lost
+    // first.
+    if (!scoreNotSaved.empty())
+        drawNotice(screen, "The score could not be saved:", scoreNotSaved);
+    else if (!unreadableReason.empty())
+        drawNotice(screen, "The table cannot be read:", FN_HIGHSCORE + ": " + unreadableReason);
+    else if (!lockFailure.empty())
+        drawNotice(screen, "The table could not be locked:", lockFailure);
     SDL_Flip(screen);
+}
+
+void ArcadeMenu::drawNotice(SDL_Surface* screen, const std::string& title, const std::string& reason)
+{
+    fontNotice->drawString(screen, 230, 425, title, 0);
+    // Below the entries, left-aligned with them; a long reason starts
+    // further left rather than run off the screen, and one longer than the
+    // screen loses its start (the folders of a long file name).
+    const int charWidth = std::max(1, fontNoticeSmall->getCharWidth());
+    const size_t room = size_t(std::max(4, (screen->w - 10) / charWidth));
+    const std::string shown = reason.size() > room ? "..." + reason.substr(reason.size() - (room - 3)) : reason;
+    const int width = int(shown.size()) * charWidth;
+    const int x = std::max(5, std::min(230, screen->w - 5 - width));
+    fontNoticeSmall->drawString(screen, x, 452, shown, 0);
 }
 
 void ArcadeMenu::handleEvents(GameState* gameState)

@@ -33,7 +33,8 @@ public:
     // the table is shown.
     std::string rowText(int row) const;
     // What the table screen says under the entries while the last score is
-    // not on the disk: the file that failed and why; empty when saved.
+    // not on the disk: the file that failed and why; empty when saved. The
+    // screen also says when the table cannot be read or locked.
     const std::string& getScoreNotSaved() const { return scoreNotSaved; }
 
 private:
@@ -45,14 +46,19 @@ private:
     void drawRows(SDL_Surface* screen, int highlightedRow);
     // The table with the row being named and the request for the name.
     void drawNameEntry(SDL_Surface* screen);
+    // Two lines under the entries: what is wrong, and the file and why.
+    void drawNotice(SDL_Surface* screen, const std::string& title, const std::string& reason);
     // The table's lock, which games playing in the same folder (or on one
     // linked table) share while they read and save it.
     std::unique_ptr<FileLock> lockTable();
     // Reads the table from the disk; a missing or damaged one is mended
     // under the lock and saved.
     void loadTable();
-    // Reads the table from the disk into memory.
+    // Reads the table from the disk into memory; one that cannot be read is
+    // told once and the default rows stand in for it.
     void readTable();
+    // The default table's rows, in memory.
+    void putDefaultRows();
     // A file that holds no table is set aside; a table without one gets the
     // default rows (in memory). True when it got them.
     bool mendTable();
@@ -96,6 +102,13 @@ private:
     std::vector<UnsavedScore> unsavedScores;
     // Whether a lock that could not be taken was told.
     bool toldLockFailure = false;
+    // The lock file and why the last lock could not be taken; empty when it
+    // was.
+    std::string lockFailure;
+    // Why the table could not be read when it was last read; empty when it
+    // was, or when there is none. The reason last told.
+    std::string unreadableReason;
+    std::string toldUnreadable;
     // Why the last score could not be saved, as the table screen says it;
     // empty once a save has worked.
     std::string scoreNotSaved;

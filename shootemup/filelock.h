@@ -6,8 +6,12 @@
 // lock is taken and removed when it is left, so none stays behind.
 class FileLock {
 public:
-    // Waits for the lock.
-    explicit FileLock(const std::string& lockFile);
+    // Waits for the lock. guarded: the file the lock stands for. A lock file
+    // made anew may be read and written by whoever may write that file, and
+    // has its group, so that every player who saves it takes the same lock;
+    // without one it is made as any new file is. Where the folder takes no
+    // lock file, the guarded file itself is locked.
+    explicit FileLock(const std::string& lockFile, const std::string& guarded = std::string());
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -17,7 +21,12 @@ public:
     const std::string& failure() const { return why; }
 
 private:
+    // Locks the guarded file in the lock file's place; false when it cannot
+    // (fd -2: to be tried again from the start).
+    bool lockGuarded(const std::string& guarded);
+
     std::string name;
     int fd = -1;
+    bool lockingGuarded = false;
     std::string why;
 };

@@ -130,7 +130,7 @@ std::vector<ParameterKey> buildKeys()
         {"FORMATION_MAX_NR_ENEMYS_V", &FORMATION_MAX_NR_ENEMYS[0], RULE_FORMATION_SIZE},
         {"FORMATION_MAX_NR_ENEMYS_REVERSE_V", &FORMATION_MAX_NR_ENEMYS[1], RULE_FORMATION_SIZE},
         {"FORMATION_MAX_NR_ENEMYS_BLOCK", &FORMATION_MAX_NR_ENEMYS[2], RULE_FORMATION_SIZE},
-        {"FORMATION_MAX_NR_ENEMYS_LINE", &FORMATION_MAX_NR_ENEMYS[3], RULE_FORMATION_SIZE_LINE},
+        {"FORMATION_MAX_NR_ENEMYS_LINE", &FORMATION_MAX_NR_ENEMYS[3], RULE_FORMATION_SIZE},
     };
     // The table points into these strings: a deque never moves its elements
     // as it grows, so the pointers stay valid.
@@ -159,9 +159,7 @@ bool satisfies(ParameterRule rule, int v)
     case RULE_WEIGHT:
         return v >= 0;
     case RULE_FORMATION_SIZE:
-        return v >= 0 && v <= 7;
-    case RULE_FORMATION_SIZE_LINE:
-        return v >= 0 && v <= 6;
+        return v >= 0 && v <= FORMATION_SIZE_LIMIT;
     case RULE_ANY:
         break;
     }
@@ -198,6 +196,10 @@ void loadDifficulty(int level)
         int value = *k.value;
         if (!op->getInt(k.key, value))
             continue;
+        // Beyond its place tables a formation still forms, on its centre;
+        // below them it has no members, as it takes a negative size.
+        if (k.rule == RULE_FORMATION_SIZE && value < 0)
+            value = 0;
         // The game objects take these as divisors and moduli; a bad value
         // from a hand-edited file would crash or hang the game.
         if (!satisfies(k.rule, value)) {

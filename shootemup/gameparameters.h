@@ -56,9 +56,15 @@ enum ParameterRule {
     RULE_MODULUS,       // used as "x % value": at least 1
     RULE_MODULUS_PLUS1, // used as "x % (value + 1)": at least 0
     RULE_WEIGHT,        // a chance-table weight: at least 0
-    RULE_FORMATION_SIZE,      // 0..7: every permutation of the members is tried
-    RULE_FORMATION_SIZE_LINE, // 0..6
+    RULE_FORMATION_SIZE, // 0..FORMATION_SIZE_LIMIT; a negative size is 0
 };
+
+// The largest formation a difficulty file may ask for. A formation tries
+// every assignment of its members to their places whenever it re-forms, n!
+// of them: 9 members re-form in about 10 to 60 ms, a pause of a few frames;
+// 10 members hold the game 0.1 to 0.5 s at every re-form
+// (bench_gorlax_world measures them).
+const int FORMATION_SIZE_LIMIT = 9;
 
 struct ParameterKey {
     const char* key;

@@ -5,9 +5,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <iostream>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -95,13 +96,39 @@ void Options::reload()
 
 void Options::read()
 {
-    std::ifstream in(fileName.c_str());
-    if (!in) {
+    // Read whole with the system's calls, whose failure says why: a file
+    // that is there but cannot be read is not a missing one.
+    readError = 0;
+    std::string text;
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                text.append(buffer, size_t(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                error = errno;
+                break;
+            }
+        }
+        close(fd);
+    }
+    if (error != 0) {
+        readError = error;
         std::cout << "Options: Error while opening " << fileName << std::endl;
         return;
     }
-    std::string line;
-    while (std::getline(in, line)) {
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
         if (line.empty() || line[0] == '#')
             continue;
         const std::string::size_type pos = line.find('=');
@@ -118,6 +145,206 @@ Options::~Options()
 {
 }
 
+namespace {
+
+// How one way of saving went.
+struct SaveStep {
+    int result = 0;        // as saveFile returns it
+    const char* step = ""; // "opening" or "closing", as the message says it
+    std::string file;      // the file that failed
+    int error = 0;
+    // The file cannot be replaced from beside it: it is to be rewritten
+    // where it is.
+    bool inPlace = false;
+};
+
+SaveStep failedStep(int result, const char* step, const std::string& file, int error)
+{
+    SaveStep s;
+    s.result = result;
+    s.step = step;
+    s.file = file;
+    s.error = error;
+    return s;
+}
+
+SaveStep inPlaceStep()
+{
+    SaveStep s;
+    s.inPlace = true;
+    return s;
+}
+
+// What a folder the player may not change, or a sticky one holding another
+// user's file, answers.
+bool refused(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+// 0, or why the bytes could not all be written at the offset.
+int writeAll(int fd, const std::string& text, off_t offset)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = pwrite(fd, text.data() + done, text.size() - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 && errno != 0 ? errno : EIO;
+        done += size_t(n);
+    }
+    return 0;
+}
+
+// A name the save of the file gives its temporary file: the process's
+// number (as written, no leading zero), perhaps a dash and a count. pid:
+// that number.
+bool temporaryOf(const std::string& rest, pid_t& pid)
+{
+    if (rest.empty() || rest[0] == '0')
+        return false;
+    long long number = 0;
+    size_t i = 0;
+    for (; i < rest.size() && isdigit(static_cast<unsigned char>(rest[i])) && number <= INT_MAX; ++i)
+        number = number * 10 + (rest[i] - '0');
+    if (i == 0 || number <= 0 || number > INT_MAX)
+        return false;
+    if (i < rest.size()) {
+        if (rest[i] != '-' || i + 1 == rest.size())
+            return false;
+        for (size_t j = i + 1; j < rest.size(); ++j)
+            if (!isdigit(static_cast<unsigned char>(rest[j])))
+                return false;
+    }
+    pid = pid_t(number);
+    return true;
+}
+
+// The temporary files of earlier saves of the file whose processes no
+// longer run: a save killed before its rename leaves its file, which no
+// later save of that process will remove. Those of running processes may be
+// saves under way, and stay.
+void removeLeftTemporaries(const std::string& target)
+{
+    const std::string::size_type slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string found = entry->d_name;
+        pid_t pid = 0;
+        if (found.compare(0, prefix.size(), prefix) != 0 || !temporaryOf(found.substr(prefix.size()), pid))
+            continue;
+        if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = folder + "/" + found;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+// Writes the new contents beside the target under a name of this process's
+// own, puts them on the disk and only then renames them over it: a full
+// disk, a crash or a power cut leaves the old file or the new one, never an
+// empty or half-written one, and another program saving the same file at
+// the same time writes a file of its own. (Until the folder reaches the disk
+// too, a crash may still bring back the old file, which is as whole as the
+// new.) old: the target as it is, when it is a file; only a file that is
+// there can be rewritten in place.
+SaveStep replaceFromBeside(const std::string& target, const std::string& text, const struct stat* old)
+{
+    std::string temp;
+    int fd = -1;
+    for (int n = 0; fd < 0; ++n) {
+        temp = target + ".tmp-" + std::to_string(getpid()) + (n > 0 ? "-" + std::to_string(n) : "");
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || n >= 100))
+            return refused(errno) && old ? inPlaceStep() : failedStep(-1, "opening", temp, errno);
+    }
+    if (old) {
+        // Owned and readable as the old file was, where this player may give
+        // it that owner and group: a table shared by the players of a machine
+        // stays shared. A file that cannot have the old one's group would
+        // shut out the players it lets in; it is rewritten in place instead.
+        struct stat made;
+        if (fstat(fd, &made) == 0 && (made.st_uid != old->st_uid || made.st_gid != old->st_gid)
+            && fchown(fd, old->st_uid, old->st_gid) != 0 && made.st_gid != old->st_gid
+            && fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+            close(fd);
+            unlink(temp.c_str());
+            return inPlaceStep();
+        }
+        fchmod(fd, old->st_mode & 0777);
+    }
+    int error = writeAll(fd, text, 0);
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        unlink(temp.c_str());
+        return failedStep(-2, "closing", temp, error);
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+        unlink(temp.c_str());
+        return refused(error) && old ? inPlaceStep() : failedStep(-2, "closing", target, error);
+    }
+    return SaveStep();
+}
+
+// Rewrites the target where it is, as a file is saved where no other file
+// may be made beside it or take its name. The room for the new contents is
+// taken before a byte of the old ones is overwritten, so that a full disk or
+// a size limit leaves the old file as it was; a write that fails all the
+// same puts the old contents back as far as it can.
+SaveStep rewriteInPlace(const std::string& target, const std::string& text)
+{
+    const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return failedStep(-1, "opening", target, errno);
+    struct stat st;
+    std::string oldText;
+    int error = fstat(fd, &st) == 0 ? 0 : errno;
+    char buffer[65536];
+    while (error == 0) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, off_t(oldText.size()));
+        if (n > 0)
+            oldText.append(buffer, size_t(n));
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (error == 0 && text.size() > oldText.size()) {
+        error = posix_fallocate(fd, 0, off_t(text.size()));
+        if (error != 0 && ftruncate(fd, off_t(oldText.size())) != 0) {
+        }
+        if (error != 0) {
+            close(fd);
+            return failedStep(-2, "closing", target, error);
+        }
+    }
+    if (error == 0)
+        error = writeAll(fd, text, 0);
+    if (error == 0 && ftruncate(fd, off_t(text.size())) != 0)
+        error = errno;
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (error != 0 && writeAll(fd, oldText, 0) == 0 && ftruncate(fd, off_t(oldText.size())) == 0)
+        fsync(fd);
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    return error != 0 ? failedStep(-2, "closing", target, error) : SaveStep();
+}
+
+} // namespace
+
 int Options::saveFile(const std::string& name)
 {
     if (!name.empty())
@@ -133,60 +360,17 @@ int Options::saveFile(const std::string& name)
     std::string target;
     if (!fileBehindLinks(fileName, target))
         return failed("opening", fileName, errno, -1);
-    // Written beside the target under a name of this process's own, put on
-    // the disk and only then renamed over it: a full disk, a crash or a
-    // power cut leaves the old file or the new one, never an empty or
-    // half-written one, and another program saving the same file at the
-    // same time writes a file of its own. (Until the folder reaches the disk
-    // too, a crash may still bring back the old file, which is as whole as
-    // the new.)
-    std::string temp;
-    int fd = -1;
-    for (int n = 0; fd < 0; ++n) {
-        temp = target + ".tmp-" + std::to_string(getpid()) + (n > 0 ? "-" + std::to_string(n) : "");
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || n >= 100))
-            return failed("opening", temp, errno, -1);
-    }
-    // Readable by whom the old file was: a table shared by the players of a
-    // machine stays shared.
+    removeLeftTemporaries(target);
+    std::string text;
+    for (const auto& entry : entries)
+        text += entry.first + "=" + entry.second + "\n";
     struct stat old;
-    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fd, old.st_mode & 0777);
-    FILE* out = fdopen(fd, "w");
-    if (!out) {
-        const int error = errno;
-        close(fd);
-        unlink(temp.c_str());
-        return failed("opening", temp, error, -1);
-    }
-    // The first failure's reason: later calls on a failed stream may set
-    // errno to something else.
-    int error = 0;
-    const auto check = [&error](bool ok) {
-        if (!ok && error == 0)
-            error = errno != 0 ? errno : EIO;
-    };
-    errno = 0;
-    for (const auto& entry : entries) {
-        if (error != 0)
-            break;
-        check(fwrite(entry.first.data(), 1, entry.first.size(), out) == entry.first.size()
-              && fputc('=', out) != EOF && fwrite(entry.second.data(), 1, entry.second.size(), out) == entry.second.size()
-              && fputc('\n', out) != EOF);
-    }
-    check(fflush(out) == 0);
-    check(fsync(fileno(out)) == 0);
-    check(fclose(out) == 0);
-    std::string failedFile = temp;
-    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) {
-        error = errno;
-        failedFile = target;
-    }
-    if (error != 0) {
-        unlink(temp.c_str());
-        return failed("closing", failedFile, error, -2);
-    }
+    const bool isFile = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    SaveStep saved = replaceFromBeside(target, text, isFile ? &old : nullptr);
+    if (saved.inPlace)
+        saved = rewriteInPlace(target, text);
+    if (saved.result != 0)
+        return failed(saved.step, saved.file, saved.error, saved.result);
     saveFailure.clear();
     return 0;
 }

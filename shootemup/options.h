@@ -18,8 +18,13 @@ public:
 
     // 0 on success, -1 when the file cannot be opened for writing, -2 when
     // writing it fails. The old file is replaced only by a complete new one,
-    // on the disk before it takes the file's name; a name that is a
-    // symbolic link stays one, and the file it names is replaced.
+    // on the disk before it takes the file's name, with the old one's mode
+    // and group; a name that is a symbolic link stays one, and the file it
+    // names is replaced. Where no file can be made beside it or take its
+    // name (a folder the player may not change, a sticky one), or the new
+    // one could not have its group, the file is rewritten in place. The
+    // temporary files that saves of processes no longer running left beside
+    // it are removed.
     int saveFile(const std::string& fileName);
     // Why the last save failed: the name saved to and the system's reason
     // ("./cfg/f.cfg: Permission denied"; the message on standard output
@@ -55,6 +60,9 @@ public:
     // Lines of the file read that are neither entries, comments nor blank:
     // what a save would drop without a trace.
     int getUnreadLines() const { return unreadLines; }
+    // Why the last read found no entries because the file could not be
+    // opened or read (ENOENT for a missing file); 0 after a read that worked.
+    int getReadError() const { return readError; }
 
 private:
     void read();
@@ -65,5 +73,6 @@ private:
     std::string fileName;
     std::string saveFailure;
     int unreadLines = 0;
+    int readError = 0;
     mutable std::set<std::string> reportedKeys;
 };

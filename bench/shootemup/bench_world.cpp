@@ -1,8 +1,9 @@
 // Cost of the playing world: one frame's update and draw with 200 enemies
 // (formations among them) and 500 shots with their collision tests, beside
-// a frame of the background alone; and a formation's re-forming for 4 to 7
-// members beside a bare permutation loop over the same distances. All
-// figures come from the same run.
+// a frame of the background alone; and a formation's re-forming for 4
+// members up to one more than a difficulty file may ask for, beside a bare
+// permutation loop over the same distances. All figures come from the same
+// run.
 //   bench_gorlax_world [frames]
 // The world and background frames take turns at going first and their
 // medians count; the world frame must hold the enemies and shots it was
@@ -217,11 +218,13 @@ int main(int argc, char** argv)
     printf("  background alone:                    %8.3f ms/frame\n", backgroundMs);
     bench::ratio("world_frame_vs_background", m.ratio(), "<=", 10);
 
-    // Re-forming: every assignment of n members to n places.
+    // Re-forming: every assignment of n members to n places, up to the
+    // largest formation a difficulty file may ask for and one above it.
     racers = nullptr;
-    for (int n = 4; n <= 7; ++n) {
+    for (int n = 4; n <= FORMATION_SIZE_LIMIT + 1; ++n) {
         enemys = new Enemys();
         shots = new ShotList();
+        FORMATION_MAX_NR_ENEMYS[FORMATION_V] = n;
         Formation formation(FORMATION_V, Vec2(300, 200), Vec2(0, 0), n, 0, 0, FORMATION_SP_NONE);
         std::vector<Vec2> from, to;
         for (int i = 0; i < n; ++i) {
@@ -232,12 +235,16 @@ int main(int argc, char** argv)
             from.push_back(e->getPos());
             to.push_back(Vec2(300, 200) + Vec2(float(i * 40 - 100), float(i % 2 * 30)));
         }
-        const int repeats = n < 7 ? 400 : 20;
+        const int repeats = n < 7 ? 400 : n == 7 ? 20 : n == 8 ? 4 : 1;
         volatile float sink = 0;
         const bench::Medians r = bench::compare(
             [&] {
-                for (int k = 0; k < repeats; ++k)
-                    formation.changeFormation();
+                // Above the place tables each re-form says so, as the game
+                // does: not what is measured.
+                bench::quietly([&] {
+                    for (int k = 0; k < repeats; ++k)
+                        formation.changeFormation();
+                });
             },
             [&] {
                 for (int k = 0; k < repeats; ++k)
@@ -246,6 +253,10 @@ int main(int argc, char** argv)
         printf("  re-forming %d members: %9.2f us, bare permutation loop %9.2f us\n", n, r.ours * 1e6 / repeats,
                r.reference * 1e6 / repeats);
         bench::ratio("change_formation_" + std::to_string(n) + "_vs_bare", r.ratio(), "<=", 3);
+        // The largest formation a difficulty file may ask for pauses the
+        // game at each re-form: no longer than a player takes for a hitch.
+        if (n == FORMATION_SIZE_LIMIT)
+            bench::budget("change_formation_largest_ms", r.ours * 1e3 / repeats, "<=", 100);
         delete enemys;
         delete shots;
         enemys = nullptr;

@@ -2,14 +2,16 @@
 // events: the fighter dies, the game-over screen is photographed, a name is
 // typed into the high scores; a second start leaves the table alone and
 // opens and closes the key and info screens from the main menu. A score
-// that cannot be saved (read-only cfg/, a file-size limit) is told on the
-// table screen while the game plays on; the info screen shows each item's
-// own icon.
+// that cannot be saved (read-only cfg/ and table, a file-size limit) is told
+// on the table screen while the game plays on; the info screen shows each
+// item's own icon. The tables shared by several players are played in
+// test_sharedtable_xvfb.cpp.
 #include "gorlaxfixture.h"
 #include "harness/childprocess.h"
 #include "harness/soundserver.h"
 #include "harness/tempdir.h"
 #include "harness/xvfb.h"
+#include "arcaderound.h"
 #include "xvfbgame.h"
 
 #include <algorithm>
@@ -35,104 +37,6 @@ namespace {
 using namespace xvfbgame;
 
 using GorlaxArcade = XvfbGameTest;
-
-// The window as a 24-bit BMP, for a person to look at.
-void saveScreenshot(Window window, const std::string& file)
-{
-    const int w = 640, h = 480;
-    const std::vector<unsigned long> pixels = grab(window, 0, 0, w, h);
-    if (pixels.size() != size_t(w * h))
-        return;
-    const unsigned rowBytes = w * 3;
-    const unsigned size = 54 + rowBytes * h;
-    std::string bmp(54, '\0');
-    auto put32 = [&](size_t at, unsigned v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    for (int y = h - 1; y >= 0; --y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned long p = pixels[size_t(y * w + x)];
-            bmp += char(p & 0xFF);
-            bmp += char((p >> 8) & 0xFF);
-            bmp += char((p >> 16) & 0xFF);
-        }
-    if (FILE* f = fopen(file.c_str(), "wb")) {
-        fwrite(bmp.data(), 1, bmp.size(), f);
-        fclose(f);
-    }
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        out.push_back(line);
-    return out;
-}
-
-bool lit(unsigned long window, int x, int y, int w, int h)
-{
-    return anyLit(grab(window, x, y, w, h));
-}
-
-// Arcade difficulty: many weak enemies that fire often, a fighter that one
-// hit destroys.
-const char* const deadlyArcade =
-    "GENERATE_ENEMY_DELAY=100\nGENERATE_ENEMY_RAND_DELAY=200\nGENERATE_FORMATION_DELAY=1000000\n"
-    "ENEMY_APPEAR_CHANCE_FIGHTER=1\nENEMY_APPEAR_CHANCE_BOMBER=0\nENEMY_APPEAR_CHANCE_TURRET=0\n"
-    "FIGHTER_HITPOINTS=1\nENEMY_COOLDOWN_FIGHTER=1000\nENEMY_RAND_WAIT_FIGHTER=1000\n"
-    "LIGHT_FIGHTER_MAX_SHIELD=1\nLIGHT_FIGHTER_MAX_DAMAGE=1\nHEAVY_FIGHTER_MAX_SHIELD=1\n"
-    "HEAVY_FIGHTER_MAX_DAMAGE=1\n";
-
-// One champion above nine rows of nothing: any score enters at row 2.
-std::string championTable()
-{
-    std::string seeded = "NAME_1=CHAMP\nPOINTS_1=100000\n";
-    for (int i = 2; i <= 10; ++i)
-        seeded += "NAME_" + std::to_string(i) + "=LOW\nPOINTS_" + std::to_string(i) + "=0\n";
-    return seeded;
-}
-
-// Pixels of the notice's red font where the table screen says a score
-// was not saved: below the entries, right of the fighter choice.
-int noticePixels(unsigned long window)
-{
-    int n = 0;
-    for (unsigned long p : grab(window, 160, 420, 480, 50))
-        n += p == 0xDC2828 ? 1 : 0;
-    return n;
-}
-
-// From the main menu to the arcade menu, FIGHT, and on until the fighter
-// dies: the game-over screen is up when it returns.
-void playArcadeUntilDeath(GameRun& game, Xdo& xdo)
-{
-    const unsigned long w = game.window;
-    ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
-    xdo.key("Down", 50);
-    xdo.key("Down", 50);
-    xdo.key("Return", 100); // Arcade
-    // The arcade menu: "Player 1" beside the rows, no notice under them.
-    ASSERT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << game.output();
-    EXPECT_EQ(noticePixels(w), 0) << "a notice before any score";
-    xdo.key("Return", 100); // FIGHT: the game starts paused
-    ASSERT_TRUE(waitFor([&] { return lit(w, 0, 440, 10, 40); }));
-    xdo.key("space", 100); // any key resumes
-    ASSERT_TRUE(waitFor([&] { return game.output().find("Frames/sec : ") != std::string::npos; }, 40000))
-        << "the fighter did not die:\n" << game.output();
-}
 
 TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
 {
@@ -240,41 +144,6 @@ TEST_F(GorlaxArcade, DeathGameOverNamedScoreThenTheTableStaysAndTheScreensOpen)
     EXPECT_EQ(vntest::readFile(table), afterGame);
 }
 
-// The table screen: "Player 1" beside the rows, the bottom left corner
-// black (the game-over screen shows the last frame of play around it).
-bool onTableScreen(unsigned long w)
-{
-    return lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40);
-}
-
-// Types a name on the name entry that follows the game-over screen and, when
-// asked, waits for the table screen.
-void nameTheScore(GameRun& game, Xdo& xdo, const std::vector<const char*>& keys, bool waitForTheTable = true)
-{
-    const unsigned long w = game.window;
-    xdo.key("Return", 200); // to the name entry: the arcade logo at the top, nothing else lit
-    ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55) && !lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40); }))
-        << game.output();
-    for (const char* key : keys)
-        xdo.key(key, 50);
-    xdo.key("Return", 200);
-    if (waitForTheTable) {
-        ASSERT_TRUE(waitFor([&] { return onTableScreen(w); })) << "no arcade menu after the name\n" << game.output();
-    }
-}
-
-// Escape to the main menu and Escape again: the game ends by itself with 0.
-void quitFromTheArcadeMenu(GameRun& game, Xdo& xdo)
-{
-    const unsigned long w = game.window;
-    xdo.key("Escape", 200);
-    EXPECT_TRUE(waitFor([&] { return !lit(w, 50, 270, 80, 20); }));
-    xdo.key("Escape", 100);
-    ASSERT_TRUE(game.ended()) << game.output();
-    ASSERT_TRUE(WIFEXITED(game.status)) << "signal " << WTERMSIG(game.status) << "\n" << game.output();
-    EXPECT_EQ(WEXITSTATUS(game.status), 0) << game.output();
-}
-
 // The machine's own audio: the default driver finds the desktop's sound
 // server, whose client sizes a 64 MiB shared-memory file as the audio opens,
 // before main. Under a file-size limit below that (ulimit -f 1000) the game
@@ -313,21 +182,6 @@ TEST_F(GorlaxArcade, StartsAndPlaysWithTheMachinesAudioUnderAFileSizeLimit)
     quitFromTheArcadeMenu(game, xdo);
     EXPECT_NE(vntest::readFile(dir.file("cfg/highscore.dat")).find("NAME_2=Snd\n"), std::string::npos)
         << vntest::readFile(dir.file("cfg/highscore.dat"));
-}
-
-// The table file's lines as a map; a key twice or a line without "=" is a
-// failure.
-std::map<std::string, std::string> tableEntries(const std::string& text)
-{
-    std::map<std::string, std::string> entries;
-    for (const std::string& line : lines(text)) {
-        const std::string::size_type eq = line.find('=');
-        EXPECT_NE(eq, std::string::npos) << line;
-        if (eq == std::string::npos)
-            continue;
-        EXPECT_TRUE(entries.emplace(line.substr(0, eq), line.substr(eq + 1)).second) << "a key twice: " << line;
-    }
-    return entries;
 }
 
 // A table whose fifth row lost its points to a broken line: four rows of
@@ -486,8 +340,8 @@ struct UnsavedCase {
     // and in the game's process.
     void (*prepare)(const std::string& game);
     void (*inChild)();
-    // The message, around the game's process number in the name of its
-    // temporary file.
+    // The message; when it names the temporary file, around the game's
+    // process number in its name.
     const char* message;
     const char* messageEnd;
 };
@@ -499,18 +353,21 @@ TEST_F(GorlaxArcade, ASaveThatFailsIsToldOnTheTableAndTheGamePlaysOn)
     const UnsavedCase cases[] = {
         // Modes count for a plain user only: the super-user hands the
         // folder to "nobody" and plays as it.
-        {"read-only cfg/", "gorlax_notsaved_readonly.bmp",
+        // Neither a new table beside it nor the table itself may be
+        // written: the save fails on the table.
+        {"read-only cfg/ and table", "gorlax_notsaved_readonly.bmp",
          [](const std::string& game) {
              if (geteuid() == 0) {
                  ASSERT_EQ(system(("chown -R 65534:65534 '" + game + "'").c_str()), 0);
              }
+             chmod((game + "/cfg/highscore.dat").c_str(), 0444);
              chmod((game + "/cfg").c_str(), 0555);
          },
          [] {
              if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
                  _exit(122);
          },
-         "Options::saveFile(): error while opening file ./cfg/highscore.dat.tmp-", ": Permission denied\n"},
+         "Options::saveFile(): error while opening file ./cfg/highscore.dat: Permission denied\n", nullptr},
         // The table is past the limit (an unknown key is kept with it), the
         // game's output and key file are not.
         {"a file-size limit", "gorlax_notsaved_ulimit.bmp", [](const std::string&) {},
@@ -558,8 +415,8 @@ TEST_F(GorlaxArcade, ASaveThatFailsIsToldOnTheTableAndTheGamePlaysOn)
             << "no notice on the table screen:\n" << run.output();
         saveScreenshot(w, std::string(GORLAX_SHOT_DIR "/") + c.shot);
         EXPECT_TRUE(run.alive()) << run.output();
-        EXPECT_NE(run.output().find(c.message + std::to_string(run.gamePid) + c.messageEnd), std::string::npos)
-            << run.output();
+        const std::string message = c.messageEnd ? c.message + std::to_string(run.gamePid) + c.messageEnd : c.message;
+        EXPECT_NE(run.output().find(message), std::string::npos) << run.output();
         EXPECT_TRUE(vntest::readFile(table) == seeded) << "the old table changed";
         EXPECT_EQ(snapshot(), before);
 

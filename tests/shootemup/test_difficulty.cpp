@@ -52,7 +52,7 @@ TEST(Difficulty, EveryKeyReachesItsEntry)
     int size = 2;
     for (const ParameterKey& k : difficultyKeys()) {
         // Formation sizes must stay small; every other value is distinct.
-        const bool isSize = k.rule == RULE_FORMATION_SIZE || k.rule == RULE_FORMATION_SIZE_LINE;
+        const bool isSize = k.rule == RULE_FORMATION_SIZE;
         const int value = isSize ? size++ : v;
         wanted[k.key] = value;
         file += std::string(k.key) + "=" + std::to_string(value) + "\n";
@@ -122,8 +122,9 @@ TEST(Difficulty, ValuesThatWouldCrashTheGameAreRefused)
         {"GENERATE_ENEMY_RAND_DELAY=-1", "GENERATE_ENEMY_RAND_DELAY", &GENERATE_ENEMY_RAND_DELAY, 2000},
         {"ENEMY_RAND_WAIT_TURRET=-1", "ENEMY_RAND_WAIT_TURRET", &ENEMY_RAND_WAIT_PRIMARY[2], 300},
         {"ENEMY_APPEAR_CHANCE_BOMBER=-5", "ENEMY_APPEAR_CHANCE_BOMBER", &ENEMY_APPEAR_CHANCES[1], 40},
-        {"FORMATION_MAX_NR_ENEMYS_V=8", "FORMATION_MAX_NR_ENEMYS_V", &FORMATION_MAX_NR_ENEMYS[0], 7},
-        {"FORMATION_MAX_NR_ENEMYS_LINE=7", "FORMATION_MAX_NR_ENEMYS_LINE", &FORMATION_MAX_NR_ENEMYS[3], 6},
+        // A formation this large would hold the game at every re-form.
+        {"FORMATION_MAX_NR_ENEMYS_V=10", "FORMATION_MAX_NR_ENEMYS_V", &FORMATION_MAX_NR_ENEMYS[0], 7},
+        {"FORMATION_MAX_NR_ENEMYS_LINE=2147483647", "FORMATION_MAX_NR_ENEMYS_LINE", &FORMATION_MAX_NR_ENEMYS[3], 6},
         // Past the int range: atoi would have made this one 1215752191.
         {"ITEM_APPEAR_RAND_DELAY=99999999999", "ITEM_APPEAR_RAND_DELAY", &ITEM_APPEAR_RAND_DELAY, 20000},
         {"ENEMY_APPEAR_CHANCE_BOMBER=-99999999999", "ENEMY_APPEAR_CHANCE_BOMBER", &ENEMY_APPEAR_CHANCES[1], 40},
@@ -156,6 +157,44 @@ TEST(Difficulty, LimitValuesAreAccepted)
     });
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "");
+}
+
+struct SizeCase {
+    const char* line;
+    int* target;
+    int taken;
+    bool told; // "out of range, keeping" the value before
+};
+
+// Above the formations' place tables (7, the line 6) a formation sits on
+// its centre; a negative size gives formations without members. Only a size
+// whose re-forming would hold the game is refused.
+TEST(Difficulty, FormationSizesAreTakenUpToTheLargestThatReformsInTime)
+{
+    const SizeCase cases[] = {
+        {"FORMATION_MAX_NR_ENEMYS_V=8", &FORMATION_MAX_NR_ENEMYS[0], 8, false},
+        {"FORMATION_MAX_NR_ENEMYS_BLOCK=9", &FORMATION_MAX_NR_ENEMYS[2], 9, false},
+        {"FORMATION_MAX_NR_ENEMYS_LINE=7", &FORMATION_MAX_NR_ENEMYS[3], 7, false},
+        {"FORMATION_MAX_NR_ENEMYS_LINE=9", &FORMATION_MAX_NR_ENEMYS[3], 9, false},
+        {"FORMATION_MAX_NR_ENEMYS_REVERSE_V=10", &FORMATION_MAX_NR_ENEMYS[1], 7, true},
+        {"FORMATION_MAX_NR_ENEMYS_LINE=-1", &FORMATION_MAX_NR_ENEMYS[3], 0, false},
+        {"FORMATION_MAX_NR_ENEMYS_V=-2147483648", &FORMATION_MAX_NR_ENEMYS[0], 0, false},
+    };
+    EXPECT_EQ(FORMATION_SIZE_LIMIT, 9);
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        vntest::TempDir dir;
+        dir.write("cfg/gorlaxDifficulty2.cfg", std::string(c.line) + "\n");
+        auto r = inFolder(dir, [&] {
+            loadDifficulty(2);
+            _exit(*c.target == c.taken ? 0 : 1);
+        });
+        EXPECT_EQ(r.exitCode, 0);
+        const std::string key = std::string(c.line).substr(0, std::string(c.line).find('='));
+        EXPECT_EQ(r.out, c.told ? "loadDifficulty: ./cfg/gorlaxDifficulty2.cfg: value 10 of " + key
+                                      + " is out of range, keeping 7\n"
+                                : "");
+    }
 }
 
 TEST(Difficulty, ShotPatternWithoutAnyDelayKeepsItsOldPair)

@@ -4,12 +4,14 @@
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "players.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -99,6 +101,198 @@ TEST(FileLock, ManyProcessesHoldItOneAtATime)
         EXPECT_EQ(WEXITSTATUS(status), 0) << "1: two held the lock at once";
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+struct LockModeCase {
+    mode_t guarded;
+    mode_t lock;
+};
+
+// Made under a umask that would take every right from the others: the
+// lock file's mode comes from the file it stands for.
+TEST(FileLock, ANewLockFileMayBeTakenByWhoeverMayWriteTheFileItStandsFor)
+{
+    const LockModeCase cases[] = {{0660, 0660}, {0666, 0666}, {0644, 0600}, {0620, 0660}, {0600, 0600}};
+    for (const LockModeCase& c : cases) {
+        SCOPED_TRACE(c.guarded);
+        vntest::TempDir dir;
+        dir.write("table.dat", "T=1\n");
+        chmod(dir.file("table.dat").c_str(), c.guarded);
+        auto r = vntest::runInChild([&] {
+            umask(077);
+            int result = 0;
+            {
+                const FileLock lock(dir.file("table.dat.lock"), dir.file("table.dat"));
+                struct stat st {};
+                if (!lock.failure().empty() || stat(dir.file("table.dat.lock").c_str(), &st) != 0)
+                    result = 2;
+                else if ((st.st_mode & 07777) != c.lock)
+                    result = 3;
+            }
+            _exit(result);
+        });
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_FALSE(vntest::pathExists(dir.file("table.dat.lock")));
+    }
+}
+
+// A lock file the player may only read, as another player's killed game
+// leaves one: the lock is taken through a descriptor that reads, and still
+// keeps out a second holder.
+TEST(FileLock, ALockFileThePlayerMayNotWriteIsTakenAllTheSame)
+{
+    vntest::TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    const std::string name = dir.file("table.lock");
+    dir.write("table.lock", "");
+    // The super-user's tests hand it to the second player and play as the
+    // first; modes count for the others alone.
+    const bool twoPlayers = players::unavailable().empty();
+    if (twoPlayers) {
+        ASSERT_EQ(chown(name.c_str(), players::second, players::secondGroup), 0);
+    }
+    chmod(name.c_str(), twoPlayers ? 0644 : 0444);
+    const auto play = [twoPlayers] {
+        if (twoPlayers && !players::become(players::first, players::firstGroup, false))
+            _exit(9);
+    };
+    int go[2], done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t first = fork();
+    if (first == 0) {
+        play();
+        {
+            const FileLock lock(name);
+            const char got = lock.failure().empty() ? 'y' : 'n';
+            if (write(done[1], &got, 1) != 1)
+                _exit(2);
+            char c;
+            if (read(go[0], &c, 1) != 1)
+                _exit(4);
+        }
+        _exit(0);
+    }
+    char got = 0;
+    ASSERT_EQ(read(done[0], &got, 1), 1);
+    EXPECT_EQ(got, 'y') << "the first could not take the lock";
+    const pid_t second = fork();
+    if (second == 0) {
+        play();
+        bool taken = false;
+        {
+            const FileLock lock(name);
+            taken = lock.failure().empty();
+        }
+        _exit(taken ? 0 : 3);
+    }
+    EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second); })) << "the second did not wait";
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    for (pid_t child : {first, second}) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    // The folder lets the players remove it as they leave.
+    EXPECT_FALSE(vntest::pathExists(name));
+    for (int fd : {go[0], go[1], done[0], done[1]})
+        close(fd);
+}
+
+// A folder that takes no new file: no lock file can be made there, and the
+// players lock the table itself, one at a time.
+TEST(FileLock, InAFolderThatTakesNoLockFileTheFileItselfIsLocked)
+{
+    vntest::TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    dir.write("fixed/table.dat", "T=1\n");
+    const std::string table = dir.file("fixed/table.dat");
+    const std::string name = table + ".lock";
+    chmod(table.c_str(), 0666);
+    // The super-user's folder, which the tests play in as nobody; the
+    // player's own read-only folder otherwise.
+    const bool root = geteuid() == 0;
+    chmod(dir.file("fixed").c_str(), root ? 0755 : 0555);
+    const auto play = [root] {
+        if (root && !players::become(players::first, players::firstGroup, false))
+            _exit(9);
+    };
+    int go[2], done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t first = fork();
+    if (first == 0) {
+        play();
+        {
+            const FileLock lock(name, table);
+            const char got = lock.failure().empty() ? 'y' : 'n';
+            if (write(done[1], &got, 1) != 1)
+                _exit(2);
+            char c;
+            if (read(go[0], &c, 1) != 1)
+                _exit(4);
+        }
+        _exit(0);
+    }
+    char got = 0;
+    ASSERT_EQ(read(done[0], &got, 1), 1);
+    EXPECT_EQ(got, 'y') << "the first could not take the lock";
+    const pid_t second = fork();
+    if (second == 0) {
+        play();
+        bool taken = false;
+        {
+            const FileLock lock(name, table);
+            taken = lock.failure().empty();
+        }
+        _exit(taken ? 0 : 3);
+    }
+    EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second); })) << "the second did not wait";
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    for (pid_t child : {first, second}) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    chmod(dir.file("fixed").c_str(), 0755);
+    EXPECT_FALSE(vntest::pathExists(name));
+    EXPECT_EQ(vntest::readFile(table), "T=1\n");
+    for (int fd : {go[0], go[1], done[0], done[1]})
+        close(fd);
+}
+
+// As root: a table of the players' group, a player of the group who makes
+// the lock; the group's other player opens it as the first left it.
+TEST(FileLock, ANewLockFileHasTheGroupOfTheFileItStandsFor)
+{
+    if (!players::unavailable().empty())
+        GTEST_SKIP() << players::unavailable();
+    vntest::TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    ASSERT_EQ(chown(dir.path().c_str(), 0, players::shared), 0);
+    chmod(dir.path().c_str(), 0775);
+    dir.write("table.dat", "T=1\n");
+    ASSERT_EQ(chown(dir.file("table.dat").c_str(), players::second, players::shared), 0);
+    chmod(dir.file("table.dat").c_str(), 0660);
+    const std::string name = dir.file("table.dat.lock");
+    auto r = vntest::runInChild([&] {
+        if (!players::become(players::first, players::firstGroup, true))
+            _exit(9);
+        const FileLock lock(name, dir.file("table.dat"));
+        struct stat st {};
+        if (!lock.failure().empty() || stat(name.c_str(), &st) != 0)
+            _exit(2);
+        // Left behind as a killed game leaves it.
+        _exit(st.st_gid == players::shared && (st.st_mode & 0777) == 0660 ? 0 : 3);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    auto other = vntest::runInChild([&] {
+        if (!players::become(players::second, players::secondGroup, true))
+            _exit(9);
+        const int fd = open(name.c_str(), O_RDWR);
+        _exit(fd >= 0 ? 0 : 4);
+    });
+    EXPECT_EQ(other.exitCode, 0) << "the other player of the group cannot open the lock file read-write";
 }
 
 TEST(FileLock, AFolderThatCannotHoldTheLockFileIsTold)

@@ -24,6 +24,7 @@
 #include "scriptedgame.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -346,6 +347,60 @@ TEST_F(LayoutTest, ArcadeTableSayingTheScoreWasNotSaved)
         noticeShown = noticeShown || t.text == menu->getScoreNotSaved();
     EXPECT_TRUE(noticeShown);
     expectReadable("arcade table with the notice", pictures);
+}
+
+struct TableNoticeCase {
+    const char* what;
+    void (*make)(const vntest::TempDir& folder);
+    // The notice's second line as drawn: whole, or its end after "...".
+    std::string shown;
+    bool cutShort;
+};
+
+TEST_F(LayoutTest, ArcadeTableSayingTheTableCannotBeReadOrLocked)
+{
+    const TableNoticeCase cases[] = {
+        {"a folder in the table's place",
+         [](const vntest::TempDir& folder) { folder.write("cfg/highscore.dat/inside", "x\n"); },
+         "./cfg/highscore.dat: Is a directory", false},
+        // The lock file's name, below folders of long names, is longer than
+        // the screen is wide.
+        {"a lock that cannot be taken, far down",
+         [](const vntest::TempDir& folder) {
+             const std::string far = std::string(40, 'd') + "/" + std::string(40, 'e');
+             folder.write(far + "/scores.dat", "");
+             std::filesystem::create_directory(folder.file(far + "/scores.dat.lock"));
+             std::filesystem::create_symlink("../" + far + "/scores.dat", folder.file("cfg/highscore.dat"));
+         },
+         "/scores.dat.lock: Is a directory", true},
+    };
+    write("cfg/gorlax.cfg", defaultKeyFile);
+    SDL_Surface* logo = ink.file(FN_ARCADE_LOGO);
+    SDL_Surface* ship = ink.file(FN_LIGHT_FIGHTER_1_ICON);
+    const std::vector<Picture> pictures = {{FN_ARCADE_LOGO, SCREEN_WIDTH / 2 - logo->w / 2, 0},
+                                           {FN_LIGHT_FIGHTER_1_ICON, 100 - ship->w / 2, 340 - ship->h / 2}};
+    for (const TableNoticeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.dir().file("cfg/highscore.dat"));
+        c.make(folder.dir());
+        delete controller;
+        start();
+        ArcadeMenu* menu = controller->getArcadeMenu();
+        // The lock is taken as the table is mended or saved.
+        push(typed("wwwwwwwwwwwwwwwwww"));
+        batches.push_back({keyEvent(SDLK_RETURN, true)});
+        menu->insertHighscore(c.cutShort ? 2147483647 : -1);
+        placed.clear();
+        menu->draw();
+        bool noticeShown = false;
+        for (const PlacedText& t : placed) {
+            const bool ends = t.text.size() >= c.shown.size()
+                && t.text.compare(t.text.size() - c.shown.size(), c.shown.size(), c.shown) == 0;
+            noticeShown = noticeShown || (c.cutShort ? ends && t.text.rfind("...", 0) == 0 : t.text == c.shown);
+        }
+        EXPECT_TRUE(noticeShown);
+        expectReadable("arcade table with the notice", pictures);
+    }
 }
 
 TEST_F(LayoutTest, EndScreens)

@@ -1,16 +1,23 @@
 #include "options.h"
 
+#include "filestate.h"
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "players.h"
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <iostream>
+#include <sched.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using vntest::readFile;
 using vntest::TempDir;
@@ -54,6 +61,9 @@ extern "C" int __wrap_rename(const char* from, const char* to)
 }
 
 namespace {
+
+using filestate::identity;
+using filestate::listing;
 
 struct ReadCase {
     const char* what;
@@ -253,31 +263,264 @@ std::string tempName(const std::string& file, pid_t pid)
     return file + ".tmp-" + std::to_string(pid);
 }
 
-TEST(Options, UnwritableFolderKeepsTheOldFile)
+// The player who saves: the user running the tests, or "nobody" when that
+// is the super-user, for whom modes do not count. The files the test makes
+// for the player are handed to it.
+void handToThePlayer(const std::string& path)
+{
+    if (geteuid() == 0 && chown(path.c_str(), players::first, players::firstGroup) != 0)
+        ADD_FAILURE() << "cannot hand " << path << " to nobody";
+}
+
+bool becomeThePlayer()
+{
+    return geteuid() != 0 || players::become(players::first, players::firstGroup, false);
+}
+
+// cfg/f.cfg, the player's, in the player's folder cfg, which no longer
+// takes new files.
+void playersFileInAFixedFolder(const TempDir& dir, mode_t fileMode)
+{
+    dir.write("cfg/f.cfg", "A=1\n");
+    chmod(dir.file("cfg/f.cfg").c_str(), fileMode);
+    handToThePlayer(dir.file("cfg"));
+    handToThePlayer(dir.file("cfg/f.cfg"));
+    chmod(dir.file("cfg").c_str(), 0555);
+}
+
+struct InPlaceCase {
+    const char* what;
+    // Only the super-user can make another user's file for the player.
+    bool needsAnotherUser;
+    // Makes cfg/f.cfg, the name saved, below the folder.
+    void (*prepare)(const TempDir& dir);
+    // The file the name stands for, below the folder.
+    const char* file;
+    bool sizeLimit;
+    int result;
+    const char* reason; // of a failure
+};
+
+TEST(Options, AFileInAFolderThatCannotTakeANewOneIsRewrittenInPlace)
+{
+    const InPlaceCase cases[] = {
+        {"a folder the player may not change", false,
+         [](const TempDir& dir) { playersFileInAFixedFolder(dir, 0666); },
+         "cfg/f.cfg", false, 0, nullptr},
+        // The super-user's folder and file where it runs the tests, the
+        // player's own read-only folder otherwise.
+        {"a link to a writable file in a folder of another user", false,
+         [](const TempDir& dir) {
+             dir.write("fixed/table.dat", "A=1\n");
+             chmod(dir.file("fixed/table.dat").c_str(), 0666);
+             chmod(dir.file("fixed").c_str(), geteuid() == 0 ? 0755 : 0555);
+             std::filesystem::create_directory(dir.file("cfg"));
+             std::filesystem::create_symlink("../fixed/table.dat", dir.file("cfg/f.cfg"));
+             handToThePlayer(dir.file("cfg"));
+         },
+         "fixed/table.dat", false, 0, nullptr},
+        // As /tmp is: the player may make a file there but not rename it over
+        // another user's.
+        {"another user's writable file in a sticky folder", true,
+         [](const TempDir& dir) {
+             dir.write("cfg/f.cfg", "A=1\n");
+             chmod(dir.file("cfg/f.cfg").c_str(), 0666);
+             chmod(dir.file("cfg").c_str(), 01777);
+         },
+         "cfg/f.cfg", false, 0, nullptr},
+        {"a read-only file in a folder the player may not change", false,
+         [](const TempDir& dir) { playersFileInAFixedFolder(dir, 0444); },
+         "cfg/f.cfg", false, -1, "Permission denied"},
+        // The room for the new contents is refused before the old ones are
+        // touched, as on a full disk.
+        {"a file-size limit while rewritten in place", false,
+         [](const TempDir& dir) { playersFileInAFixedFolder(dir, 0666); },
+         "cfg/f.cfg", true, -2, "File too large"},
+    };
+    for (const InPlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsAnotherUser && !players::unavailable().empty()) {
+            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+            continue;
+        }
+        TempDir dir;
+        chmod(dir.path().c_str(), 0755);
+        c.prepare(dir);
+        const std::string file = dir.file(c.file);
+        const std::string before = identity(file);
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        const std::string others = listing(folder);
+        const std::string big(100000, 'x');
+        auto r = vntest::runInChild([&] {
+            if (!becomeThePlayer())
+                _exit(98);
+            if (c.sizeLimit) {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            Options op(dir.file("cfg/f.cfg"));
+            op.setInt(2, "A");
+            op.setString(big, "BIG");
+            const int result = op.saveFile("");
+            const std::string failure = c.result == 0 ? "" : dir.file("cfg/f.cfg") + ": " + c.reason;
+            _exit(op.getSaveFailure() == failure ? result + 10 : 99);
+        });
+        chmod(dir.file("cfg").c_str(), 0755);
+        EXPECT_EQ(r.exitCode, 10 + c.result) << r.out;
+        if (c.result == 0) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(readFile(file) == "A=2\nBIG=" + big + "\n");
+        } else {
+            EXPECT_EQ(r.out, std::string("Options::saveFile(): error while ") + (c.result == -1 ? "opening" : "closing")
+                                 + " file " + file + ": " + c.reason + "\n");
+            EXPECT_EQ(readFile(file), "A=1\n");
+        }
+        // The same file, its owners and mode kept; nothing made beside it.
+        EXPECT_EQ(identity(file), before);
+        EXPECT_EQ(listing(folder), others);
+    }
+}
+
+// A full disk of its own: a small file system in a mount namespace of the
+// child's, which only the super-user may make (the size-limit cases stand
+// for it otherwise).
+TEST(Options, AFullDiskKeepsTheOldFileWhetherReplacedOrRewrittenInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a full disk needs a file system of its own, which only the super-user may mount";
+    for (const bool folderFixed : {false, true}) {
+        SCOPED_TRACE(folderFixed ? "rewritten in place" : "replaced");
+        TempDir dir;
+        chmod(dir.path().c_str(), 0755);
+        std::filesystem::create_directory(dir.file("disk"));
+        const std::string file = dir.file("disk/cfg/f.cfg");
+        auto r = vntest::runInChild([&] {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || mount("tmpfs", dir.file("disk").c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0)
+                _exit(97);
+            dir.write("disk/cfg/f.cfg", "OLD=1\n");
+            chmod(file.c_str(), 0666);
+            // The disk filled but for a few blocks.
+            const int fd = open(dir.file("disk/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+            const std::string block(4096, 'f');
+            while (write(fd, block.data(), block.size()) == ssize_t(block.size())) {
+            }
+            close(fd);
+            std::filesystem::resize_file(dir.file("disk/filler"), std::filesystem::file_size(dir.file("disk/filler")) - 8192);
+            handToThePlayer(dir.file("disk/cfg"));
+            handToThePlayer(file);
+            chmod(dir.file("disk/cfg").c_str(), folderFixed ? 0555 : 0755);
+            if (!becomeThePlayer())
+                _exit(98);
+            Options op(file);
+            op.setString(std::string(100000, 'x'), "BIG");
+            fprintf(stderr, "%d", int(getpid()));
+            const int result = op.saveFile("");
+            if (readFile(file) != "OLD=1\n" || listing(dir.file("disk/cfg")) != "f.cfg\n")
+                _exit(96);
+            _exit(op.getSaveFailure() == file + ": No space left on device" ? result + 10 : 99);
+        });
+        EXPECT_EQ(r.exitCode, 10 - 2) << r.out;
+        const std::string failed = folderFixed ? file : file + ".tmp-" + r.err;
+        EXPECT_EQ(r.out, "Options::saveFile(): error while closing file " + failed + ": No space left on device\n");
+    }
+}
+
+// As root: the players share a group; the file is theirs (660, the second
+// player's, the shared group) in a folder of the group's.
+struct SharedFileCase {
+    const char* what;
+    mode_t mode;
+    bool saverInTheGroup;
+    bool saverIsTheSuperUser;
+    bool replaced; // by a new file, else rewritten in place
+    uid_t ownerAfter;
+};
+
+TEST(Options, ASharedFileKeepsItsGroupAndModeOrIsRewrittenInPlace)
+{
+    if (!players::unavailable().empty())
+        GTEST_SKIP() << players::unavailable();
+    const SharedFileCase cases[] = {
+        {"a player of the group replaces it", 0660, true, false, true, players::first},
+        {"a player outside the group, who may not give it the group, rewrites it in place", 0666, false, false, false,
+         players::second},
+        {"the super-user keeps its owner too", 0640, false, true, true, players::second},
+    };
+    for (const SharedFileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        chmod(dir.path().c_str(), 0755);
+        dir.write("cfg/f.cfg", "A=1\n");
+        const std::string file = dir.file("cfg/f.cfg");
+        ASSERT_EQ(chown(dir.file("cfg").c_str(), 0, players::shared), 0);
+        chmod(dir.file("cfg").c_str(), 0775);
+        ASSERT_EQ(chown(file.c_str(), players::second, players::shared), 0);
+        chmod(file.c_str(), c.mode);
+        // Another player's leftover would not count: the folder shows all.
+        struct stat before {};
+        stat(file.c_str(), &before);
+        auto r = vntest::runInChild([&] {
+            if (!c.saverIsTheSuperUser && !players::become(players::first, players::firstGroup, c.saverInTheGroup))
+                _exit(98);
+            Options op(file);
+            op.setInt(2, "A");
+            _exit(op.saveFile("") + 10);
+        });
+        EXPECT_EQ(r.exitCode, 10) << r.out;
+        EXPECT_EQ(readFile(file), "A=2\n");
+        struct stat after {};
+        stat(file.c_str(), &after);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+        EXPECT_EQ(after.st_uid, c.ownerAfter);
+        EXPECT_EQ(after.st_gid, players::shared);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(listing(dir.file("cfg")), "f.cfg\n");
+    }
+}
+
+TEST(Options, ASaveRemovesTheTemporaryFilesThatSavesOfEndedProcessesLeft)
 {
     TempDir dir;
-    dir.write("ro/f.cfg", "A=1\n");
-    Options op(dir.file("ro/f.cfg"));
-    op.setInt(2, "A");
-    // Modes count for a plain user only: the super-user hands the tree to
-    // "nobody" and becomes it.
-    const uid_t nobody = 65534;
-    if (geteuid() == 0) {
-        ASSERT_EQ(vntest::runProgram({"chown", "-R", "65534:65534", dir.path()}).exitCode, 0);
+    dir.write("f.cfg", "A=1\n");
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const pid_t running = fork();
+    if (running == 0) {
+        pause();
+        _exit(0);
     }
-    chmod(dir.file("ro").c_str(), 0555);
-    auto r = vntest::runInChild([&] {
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
-            _exit(9);
-        fprintf(stderr, "%d", int(getpid()));
-        const int result = op.saveFile("");
-        _exit(op.getSaveFailure() == dir.file("ro/f.cfg") + ": Permission denied" ? result + 10 : 99);
-    });
-    chmod(dir.file("ro").c_str(), 0755);
-    EXPECT_EQ(r.exitCode, 10 - 1);
-    EXPECT_EQ(r.out, "Options::saveFile(): error while opening file " + tempName(dir.file("ro/f.cfg"), std::stoi(r.err))
-                         + ": Permission denied\n");
-    EXPECT_EQ(readFile(dir.file("ro/f.cfg")), "A=1\n");
+    const std::string e = std::to_string(ended);
+    const std::vector<std::string> removed = {"f.cfg.tmp-" + e, "f.cfg.tmp-" + e + "-2"};
+    // A running process's (a save under way), this one's, names that are
+    // not a save's of this file, and what is no plain file.
+    const std::vector<std::string> kept = {"f.cfg.tmp-" + std::to_string(running),
+                                           "f.cfg.tmp-" + std::to_string(getpid()),
+                                           "f.cfg.tmp-" + e + ".old",
+                                           "f.cfg.tmp-" + e + "-",
+                                           "f.cfg.tmp-x" + e,
+                                           "g.cfg.tmp-" + e,
+                                           "f.cfg.tmp-0" + e,
+                                           "f.cfg.tmp-0"};
+    for (const std::string& name : removed)
+        dir.write(name, "left\n");
+    for (const std::string& name : kept)
+        dir.write(name, "kept\n");
+    std::filesystem::create_directory(dir.file("f.cfg.tmp-" + e + "-3"));
+    Options op(dir.file("f.cfg"));
+    op.setInt(2, "A");
+    EXPECT_EQ(op.saveFile(""), 0);
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    for (const std::string& name : removed)
+        EXPECT_FALSE(vntest::pathExists(dir.file(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(readFile(dir.file(name)), "kept\n") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("f.cfg.tmp-" + e + "-3")));
+    EXPECT_EQ(readFile(dir.file("f.cfg")), "A=2\n");
 }
 
 struct FailedSaveCase {

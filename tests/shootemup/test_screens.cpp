@@ -23,6 +23,7 @@
 #include "wreck.h"
 #include "wrecklist.h"
 
+#include "filestate.h"
 #include "gorlaxfixture.h"
 #include "screenscript.h"
 #include "scriptedgame.h"
@@ -33,17 +34,20 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace screens;
 
-// rename can be made to fail, as in a folder the game may not change, and
-// link, as on a file system without hard links.
+// rename can be made to fail with a given error (EACCES, as in a folder the
+// game may not change; EIO, as on a failing disk), and link, as on a file
+// system without hard links.
 namespace renames {
-bool fail = false;
+int error = 0;
 } // namespace renames
 namespace links {
 bool fail = false;
@@ -60,7 +64,7 @@ int failWith(int error)
 extern "C" int __real_rename(const char* from, const char* to);
 extern "C" int __wrap_rename(const char* from, const char* to)
 {
-    return renames::fail ? failWith(EACCES) : __real_rename(from, to);
+    return renames::error != 0 ? failWith(renames::error) : __real_rename(from, to);
 }
 
 extern "C" int __real_link(const char* from, const char* to);
@@ -763,14 +767,14 @@ TEST_F(ScreensTest, ADamagedFileThatCannotBeSetAsideIsLeftAlone)
 {
     const std::string junk = randomBytes(4096);
     write("cfg/highscore.dat", junk);
-    renames::fail = true;
+    renames::error = EACCES;
     testing::internal::CaptureStdout();
     start();
     push(typed("neo"));
     push({keyEvent(SDLK_RETURN, true)});
     controller->getArcadeMenu()->insertHighscore(5000);
     const std::string out = testing::internal::GetCapturedStdout();
-    renames::fail = false;
+    renames::error = 0;
     EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat holds no scores and cannot be set aside (Permission "
                        "denied): it is left alone, and the scores of this run are not saved.\n"),
               std::string::npos)
@@ -963,8 +967,8 @@ TEST_F(ScreensTest, AFailedSaveKeepsTheOldTableAndTheTableScreenSaysSo)
 {
     const FailedSaveCase cases[] = {
         // The new table is on the disk but cannot take the table's name.
-        {"the new table cannot take the name", [](const vntest::TempDir&) { renames::fail = true; },
-         [](const vntest::TempDir&) { renames::fail = false; }, "./cfg/highscore.dat: Permission denied"},
+        {"the new table cannot take the name", [](const vntest::TempDir&) { renames::error = EIO; },
+         [](const vntest::TempDir&) { renames::error = 0; }, "./cfg/highscore.dat: Input/output error"},
         // Half the table fits under the limit; the game ignores the signal
         // the limit sends (the test does the same here).
         {"a file-size limit",
@@ -1009,6 +1013,107 @@ TEST_F(ScreensTest, AFailedSaveKeepsTheOldTableAndTheTableScreenSaysSo)
 
         // The next save that works puts both scores on the disk and ends
         // the notice.
+        push(typed("two"));
+        push({keyEvent(SDLK_RETURN, true)});
+        menu->insertHighscore(4000);
+        EXPECT_EQ(menu->getScoreNotSaved(), "");
+        std::vector<Row> rows = withRow(1, {"neo", 5000});
+        rows.insert(rows.begin() + 1, Row{"two", 4000});
+        rows.pop_back();
+        EXPECT_EQ(file("cfg/highscore.dat"), tableFile(rows));
+        delete controller;
+        controller = nullptr;
+    }
+}
+
+// As in a sticky folder holding another user's table: the new table may
+// not take its name, so the table is rewritten where it is.
+TEST_F(ScreensTest, ATableThatCannotBeReplacedIsRewrittenInPlace)
+{
+    write("cfg/highscore.dat", tableFile(defaultRows));
+    start();
+    ArcadeMenu* menu = controller->getArcadeMenu();
+    struct stat before {};
+    stat(folder.dir().file("cfg/highscore.dat").c_str(), &before);
+    renames::error = EPERM;
+    push(typed("neo"));
+    push({keyEvent(SDLK_RETURN, true)});
+    testing::internal::CaptureStdout();
+    menu->insertHighscore(5000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    renames::error = 0;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(file("cfg/highscore.dat"), tableFile(withRow(1, {"neo", 5000})));
+    struct stat after {};
+    stat(folder.dir().file("cfg/highscore.dat").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(menu->getScoreNotSaved(), "");
+    EXPECT_EQ(filesLeftBy(folder.dir()), "");
+}
+
+struct UnreadableCase {
+    const char* what;
+    void (*make)(const vntest::TempDir& folder);
+    const char* reason;
+    bool forAPlainUserOnly; // the super-user reads any file
+};
+
+TEST_F(ScreensTest, ATableThatCannotBeReadIsLeftAloneAndTheScreenSaysSo)
+{
+    const UnreadableCase cases[] = {
+        {"a folder in its place",
+         [](const vntest::TempDir& folder) { folder.write("cfg/highscore.dat/inside", "x\n"); }, "Is a directory",
+         false},
+        {"links in a circle",
+         [](const vntest::TempDir& folder) {
+             std::filesystem::create_symlink("loop.dat", folder.file("cfg/highscore.dat"));
+             std::filesystem::create_symlink("highscore.dat", folder.file("cfg/loop.dat"));
+         },
+         "Too many levels of symbolic links", false},
+        {"a table the player may not read",
+         [](const vntest::TempDir& folder) {
+             folder.write("cfg/highscore.dat", tableFile(playerRows));
+             chmod(folder.file("cfg/highscore.dat").c_str(), 0222);
+         },
+         "Permission denied", true},
+    };
+    write("cfg/gorlax.cfg", defaultKeyFile);
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.forAPlainUserOnly && geteuid() == 0) {
+            std::cout << "skipped here, played as another user on the X server: " << c.what << std::endl;
+            continue;
+        }
+        std::filesystem::remove_all(folder.dir().file("cfg/highscore.dat"));
+        std::filesystem::remove(folder.dir().file("cfg/loop.dat"));
+        c.make(folder.dir());
+        const std::string before = filestate::snapshot(folder.dir().file("cfg"));
+        testing::internal::CaptureStdout();
+        start();
+        ArcadeMenu* menu = controller->getArcadeMenu();
+        menu->draw();
+        EXPECT_EQ(menu->rowText(1), "1. GORLAX: 1666");
+        push(typed("neo"));
+        push({keyEvent(SDLK_RETURN, true)});
+        menu->insertHighscore(5000);
+        menu->draw();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string told = "The high-score file ./cfg/highscore.dat cannot be read (" + std::string(c.reason)
+            + "): it is left alone, and no score is saved while it cannot be read.\n";
+        EXPECT_NE(out.find(told), std::string::npos) << out;
+        EXPECT_EQ(out.find(told), out.rfind(told)) << "told more than once";
+        EXPECT_EQ(out.find("Creating the highscore"), std::string::npos) << out;
+        // The score is played on in memory; the disk is as it was.
+        EXPECT_EQ(menu->rowText(1), "1. neo: 5000");
+        EXPECT_EQ(menu->getScoreNotSaved(), "./cfg/highscore.dat cannot be read: " + std::string(c.reason));
+        EXPECT_EQ(filestate::snapshot(folder.dir().file("cfg")), before);
+        EXPECT_FALSE(vntest::pathExists(folder.dir().file("cfg/highscore.dat.damaged")));
+
+        // Readable again, as the player mends it: the next save puts both
+        // scores in.
+        std::filesystem::remove_all(folder.dir().file("cfg/highscore.dat"));
+        std::filesystem::remove(folder.dir().file("cfg/loop.dat"));
+        write("cfg/highscore.dat", tableFile(defaultRows));
         push(typed("two"));
         push({keyEvent(SDLK_RETURN, true)});
         menu->insertHighscore(4000);

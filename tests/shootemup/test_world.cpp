@@ -979,6 +979,47 @@ TEST_F(WorldTest, FormationReformsWithTheSmallestLargestMove)
     }
 }
 
+// A difficulty file asks for formations larger than the place tables: the
+// members sit on the centre, and each placing says so, until the formation
+// is small enough for its table again.
+TEST_F(WorldTest, AFormationLargerThanItsPlaceTableFormsOnItsCentre)
+{
+    folder.dir().write("cfg/gorlaxDifficulty1.cfg", "FORMATION_MAX_NR_ENEMYS_V=9\n");
+    testing::internal::CaptureStdout();
+    loadDifficulty(1);
+    Formation f(FORMATION_V, Vec2(300, -100), Vec2(0, 0), 9, 0, 0, FORMATION_SP_NONE);
+    enemys->addFormation(nullptr);
+    EXPECT_EQ(f.getNrInvolved(), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(f.getMember(i)->getPos().getX(), 300) << i;
+        EXPECT_EQ(f.getMember(i)->getPos().getY(), -100) << i;
+    }
+    for (int lost = 1; lost <= 2; ++lost) {
+        Enemy* victim = f.getMember(0);
+        victim->setHitpoints(0);
+        f.enemyKilled(victim);
+        enemys->deleteExpiredEnemys();
+        f.update(0);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "fillTargetPosFormationV: too many enemys involved: 9\n"
+                   "fillTargetPosFormationV: too many enemys involved: 8\n");
+    // Seven left: the V of seven, each member to its place.
+    ASSERT_EQ(f.getNrInvolved(), 7);
+    const std::vector<Vec2> places = {{-150, 75}, {-100, 25}, {-50, -25}, {0, -75}, {50, -25}, {100, 25}, {150, 75}};
+    std::vector<Vec2> from, to;
+    for (int i = 0; i < 7; ++i)
+        from.push_back(f.getMember(i)->getPos());
+    for (const Vec2& p : places)
+        to.push_back(Vec2(300, -100) + p);
+    const std::vector<int> oracle = bestAssignment(from, to);
+    for (int i = 0; i < 7; ++i) {
+        const Vec2 target = from[i] + f.getMember(i)->getRelTargetPos();
+        EXPECT_NEAR(target.getX(), to[oracle[i]].getX(), 1e-3) << i;
+        EXPECT_NEAR(target.getY(), to[oracle[i]].getY(), 1e-3) << i;
+    }
+}
+
 TEST_F(WorldTest, ChooseNewTypeKeepsToTypesThatFit)
 {
     Formation block(FORMATION_BLOCK, Vec2(300, 100), Vec2(0, 0), 7, 0, 0, FORMATION_SP_NONE);

@@ -1,0 +1,54 @@
+#pragma once
+// What a folder or file is like, to compare before and after a game or a
+// save: a file's place, owners and mode (the same after a rewrite in place,
+// not after a replacement), a folder's names, and a folder as find lists it.
+#include "harness/childprocess.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace filestate {
+
+inline std::string identity(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return "missing";
+    return std::to_string(st.st_ino) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " "
+        + std::to_string(st.st_mode & 07777);
+}
+
+inline std::string sortedLines(std::vector<std::string> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// Names in a folder, sorted, one a line.
+inline std::string listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return sortedLines(names);
+}
+
+// Every name below a folder with its kind, size, owners, mode and link
+// target, sorted.
+inline std::string snapshot(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    std::istringstream in(vntest::runProgram({"find", folder, "-printf", "%P %y %s %U:%G %m %l\n"}).out);
+    for (std::string line; std::getline(in, line);)
+        entries.push_back(line);
+    return sortedLines(entries);
+}
+
+} // namespace filestate

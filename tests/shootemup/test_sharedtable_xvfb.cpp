@@ -1,0 +1,474 @@
+// High-score tables as the players of one machine share them, played in
+// arcade rounds on the private X server with real keys: a save killed at
+// its rename, two players of a table linked into a common folder (a lock
+// that one's killed game left, both saving at once, the table's group and
+// mode), a table the player may not read, and a writable table in a folder
+// the player may not change or in a sticky folder. The super-user's runs
+// play as two ordinary users; the cases that need them are skipped for
+// others.
+#include "arcaderound.h"
+#include "filestate.h"
+#include "gorlaxfixture.h"
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+#include "players.h"
+#include "runfolder.h"
+#include "xvfbgame.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace xvfbgame;
+
+using SharedTable = XvfbGameTest;
+using filestate::identity;
+using filestate::listing;
+using filestate::snapshot;
+
+bool haveStrace()
+{
+    return runCapture("strace -V 2>&1").find("strace") != std::string::npos;
+}
+
+// strace kills the game at its first rename: the table's save, when the key
+// file needs no saving.
+std::vector<std::string> killedAtTheRename(const std::string& trace)
+{
+    return {"strace", "-f", "-o", trace, "-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL:when=1"};
+}
+
+// strace stops the game as its first fsync returns: the table's save, between
+// writing its new table and renaming it.
+std::vector<std::string> stoppedInItsSave(const std::string& trace)
+{
+    return {"strace", "-f", "-o", trace, "-e", "trace=fsync", "-e", "inject=fsync:signal=SIGSTOP:when=1"};
+}
+
+// The names of the table's rows, from the first.
+std::vector<std::string> rowNames(const std::string& table)
+{
+    std::map<std::string, std::string> entries = tableEntries(table);
+    std::vector<std::string> names;
+    for (int row = 1; row <= 10; ++row)
+        names.push_back(entries["NAME_" + std::to_string(row)]);
+    return names;
+}
+
+// Hands a folder and all in it to a user.
+void handOver(const std::string& path, uid_t uid, gid_t gid)
+{
+    ASSERT_EQ(vntest::runProgram({"chown", "-R", "-h", std::to_string(uid) + ":" + std::to_string(gid), path}).exitCode,
+              0);
+}
+
+// Nothing that the game writes besides the table: no message of a lock, of
+// an unreadable table or of a failed save.
+void expectQuietSaves(const GameRun& game)
+{
+    const std::string out = game.output();
+    EXPECT_EQ(out.find("cannot be locked"), std::string::npos) << out;
+    EXPECT_EQ(out.find("cannot be read"), std::string::npos) << out;
+    EXPECT_EQ(out.find("saveFile(): error"), std::string::npos) << out;
+}
+
+TEST_F(SharedTable, ASaveKilledAtItsRenameLeavesNothingOnceTheNextSaveIsMade)
+{
+    if (!haveStrace())
+        VN_SKIP_MISSING_TOOL("strace");
+    dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    const std::string original = championTable();
+    dir.write("cfg/highscore.dat", original);
+    dir.write("cfg/gorlax.cfg", defaultKeyFile);
+    const std::string trace = dir.file("strace.txt");
+    pid_t killedPid = 0;
+    {
+        GameRun killed(dir.path(), dir.file("out1.txt"), {}, killedAtTheRename(trace));
+        if (!killed.window)
+            FAIL() << "no gorlax window; output:\n" << killed.output() << vntest::readFile(trace);
+        Xdo xdo(killed.window);
+        playArcadeUntilDeath(killed, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        nameTheScore(killed, xdo, {"shift+k", "i", "l"}, false);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(killed.ended()) << killed.output();
+        killedPid = killed.gamePid;
+    }
+    EXPECT_NE(vntest::readFile(trace).find("killed by SIGKILL"), std::string::npos) << vntest::readFile(trace);
+    // The killed save's new table under its own name and its lock stay.
+    EXPECT_TRUE(vntest::readFile(dir.file("cfg/highscore.dat")) == original);
+    const std::string left = "highscore.dat.tmp-" + std::to_string(killedPid);
+    EXPECT_TRUE(vntest::pathExists(dir.file("cfg/" + left)));
+    EXPECT_TRUE(vntest::pathExists(dir.file("cfg/highscore.dat.lock")));
+
+    {
+        GameRun next(dir.path(), dir.file("out2.txt"));
+        if (!next.window)
+            FAIL() << "no gorlax window; output:\n" << next.output();
+        Xdo xdo(next.window);
+        playArcadeUntilDeath(next, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        nameTheScore(next, xdo, {"shift+n", "x", "t"});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(noticePixels(next.window), 0) << next.output();
+        expectQuietSaves(next);
+        quitFromTheArcadeMenu(next, xdo);
+    }
+    const std::vector<std::string> names = rowNames(vntest::readFile(dir.file("cfg/highscore.dat")));
+    EXPECT_EQ(names[0], "CHAMP");
+    EXPECT_EQ(names[1], "Nxt");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Kil"), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("cfg"))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.find(".tmp") == std::string::npos && name.find(".lock") == std::string::npos) << name;
+    }
+}
+
+// One of two ordinary players, with a game folder of their own.
+struct Player {
+    const char* name;
+    uid_t uid;
+    gid_t gid;
+    std::string game;
+    // In the game's process: becomes the player, a member of the players'
+    // group.
+    std::function<void()> become() const
+    {
+        const uid_t u = uid;
+        const gid_t g = gid;
+        return [u, g] {
+            if (!players::become(u, g, true))
+                _exit(122);
+        };
+    }
+};
+
+// Two players link their tables to one file in a common folder of their
+// group (775, no set-group-id bit); the table is the first player's and the
+// group's (660). The first player's game is killed in its save, holding the
+// lock; then both play at once, the first stopped in its save while the
+// second saves; then the first starts again.
+TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
+{
+    if (!players::unavailable().empty())
+        GTEST_SKIP() << players::unavailable();
+    if (!haveStrace())
+        VN_SKIP_MISSING_TOOL("strace");
+    vntest::TempDir top;
+    chmod(top.path().c_str(), 0755);
+    const std::string program = vntest::copyProgram(GORLAX_BINARY, top.path());
+    top.write("shared/scores.dat", championTable());
+    const std::string shared = top.file("shared");
+    const std::string table = top.file("shared/scores.dat");
+    ASSERT_EQ(chown(shared.c_str(), 0, players::shared), 0);
+    chmod(shared.c_str(), 0775);
+    ASSERT_EQ(chown(table.c_str(), players::first, players::shared), 0);
+    chmod(table.c_str(), 0660);
+    const Player a{"a", players::first, players::firstGroup, top.file("a")};
+    const Player b{"b", players::second, players::secondGroup, top.file("b")};
+    for (const Player* p : {&a, &b}) {
+        copyRunFolder(p->game);
+        top.write(std::string(p->name) + "/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+        top.write(std::string(p->name) + "/cfg/gorlax.cfg", defaultKeyFile);
+        std::filesystem::create_symlink(table, p->game + "/cfg/highscore.dat");
+        handOver(p->game, p->uid, p->gid);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    pid_t killedPid = 0;
+    {
+        const std::string trace = a.game + "/strace1.txt";
+        GameRun killed(a.game, a.game + "/out1.txt", a.become(), killedAtTheRename(trace), program);
+        if (!killed.window)
+            FAIL() << "no window of the first player's game; output:\n" << killed.output();
+        Xdo xdo(killed.window);
+        playArcadeUntilDeath(killed, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        nameTheScore(killed, xdo, {"shift+k", "i", "l"}, false);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(killed.ended()) << killed.output();
+        killedPid = killed.gamePid;
+    }
+    // Its lock stays, the group's to open; and its new table.
+    EXPECT_EQ(listing(shared),
+              "scores.dat\nscores.dat.lock\nscores.dat.tmp-" + std::to_string(killedPid) + "\n");
+    struct stat lock {};
+    ASSERT_EQ(stat((table + ".lock").c_str(), &lock), 0);
+    EXPECT_EQ(lock.st_uid, players::first);
+    EXPECT_EQ(lock.st_gid, players::shared);
+    EXPECT_EQ(lock.st_mode & 0777, 0660u);
+
+    {
+        const std::string trace = a.game + "/strace2.txt";
+        GameRun first(a.game, a.game + "/out2.txt", a.become(), stoppedInItsSave(trace), program);
+        if (!first.window)
+            FAIL() << "no window of the first player's game; output:\n" << first.output();
+        GameRun second(b.game, b.game + "/out2.txt", b.become(), {}, program);
+        if (!second.window)
+            FAIL() << "no window of the second player's game; output:\n" << second.output();
+        // Side by side: a window under another shows that one's pixels.
+        runCapture("xdotool windowmove " + std::to_string(first.window) + " 0 0");
+        runCapture("xdotool windowmove " + std::to_string(second.window) + " 640 0");
+        Xdo xdoFirst(first.window), xdoSecond(second.window);
+        playArcadeUntilDeath(first, xdoFirst);
+        ASSERT_FALSE(HasFatalFailure());
+        playArcadeUntilDeath(second, xdoSecond);
+        ASSERT_FALSE(HasFatalFailure());
+        nameTheScore(first, xdoFirst, {"shift+a", "n", "n"}, false);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitFor([&] { return vntest::readFile(trace).find("stopped by SIGSTOP") != std::string::npos; }))
+            << vntest::readFile(trace);
+        // The second player's game takes the same lock: it waits.
+        nameTheScore(second, xdoSecond, {"shift+b", "o", "b"}, false);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid); })) << second.output();
+        kill(first.gamePid, SIGCONT);
+        EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
+        EXPECT_TRUE(waitFor([&] { return onTableScreen(second.window); })) << second.output();
+        EXPECT_EQ(noticePixels(first.window), 0) << first.output();
+        EXPECT_EQ(noticePixels(second.window), 0) << second.output();
+        saveScreenshot(second.window, GORLAX_SHOT_DIR "/gorlax_shared_table.bmp");
+        quitFromTheArcadeMenu(first, xdoFirst);
+        quitFromTheArcadeMenu(second, xdoSecond);
+        expectQuietSaves(first);
+        expectQuietSaves(second);
+    }
+    // The second player's save kept the table the group's, and its mode.
+    struct stat st {};
+    ASSERT_EQ(stat(table.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, players::shared);
+    EXPECT_EQ(st.st_mode & 0777, 0660u);
+    const std::vector<std::string> names = rowNames(vntest::readFile(table));
+    EXPECT_EQ(names[0], "CHAMP");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Ann"), 1) << vntest::readFile(table);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Bob"), 1) << vntest::readFile(table);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Kil"), 0);
+    // The killed save's file went with the next save; the locks with their
+    // holders.
+    EXPECT_EQ(listing(shared), "scores.dat\n");
+
+    // The first player's next start reads the table as it is.
+    const std::string before = vntest::readFile(table);
+    {
+        GameRun again(a.game, a.game + "/out3.txt", a.become(), {}, program);
+        if (!again.window)
+            FAIL() << "no window of the first player's game; output:\n" << again.output();
+        Xdo xdo(again.window);
+        ASSERT_TRUE(waitFor([&] { return lit(again.window, 80, 40, 480, 100); })) << again.output();
+        xdo.key("Down", 50);
+        xdo.key("Down", 50);
+        xdo.key("Return", 100); // Arcade
+        ASSERT_TRUE(waitFor([&] { return lit(again.window, 50, 270, 80, 20); })) << again.output();
+        EXPECT_EQ(noticePixels(again.window), 0) << again.output();
+        quitFromTheArcadeMenu(again, xdo);
+        expectQuietSaves(again);
+        EXPECT_EQ(again.output().find("Creating the highscore"), std::string::npos) << again.output();
+    }
+    EXPECT_EQ(vntest::readFile(table), before);
+    for (const Player* p : {&a, &b})
+        EXPECT_EQ(std::filesystem::read_symlink(p->game + "/cfg/highscore.dat").string(), table);
+}
+
+// The player: the user running the tests, or "nobody" when that is the
+// super-user, for whom modes do not count.
+uid_t playerUid()
+{
+    return geteuid() == 0 ? players::first : geteuid();
+}
+
+gid_t playerGid()
+{
+    return geteuid() == 0 ? players::firstGroup : getegid();
+}
+
+std::function<void()> becomeThePlayer()
+{
+    return [] {
+        if (geteuid() == 0 && !players::become(players::first, players::firstGroup, false))
+            _exit(122);
+    };
+}
+
+struct UnreadableCase {
+    const char* what;
+    // The table is then another player's, not shared with the player.
+    bool anotherPlayers;
+    mode_t mode;
+    const char* shot;
+};
+
+TEST_F(SharedTable, ATableThePlayerMayNotReadIsLeftAsItWasAndTheScreenSaysSo)
+{
+    const UnreadableCase cases[] = {
+        {"another player's table, not shared with this one", true, 0640, "gorlax_unreadable_other.bmp"},
+        {"the player's own table without the right to read it", false, 0200, "gorlax_unreadable_own.bmp"},
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.anotherPlayers && !players::unavailable().empty()) {
+            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+            continue;
+        }
+        vntest::TempDir folder;
+        chmod(folder.path().c_str(), 0755);
+        const std::string game = folder.file("game");
+        copyRunFolder(game);
+        folder.write("game/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+        folder.write("game/cfg/gorlax.cfg", defaultKeyFile);
+        const std::string original = championTable();
+        folder.write("game/cfg/highscore.dat", original);
+        const std::string table = folder.file("game/cfg/highscore.dat");
+        if (geteuid() == 0) {
+            handOver(game, players::first, players::firstGroup);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        if (c.anotherPlayers) {
+            ASSERT_EQ(chown(table.c_str(), players::second, players::secondGroup), 0);
+        }
+        chmod(table.c_str(), c.mode);
+        const std::string before = snapshot(game + "/cfg");
+
+        GameRun run(game, folder.file("out.txt"), becomeThePlayer(), {},
+                    vntest::copyProgram(GORLAX_BINARY, folder.path()));
+        if (!run.window)
+            FAIL() << "no gorlax window; output:\n" << run.output();
+        Xdo xdo(run.window);
+        playArcadeUntilDeath(run, xdo, true);
+        ASSERT_FALSE(HasFatalFailure());
+        // The default rows stand in for the table: a short game's score may
+        // not enter them, and then no name is asked for.
+        const unsigned long w = run.window;
+        xdo.key("Return", 200);
+        const auto askedForAName = [&] { return lit(w, 170, 0, 300, 55) && !lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40); };
+        ASSERT_TRUE(waitFor([&] { return askedForAName() || onTableScreen(w); })) << run.output();
+        if (askedForAName()) {
+            for (const char* key : {"shift+u", "n", "r", "Return"})
+                xdo.key(key, 50);
+        }
+        // The table screen says the table cannot be read, or that the score
+        // is not saved for that reason.
+        ASSERT_TRUE(waitFor([&] { return onTableScreen(w); })) << run.output();
+        EXPECT_TRUE(waitFor([&] { return noticePixels(w) > 200; })) << run.output();
+        saveScreenshot(run.window, std::string(GORLAX_SHOT_DIR "/") + c.shot);
+        quitFromTheArcadeMenu(run, xdo);
+        const std::string out = run.output();
+        EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat cannot be read (Permission denied): it is left "
+                           "alone, and no score is saved while it cannot be read.\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("Creating the highscore"), std::string::npos) << out;
+        EXPECT_EQ(snapshot(game + "/cfg"), before);
+        chmod(table.c_str(), 0600);
+        EXPECT_TRUE(vntest::readFile(table) == original) << "the table changed";
+    }
+}
+
+struct InPlaceCase {
+    const char* what;
+    // Only the super-user can give the player a folder or table of its own.
+    bool needsTheSuperUser;
+    // Lays out the game folder for the player, below the folder the test
+    // made (top); the table's file is then top/<table>.
+    void (*prepare)(const vntest::TempDir& top);
+    const char* table;
+    const char* shot;
+};
+
+// The key file without player 1's fire key: the game completes it.
+std::string incompleteKeyFile()
+{
+    std::string keys = defaultKeyFile;
+    keys.erase(keys.find("PLAYER0-FIRE=305\n"), 17);
+    return keys;
+}
+
+TEST_F(SharedTable, AWritableTableInAFolderThePlayerMayNotChangeTakesTheScore)
+{
+    const InPlaceCase cases[] = {
+        {"a read-only cfg/ with a writable table and key file", false,
+         [](const vntest::TempDir& top) {
+             top.write("game/cfg/highscore.dat", championTable());
+             top.write("game/cfg/gorlax.cfg", incompleteKeyFile());
+             if (geteuid() == 0)
+                 handOver(top.file("game"), playerUid(), playerGid());
+             chmod(top.file("game/cfg/highscore.dat").c_str(), 0666);
+             chmod(top.file("game/cfg/gorlax.cfg").c_str(), 0666);
+             chmod(top.file("game/cfg").c_str(), 0555);
+         },
+         "game/cfg/highscore.dat", "gorlax_inplace_readonly.bmp"},
+        {"a link to a writable table in the super-user's folder", true,
+         [](const vntest::TempDir& top) {
+             top.write("fixed/scores.dat", championTable());
+             chmod(top.file("fixed/scores.dat").c_str(), 0666);
+             chmod(top.file("fixed").c_str(), 0755);
+             std::filesystem::create_symlink(top.file("fixed/scores.dat"), top.file("game/cfg/highscore.dat"));
+             top.write("game/cfg/gorlax.cfg", defaultKeyFile);
+             handOver(top.file("game"), playerUid(), playerGid());
+         },
+         "fixed/scores.dat", "gorlax_inplace_link.bmp"},
+        // As /tmp is.
+        {"the super-user's writable table in a sticky folder", true,
+         [](const vntest::TempDir& top) {
+             top.write("game/cfg/highscore.dat", championTable());
+             top.write("game/cfg/gorlax.cfg", defaultKeyFile);
+             chmod(top.file("game/cfg/highscore.dat").c_str(), 0666);
+             chmod(top.file("game/cfg").c_str(), 01777);
+         },
+         "game/cfg/highscore.dat", "gorlax_inplace_sticky.bmp"},
+    };
+    for (const InPlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsTheSuperUser && geteuid() != 0) {
+            std::cout << "skipped: " << c.what << ": only the super-user can lay it out" << std::endl;
+            continue;
+        }
+        vntest::TempDir top;
+        chmod(top.path().c_str(), 0755);
+        copyRunFolder(top.file("game"));
+        top.write("game/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+        c.prepare(top);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string table = top.file(c.table);
+        const std::string keys = top.file("game/cfg/gorlax.cfg");
+        const std::string tableBefore = identity(table);
+        const std::string keysBefore = identity(keys);
+        const std::string folder = std::filesystem::path(table).parent_path().string();
+        const std::string besideTheTable = listing(folder);
+
+        GameRun run(top.file("game"), top.file("out.txt"), becomeThePlayer(), {},
+                    vntest::copyProgram(GORLAX_BINARY, top.path()));
+        if (!run.window)
+            FAIL() << "no gorlax window; output:\n" << run.output();
+        Xdo xdo(run.window);
+        playArcadeUntilDeath(run, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        nameTheScore(run, xdo, {"shift+i", "n", "p"});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(noticePixels(run.window), 0) << run.output();
+        saveScreenshot(run.window, std::string(GORLAX_SHOT_DIR "/") + c.shot);
+        quitFromTheArcadeMenu(run, xdo);
+        expectQuietSaves(run);
+        chmod(top.file("game/cfg").c_str(), 0755);
+
+        // Rewritten where they are: the same files, owners and modes.
+        const std::vector<std::string> names = rowNames(vntest::readFile(table));
+        EXPECT_EQ(names[1], "Inp") << vntest::readFile(table);
+        EXPECT_EQ(identity(table), tableBefore);
+        EXPECT_EQ(listing(folder), besideTheTable);
+        EXPECT_EQ(vntest::readFile(keys), defaultKeyFile);
+        EXPECT_EQ(identity(keys), keysBefore);
+    }
+}
+
+} // namespace
