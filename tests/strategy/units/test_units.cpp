@@ -783,4 +783,45 @@ TEST_F(Units, UpgradesOfUnitsOnTheMap)
     EXPECT_EQ(capture.linesWith("already researched!").count(), 1);
 }
 
+// Armor and shields default to 0, and a technology still reaches the units
+// of a type that had none; only a full health of 0 gives no share to keep.
+TEST_F(Units, UpgradesReachUnitsOfTypesThatHadNone)
+{
+    QFile file(mSpeciesDir + QStringLiteral("index.technologies"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Plating]\nId=1\nApplyToTypes=3\nArmor=5\nShields=10\n"
+               "[Hull]\nId=2\nApplyToTypes=4\nHealth=+10\n"
+               "[Doubled]\nId=3\nApplyToTypes=4\nHealth=200%\n");
+    file.close();
+    ASSERT_TRUE(player(0)->speciesTheme()->loadTechnologies());
+    Unit* flyer = unitAt(0, 3, 5 * 48.0f, 5 * 48.0f);
+    Unit* cart = unitAt(0, 4, 9 * 48.0f, 9 * 48.0f);
+    ASSERT_TRUE(flyer && cart);
+    ASSERT_EQ(type(3)->armor(), 0u);
+    ASSERT_EQ(type(3)->shields(), 0u);
+    // A type edited down to no health after its unit was built.
+    type(4)->setHealth(0);
+    ASSERT_EQ(cart->health(), 10u);
+
+    const struct {
+        unsigned long tech;
+        Unit* unit;
+        unsigned long typeHealth, health, armor, shields;
+    } cases[] = {
+        {1, flyer, 50, 50, 5, 10},
+        {2, cart, 10, 10, 0, 0},
+        // Once the type has a full health again its units keep their share.
+        {3, cart, 20, 20, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tech);
+        player(0)->technologyResearched(nullptr, c.tech);
+        ASSERT_TRUE(player(0)->hasTechnology(c.tech));
+        EXPECT_EQ(c.unit->unitProperties()->health(), c.typeHealth);
+        EXPECT_EQ(c.unit->health(), c.health);
+        EXPECT_EQ(c.unit->armor(), c.armor);
+        EXPECT_EQ(c.unit->shields(), c.shields);
+    }
+}
+
 } // namespace
