@@ -279,6 +279,73 @@ TEST_F(Units, IsNextTo)
     }
 }
 
+// The adjacency rule of a harvester and its refinery, as the rule is
+// written down: a unit lying right of and below another passes both of its
+// tests however far away it is, so the rule never answers alone.
+bool adjacencyRule(const Unit* a, const Unit* b)
+{
+    const float aL = a->x(), aR = a->x() + a->width() - 1, aT = a->y(), aB = a->y() + a->height() - 1;
+    const float bL = b->x(), bR = b->x() + b->width() - 1, bT = b->y(), bB = b->y() + b->height() - 1;
+    const bool horizontal = std::fabs(aR - bL) <= 10 || std::fabs(aL - bR) <= 10 || (bR >= aR && bL >= aL);
+    const bool vertical = aT - bB <= 10 || std::fabs(aB - bT) <= 10 || (bT >= aT && bB >= aB);
+    return horizontal && vertical;
+}
+
+// At most 10 apart (or overlapping) on both axes.
+bool boxesNear(const Unit* a, const Unit* b)
+{
+    return a->x() - 10 <= b->x() + b->width() - 1 && b->x() <= a->x() + a->width() - 1 + 10 &&
+           a->y() - 10 <= b->y() + b->height() - 1 && b->y() <= a->y() + a->height() - 1 + 10;
+}
+
+TEST_F(Units, IsNextToKeepsTheRuleAndTheDistance)
+{
+    Unit* tank = unitAt(0, 2, 480, 480);
+    Unit* facility = unitAt(1, 1, 0, 0);
+    ASSERT_TRUE(tank && facility);
+    auto place = [](Unit* u, float x, float y) { u->moveBy(x - u->x(), y - u->y(), 0.0f); };
+
+    // A tank and a facility: what the rule says of each placement, both ways.
+    const struct {
+        float x, y;
+        bool tankNext, facilityNext;
+    } cases[] = {
+        // The rule is false both ways, though the boxes touch.
+        {456, 528, false, false},
+        // Touching at the tank's right side, and 10 apart down-right.
+        {528, 480, true, true},
+        {537, 537, true, true},
+        // Right below the tank the rule holds for the tank only, and at 11
+        // apart the distance makes it false.
+        {480, 537, true, false},
+        {480, 538, false, false},
+        // Far away down-right, where the rule alone says true for the tank.
+        {1200, 1200, false, false},
+        {480, 1200, false, false},
+    };
+    for (const auto& c : cases) {
+        place(facility, c.x, c.y);
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(tank->isNextTo(facility), c.tankNext);
+        EXPECT_EQ(facility->isNextTo(tank), c.facilityNext);
+    }
+
+    // Every placement around the tank: true only where the rule holds and
+    // the boxes are near, and true wherever both hold.
+    int near = 0;
+    for (float dy = -150; dy <= 150; dy += 6) {
+        for (float dx = -150; dx <= 150; dx += 6) {
+            place(facility, 480 + dx, 480 + dy);
+            for (const auto& [a, b] : {std::pair<Unit*, Unit*>(tank, facility), {facility, tank}}) {
+                const bool expected = adjacencyRule(a, b) && boxesNear(a, b);
+                ASSERT_EQ(a->isNextTo(b), expected) << dx << "," << dy << (a == tank ? " tank" : " facility");
+                near += expected;
+            }
+        }
+    }
+    EXPECT_GT(near, 0);
+}
+
 TEST_F(Units, UnitCollisionsKeepToTheFlyingClass)
 {
     Unit* ground = tank(0, 5, 5);
