@@ -432,7 +432,7 @@ TEST_F(GameLogs, SnapshotsEveryInterval)
 }
 
 // A snapshot wherever the calls counted so far are a multiple of the
-// interval; 0 has none but 0 itself, and takes none at all.
+// interval, whatever its sign; an interval of 0 takes none at all.
 TEST_F(GameLogs, SnapshotsAtTheMultiplesOfTheInterval)
 {
     const struct {
