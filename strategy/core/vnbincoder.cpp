@@ -7,6 +7,8 @@ namespace {
 const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_:";
 constexpr int prefixSymbols = 6;
 constexpr int lineLength = 64;
+// The cells of the largest map, 500 x 500.
+constexpr quint32 maxBits = 500 * 500;
 
 int symbolValue(QChar c)
 {
@@ -92,13 +94,12 @@ QBitArray VnBinCoder::toBinary(const QString& input)
     quint32 n = 0;
     for (int i = 0; i < 4; i++)
         n |= quint32(quint8(prefix.at(i))) << (8 * i);
-    // Every data character carries 6 bits and every bit takes a byte: a
-    // larger prefix cannot be true and would only make us allocate it.
-    const qint64 dataSymbols = qMax(0, text.length() - prefixSymbols);
-    const qint64 maxBits = dataSymbols * 6 / 8;
-    if (qint64(n) > maxBits) {
+    // Only a fog of war is written this way, one bit per cell: a prefix
+    // beyond the cells of the largest map cannot be true and would only
+    // make us allocate it. Data shorter than a true prefix gives clear bits.
+    if (n > maxBits) {
         VN_ERROR() << "size prefix " << n << " exceeds the " << maxBits
-                  << " bits the text can hold" << endl;
+                  << " cells of the largest map" << endl;
         return QBitArray();
     }
     const QByteArray data = decodeBytes(text, prefixSymbols, n);

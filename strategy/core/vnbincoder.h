@@ -10,8 +10,9 @@ class VnBinCoder
 {
 public:
     static QString bitArrayToString(const QBitArray& bits);
-    // Reads a text back. A size prefix larger than the text's data can hold
-    // (a damaged or hostile save) gives an empty array and an error.
+    // Reads a text back. A size prefix beyond the cells of the largest map
+    // (a damaged or hostile save) gives an empty array and an error; data
+    // shorter than the prefix announces gives clear bits at the end.
     static QBitArray toBinary(const QString& text);
 
     // The byte coding both directions are built from.

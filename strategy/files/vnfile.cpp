@@ -2,6 +2,7 @@
 
 #include "vndebug.h"
 
+#include <KCompressionDevice>
 #include <KTar>
 #include <KArchiveDirectory>
 #include <KArchiveFile>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -107,8 +109,18 @@ VnFile::VnFile(const QString& fileName, bool readOnly) : mTar(nullptr), mFileNam
 }
 
 VnFile::VnFile(const QString& fileName, const QString& topDir)
-    : mTar(new KTar(fileName, gzipMimeType)), mFileName(fileName), mTopDir(topDir)
+    : mTar(nullptr), mFileName(fileName), mTopDir(topDir)
 {
+    // The file itself is written, as an open for writing finds it: through
+    // a link to the file it names, keeping its mode. (KTar on a file name
+    // writes a temporary file of its own and renames it over the name.)
+    mOutput = new QFile(fileName);
+    mCompression = new KCompressionDevice(mOutput, false, KCompressionDevice::GZip);
+    mTar = new KTar(mCompression);
+    if (!mOutput->open(QIODevice::WriteOnly)) {
+        VN_ERROR() << "Could not open " << fileName << ": " << mOutput->errorString() << endl;
+        return;
+    }
     mTar->open(QIODevice::WriteOnly);
 }
 
@@ -123,6 +135,8 @@ VnFile::~VnFile()
     close();
     delete mTar;
     delete mBuffer;
+    delete mCompression;
+    delete mOutput;
 }
 
 bool VnFile::openInMemory()
@@ -172,9 +186,18 @@ void VnFile::keepOpenPackage(const QString& fileName, const QByteArray& packed, 
 
 bool VnFile::close()
 {
-    if (!mTar || !mTar->isOpen())
-        return true;
-    return mTar->close();
+    bool ok = true;
+    if (mTar && mTar->isOpen())
+        ok = mTar->close();
+    if (mOutput && mOutput->isOpen()) {
+        // The archive does not say when the last bytes did not reach the
+        // file: ask the file, and have them on the disk before a caller
+        // puts the file in place of another.
+        mCompression->close();
+        ok = ok && mOutput->flush() && mOutput->error() == QFileDevice::NoError && ::fsync(mOutput->handle()) == 0;
+        mOutput->close();
+    }
+    return ok;
 }
 
 QString VnFile::fileName() const

@@ -9,8 +9,10 @@
 #include <QStringList>
 
 class KArchiveDirectory;
+class KCompressionDevice;
 class KTar;
 class QBuffer;
+class QFile;
 
 class VnFile
 {
@@ -18,7 +20,8 @@ public:
     VnFile(const QString& fileName, bool readOnly);
     // Writes a package whose top-level folder is named topDir whatever the
     // file is called: a save goes to a temporary file first and still gets
-    // the folder of its final name.
+    // the folder of its final name. The file is opened and written as it
+    // stands (emptied first), a link to it written through.
     VnFile(const QString& fileName, const QString& topDir);
     virtual ~VnFile();
     VnFile(const VnFile&) = delete;
@@ -43,7 +46,9 @@ public:
     // The top-level folder name a package file of that name gets.
     static QString topLevelDirName(const QString& fileName);
 
-    // Completes the archive on disk; false when it could not be written out.
+    // Completes the archive on disk; false when it could not be written out
+    // (a package being written: also when any of its bytes did not reach
+    // the disk).
     // The destructor closes an archive that is still open.
     bool close();
 
@@ -73,4 +78,7 @@ private:
     // An archive open for writing lists nothing in its root: the top-level
     // folders written so far are kept here.
     QStringList mWrittenTopDirs;
+    // A package being written: the file and the compression over it.
+    QFile* mOutput = nullptr;
+    KCompressionDevice* mCompression = nullptr;
 };

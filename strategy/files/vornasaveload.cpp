@@ -18,8 +18,12 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +38,50 @@ void removeChild(QDomElement& parent, const QString& name)
     const QDomNode child = parent.namedItem(name);
     if (!child.isNull())
         parent.removeChild(child);
+}
+
+// The file a save to fileName writes: through links, the file they name (a
+// link the player made stays a link).
+QString savedFileOf(const QString& fileName)
+{
+    QFileInfo info(fileName);
+    for (int depth = 0; info.isSymLink(); depth++) {
+        if (depth == 40)
+            return fileName;
+        info.setFile(info.symLinkTarget());
+    }
+    return info.filePath();
+}
+
+// Makes an empty file beside target, with the mode target has, or for a new
+// save the mode a plain open gives it (0666 less the umask); its name, or
+// an empty name when none can be made there.
+QString createFileBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    struct stat existing {};
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    const QString base = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; attempt++) {
+        QString name = base;
+        for (int i = 0; i < 6; i++)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return QString();
+        }
+        const bool moded = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
+        ::close(fd);
+        if (!moded) {
+            QFile::remove(name);
+            return QString();
+        }
+        return name;
+    }
+    return QString();
 }
 
 } // namespace
@@ -268,26 +316,16 @@ bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QSt
         }
     }
 
-    // The package is written under a temporary name in the target folder and
-    // renamed over the target only when complete: opening an archive for
-    // writing truncates it, and a failed save must not cost the player the
-    // earlier one.
-    const QFileInfo target(fileName);
-    QString tempName;
-    {
-        QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                            QStringLiteral(".XXXXXX"));
-        temp.setAutoRemove(false);
-        if (!temp.open()) {
-            VN_ERROR() << "Could not create a temporary file beside " << fileName
-                      << endl;
-            return false;
-        }
-        tempName = temp.fileName();
-    }
+    // The package is written under a temporary name beside the file and
+    // renamed over it only when complete: opening an archive for writing
+    // empties it, and a failed save must not cost the player the earlier
+    // one. Where no file can be made beside it (a folder the player may not
+    // write, a save the player may), it is written in place.
+    const QString target = savedFileOf(fileName);
+    const QString tempName = createFileBeside(target);
     bool ok = true;
     {
-        VSGFile file(tempName, VnFile::topLevelDirName(fileName));
+        VSGFile file(tempName.isEmpty() ? target : tempName, VnFile::topLevelDirName(fileName));
         for (const Member& m : members) {
             const QByteArray data = files.value(QLatin1String(m.key));
             const QString subdir = m.subdir ? QLatin1String(m.subdir) : QString();
@@ -315,7 +353,9 @@ bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QSt
             ok = false;
         }
     }
-    if (ok && ::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(fileName).constData()) != 0) {
+    if (tempName.isEmpty())
+        return ok;
+    if (ok && ::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target).constData()) != 0) {
         VN_ERROR() << "Could not replace " << fileName << endl;
         ok = false;
     }

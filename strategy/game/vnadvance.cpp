@@ -84,8 +84,9 @@ void VnAdvance::receiveAdvanceCall()
     Q_EMIT mGame->signalAdvance(mAdvanceCount.value(), flag);
 
     const int interval = vnConfig() ? vnConfig()->gameLogInterval() : 10;
-    // An interval of 0 or less switches the snapshots off.
-    if (interval > 0 && mAdvanceCallsCount.value() % unsigned(interval) == 0)
+    // An interval of 0 has no multiples and switches the snapshots off; a
+    // negative one has the multiples of its size.
+    if (interval != 0 && qint64(mAdvanceCallsCount.value()) % qint64(interval) == 0)
         mGame->makeGameLog();
 
     mAdvanceCallsCount = mAdvanceCallsCount.value() + 1;

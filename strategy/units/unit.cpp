@@ -710,8 +710,13 @@ bool Unit::isNextTo(Unit* other) const
     const float bR = other->x() + float(other->width()) - 1.0f;
     const float bT = other->y();
     const float bB = other->y() + float(other->height()) - 1.0f;
-    // Overlapping or at most 10 apart, on both axes.
-    return aL - 10.0f <= bR && bL <= aR + 10.0f && aT - 10.0f <= bB && bT <= aB + 10.0f;
+    const bool horizontal = std::fabs(aR - bL) <= 10.0f || std::fabs(aL - bR) <= 10.0f || (bR >= aR && bL >= aL);
+    const bool vertical = aT - bB <= 10.0f || std::fabs(aB - bT) <= 10.0f || (bT >= aT && bB >= aB);
+    // The last terms of each test hold for any unit lying right of or below
+    // this one, however far: the boxes must also overlap or lie at most 10
+    // apart on both axes.
+    const bool near = aL - 10.0f <= bR && bL <= aR + 10.0f && aT - 10.0f <= bB && bT <= aB + 10.0f;
+    return horizontal && vertical && near;
 }
 
 long Unit::distanceSquared(const VnVector3& pos) const

@@ -18,15 +18,16 @@ const int upgradeArea = 600;
 void updateUnits(Player* player, unsigned long typeId, UpgradeProperties::UpgradeType type, unsigned long oldValue,
                  unsigned long newValue)
 {
-    // A unit whose type value was 0 keeps no share of it to scale.
-    if (oldValue == 0)
-        return;
     const QList<Unit*> units = *player->allUnits();
     for (Unit* unit : units) {
         if (unit->type() != typeId)
             continue;
         switch (type) {
         case UpgradeProperties::Health: {
+            // The units keep their share of the old full health, and a type
+            // whose full health was 0 gives no share to keep.
+            if (oldValue == 0)
+                break;
             const double h = std::trunc(double(unit->health()) / double(oldValue) * double(newValue));
             unit->setHealth((unsigned long)std::max(0.0, std::min(h, double(newValue))));
             break;

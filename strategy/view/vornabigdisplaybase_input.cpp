@@ -362,11 +362,12 @@ void VornaBigDisplayBase::mouseEventWheel(float delta, Qt::Orientation orientati
         int dx = orientation == Qt::Horizontal ? stepX * int(delta) : 0;
         int dy = orientation == Qt::Horizontal ? 0 : stepY * int(delta);
         if (event.controlButton()) {
-            // A whole view cannot be mapped; one pixel less can.
-            const int maxX = std::max(0, d->mViewport[2] - 1);
-            const int maxY = std::max(0, d->mViewport[3] - 1);
-            dx = std::max(-maxX, std::min(maxX, dx));
-            dy = std::max(-maxY, std::min(maxY, dy));
+            // A distance that reaches the view's size cannot be mapped, one
+            // pixel less can; a negative distance maps whatever its size.
+            if (dx >= d->mViewport[2])
+                dx = std::max(0, d->mViewport[2] - 1);
+            if (dy >= d->mViewport[3])
+                dy = std::max(0, d->mViewport[3] - 1);
         }
         scrollBy(dx, dy);
         break;

@@ -58,6 +58,9 @@ public:
     VnCanvasTick mTick;
     KGamePropertyHandler* mPropertyHandler = nullptr;
     KGameProperty<unsigned long> mNextItemId;
+    // The ids a document being loaded saved for its items: known before
+    // the first item is created, so that none is handed out to another.
+    QSet<unsigned long> mSavedIds;
 };
 
 namespace {
@@ -195,6 +198,24 @@ unsigned long VornaCanvas::nextItemId()
 {
     d->mNextItemId.setLocal(d->mNextItemId.value() + 1);
     return d->mNextItemId.value();
+}
+
+bool VornaCanvas::itemIdInUse(unsigned long id) const
+{
+    for (VornaItem* item : d->mAllItems) {
+        if (item->id() == id)
+            return true;
+    }
+    return false;
+}
+
+unsigned long VornaCanvas::freeItemId()
+{
+    unsigned long id;
+    do {
+        id = nextItemId();
+    } while (d->mSavedIds.contains(id) || itemIdInUse(id));
+    return id;
 }
 
 VornaCanvasStatistics* VornaCanvas::canvasStatistics() const
@@ -934,6 +955,14 @@ bool VornaCanvas::loadItemsFromXML(const QDomElement& root)
     // Players whose standing the document tells: those it says are out of
     // the game, and the owners of wrecks.
     QList<Player*> standings;
+    // The item elements of the players the game knows, with their owners
+    // and their places in their "Items".
+    struct ItemElement {
+        QDomElement element;
+        Player* owner;
+        int index;
+    };
+    QList<ItemElement> created;
     const QDomNodeList list = root.elementsByTagName(QStringLiteral("Items"));
     for (int i = 0; i < list.count(); i++) {
         const QDomElement e = list.item(i).toElement();
@@ -955,15 +984,24 @@ bool VornaCanvas::loadItemsFromXML(const QDomElement& root)
         const QDomNodeList itemList = e.elementsByTagName(QStringLiteral("Item"));
         for (int j = 0; j < itemList.count(); j++) {
             const QDomElement ie = itemList.item(j).toElement();
-            VornaItem* item = createItemFromXML(ie, player);
-            if (item) {
-                items.append(item);
-                elements.append(ie);
-            } else {
-                VN_ERROR(260) << "failed creating item " << j << endl;
-            }
+            created.append({ie, player, j});
+            const unsigned long saved = ie.attribute(QStringLiteral("Id")).toULong(&ok);
+            if (ok && saved != 0)
+                d->mSavedIds.insert(saved);
         }
     }
+    // Every saved id is known now: items saved without one get ids no
+    // other item of the document claims.
+    for (const ItemElement& c : qAsConst(created)) {
+        VornaItem* item = createItemFromXML(c.element, c.owner);
+        if (item) {
+            items.append(item);
+            elements.append(c.element);
+        } else {
+            VN_ERROR(260) << "failed creating item " << c.index << endl;
+        }
+    }
+    d->mSavedIds.clear();
     if (items.count() != elements.count()) {
         VN_ERROR(260) << "item count != element count" << endl;
         return false;
@@ -1071,14 +1109,14 @@ VornaItem* VornaCanvas::createItemFromXML(const QDomElement& e, Player* owner)
         VN_ERROR(260) << "Invalid Id number for Item tag" << endl;
         return nullptr;
     }
-    if (id == 0)
-        id = nextItemId();
-    // Two items under one id would make every lookup by id ambiguous.
-    for (VornaItem* other : d->mAllItems) {
-        if (other->id() == id) {
-            VN_ERROR(260) << "item id " << id << " is already in use" << endl;
-            return nullptr;
-        }
+    if (id == 0) {
+        id = freeItemId();
+    } else if (itemIdInUse(id)) {
+        // Two items under one id would make every lookup by id ambiguous;
+        // the item is still the document's, under an id of its own.
+        const unsigned long fresh = freeItemId();
+        VN_ERROR(260) << "item id " << id << " is already in use, the item gets id " << fresh << endl;
+        id = fresh;
     }
     const VnVector3 pos(x, y, z);
     if (rtti <= 199) {

@@ -120,6 +120,10 @@ Q_SIGNALS:
 private:
     // The highest id of an item on the canvas.
     unsigned long highestItemId() const;
+    bool itemIdInUse(unsigned long id) const;
+    // The next id of the counter that no item has and no document being
+    // loaded saved.
+    unsigned long freeItemId();
 
     class VornaCanvasPrivate;
     VornaCanvasPrivate* d;

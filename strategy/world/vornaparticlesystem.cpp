@@ -7,6 +7,7 @@
 #include <QDomElement>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -42,7 +43,12 @@ void VornaParticleSystem::init(int initialNum)
     mBlendFunc[1] = GL_ONE_MINUS_SRC_ALPHA;
     mRotated = false;
     delete[] mParticles;
-    mParticles = new VornaParticle[mMaxNum];
+    mParticles = new (std::nothrow) VornaParticle[mMaxNum];
+    if (!mParticles) {
+        // A pool the memory cannot hold: the system shows nothing.
+        VN_ERROR(150) << "Could not allocate " << mMaxNum << " particles" << endl;
+        mMaxNum = 0;
+    }
     mNum = 0;
     if (initialNum != 0)
         createParticles(initialNum);

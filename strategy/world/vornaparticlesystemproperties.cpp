@@ -17,9 +17,6 @@
 namespace {
 
 const int particleArea = 150;
-// Far more than any effect draws; keeps a mistyped count from asking for
-// gigabytes per system.
-const int maxParticles = 65536;
 
 struct StaticData {
     std::unique_ptr<KRandomSequence> random;
@@ -139,11 +136,11 @@ void VornaParticleSystemProperties::loadGroup(VnConfigFile* config, const QStrin
     mMinLife = (float)config->readDoubleNumEntry(QStringLiteral("MinLife"), mMinLife);
     mMaxLife = (float)config->readDoubleNumEntry(QStringLiteral("MaxLife"), mMaxLife);
     mMaxNum = config->readNumEntry(QStringLiteral("MaxNum"), mMaxNum);
-    if (mMaxNum < 0 || mMaxNum > maxParticles) {
-        const int clamped = mMaxNum < 0 ? 0 : maxParticles;
+    // A count the memory cannot hold is refused by each system it builds.
+    if (mMaxNum < 0) {
         VN_ERROR(particleArea) << "Invalid MaxNum value: " << mMaxNum << " in group "
-                              << group << ", using " << clamped << endl;
-        mMaxNum = clamped;
+                              << group << ", using 0" << endl;
+        mMaxNum = 0;
     }
     mInitNum = config->readNumEntry(QStringLiteral("InitNum"), mInitNum);
     mBlendFuncName = config->readEntry(QStringLiteral("BlendFunc"), mBlendFuncName);

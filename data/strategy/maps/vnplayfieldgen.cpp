@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
@@ -136,6 +137,9 @@ bool writePlayField(VornaGroundTheme* earth, const PlayFieldSample& sample)
     }
     addGameMembers(files, sample);
     QDir().mkpath(QFileInfo(sample.file).path());
+    // A new sample, made as a new file is: an earlier build's would keep
+    // its mode.
+    QFile::remove(sample.file);
     if (!VornaSaveLoad::saveToFile(files, sample.file)) {
         fprintf(stderr, "vnplayfieldgen: cannot write %s\n", qPrintable(sample.file));
         return false;

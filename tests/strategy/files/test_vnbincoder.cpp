@@ -82,17 +82,67 @@ TEST(VnBinCoderTest, RandomRoundTrips)
     }
 }
 
-TEST(VnBinCoderTest, PrefixLargerThanTheTextIsRefused)
+// A text cut short still has its prefix: the bits it announces, clear where
+// the data ran out.
+TEST(VnBinCoderTest, ShortDataGivesClearBitsAtTheEnd)
 {
-    // 4294967295 bits announced, 4 data characters: at most 3 bits fit.
-    const QString huge = VnBinCoder::encodeBytes(QByteArray("\xff\xff\xff\xff", 4)) + "BAAA";
-    DebugCapture capture;
-    EXPECT_TRUE(VnBinCoder::toBinary(huge).isEmpty());
-    EXPECT_EQ(capture.linesWith("size prefix 4294967295 exceeds").count(), 1);
+    const QString full = VnBinCoder::bitArrayToString(QBitArray(100, true));
+    ASSERT_EQ(full.length(), 6 + 134 + 2);
+    const struct {
+        int cut;
+        int setBits;
+    } cases[] = {
+        // The last character carries only bits past the hundredth byte.
+        {1, 100},
+        {2, 99},
+        {10, 93},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cut);
+        DebugCapture capture;
+        const QBitArray bits = VnBinCoder::toBinary(full.left(full.length() - c.cut));
+        EXPECT_TRUE(capture.lines().isEmpty());
+        ASSERT_EQ(bits.size(), 100);
+        EXPECT_EQ(bits.count(true), c.setBits);
+        for (int i = 0; i < 100; i++)
+            EXPECT_EQ(bits.testBit(i), i < c.setBits) << i;
+    }
+}
 
-    // A prefix the data can just hold is read, with the missing bits clear.
-    const QString three = VnBinCoder::encodeBytes(QByteArray("\x03\0\0\0", 4)) + "BAAA";
-    EXPECT_EQ(VnBinCoder::toBinary(three), bitsOf("100"));
+// The prefix is bounded by the cells of the largest map, 500 x 500: up to
+// that it is read whatever data follows, beyond it the text is refused.
+TEST(VnBinCoderTest, PrefixBeyondTheLargestMapIsRefused)
+{
+    auto prefixed = [](quint32 n, const char* data) {
+        QByteArray size(4, '\0');
+        for (int i = 0; i < 4; i++)
+            size[i] = char((n >> (8 * i)) & 0xff);
+        return VnBinCoder::encodeBytes(size) + QLatin1String(data);
+    };
+    const struct {
+        quint32 prefix;
+        const char* data;
+        int size;
+        const char* message;
+    } cases[] = {
+        {3, "BAAA", 3, nullptr},
+        {250000, "BAAA", 250000, nullptr},
+        {250001, "BAAA", 0, "size prefix 250001 exceeds the 250000 cells of the largest map"},
+        {4294967295u, "BAAA", 0, "size prefix 4294967295 exceeds the 250000 cells of the largest map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        DebugCapture capture;
+        const QBitArray bits = VnBinCoder::toBinary(prefixed(c.prefix, c.data));
+        EXPECT_EQ(bits.size(), c.size);
+        EXPECT_EQ(capture.linesWith(QLatin1String(c.message ? c.message : "size prefix")).count(),
+                  c.message ? 1 : 0);
+        // "BAAA" holds the first bit set.
+        if (c.size > 0) {
+            EXPECT_TRUE(bits.testBit(0));
+            EXPECT_EQ(bits.count(true), 1);
+        }
+    }
 }
 
 } // namespace

@@ -7,10 +7,15 @@
 #include "vornaplayfield.h"
 #include "vpffile.h"
 
+#include "harness/childprocess.h"
+
 #include <QDomNodeList>
 #include <QRandomGenerator>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace filestest;
 
@@ -308,9 +313,115 @@ protected:
         return QDir(QString::fromStdString(mDir.path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    // What the test's folder holds, as find lists it: name, kind, mode and
+    // link target of each entry, sorted.
+    QStringList snapshot() const
+    {
+        const vntest::ChildResult r = vntest::runProgram({"find", mDir.path(), "-mindepth", "1", "-printf", "%P %y %m %l\n"});
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.err;
+        QStringList lines = QString::fromStdString(r.out).split('\n', Qt::SkipEmptyParts);
+        lines.sort();
+        return lines;
+    }
+
     QMap<QString, QByteArray> mFiles;
     vntest::TempDir mDir;
 };
+
+// A save goes to the file the name leads to, through a link the player
+// made, and keeps that file's mode; a new save gets what a plain open gives,
+// 0666 less the umask.
+TEST_F(SaveToFileTest, LinksStayLinksAndModesStay)
+{
+    struct Case {
+        const char* name;
+        mode_t umask;
+        std::function<void(const vntest::TempDir&)> prepare;
+        const char* saveTo;
+        const char* written;
+        QStringList added;
+    };
+    const auto linked = [](const vntest::TempDir& dir) {
+        dir.write("shared/game.vsg", "the old save");
+        chmod(dir.file("shared/game.vsg").c_str(), 0640);
+        QDir().mkpath(QString::fromStdString(dir.file("saves")));
+        symlink("../shared/game.vsg", dir.file("saves/current.vsg").c_str());
+    };
+    const Case cases[] = {
+        {"linked", 022, linked, "saves/current.vsg", "shared/game.vsg", {}},
+        {"link to a save not made yet", 022,
+         [](const vntest::TempDir& dir) {
+             QDir().mkpath(QString::fromStdString(dir.file("shared")));
+             QDir().mkpath(QString::fromStdString(dir.file("saves")));
+             symlink("../shared/next.vsg", dir.file("saves/next.vsg").c_str());
+         },
+         "saves/next.vsg", "shared/next.vsg", {"shared/next.vsg f 644 "}},
+        {"fresh", 022, [](const vntest::TempDir&) {}, "fresh.vsg", "fresh.vsg", {"fresh.vsg f 644 "}},
+        {"fresh, umask 027", 027, [](const vntest::TempDir&) {}, "fresh.vsg", "fresh.vsg", {"fresh.vsg f 640 "}},
+        {"a save of its own mode", 022,
+         [](const vntest::TempDir& dir) {
+             dir.write("game.vsg", "the old save");
+             chmod(dir.file("game.vsg").c_str(), 0604);
+         },
+         "game.vsg", "game.vsg", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QString::fromStdString(mDir.path())).removeRecursively();
+        QDir().mkpath(QString::fromStdString(mDir.path()));
+        c.prepare(mDir);
+        QStringList expected = snapshot() + c.added;
+        expected.sort();
+        const mode_t saved = umask(c.umask);
+        const bool written = VornaSaveLoad::saveToFile(mFiles, file(c.saveTo));
+        umask(saved);
+        EXPECT_TRUE(written);
+        EXPECT_EQ(snapshot(), expected);
+        // The package's folder is named after the name saved to.
+        const QString top = QFileInfo(QString::fromLatin1(c.saveTo)).completeBaseName();
+        EXPECT_EQ(tarList(file(c.written)).value(0), top + QStringLiteral("/kgame.xml"));
+    }
+}
+
+// A folder the player may not write, with a save the player may: the save
+// is written in place, as an open for writing does. A save that is not
+// there yet cannot be made.
+TEST_F(SaveToFileTest, ReadOnlyFolderIsWrittenInPlace)
+{
+    mDir.write("ro/game.vsg", "the old save");
+    chmod(mDir.file("ro/game.vsg").c_str(), 0644);
+    // Modes count for a plain user only: the super-user hands the tree to
+    // "nobody" and becomes it.
+    const uid_t nobody = 65534;
+    if (geteuid() == 0)
+        ASSERT_EQ(vntest::runProgram({"chown", "-R", "65534:65534", mDir.path()}).exitCode, 0);
+    chmod(mDir.file("ro").c_str(), 0555);
+    struct stat before {};
+    ASSERT_EQ(stat(mDir.file("ro/game.vsg").c_str(), &before), 0);
+    const QStringList snapshotBefore = snapshot();
+    const vntest::ChildResult r = vntest::runInChild([&] {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(9);
+        const bool inPlace = VornaSaveLoad::saveToFile(mFiles, file("ro/game.vsg"));
+        const bool fresh = VornaSaveLoad::saveToFile(mFiles, file("ro/new.vsg"));
+        _exit((inPlace ? 1 : 0) + (fresh ? 2 : 0));
+    });
+    chmod(mDir.file("ro").c_str(), 0755);
+    if (r.exited && r.exitCode == 9)
+        GTEST_SKIP() << "cannot become the user nobody";
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Could not open " + mDir.file("ro/new.vsg") + ": Permission denied"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Could not write kgame.xml to " + mDir.file("ro/new.vsg")), std::string::npos) << r.err;
+    QStringList expected = snapshotBefore;
+    expected.replaceInStrings(QStringLiteral("ro d 555 "), QStringLiteral("ro d 755 "));
+    EXPECT_EQ(snapshot(), expected);
+    struct stat after {};
+    ASSERT_EQ(stat(mDir.file("ro/game.vsg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written in place";
+    EXPECT_EQ(tarList(file("ro/game.vsg")).value(0), QStringLiteral("game/kgame.xml"));
+}
 
 TEST_F(SaveToFileTest, PackageLayoutAndReadingBack)
 {
@@ -377,19 +488,29 @@ TEST_F(SaveToFileTest, FailedWriteKeepsThePreviousSave)
         *reinterpret_cast<quint32*>(noise.data() + i) = random.generate();
     big.insert("map/texmap", noise);
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 64 * 1024;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool written = VornaSaveLoad::saveToFile(big, package);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
-
-    EXPECT_FALSE(written);
+    auto saveLimited = [&big](const QString& name) {
+        rlimit saved{};
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 64 * 1024;
+        auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool written = VornaSaveLoad::saveToFile(big, name);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+        return written;
+    };
+    EXPECT_FALSE(saveLimited(package));
     EXPECT_EQ(readBytes(package), previous);
     EXPECT_EQ(folder(), QStringList({"keep.vsg"}));
+
+    // The same through a link: the save it names stays, and so does the link.
+    ASSERT_EQ(symlink("keep.vsg", file("link.vsg").toLocal8Bit().constData()), 0);
+    const QStringList linked = snapshot();
+    EXPECT_FALSE(saveLimited(file("link.vsg")));
+    EXPECT_EQ(readBytes(package), previous);
+    EXPECT_EQ(snapshot(), linked);
+    QFile::remove(file("link.vsg"));
 
     // A target that cannot be replaced: the completed package is thrown away.
     QDir().mkpath(file("adir.vsg"));

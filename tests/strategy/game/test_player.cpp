@@ -353,6 +353,36 @@ TEST_F(PlayerWorld, XmlFogOfWrongSizeIsKeptButFails)
     EXPECT_FALSE(copy.isFogged(0, 0));
 }
 
+// A fog text cut short loads: the cells its data still holds as saved, the
+// last ones clear.
+TEST_F(PlayerWorld, XmlFogCutShortLoadsWithClearCellsAtTheEnd)
+{
+    player(0)->initMap(nullptr);
+    player(0)->initMap(mMap.get(), true);
+    player(0)->unfog(2, 3);
+    QDomDocument doc;
+    QDomElement e = playerElement(doc);
+    ASSERT_TRUE(player(0)->saveAsXML(e));
+    QDomElement fogged = e.namedItem(QStringLiteral("Fogged")).toElement();
+    const QString text = fogged.text();
+    for (int cut : {1, 2, 10}) {
+        SCOPED_TRACE(cut);
+        fogged.removeChild(fogged.firstChild());
+        fogged.appendChild(doc.createTextNode(text.left(text.length() - cut)));
+        Player copy;
+        copy.initMap(mMap.get());
+        DebugCapture capture;
+        EXPECT_TRUE(copy.loadFromXML(e));
+        EXPECT_TRUE(capture.linesWith("fog").isEmpty()) << capture.lines().join('\n').toStdString();
+        // 93 cells survive a cut of 10 characters, 99 of 2, all of 1.
+        const int kept = cut == 10 ? 93 : cut == 2 ? 99 : 100;
+        for (int i = 0; i < 100; i++) {
+            const bool saved = i != 2 + 3 * 10;
+            EXPECT_EQ(copy.isFogged(i % 10, i / 10), saved && i < kept) << i;
+        }
+    }
+}
+
 TEST_F(PlayerWorld, XmlBadCounterAndEmptyFog)
 {
     struct Case {

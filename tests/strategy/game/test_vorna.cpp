@@ -431,13 +431,39 @@ TEST_F(GameLogs, SnapshotsEveryInterval)
     EXPECT_TRUE(QFile::exists(prefix + QStringLiteral(".netlog")));
 }
 
-TEST_F(GameLogs, NoSnapshotsWithoutAPositiveInterval)
+// A snapshot wherever the calls counted so far are a multiple of the
+// interval, whatever its sign; an interval of 0 takes none at all.
+TEST_F(GameLogs, SnapshotsAtTheMultiplesOfTheInterval)
 {
-    for (int interval : {0, -3}) {
-        vnConfig()->setGameLogInterval(interval);
-        for (int i = 0; i < 5; i++)
+    const struct {
+        int interval;
+        int snapshots;
+        const char* last;
+    } cases[] = {
+        {-3, 9, "Advance calls count: 24\n"},
+        {3, 9, "Advance calls count: 24\n"},
+        {0, 0, nullptr},
+        {-1, 25, "Advance calls count: 24\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        vntest::TempDir dir;
+        // A fresh game, its calls counted from 0.
+        mGame.reset();
+        mGame = std::make_unique<Vorna>();
+        vnConfig()->setGameLogInterval(c.interval);
+        for (int i = 0; i < 25; i++)
             mGame->advance();
-        EXPECT_EQ(mGame->gameLogCount(), 0) << interval;
+        EXPECT_EQ(mGame->gameLogCount(), c.snapshots);
+        if (!c.last)
+            continue;
+        const QString prefix = QString::fromStdString(dir.file("vorna"));
+        mGame->saveGameLogs(prefix);
+        QFile file(prefix + QStringLiteral(".gamelog"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        EXPECT_TRUE(text.startsWith("Advance calls count: 0\n"));
+        EXPECT_TRUE(text.contains(c.last));
     }
 }
 

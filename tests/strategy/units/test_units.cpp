@@ -279,6 +279,73 @@ TEST_F(Units, IsNextTo)
     }
 }
 
+// The adjacency rule of a harvester and its refinery, as the rule is
+// written down: a unit lying right of and below another passes both of its
+// tests however far away it is, so the rule never answers alone.
+bool adjacencyRule(const Unit* a, const Unit* b)
+{
+    const float aL = a->x(), aR = a->x() + a->width() - 1, aT = a->y(), aB = a->y() + a->height() - 1;
+    const float bL = b->x(), bR = b->x() + b->width() - 1, bT = b->y(), bB = b->y() + b->height() - 1;
+    const bool horizontal = std::fabs(aR - bL) <= 10 || std::fabs(aL - bR) <= 10 || (bR >= aR && bL >= aL);
+    const bool vertical = aT - bB <= 10 || std::fabs(aB - bT) <= 10 || (bT >= aT && bB >= aB);
+    return horizontal && vertical;
+}
+
+// At most 10 apart (or overlapping) on both axes.
+bool boxesNear(const Unit* a, const Unit* b)
+{
+    return a->x() - 10 <= b->x() + b->width() - 1 && b->x() <= a->x() + a->width() - 1 + 10 &&
+           a->y() - 10 <= b->y() + b->height() - 1 && b->y() <= a->y() + a->height() - 1 + 10;
+}
+
+TEST_F(Units, IsNextToKeepsTheRuleAndTheDistance)
+{
+    Unit* tank = unitAt(0, 2, 480, 480);
+    Unit* facility = unitAt(1, 1, 0, 0);
+    ASSERT_TRUE(tank && facility);
+    auto place = [](Unit* u, float x, float y) { u->moveBy(x - u->x(), y - u->y(), 0.0f); };
+
+    // A tank and a facility: what the rule says of each placement, both ways.
+    const struct {
+        float x, y;
+        bool tankNext, facilityNext;
+    } cases[] = {
+        // The rule is false both ways, though the boxes touch.
+        {456, 528, false, false},
+        // Touching at the tank's right side, and 10 apart down-right.
+        {528, 480, true, true},
+        {537, 537, true, true},
+        // Right below the tank the rule holds for the tank only, and at 11
+        // apart the distance makes it false.
+        {480, 537, true, false},
+        {480, 538, false, false},
+        // Far away down-right, where the rule alone says true for the tank.
+        {1200, 1200, false, false},
+        {480, 1200, false, false},
+    };
+    for (const auto& c : cases) {
+        place(facility, c.x, c.y);
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(tank->isNextTo(facility), c.tankNext);
+        EXPECT_EQ(facility->isNextTo(tank), c.facilityNext);
+    }
+
+    // Every placement around the tank: true only where the rule holds and
+    // the boxes are near, and true wherever both hold.
+    int near = 0;
+    for (float dy = -150; dy <= 150; dy += 6) {
+        for (float dx = -150; dx <= 150; dx += 6) {
+            place(facility, 480 + dx, 480 + dy);
+            for (const auto& [a, b] : {std::pair<Unit*, Unit*>(tank, facility), {facility, tank}}) {
+                const bool expected = adjacencyRule(a, b) && boxesNear(a, b);
+                ASSERT_EQ(a->isNextTo(b), expected) << dx << "," << dy << (a == tank ? " tank" : " facility");
+                near += expected;
+            }
+        }
+    }
+    EXPECT_GT(near, 0);
+}
+
 TEST_F(Units, UnitCollisionsKeepToTheFlyingClass)
 {
     Unit* ground = tank(0, 5, 5);
@@ -781,6 +848,47 @@ TEST_F(Units, UpgradesOfUnitsOnTheMap)
     DebugCapture capture;
     player(0)->technologyResearched(nullptr, 2);
     EXPECT_EQ(capture.linesWith("already researched!").count(), 1);
+}
+
+// Armor and shields default to 0, and a technology still reaches the units
+// of a type that had none; only a full health of 0 gives no share to keep.
+TEST_F(Units, UpgradesReachUnitsOfTypesThatHadNone)
+{
+    QFile file(mSpeciesDir + QStringLiteral("index.technologies"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Plating]\nId=1\nApplyToTypes=3\nArmor=5\nShields=10\n"
+               "[Hull]\nId=2\nApplyToTypes=4\nHealth=+10\n"
+               "[Doubled]\nId=3\nApplyToTypes=4\nHealth=200%\n");
+    file.close();
+    ASSERT_TRUE(player(0)->speciesTheme()->loadTechnologies());
+    Unit* flyer = unitAt(0, 3, 5 * 48.0f, 5 * 48.0f);
+    Unit* cart = unitAt(0, 4, 9 * 48.0f, 9 * 48.0f);
+    ASSERT_TRUE(flyer && cart);
+    ASSERT_EQ(type(3)->armor(), 0u);
+    ASSERT_EQ(type(3)->shields(), 0u);
+    // A type edited down to no health after its unit was built.
+    type(4)->setHealth(0);
+    ASSERT_EQ(cart->health(), 10u);
+
+    const struct {
+        unsigned long tech;
+        Unit* unit;
+        unsigned long typeHealth, health, armor, shields;
+    } cases[] = {
+        {1, flyer, 50, 50, 5, 10},
+        {2, cart, 10, 10, 0, 0},
+        // Once the type has a full health again its units keep their share.
+        {3, cart, 20, 20, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tech);
+        player(0)->technologyResearched(nullptr, c.tech);
+        ASSERT_TRUE(player(0)->hasTechnology(c.tech));
+        EXPECT_EQ(c.unit->unitProperties()->health(), c.typeHealth);
+        EXPECT_EQ(c.unit->health(), c.health);
+        EXPECT_EQ(c.unit->armor(), c.armor);
+        EXPECT_EQ(c.unit->shields(), c.shields);
+    }
 }
 
 } // namespace

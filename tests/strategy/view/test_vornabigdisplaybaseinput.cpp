@@ -46,6 +46,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
@@ -277,6 +278,27 @@ protected:
         QWheelEvent e(QPointF(pos), QPointF(mView->mapToGlobal(pos)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(mView, &e);
+    }
+
+    // From a camera free to move far beyond the small map, turning the wheel
+    // with Control (turn) moves the look-at by the world distance of
+    // windowDY pixels, and nothing is refused on the way.
+    void expectControlWheelScroll(int windowDY, const std::function<void()>& turn)
+    {
+        VnGameCamera camera(-500, 500, -500, 500);
+        camera.setLookAt(VnVector3(8, -8, 0));
+        mView->setCamera(camera);
+        redraw();
+        float dx = 0, dy = 0;
+        ASSERT_TRUE(mView->mapDistance(0, windowDY, &dx, &dy));
+        const VnVector3 before = mView->camera()->lookAt();
+        DebugCapture capture;
+        turn();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !same(mView->camera()->lookAt(), before); }, 5000));
+        EXPECT_TRUE(capture.linesWith("must be <").isEmpty()) << capture.lines().join('\n').toStdString();
+        const VnVector3 moved = mView->camera()->lookAt() - before;
+        EXPECT_NEAR(moved.x(), dx, 1e-4);
+        EXPECT_NEAR(moved.y(), dy, 1e-4);
     }
 
     VornaGroundTheme* mGroundTheme = nullptr;
@@ -515,6 +537,48 @@ TEST_F(ViewInputTest, WheelStepsAndActions)
     redraw();
     wheel(-120, Qt::ControlModifier);
     EXPECT_LT(mView->camera()->lookAt().y(), lookAt.y()) << "the view moved south";
+}
+
+// Control with the wheel moves by whole views: away from the user by one
+// view height a notch, towards the user by one pixel less than the view,
+// the most that can be mapped.
+TEST_F(ViewInputTest, ControlWheelMovesByWholeViews)
+{
+    vnConfig()->setMouseWheelAction(0);
+    const int h = mView->height();
+    const struct {
+        int qtDelta;
+        int windowDY;
+    } cases[] = {{120, -h}, {240, -2 * h}, {-120, h - 1}, {-240, h - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qtDelta);
+        expectControlWheelScroll(c.windowDY, [&] { wheel(c.qtDelta, Qt::ControlModifier); });
+    }
+    // A whole view towards the user is what cannot be mapped.
+    float dx = 0, dy = 0;
+    DebugCapture capture;
+    EXPECT_FALSE(mView->mapDistance(0, h, &dx, &dy));
+    EXPECT_EQ(capture.linesWith(QStringLiteral("windy (%1) must be < %1").arg(h)).count(), 1);
+}
+
+// The same through the X server: Control held on the keyboard while the
+// wheel turns a notch each way.
+TEST_F(ViewInputTest, TheRealControlWheelMovesByWholeViews)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mView));
+    vnConfig()->setMouseWheelAction(0);
+    const int h = mView->height();
+    const struct {
+        const char* button;
+        int windowDY;
+    } cases[] = {{"4", -h}, {"5", h - 1}};
+    vntest::xPointerTo(mView, QPoint(160, 120));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        expectControlWheelScroll(c.windowDY,
+                                 [&] { vntest::xdotool({"keydown", "ctrl", "click", c.button, "keyup", "ctrl"}); });
+    }
+    vntest::xPointerTo(QPoint(1279, 1023));
 }
 
 TEST_F(ViewInputTest, EdgeScrollingWaitsThirtyTicks)

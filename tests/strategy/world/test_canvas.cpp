@@ -1007,21 +1007,56 @@ TEST_F(Document, RefusesBrokenItems)
     }
 }
 
-TEST_F(Document, DuplicateIdsAndLaggingCounter)
+// Every element of a document becomes an item: one saved without an id gets
+// one that no other element claims, and one whose saved id is taken gets a
+// new id with an error.
+TEST_F(Document, EveryItemOfTheDocumentIsCreated)
 {
-    const char* text =
-        "<Canvas><Items Id='1'>"
-        "<Item Rtti='202' Type='2' x='48' y='48' Id='9' DataHandlerId='1000'/>"
-        "<Item Rtti='202' Type='2' x='96' y='48' Id='9' DataHandlerId='1001'/>"
-        "</Items><DataHandler><KGameProperty Id='10000'>2</KGameProperty></DataHandler></Canvas>";
-    QDomDocument doc;
-    ASSERT_TRUE(doc.setContent(QString::fromLatin1(text)));
-    DebugCapture capture;
-    EXPECT_TRUE(mCanvas->loadFromXML(doc.documentElement()));
-    EXPECT_EQ(mCanvas->allItemsCount(), 1u);
-    EXPECT_TRUE(capture.lines().join('\n').contains("item id 9 is already in use"));
-    // The counter moves past the highest id in use.
-    EXPECT_EQ(mCanvas->nextItemId(), 10u);
+    const struct {
+        const char* firstId;
+        const char* secondId;
+        const char* counter;
+        unsigned long first, second;
+        const char* message;
+        unsigned long next;
+    } cases[] = {
+        {"0", "1", "2", 2, 1, nullptr, 3},
+        {"1", "0", "2", 1, 2, nullptr, 3},
+        // A counter that lags behind the items moves past the highest id.
+        {"9", "9", "2", 9, 1, "item id 9 is already in use, the item gets id 1", 10},
+        {"0", "0", "2", 1, 2, nullptr, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstId << " " << c.secondId);
+        deleteAllItems();
+        const QString text = QStringLiteral(
+                                 "<Canvas><Items Id='1'>"
+                                 "<Item Rtti='202' Type='2' x='48' y='48' Id='%1' DataHandlerId='1000'/>"
+                                 "<Item Rtti='202' Type='2' x='96' y='48' Id='%2' DataHandlerId='1001'/>"
+                                 "</Items><DataHandler><KGameProperty Id='10000'>%3</KGameProperty></DataHandler>"
+                                 "</Canvas>")
+                                 .arg(QLatin1String(c.firstId), QLatin1String(c.secondId), QLatin1String(c.counter));
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(text));
+        DebugCapture capture;
+        EXPECT_TRUE(mCanvas->loadFromXML(doc.documentElement()));
+        ASSERT_EQ(mCanvas->allItemsCount(), 2u);
+        QList<unsigned long> ids;
+        for (VornaItem* item : *mCanvas->allItems())
+            ids << item->id();
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, QList<unsigned long>({std::min(c.first, c.second), std::max(c.first, c.second)}));
+        // The element at x 48 is the first one.
+        for (VornaItem* item : *mCanvas->allItems())
+            EXPECT_EQ(item->id(), item->x() == 48.0f ? c.first : c.second);
+        EXPECT_EQ(capture.linesWith("is already in use").count(), c.message ? 1 : 0)
+            << capture.lines().join('\n').toStdString();
+        if (c.message) {
+            EXPECT_EQ(capture.linesWith(QLatin1String(c.message)).count(), 1);
+        }
+        EXPECT_TRUE(capture.linesWith("failed creating item").isEmpty());
+        EXPECT_EQ(mCanvas->nextItemId(), c.next);
+    }
 }
 
 // Wrecks come back as wrecks: out of their owners' units, waiting for

@@ -6,18 +6,33 @@
 #include "vornaparticlesystem.h"
 #include "vornaparticlesystemproperties.h"
 
+#include "harness/childprocess.h"
 #include "harness/debugcapture.h"
 #include "harness/tempdir.h"
 
 #include <KRandomSequence>
 #include <QDomDocument>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <GL/gl.h>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
+
+// The bytes of address space the process has mapped.
+rlim_t addressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+    }
+    return 0;
+}
 
 class ParticleTypes : public testing::Test
 {
@@ -104,8 +119,9 @@ TEST_F(ParticleTypes, BadValuesAreReported)
          "Cyclic Inherits entry a in group b", 7, GL_ONE_MINUS_SRC_ALPHA, 1},
         {"[a]\nInherits=a\nId=1\n", "a", "Cyclic Inherits entry a in group a", 100, GL_ONE_MINUS_SRC_ALPHA, 1},
         {"[a]\nId=1\nMaxNum=-5\n", "a", "Invalid MaxNum value: -5 in group a, using 0", 0, GL_ONE_MINUS_SRC_ALPHA, 1},
-        {"[a]\nId=1\nMaxNum=100000\n", "a", "Invalid MaxNum value: 100000 in group a, using 65536", 65536,
-         GL_ONE_MINUS_SRC_ALPHA, 1},
+        // Only a negative count is wrong; a large one is what it says.
+        {"[a]\nId=1\nMaxNum=100000\n", "a", nullptr, 100000, GL_ONE_MINUS_SRC_ALPHA, 1},
+        {"[a]\nId=1\nMaxNum=0\n", "a", nullptr, 0, GL_ONE_MINUS_SRC_ALPHA, 1},
         {"[a]\nId=1\nBlendFunc=GL_ZERO\n", "a", "Invalid BlendFunc entry in config file: GL_ZERO", 100,
          GL_ONE_MINUS_SRC_ALPHA, 1},
         {"[a]\nId=1\nBlendFunc=GL_ONE\n", "a", nullptr, 100, GL_ONE, 1},
@@ -123,6 +139,33 @@ TEST_F(ParticleTypes, BadValuesAreReported)
         if (c.message)
             EXPECT_EQ(lines.filter(QString::fromLatin1(c.message)).count(), 1) << lines.join('\n').toStdString();
     }
+}
+
+// Systems of a type hold as many particles as "MaxNum" says; one the memory
+// cannot hold is refused with an error and shows nothing.
+TEST_F(ParticleTypes, LargeCountsAndCountsTheMemoryCannotHold)
+{
+    auto large = type("[a]\nId=1\nMaxNum=100000\nInitNum=100000\nSystemLife=-1\nRate=1000000\n", "a");
+    std::unique_ptr<VornaParticleSystem> system(large->newSystem(VnVector3(96, 48, 0)));
+    EXPECT_EQ(system->maxNum(), 100000);
+    EXPECT_EQ(system->particleCount(), 100000);
+    EXPECT_GT(system->particles()[99999].life, 0.0f);
+
+    auto huge = type("[a]\nId=1\nMaxNum=2147483647\nInitNum=10\nRate=100\nSystemLife=-1\n", "a");
+    const vntest::ChildResult r = vntest::runInChild([&huge] {
+        // Room for the program, none for two thousand million particles,
+        // whatever the kernel would promise.
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = std::min(limit.rlim_max, addressSpaceInUse() + (rlim_t(1) << 30));
+        setrlimit(RLIMIT_AS, &limit);
+        std::unique_ptr<VornaParticleSystem> s(huge->newSystem(VnVector3(96, 48, 0)));
+        s->update(1.0f);
+        std::printf("%d %d\n", s->maxNum(), s->particleCount());
+    });
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.err;
+    EXPECT_EQ(r.out, "0 0\n");
+    EXPECT_NE(r.err.find("Could not allocate 2147483647 particles"), std::string::npos) << r.err;
 }
 
 TEST_F(ParticleTypes, SecondInitStaticIsRefused)
