@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -114,6 +116,46 @@ TEST_F(ModelDebug, AddFilesBreadthFirstSortedWithoutDuplicates)
     EXPECT_EQ(d()->modelBox->count(), 4);
     w.addFiles(top + QStringLiteral("/missing"));
     EXPECT_EQ(d()->modelBox->count(), 4);
+}
+
+// Folders reached through links the user made: a link to a folder that is
+// not one of its own ancestors is walked like the folder itself, even when
+// that folder is listed too; only a link back up is skipped.
+TEST_F(ModelDebug, AddFilesFollowsLinksThatMakeNoLoop)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links; // link below themes, its target
+        QStringList models;                                       // below themes, in list order
+    } cases[] = {
+        { "no link", {}, { "species/human/tank.3ds" } },
+        { "a second name for a folder", { { "species/mirror", "human" } },
+          { "species/human/tank.3ds", "species/mirror/tank.3ds" } },
+        { "a link to a folder outside", { { "species/far", "../../elsewhere" } },
+          { "species/far/jeep.3ds", "species/human/tank.3ds" } },
+        { "a link to the folder above", { { "species/human/up", ".." } }, { "species/human/tank.3ds" } },
+        { "a link to itself", { { "species/human/self", "." } }, { "species/human/tank.3ds" } },
+        { "a link to the top", { { "species/human/top", "../.." } }, { "species/human/tank.3ds" } },
+        { "a second name and a loop below it", { { "species/mirror", "human" }, { "species/human/up", ".." } },
+          { "species/human/tank.3ds", "species/mirror/tank.3ds" } },
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir t;
+        t.write("themes/species/human/tank.3ds", "x");
+        t.write("elsewhere/jeep.3ds", "x");
+        for (const auto& link : c.links) {
+            ASSERT_EQ(symlink(link.second, t.file(std::string("themes/") + link.first).c_str()), 0) << c.name;
+        }
+        KGameModelDebug widget;
+        const QString themes = QString::fromStdString(t.file("themes"));
+        widget.addFiles(themes);
+        QStringList names;
+        for (int i = 0; i < KGameModelDebugTest::d(&widget)->modelBox->count(); i++) {
+            names << KGameModelDebugTest::d(&widget)->modelBox->itemText(i).mid(themes.size() + 1);
+        }
+        EXPECT_EQ(names, c.models) << c.name;
+        EXPECT_EQ(widget.file(), nullptr) << c.name;
+    }
 }
 
 TEST_F(ModelDebug, MeshPageColumnsAndTotals)
