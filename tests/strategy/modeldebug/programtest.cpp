@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,21 +65,30 @@ void startProgram(QProcess& program, const vntest::TempDir& home, const QString&
 } // namespace
 
 // On a text console, with no display at all, help and version still
-// print and end with status 0.
+// print and end with status 0, also beside the options Qt takes for itself.
 TEST(Vn3dsDebugProgram, HelpAndVersionNeedNoDisplay)
 {
     vntest::TempDir home;
     const struct {
-        const char* option;
+        std::vector<std::string> options;
         const char* text;
-    } cases[] = {{"--help", "--version"}, {"--version", "vn3dsdebug 0.10"}};
+    } cases[] = {
+        {{"--help"}, "--version"},
+        {{"--version"}, "vn3dsdebug 0.10"},
+        {{"-platform", "offscreen", "--help-all"}, "--version"},
+        {{"--platform", "xcb", "-stylesheet", "a.qss", "--help"}, "--author"},
+        {{"-style=fusion", "-nograb", "--version"}, "vn3dsdebug 0.10"},
+    };
     for (const auto& c : cases) {
+        std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VN3DSDEBUG_PATH};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        const std::string label = c.options.front() + " ... " + c.options.back();
         const vntest::ChildResult r = vntest::runProgram(
-            {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VN3DSDEBUG_PATH, c.option},
-            {"QT_QPA_PLATFORM=xcb", "HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.file("config")});
-        EXPECT_TRUE(r.exited) << c.option << r.err;
-        EXPECT_EQ(r.exitCode, 0) << c.option << r.err;
-        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.option << "\n" << r.out;
+            argv, {"QT_QPA_PLATFORM=xcb", "HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.file("config")});
+        EXPECT_TRUE(r.exited) << label << r.err;
+        EXPECT_EQ(r.exitCode, 0) << label << r.err;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << label << "\n" << r.out;
+        EXPECT_EQ(r.err.find("Unknown option"), std::string::npos) << label << r.err;
     }
 }
 
