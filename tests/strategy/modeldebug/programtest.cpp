@@ -1,6 +1,6 @@
 // vn3dsdebug end to end on a private X server: it starts on the sample
-// models, a model is chosen from the keyboard, the screen is captured and
-// Escape closes the dialog with exit status 0.
+// models with none of them chosen, a model is chosen from the keyboard, the
+// screen is captured and Escape closes the dialog with exit status 0.
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 
@@ -121,10 +121,11 @@ TEST(Vn3dsDebugProgram, ShowsModelsAndClosesCleanly)
     EXPECT_FALSE(err.contains(QStringLiteral("ERROR"))) << err.toStdString();
 }
 
-// A file that cannot be read: the first entry is shown at the start, and
-// choosing between it and a good one with the keyboard changes what the
-// window shows each time, and back again.
-TEST(Vn3dsDebugProgram, AFileThatCannotBeReadIsShownAsSuch)
+// The dialog starts with no model chosen: nothing is read until the user
+// picks an entry. Then choosing between a file that cannot be read and a
+// good one with the keyboard changes what the window shows each time, and
+// neither looks like the start.
+TEST(Vn3dsDebugProgram, StartsWithNoModelChosen)
 {
     vntest::TempDir home;
     home.write("data/vorna/themes/t/a_broken.3ds", "not a model");
@@ -136,20 +137,27 @@ TEST(Vn3dsDebugProgram, AFileThatCannotBeReadIsShownAsSuch)
     const QString window = findWindow("Debug 3ds files");
     ASSERT_FALSE(window.isEmpty()) << program.readAllStandardError().toStdString();
     QTest::qWait(1000);
-    QString err = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_TRUE(err.contains(QStringLiteral("skipping"))) << "the first entry is read at the start";
-
     auto shot = [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
-    const QImage broken = shot();
+    const QImage start = shot();
+    start.save(QStringLiteral("vn3dsdebug-start.png"));
+    QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_FALSE(err.contains(QStringLiteral("skipping"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("slotConstructMeshList"))) << "a model was read at the start";
+    EXPECT_FALSE(err.contains(QStringLiteral("slotConstructNodeList"))) << "a model was read at the start";
+
     sendKey(window, "Down");
     QTest::qWait(1000);
     const QImage good = shot();
-    EXPECT_NE(good, broken);
+    EXPECT_NE(good, start);
     err = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_TRUE(err.contains(QStringLiteral("slotConstructMeshList"))) << err.toStdString();
     sendKey(window, "Up");
     QTest::qWait(1000);
-    EXPECT_EQ(shot(), broken) << "the message and the empty pages again";
+    const QImage broken = shot();
+    err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("skipping"))) << err.toStdString();
+    EXPECT_NE(broken, good);
+    EXPECT_NE(broken, start) << "the message that the file cannot be read";
     broken.save(QStringLiteral("vn3dsdebug-broken.png"));
     good.save(QStringLiteral("vn3dsdebug-good.png"));
 
