@@ -595,6 +595,61 @@ Lib3dsFile* makeObject(const char* material, float r, float g, float b, const ch
     return file;
 }
 
+Lib3dsFile* makeManyMeshes(int meshes)
+{
+    Lib3dsFile* file = newFile(1);
+    lib3ds_file_insert_material(file, makeMaterial("paint", 0.5f, 0.5f, 0.5f, 3, nullptr));
+    for (int i = 0; i < meshes; i++) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "part%04d", i);
+        const float x = (float)(i % 100);
+        const float y = (float)(i / 100);
+        lib3ds_file_insert_mesh(file, makeBox(name, x, y, 0, x + 0.8f, y + 0.8f, 0.5f, "paint", false));
+        lib3ds_file_insert_node(file, makeStillNode(name, i, -1));
+    }
+    return file;
+}
+
+Lib3dsFile* makeKeyedNodes(int nodes, int keys)
+{
+    Lib3dsFile* file = newFile(keys);
+    lib3ds_file_insert_material(file, makeMaterial("paint", 0.5f, 0.5f, 0.5f, 3, nullptr));
+    for (int i = 0; i < nodes; i++) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "dot%03d", i);
+        lib3ds_file_insert_mesh(file, makeBox(name, 0, 0, 0, 0.2f, 0.2f, 0.2f, "paint", false));
+        Lib3dsNode* node = makeObjectNode(name, i, -1);
+        for (int k = 0; k < keys; k++) {
+            const float a = (float)k * 0.05f + (float)i;
+            addPositionKey(node, k, std::cos(a) * (float)i, std::sin(a) * (float)i, 0.0f);
+        }
+        addRotationKey(node, 0, 0, 0, 0, 1);
+        addScaleKey(node, 0, 1.0f);
+        lib3ds_file_insert_node(file, node);
+    }
+    return file;
+}
+
+// Bones in a binary tree, each turning and stretching a little every frame.
+Lib3dsFile* makeBones(int bones, int keys)
+{
+    Lib3dsFile* file = newFile(keys);
+    lib3ds_file_insert_material(file, makeMaterial("bone", 0.9f, 0.9f, 0.8f, 3, nullptr));
+    for (int i = 0; i < bones; i++) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "bone%02d", i);
+        lib3ds_file_insert_mesh(file, makeBox(name, 0, -0.1f, -0.1f, 1.0f, 0.1f, 0.1f, "bone", false));
+        Lib3dsNode* node = makeObjectNode(name, i, i == 0 ? -1 : (i - 1) / 2);
+        for (int k = 0; k < keys; k++) {
+            addPositionKey(node, k, i == 0 ? 0.0f : 1.0f, 0.0f, 0.0f);
+            addRotationKey(node, k, 10.0f * std::sin((float)k * 0.1f + (float)i), 0, 0, 1);
+            addScaleKey(node, k, 1.0f + 0.1f * std::sin((float)k * 0.2f));
+        }
+        lib3ds_file_insert_node(file, node);
+    }
+    return file;
+}
+
 } // namespace
 
 bool writeUnitModels(const std::string& dir)
@@ -682,6 +737,19 @@ bool writeLoaderFixtures(const std::string& dir)
     ok = save(bad, dir + "/badfaces.3ds") && ok;
 
     ok = writeGridModel(dir + "/grid.3ds", 800) && ok;
+    return ok;
+}
+
+bool writeLargeValidModels(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    Lib3dsFile* tank = makeTank();
+    tank->frames = 5000;
+    bool ok = save(tank, dir + "/long_tank.3ds");
+    ok = save(makeManyMeshes(5000), dir + "/many_meshes.3ds") && ok;
+    ok = save(makeKeyedNodes(100, 360), dir + "/keyed_nodes.3ds") && ok;
+    ok = save(makeBones(60, 200), dir + "/bones.3ds") && ok;
     return ok;
 }
 

@@ -1,6 +1,7 @@
 // The model debug widget on our generated models (offscreen).
 #include "kgamemodeldebug.h"
 #include "kgamemodeldebug_p.h"
+#include "vn3dsfilecheck.h"
 #include "vnfaceview.h"
 #include "vnmaterialwidget.h"
 #include "vnmatrixwidget.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>
@@ -425,6 +427,41 @@ TEST_F(ModelDebug, DeepestNodeChainAtTheLimitLoads)
     lib3ds_file_eval(w.file(), 0.0f); // recursive in lib3ds: as deep as the chain
 }
 
+// Valid models larger than the samples, each in one direction, load with
+// every mesh, node and frame: a long animation, thousands of meshes, and
+// tens of thousands of keys over many nodes.
+TEST_F(ModelDebug, LargeValidModelsLoad)
+{
+    const std::string dir = sDir->file("large");
+    ASSERT_TRUE(vnmodelgen::writeLargeValidModels(dir));
+    const struct {
+        const char* file;
+        int frames;
+        int meshes;
+        int nodeLines; // object nodes, children included
+        int keys;
+    } cases[] = {
+        { "long_tank.3ds", 5000, 4, 5, 16 },
+        { "many_meshes.3ds", 1, 5000, 5000, 15000 },
+        { "keyed_nodes.3ds", 360, 100, 100, 36200 },
+        { "bones.3ds", 200, 60, 60, 36000 },
+    };
+    for (const auto& c : cases) {
+        load(QString::fromStdString(dir + "/" + c.file));
+        ASSERT_NE(w.file(), nullptr) << c.file << ": " << d()->messageLabel->text().toStdString();
+        EXPECT_EQ(d()->meshList->topLevelItemCount(), c.meshes) << c.file;
+        int lines = 0;
+        for (QTreeWidgetItemIterator it(d()->nodeList); *it; ++it) {
+            lines++;
+        }
+        EXPECT_EQ(lines, c.nodeLines) << c.file;
+        EXPECT_EQ(Vn3dsFileCheck::trackKeys(w.file()), quint64(c.keys)) << c.file;
+        EXPECT_EQ(d()->frameInput->maximum(), c.frames - 1) << c.file;
+        d()->frameInput->setValue(c.frames - 1);
+        EXPECT_EQ(w.file()->current_frame, c.frames - 1) << c.file;
+    }
+}
+
 TEST_F(ModelDebug, BrokenFilesAreSkipped)
 {
     const struct {
@@ -441,7 +478,7 @@ TEST_F(ModelDebug, BrokenFilesAreSkipped)
         // Its material's name chunk claims no length: refused before lib3ds
         // would go round it for ever.
         { "endless_material.3ds", "broken chunk 0xa000" },
-        { "too_many_nodes.3ds", "more than 4096 key-frame nodes" },
+        { "too_many_nodes.3ds", "key-frame nodes nested more than 4096 deep" },
         { "missing.3ds", "cannot open the file" },
     };
     for (const auto& c : cases) {
