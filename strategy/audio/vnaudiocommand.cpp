@@ -11,16 +11,14 @@ QString deepCopy(const QString& s)
     return QString(s.constData(), s.size());
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The codes the writer makes, and the characters they stand for. Any other
+// "%" in a field is the character itself: a file may be named a%41.wav.
+const struct {
+    char code[3];
+    char character;
+} escapes[] = {
+    { "25", '%' }, { "20", ' ' }, { "0A", '\n' }, { "0D", '\r' }, { "5C", '\\' },
+};
 
 } // namespace
 
@@ -60,25 +58,15 @@ QByteArray VnAudioCommand::encodeField(const QString& text)
     QByteArray out;
     out.reserve(bytes.size());
     for (char c : bytes) {
-        switch (c) {
-        case '%':
-            out += "%25";
-            break;
-        case ' ':
-            out += "%20";
-            break;
-        case '\n':
-            out += "%0A";
-            break;
-        case '\r':
-            out += "%0D";
-            break;
-        case '\\':
-            out += "%5C";
-            break;
-        default:
-            out += c;
+        const char* code = nullptr;
+        for (const auto& e : escapes) {
+            if (c == e.character)
+                code = e.code;
         }
+        if (code)
+            out += '%' + QByteArray(code);
+        else
+            out += c;
     }
     return out;
 }
@@ -89,16 +77,19 @@ QString VnAudioCommand::decodeField(const QByteArray& field)
     out.reserve(field.size());
     for (int i = 0; i < field.size(); i++) {
         const char c = field.at(i);
+        char decoded = 0;
         if (c == '%' && i + 2 < field.size()) {
-            const int hi = hexValue(field.at(i + 1));
-            const int lo = hexValue(field.at(i + 2));
-            if (hi >= 0 && lo >= 0) {
-                out += char(hi * 16 + lo);
-                i += 2;
-                continue;
+            for (const auto& e : escapes) {
+                if (field.at(i + 1) == e.code[0] && field.at(i + 2) == e.code[1])
+                    decoded = e.character;
             }
         }
-        out += c;
+        if (decoded) {
+            out += decoded;
+            i += 2;
+        } else {
+            out += c;
+        }
     }
     return QString::fromLatin1(out);
 }

@@ -219,19 +219,14 @@ QString VnStandardDirs::locate(const QString& type, const QString& fileName) con
 QStringList VnStandardDirs::findAllResources(const QString& type, const QString& pattern) const
 {
     QStringList result;
-    QSet<QString> relatives;
     const QStringList parts = pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return result;
     for (const QString& dir : resourceDirs(type)) {
         QStringList found;
         expand(dir, parts, 0, QString(), found);
-        for (const QString& rel : found) {
-            if (relatives.contains(rel))
-                continue;
-            relatives.insert(rel);
+        for (const QString& rel : found)
             result.append(dir + rel);
-        }
     }
     return result;
 }

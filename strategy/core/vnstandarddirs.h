@@ -33,9 +33,10 @@ public:
     QString locate(const QString& type, const QString& fileName) const;
 
     // Every existing file matching a relative pattern; "*" and "?" may stand in
-    // any path component ("vorna/themes/grounds/*/index.ground"). Files found
-    // through several directories under the same relative name are listed once,
-    // from the first directory.
+    // any path component ("vorna/themes/grounds/*/index.ground"), directory by
+    // directory in search order. A file of the same relative name in several
+    // directories is listed from each: the callers decide which one counts
+    // (the ground themes and playfields go by the identifier inside).
     QStringList findAllResources(const QString& type, const QString& pattern) const;
 
     // The user's own directory of a type (created on demand), ending in "/".

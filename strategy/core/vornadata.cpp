@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
-#include <QSet>
 
 namespace {
 
@@ -69,7 +68,6 @@ QStringList VornaData::availableFiles(const QString& pattern, bool recursive)
     const QString folder = full.left(slash + 1);
     const QString namePattern = full.mid(slash + 1);
     QStringList result;
-    QSet<QString> relatives;
     for (const QString& base : dirs->resourceDirs(QStringLiteral("data"))) {
         const QString root = base + folder;
         if (!QDir(root).exists())
@@ -79,13 +77,7 @@ QStringList VornaData::availableFiles(const QString& pattern, bool recursive)
         while (it.hasNext())
             found.append(it.next());
         found.sort();
-        for (const QString& file : qAsConst(found)) {
-            const QString relative = file.mid(base.length());
-            if (relatives.contains(relative))
-                continue;
-            relatives.insert(relative);
-            result.append(file);
-        }
+        result += found;
     }
     return result;
 }

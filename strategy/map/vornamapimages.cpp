@@ -82,15 +82,25 @@ bool VornaMap::loadHeightMapImage(const QByteArray& data)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // The header's size is checked before decoding, so a lying file cannot
-    // make us allocate a huge image.
+    // A header may claim any size. An image larger than the map is never
+    // decoded whole, so a lying file cannot make us allocate a huge image:
+    // whether it is grey is read from its header or from a copy decoded at
+    // the map's size (a grey image stays grey when made small). A format
+    // that cannot be decoded small is refused for its size.
     const QSize headerSize = reader.size();
     const bool oversized = headerSize.isValid() &&
                            (headerSize.width() > (int)width() + 1 || headerSize.height() > (int)height() + 1);
     QImage image;
-    if (!oversized)
+    bool grey = true;
+    if (!oversized) {
         image = reader.read();
-    if (!oversized && !isGreyImage(image)) {
+        grey = isGreyImage(image);
+    } else if (reader.imageFormat() != QImage::Format_Grayscale8 && reader.imageFormat() != QImage::Format_Grayscale16
+               && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(QSize((int)width() + 1, (int)height() + 1));
+        grey = isGreyImage(reader.read());
+    }
+    if (!grey) {
         VN_ERROR() << "not a grayscale image" << endl;
         loadFlatHeightMap();
         return false;
@@ -227,9 +237,13 @@ bool VornaMap::createNewMap(unsigned int width, unsigned int height, VornaGround
             return true;
         VN_ERROR()
                   << "unable to load previously saved map from stream! looks like an internal error" << endl;
-    } else {
-        VN_ERROR() << "map could not be saved to stream" << endl;
+        // As the reader leaves a map it could not finish: the new size, no
+        // cells, no arrays, and no theme, as the one given was not found
+        // again in the registry (it stays the caller's).
+        mGroundTheme = nullptr;
+        return false;
     }
+    VN_ERROR() << "map could not be saved to stream" << endl;
     mMapWidth = 0;
     mMapHeight = 0;
     mGroundTheme = nullptr;

@@ -20,11 +20,24 @@ bool nearZero(float v)
 
 void VnMatrix::loadMatrix(GLenum matrix)
 {
-    if (matrix != GL_MODELVIEW_MATRIX && matrix != GL_PROJECTION_MATRIX && matrix != GL_TEXTURE_MATRIX) {
-        // Other queries can return more than 16 values; never let the GL
-        // write them into this matrix.
-        VN_ERROR() << "Invalid matrix enum " << (unsigned int)matrix << endl;
+    if (matrix == GL_MODELVIEW_MATRIX || matrix == GL_PROJECTION_MATRIX || matrix == GL_TEXTURE_MATRIX) {
+        glGetFloatv(matrix, mData);
         return;
+    }
+    VN_ERROR() << "Invalid matrix enum " << (unsigned int)matrix << endl;
+    // Every glGet query returns at most 16 values, a matrix, except the
+    // lists of the formats a driver has, which may be any length: those
+    // would write past this matrix. The GL fills the first values of any
+    // other query it knows and reports the rest as its own error.
+    static const GLenum lists[] = {
+        0x86A3, // GL_COMPRESSED_TEXTURE_FORMATS
+        0x87FF, // GL_PROGRAM_BINARY_FORMATS
+        0x8DF8, // GL_SHADER_BINARY_FORMATS
+        0x91B7, // GL_SUPPORTED_MULTISAMPLE_MODES_AMD
+    };
+    for (GLenum list : lists) {
+        if (matrix == list)
+            return;
     }
     glGetFloatv(matrix, mData);
 }

@@ -23,7 +23,6 @@
 #include <QListView>
 #include <QListWidget>
 #include <QScrollBar>
-#include <QSet>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
@@ -442,23 +441,37 @@ void KGameModelDebug::addFile(const QString& file, const QString& name)
 
 void KGameModelDebug::addFiles(const QString& dir)
 {
-    QStringList dirs;
-    dirs.append(QDir::cleanPath(dir));
+    // Each folder to visit with the place of the folder it was found in
+    // (-1 for the first) and its real path, once it is visited.
+    struct Folder {
+        QString path;
+        int parent;
+        QString canonical;
+    };
+    QList<Folder> dirs;
+    dirs.append({ QDir::cleanPath(dir), -1, QString() });
     QStringList files;
-    // Symlinked folders are followed once: a loop of links ends the walk.
-    QSet<QString> visited;
     for (int i = 0; i < dirs.count(); i++) {
-        QDir current(dirs[i]);
+        QDir current(dirs[i].path);
         const QString canonical = current.canonicalPath();
-        if (canonical.isEmpty() || visited.contains(canonical)) {
+        if (canonical.isEmpty()) {
             continue;
         }
-        visited.insert(canonical);
+        // A link back to a folder that contains it would be walked for
+        // ever; a link to a folder elsewhere is walked like any other.
+        bool loop = false;
+        for (int a = dirs[i].parent; a >= 0 && !loop; a = dirs[a].parent) {
+            loop = dirs[a].canonical == canonical;
+        }
+        if (loop) {
+            continue;
+        }
+        dirs[i].canonical = canonical;
         const QFileInfoList subdirs = current.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable
                                                                 | QDir::Executable,
                                                             QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& info : subdirs) {
-            dirs.append(info.absoluteFilePath());
+            dirs.append({ info.absoluteFilePath(), i, QString() });
         }
         const QFileInfoList entries = current.entryInfoList({ QStringLiteral("*.3ds") },
                                                             QDir::Files | QDir::Readable | QDir::CaseSensitive,

@@ -57,11 +57,10 @@ int main(int argc, char** argv)
     pageLayout->addWidget(models);
 
     const QStringList dirs = VnStandardDirs::global()->resourceDirs(QStringLiteral("data"));
+    // Listing the models loads none: the user chooses one.
     for (const QString& dir : dirs) {
         models->addFiles(dir + QStringLiteral("/vorna/themes"));
     }
-    // The model the list shows first is the one the pages show.
-    models->slotUpdate();
 
     // Never wider or taller than the screen, whatever the paths listed.
     dialog->resize(QSize(1000, 640).boundedTo(dialog->screen()->availableGeometry().size()));

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QPair>
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
@@ -92,21 +93,24 @@ const int NAME_BUFFER = 64;
 const int MORPH_NAME_BUFFER = 11;
 
 const qint64 MAX_FILE_SIZE = 256 * 1024 * 1024;
-// lib3ds files every node by searching the whole tree and evaluates the tree
-// recursively: tens of thousands of nodes take it minutes to load and a
-// chain of them overflows the stack. Models have a few dozen.
-const int MAX_NODES = 4096;
+// lib3ds files every node by searching the whole tree and sorts it in among
+// its siblings by name: 20000 nodes take it over a second, and the time
+// grows with the square of the number.
+const int MAX_NODES = 20000;
+// lib3ds, and every reader of the tree after it, walks the node tree
+// recursively: a chain of tens of thousands of nodes overflows the stack.
+// Models nest a few dozen deep.
+const int MAX_NODE_DEPTH = 4096;
 // lib3ds keeps objects and materials in lists sorted by name, searched from
-// the start for every one it adds: 50000 of either take it 10 seconds or
-// more, and the time grows with the square of the number.
-const int MAX_OBJECTS = 4096;
-const int MAX_MATERIALS = 4096;
-// Track keys go into a sorted list the same way: 50000 keys take 3 seconds.
-const quint64 MAX_KEYS = 32768;
-// The model loader makes a frame for every frame the key-frame header
-// counts, each with every node evaluated: millions take minutes and
-// gigabytes. Animations have a few hundred.
-const quint32 MAX_FRAMES = 4096;
+// the start for every one it adds: 20000 of either take it about a second,
+// and the time grows with the square of the number.
+const int MAX_OBJECTS = 20000;
+const int MAX_MATERIALS = 20000;
+// The keys of a track go into a list sorted the same way: 20000 keys in one
+// track take a third of a second. Over a file the sorting takes the sum of
+// the squares of the tracks' key counts; this many steps take seconds.
+const quint32 MAX_TRACK_KEYS = 20000;
+const quint64 MAX_KEY_SORT_STEPS = 2147483648ull;
 // lib3ds may read a little past the end of a chunk that is too short for
 // what it holds: it sees zeros there, as if the file went on, instead of
 // failing half way through the file.
@@ -229,12 +233,6 @@ private:
                 if (at == 0) {
                     return fail(QStringLiteral("name longer than %1 bytes in chunk 0x%2 at offset %3")
                                     .arg(n.buffer - 1).arg(id, 4, 16, QLatin1Char('0')).arg(begin));
-                }
-            }
-            if (id == KFHDR) {
-                const quint32 frames = u32Padded(at);
-                if (frames > MAX_FRAMES && frames <= (quint32)INT_MAX) {
-                    return fail(QStringLiteral("more than %1 frames").arg(MAX_FRAMES));
                 }
             }
         }
@@ -371,9 +369,12 @@ private:
             if ((quint64)keys * 6 > end - begin - 14) {
                 return fail(QStringLiteral("track with %1 keys in %2 bytes").arg(keys).arg(end - begin - 14));
             }
-            mKeys += keys;
-            if (mKeys > MAX_KEYS) {
-                return fail(QStringLiteral("more than %1 track keys").arg(MAX_KEYS));
+            if (keys > MAX_TRACK_KEYS) {
+                return fail(QStringLiteral("track with %1 keys, more than %2").arg(keys).arg(MAX_TRACK_KEYS));
+            }
+            mKeySortSteps += (quint64)keys * keys;
+            if (mKeySortSteps > MAX_KEY_SORT_STEPS) {
+                return fail(QStringLiteral("tracks with more keys than lib3ds sorts in a few seconds"));
             }
             // lib3ds crashes reading a second morph track with keys into
             // a node whose first one had keys.
@@ -487,7 +488,7 @@ private:
     int mMorphTracks = 0;
     int mObjects = 0;
     int mMaterials = 0;
-    quint64 mKeys = 0;
+    quint64 mKeySortSteps = 0;
 };
 
 // A repeating track whose keys all sit on one frame has no length to repeat
@@ -506,30 +507,71 @@ bool repeatsWithoutLength(const Track& track)
     return true;
 }
 
-// The tracks lib3ds interpolates, by node type; the hide and morph tracks
-// only pick a key and are safe.
-bool nodeRepeatsWithoutLength(const Lib3dsNode* node)
+// Calls visit(track, interpolated) for every track of a node, by node type:
+// lib3ds interpolates between the keys of most, and only picks a key of the
+// hide and morph tracks.
+template <class Visit>
+void forEachTrack(const Lib3dsNode* node, Visit visit)
 {
     const Lib3dsNodeData& data = node->data;
     switch (node->type) {
     case LIB3DS_AMBIENT_NODE:
-        return repeatsWithoutLength(data.ambient.col_track);
+        visit(data.ambient.col_track, true);
+        break;
     case LIB3DS_OBJECT_NODE:
-        return repeatsWithoutLength(data.object.pos_track) || repeatsWithoutLength(data.object.rot_track)
-            || repeatsWithoutLength(data.object.scl_track);
+        visit(data.object.pos_track, true);
+        visit(data.object.rot_track, true);
+        visit(data.object.scl_track, true);
+        visit(data.object.morph_track, false);
+        visit(data.object.hide_track, false);
+        break;
     case LIB3DS_CAMERA_NODE:
-        return repeatsWithoutLength(data.camera.pos_track) || repeatsWithoutLength(data.camera.fov_track)
-            || repeatsWithoutLength(data.camera.roll_track);
+        visit(data.camera.pos_track, true);
+        visit(data.camera.fov_track, true);
+        visit(data.camera.roll_track, true);
+        break;
     case LIB3DS_TARGET_NODE:
-        return repeatsWithoutLength(data.target.pos_track);
+        visit(data.target.pos_track, true);
+        break;
     case LIB3DS_LIGHT_NODE:
-        return repeatsWithoutLength(data.light.pos_track) || repeatsWithoutLength(data.light.col_track)
-            || repeatsWithoutLength(data.light.hotspot_track) || repeatsWithoutLength(data.light.falloff_track)
-            || repeatsWithoutLength(data.light.roll_track);
+        visit(data.light.pos_track, true);
+        visit(data.light.col_track, true);
+        visit(data.light.hotspot_track, true);
+        visit(data.light.falloff_track, true);
+        visit(data.light.roll_track, true);
+        break;
     case LIB3DS_SPOT_NODE:
-        return repeatsWithoutLength(data.spot.pos_track);
+        visit(data.spot.pos_track, true);
+        break;
     default:
-        return false;
+        break;
+    }
+}
+
+bool nodeRepeatsWithoutLength(const Lib3dsNode* node)
+{
+    bool repeats = false;
+    forEachTrack(node, [&repeats](const auto& track, bool interpolated) {
+        repeats = repeats || (interpolated && repeatsWithoutLength(track));
+    });
+    return repeats;
+}
+
+// Every node of the tree, parents before their children, each with its depth
+// (1 for the top level), without recursion: the tree may be too deep for it.
+template <class Visit>
+void forEachNode(const Lib3dsFile* file, Visit visit)
+{
+    QList<QPair<const Lib3dsNode*, int>> nodes;
+    for (const Lib3dsNode* n = file->nodes; n; n = n->next) {
+        nodes.append({ n, 1 });
+    }
+    for (int i = 0; i < nodes.count(); i++) {
+        const QPair<const Lib3dsNode*, int> node = nodes[i];
+        visit(node.first, node.second);
+        for (const Lib3dsNode* c = node.first->childs; c; c = c->next) {
+            nodes.append({ c, node.second + 1 });
+        }
     }
 }
 
@@ -674,24 +716,47 @@ bool Vn3dsFileCheck::checkLoaded(const Lib3dsFile* file, QString* error)
         }
         return false;
     }
-    QList<const Lib3dsNode*> nodes;
-    for (const Lib3dsNode* n = file->nodes; n; n = n->next) {
-        nodes.append(n);
+    QString problem;
+    forEachNode(file, [&problem](const Lib3dsNode* node, int depth) {
+        if (!problem.isEmpty()) {
+            return;
+        }
+        if (depth > MAX_NODE_DEPTH) {
+            problem = QStringLiteral("key-frame nodes nested more than %1 deep").arg(MAX_NODE_DEPTH);
+        } else if (nodeRepeatsWithoutLength(node)) {
+            problem = QStringLiteral("node %1 repeats a track whose keys all sit on one frame")
+                          .arg(QString::fromLatin1(node->name, (int)strnlen(node->name, sizeof(node->name))));
+        }
+    });
+    if (!problem.isEmpty() && error) {
+        *error = problem;
     }
-    for (int i = 0; i < nodes.count(); i++) {
-        const Lib3dsNode* node = nodes[i];
-        if (nodeRepeatsWithoutLength(node)) {
-            if (error) {
-                *error = QStringLiteral("node %1 repeats a track whose keys all sit on one frame")
-                             .arg(QString::fromLatin1(node->name, (int)strnlen(node->name, sizeof(node->name))));
+    return problem.isEmpty();
+}
+
+quint64 Vn3dsFileCheck::trackKeys(const Lib3dsFile* file)
+{
+    quint64 keys = 0;
+    if (!file) {
+        return keys;
+    }
+    forEachNode(file, [&keys](const Lib3dsNode* node, int) {
+        forEachTrack(node, [&keys](const auto& track, bool) {
+            for (auto* key = track.keyL; key; key = key->next) {
+                keys++;
             }
-            return false;
-        }
-        for (const Lib3dsNode* c = node->childs; c; c = c->next) {
-            nodes.append(c);
-        }
+        });
+    });
+    return keys;
+}
+
+quint64 Vn3dsFileCheck::nodeCount(const Lib3dsFile* file)
+{
+    quint64 count = 0;
+    if (file) {
+        forEachNode(file, [&count](const Lib3dsNode*, int) { count++; });
     }
-    return true;
+    return count;
 }
 
 bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)

@@ -5,6 +5,7 @@
 // makes it read past its buffers, recurse without end or loop for a long time.
 
 #include <QString>
+#include <QtGlobal>
 
 struct Lib3dsFile;
 class QByteArray;
@@ -26,6 +27,12 @@ public:
                                  FaceCorners corners = RefuseFarCorners);
     // True when the bytes are safe to hand to lib3ds.
     static bool checkBytes(const QByteArray& bytes, QString* error = nullptr);
-    // True when lib3ds can evaluate every node of a loaded file at any frame.
+    // True when lib3ds can evaluate every node of a loaded file at any frame
+    // and the node tree is shallow enough to be walked recursively.
     static bool checkLoaded(const Lib3dsFile* file, QString* error = nullptr);
+    // The nodes of a loaded file, at every depth, and the keys of all their
+    // tracks: lib3ds evaluates each node, walking its tracks' keys, for
+    // every frame.
+    static quint64 nodeCount(const Lib3dsFile* file);
+    static quint64 trackKeys(const Lib3dsFile* file);
 };

@@ -34,27 +34,21 @@ QString latin1(const char* text, size_t size)
     return QString::fromLatin1(text, (int)strnlen(text, size));
 }
 
-// lib3ds evaluates the whole node tree for every frame and every frame keeps
-// the matrices of every shown node: 4096 frames of 4096 nodes take a quarter
-// of a minute and gigabytes, though each count is sound on its own, and
-// 4096 frames of 64 nodes still take half a second. Models have a few
-// hundred frames of a few dozen nodes.
-const qint64 MaxNodeFrames = 65536;
-
-qint64 nodeCount(const Lib3dsNode* first)
-{
-    qint64 count = 0;
-    QList<const Lib3dsNode*> pending;
-    for (const Lib3dsNode* n = first; n; n = n->next)
-        pending.append(n);
-    while (!pending.isEmpty()) {
-        const Lib3dsNode* node = pending.takeLast();
-        count++;
-        for (const Lib3dsNode* c = node->childs; c; c = c->next)
-            pending.append(c);
-    }
-    return count;
-}
+// Every frame keeps a mesh and a matrix for each node (counted for all
+// nodes, shown or not), and the frames of one model must fit in 16 MB, as a
+// game holds dozens of models and builds each in a moment: thousands of
+// frames of a few dozen nodes do, a header that claims millions of frames
+// does not.
+const qint64 MaxFrameBytes = 16 * 1024 * 1024;
+const qint64 FrameBytes = (qint64)sizeof(VnFrame) + 64;
+const qint64 NodeFrameBytes = (qint64)(sizeof(VnMatrix) + sizeof(VnMatrix*) + sizeof(VnMesh*) + sizeof(bool));
+// For every frame lib3ds walks the keys of each track up to the frame: this
+// many steps take it half a second.
+const qint64 MaxKeyFrameSteps = 268435456;
+// A node without a usable mesh is named in every frame: a model that would
+// repeat such lines more often than this is broken beyond showing, and
+// writing them would take seconds.
+const qint64 MaxUnusableNodeFrames = 16384;
 
 bool faceIsValid(const Lib3dsMesh* mesh, const Lib3dsFace& face)
 {
@@ -104,15 +98,32 @@ bool Vn3DSLoad::loadModel()
         VN_ERROR(100) << "No frames in " << absoluteFileName() << endl;
         return false;
     }
-    const qint64 nodes = nodeCount(mFile->nodes);
-    if ((qint64)mFile->frames * nodes > MaxNodeFrames) {
+    const qint64 nodes = (qint64)Vn3dsFileCheck::nodeCount(mFile);
+    const qint64 frameBytes = (qint64)mFile->frames * (FrameBytes + nodes * NodeFrameBytes);
+    if (frameBytes > MaxFrameBytes) {
         VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": "
-                     << (long long)mFile->frames << " frames of " << (long long)nodes << " nodes, more than "
-                     << (long long)MaxNodeFrames << " node frames" << endl;
+                     << (long long)mFile->frames << " frames of " << (long long)nodes << " nodes take "
+                     << (long long)(frameBytes >> 20) << " MB, more than " << (long long)(MaxFrameBytes >> 20)
+                     << " MB" << endl;
         return false;
     }
+    const qint64 keys = (qint64)Vn3dsFileCheck::trackKeys(mFile);
+    if ((qint64)mFile->frames * keys > MaxKeyFrameSteps) {
+        VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": "
+                     << (long long)mFile->frames << " frames of " << (long long)keys
+                     << " track keys take lib3ds too long to evaluate" << endl;
+        return false;
+    }
+    findNodeMeshes();
     for (Lib3dsNode* node = mFile->nodes; node; node = node->next)
         loadMesh(node);
+    const qint64 unusable = unusableNodeCount();
+    if ((qint64)mFile->frames * unusable > MaxUnusableNodeFrames) {
+        VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": "
+                     << (long long)mFile->frames << " frames of " << (long long)unusable
+                     << " nodes without a usable mesh" << endl;
+        return false;
+    }
     for (int f = 0; f < mFile->frames; f++) {
         const int index = mData->addFrame();
         if (index != f) {
@@ -268,7 +279,7 @@ void Vn3DSLoad::loadMesh(Lib3dsNode* node)
         loadMesh(child);
     if (!isShownObjectNode(node))
         return;
-    Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(mFile, node->name);
+    Lib3dsMesh* mesh = meshOf(node);
     if (!mesh || mMesh2Mesh.contains(mesh))
         return;
     const QString meshName = latin1(mesh->name, sizeof(mesh->name));
@@ -439,7 +450,7 @@ void Vn3DSLoad::countMeshNodes(Lib3dsNode* node, int* count)
         return;
     // Only nodes whose mesh really became a VnMesh get a slot: a mesh the
     // loader dropped would leave a slot without mesh behind.
-    Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(mFile, node->name);
+    Lib3dsMesh* mesh = meshOf(node);
     if (mesh && mesh->faces > 0 && mMesh2Mesh.contains(mesh))
         (*count)++;
 }
@@ -462,26 +473,18 @@ void Vn3DSLoad::loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node)
         loadFrameNode(frame, index, child);
     if (!isShownObjectNode(node))
         return;
-    // A node without a usable mesh is the same in every frame: it is named
-    // in the first only, or thousands of frames of many such nodes spend
-    // seconds on the same lines.
-    const bool firstFrame = mFile->current_frame == 0;
-    const QString nodeName = latin1(node->name, sizeof(node->name));
-    Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(mFile, node->name);
+    Lib3dsMesh* mesh = meshOf(node);
     if (!mesh) {
-        if (firstFrame)
-            VN_WARNING(100) << "NULL mesh for node " << nodeName << endl;
+        VN_WARNING(100) << "NULL mesh for node " << latin1(node->name, sizeof(node->name)) << endl;
         return;
     }
     if (mesh->faces < 1) {
-        if (firstFrame)
-            VN_WARNING(100) << "no faces in node " << nodeName << endl;
+        VN_WARNING(100) << "no faces in node " << latin1(node->name, sizeof(node->name)) << endl;
         return;
     }
     VnMesh* vnMesh = mMesh2Mesh.value(mesh);
     if (!vnMesh) {
-        if (firstFrame)
-            VN_ERROR() << "NULL pointer: " << "mesh" << endl;
+        VN_ERROR() << "NULL pointer: " << "mesh" << endl;
         return;
     }
     if ((unsigned int)*index >= frame->meshCount())
@@ -492,4 +495,53 @@ void Vn3DSLoad::loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node)
     const float* pivot = node->data.object.pivot;
     matrix->translate(-pivot[0], -pivot[1], -pivot[2]);
     (*index)++;
+}
+
+// Nodes find their meshes by name in every frame: each node's is looked up
+// once, the first mesh of a name counting, as lib3ds_file_mesh_by_name finds
+// it.
+void Vn3DSLoad::findNodeMeshes()
+{
+    QHash<QByteArray, Lib3dsMesh*> byName;
+    for (Lib3dsMesh* mesh = mFile->meshes; mesh; mesh = mesh->next) {
+        const QByteArray name(mesh->name, (int)strnlen(mesh->name, sizeof(mesh->name)));
+        if (!byName.contains(name))
+            byName.insert(name, mesh);
+    }
+    QList<const Lib3dsNode*> nodes;
+    for (const Lib3dsNode* n = mFile->nodes; n; n = n->next)
+        nodes.append(n);
+    for (int i = 0; i < nodes.count(); i++) {
+        const Lib3dsNode* node = nodes[i];
+        Lib3dsMesh* mesh = byName.value(QByteArray(node->name, (int)strnlen(node->name, sizeof(node->name))));
+        if (mesh)
+            mNodeMeshes.insert(node, mesh);
+        for (const Lib3dsNode* c = node->childs; c; c = c->next)
+            nodes.append(c);
+    }
+}
+
+// The shown object nodes that loadFrameNode names in every frame.
+qint64 Vn3DSLoad::unusableNodeCount() const
+{
+    qint64 count = 0;
+    QList<const Lib3dsNode*> nodes;
+    for (const Lib3dsNode* n = mFile->nodes; n; n = n->next)
+        nodes.append(n);
+    for (int i = 0; i < nodes.count(); i++) {
+        const Lib3dsNode* node = nodes[i];
+        for (const Lib3dsNode* c = node->childs; c; c = c->next)
+            nodes.append(c);
+        if (!isShownObjectNode(node))
+            continue;
+        Lib3dsMesh* mesh = meshOf(node);
+        if (!mesh || mesh->faces < 1 || !mMesh2Mesh.contains(mesh))
+            count++;
+    }
+    return count;
+}
+
+Lib3dsMesh* Vn3DSLoad::meshOf(const Lib3dsNode* node) const
+{
+    return mNodeMeshes.value(node);
 }

@@ -47,10 +47,15 @@ private:
     bool loadFrame(int frame);
     void countMeshNodes(Lib3dsNode* node, int* count);
     void loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node);
+    void findNodeMeshes();
+    qint64 unusableNodeCount() const;
+    // The mesh lib3ds_file_mesh_by_name finds for the node's name.
+    Lib3dsMesh* meshOf(const Lib3dsNode* node) const;
 
     Lib3dsFile* mFile;
     QString mDirectory;
     QString mFileName;
     VornaModelLoaderData* mData;
     QHash<Lib3dsMesh*, VnMesh*> mMesh2Mesh;
+    QHash<const Lib3dsNode*, Lib3dsMesh*> mNodeMeshes;
 };

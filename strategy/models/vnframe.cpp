@@ -46,8 +46,7 @@ VnFrame::~VnFrame()
 {
     if (mDisplayList != 0)
         glDeleteLists(mDisplayList, 1);
-    for (unsigned int i = 0; mMatrices && i < mMeshCount; i++)
-        delete mMatrices[i];
+    delete[] mMatrixBlock;
     delete[] mMatrices;
     delete[] mMeshes;
     delete[] mHidden;
@@ -59,6 +58,7 @@ void VnFrame::init()
     mDepthMultiplier = 0.0f;
     mMeshCount = 0;
     mMatrices = nullptr;
+    mMatrixBlock = nullptr;
     mMeshes = nullptr;
     mHidden = nullptr;
 }
@@ -73,6 +73,8 @@ void VnFrame::allocMeshes(int count)
         VN_ERROR() << "matrices already allocated??" << endl;
         delete[] mMatrices;
         mMatrices = nullptr;
+        delete[] mMatrixBlock;
+        mMatrixBlock = nullptr;
     }
     if (mMeshes) {
         VN_ERROR() << "meshes already allocated??" << endl;
@@ -86,11 +88,14 @@ void VnFrame::allocMeshes(int count)
     }
     if (count <= 0)
         return;
+    // One block holds the matrices: a model keeps one per mesh and frame,
+    // thousands of them.
+    mMatrixBlock = new VnMatrix[count];
     mMatrices = new VnMatrix*[count];
     mMeshes = new VnMesh*[count];
     mHidden = new bool[count];
     for (int i = 0; i < count; i++) {
-        mMatrices[i] = new VnMatrix;
+        mMatrices[i] = &mMatrixBlock[i];
         mMeshes[i] = nullptr;
         mHidden[i] = false;
     }

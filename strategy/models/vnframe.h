@@ -45,7 +45,9 @@ private:
     GLuint mDisplayList;
     float mDepthMultiplier;
     unsigned int mMeshCount;
+    // Slot order; sorting moves the pointers, the block owns the matrices.
     VnMatrix** mMatrices;
+    VnMatrix* mMatrixBlock;
     VnMesh** mMeshes;
     bool* mHidden;
 };

@@ -595,6 +595,53 @@ Lib3dsFile* makeObject(const char* material, float r, float g, float b, const ch
     return file;
 }
 
+Lib3dsFile* makeManyMeshes(int meshes)
+{
+    Lib3dsFile* file = newFile(1);
+    lib3ds_file_insert_material(file, makeMaterial("paint", 0.5f, 0.5f, 0.5f, 3, nullptr));
+    for (int i = 0; i < meshes; i++) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "part%04d", i);
+        const float x = (float)(i % 100);
+        const float y = (float)(i / 100);
+        lib3ds_file_insert_mesh(file, makeBox(name, x, y, 0, x + 0.8f, y + 0.8f, 0.5f, "paint", false));
+        lib3ds_file_insert_node(file, makeStillNode(name, i, -1));
+    }
+    return file;
+}
+
+// Nodes of a box each, animated over keys frames with a key in every frame.
+// Apart, each circles on its own, with position keys only; as bones they
+// form a binary tree and turn and stretch a little, keys in all three tracks.
+Lib3dsFile* makeAnimatedNodes(int nodes, int keys, bool bones)
+{
+    Lib3dsFile* file = newFile(keys);
+    lib3ds_file_insert_material(file, makeMaterial("paint", 0.9f, 0.9f, 0.8f, 3, nullptr));
+    for (int i = 0; i < nodes; i++) {
+        char name[16];
+        std::snprintf(name, sizeof(name), bones ? "bone%02d" : "dot%03d", i);
+        lib3ds_file_insert_mesh(file, bones ? makeBox(name, 0, -0.1f, -0.1f, 1.0f, 0.1f, 0.1f, "paint", false)
+                                            : makeBox(name, 0, 0, 0, 0.2f, 0.2f, 0.2f, "paint", false));
+        Lib3dsNode* node = makeObjectNode(name, i, bones && i > 0 ? (i - 1) / 2 : -1);
+        for (int k = 0; k < keys; k++) {
+            const float a = (float)k * 0.05f + (float)i;
+            if (bones) {
+                addPositionKey(node, k, i == 0 ? 0.0f : 1.0f, 0.0f, 0.0f);
+                addRotationKey(node, k, 10.0f * std::sin(2.0f * a), 0, 0, 1);
+                addScaleKey(node, k, 1.0f + 0.1f * std::sin(4.0f * a));
+            } else {
+                addPositionKey(node, k, std::cos(a) * (float)i, std::sin(a) * (float)i, 0.0f);
+            }
+        }
+        if (!bones) {
+            addRotationKey(node, 0, 0, 0, 0, 1);
+            addScaleKey(node, 0, 1.0f);
+        }
+        lib3ds_file_insert_node(file, node);
+    }
+    return file;
+}
+
 } // namespace
 
 bool writeUnitModels(const std::string& dir)
@@ -682,6 +729,19 @@ bool writeLoaderFixtures(const std::string& dir)
     ok = save(bad, dir + "/badfaces.3ds") && ok;
 
     ok = writeGridModel(dir + "/grid.3ds", 800) && ok;
+    return ok;
+}
+
+bool writeLargeValidModels(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    Lib3dsFile* tank = makeTank();
+    tank->frames = 5000;
+    bool ok = save(tank, dir + "/long_tank.3ds");
+    ok = save(makeManyMeshes(5000), dir + "/many_meshes.3ds") && ok;
+    ok = save(makeAnimatedNodes(100, 360, false), dir + "/keyed_nodes.3ds") && ok;
+    ok = save(makeAnimatedNodes(60, 200, true), dir + "/bones.3ds") && ok;
     return ok;
 }
 

@@ -35,4 +35,12 @@ bool writeGridModel(const std::string& path, int faceCount);
 // The unit models plus small files for the model loader's cases.
 bool writeLoaderFixtures(const std::string& dir);
 
+// Valid models larger than the samples, each in one direction: a long
+// animation (the tank over 5000 frames, long_tank.3ds), many meshes (5000
+// boxes, each shown by its own node, many_meshes.3ds) and many keys (100
+// nodes with 360 position keys each over 360 frames, keyed_nodes.3ds, and a
+// skeleton of 60 bones with 200 keys in each of its three tracks over 200
+// frames, bones.3ds).
+bool writeLargeValidModels(const std::string& dir);
+
 } // namespace vnmodelgen

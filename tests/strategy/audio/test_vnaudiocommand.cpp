@@ -45,11 +45,22 @@ TEST(VnAudioCommand, FieldsRoundTrip)
         EXPECT_FALSE(encoded.contains('\n')) << t;
         EXPECT_EQ(VnAudioCommand::decodeField(encoded), text) << t;
     }
-    // A "%" without two hex digits after it is read as it stands.
-    EXPECT_EQ(VnAudioCommand::decodeField("50%"), QStringLiteral("50%"));
-    EXPECT_EQ(VnAudioCommand::decodeField("%4"), QStringLiteral("%4"));
-    EXPECT_EQ(VnAudioCommand::decodeField("%g1"), QStringLiteral("%g1"));
-    EXPECT_EQ(VnAudioCommand::decodeField("%e9"), QString(QChar(0xe9)));
+}
+
+// Only the five codes the writer makes are read back; any other "%" is part
+// of the name, as a file called a%41.wav has it.
+TEST(VnAudioCommand, OnlyTheWritersCodesAreDecoded)
+{
+    const struct {
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"%25", "%"},     {"%20", " "},     {"%0A", "\n"},     {"%0D", "\r"},        {"%5C", "\\"},
+        {"a%41.wav", "a%41.wav"},           {"%e9", "%e9"},     {"%0a%0d%5c", "%0a%0d%5c"},
+        {"50%", "50%"},   {"%4", "%4"},     {"%g1", "%g1"},     {"%2520", "%20"},      {"%%20", "% "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VnAudioCommand::decodeField(c.field), QString::fromLatin1(c.text)) << c.field;
 }
 
 TEST(VnAudioCommand, ConstructorsKeepTheirOwnStrings)

@@ -75,6 +75,8 @@ std::vector<ReaderCase> readerCases()
         {"carriage return stays in the last field", "51 1 human 0 move f.wav\r\n", {"51|human|0|move|f.wav\r"}, ""},
         {"encoded space", "13 0 -1 /m/a%20b.ogg \n", {"13||-1|/m/a b.ogg|"}, ""},
         {"encoded species", "1 1 /my%20data/human/ -1  \n", {"1|/my data/human/|-1||"}, ""},
+        {"the five codes", "51 1 h -1 a%25b%20c d%0Ae%0Df%5Cg\n", {"51|h|-1|a%b c|d\ne\rf\\g"}, ""},
+        {"any other percent stays", "51 1 h -1 move /snd/a%41.wav\n", {"51|h|-1|move|/snd/a%41.wav"}, ""},
         {"2048 characters accepted", fits + "\n", {"13||0|" + std::string(2041, 'a') + "|"}, ""},
         // The tail of the refused line would parse as a command of its own.
         {"2049 characters refused, tail dropped", tooLong + "2 0 1  \n3 0 0  \n", {"3||0||"}, "command too long\n"},

@@ -53,13 +53,15 @@ TEST_F(StandardDirsTest, UserFileHidesSystemFileOfTheSameName)
               QString::fromStdString(mSandbox.dataHome()) + "/vorna/a.txt");
 }
 
-TEST_F(StandardDirsTest, WildcardsInDirectoryComponentsAndNoDuplicates)
+// Every folder's files are listed, also those of the same relative name as a
+// file of an earlier folder; a folder named twice is searched once.
+TEST_F(StandardDirsTest, WildcardsInDirectoryComponentsAndEveryFolderOnce)
 {
     const auto& root = mSandbox.root();
     root.write("data1/vorna/themes/grounds/earth/index.ground", "");
     root.write("data1/vorna/themes/grounds/moon/index.ground", "");
     root.write("data1/vorna/themes/grounds/empty/other.txt", "");
-    root.write("data2/vorna/themes/grounds/earth/index.ground", ""); // hidden by data1
+    root.write("data2/vorna/themes/grounds/earth/index.ground", ""); // listed after data1's
     root.write("data2/vorna/themes/grounds/mars/index.ground", "");
     // The same folder a second time through a link must not double the results.
     ASSERT_EQ(symlink(mSandbox.dataDir(1).c_str(), root.file("data-link").c_str()), 0);
@@ -70,6 +72,7 @@ TEST_F(StandardDirsTest, WildcardsInDirectoryComponentsAndNoDuplicates)
     const QString d2 = QString::fromStdString(mSandbox.dataDir(2));
     const QStringList expected = {d1 + "/vorna/themes/grounds/earth/index.ground",
                                   d1 + "/vorna/themes/grounds/moon/index.ground",
+                                  d2 + "/vorna/themes/grounds/earth/index.ground",
                                   d2 + "/vorna/themes/grounds/mars/index.ground"};
     EXPECT_EQ(found, expected);
     EXPECT_EQ(VnStandardDirs::global()->findAllResources("data", "vorna/themes/grounds/m*/index.ground").count(), 2);

@@ -102,6 +102,7 @@ TEST(VornaData, AvailableFilesSearchesEveryDataDirectory)
     root.write("data-home/vorna/themes/grounds/earth/index.ground", "user copy");
     root.write("data1/vorna/themes/species/human/models/tank.3ds", "d");
     root.write("data1/vorna/themes/species/human/models/deep/jeep.3ds", "e");
+    root.write("data-home/vorna/themes/species/human/models/tank.3ds", "user's tank");
     root.write("data2/vorna/themes/species/alien/ship.3ds", "f");
     root.write("data2/vorna/themes/species/alien/readme.txt", "g");
     // A folder link back up must not make the recursive walk endless.
@@ -116,9 +117,11 @@ TEST(VornaData, AvailableFilesSearchesEveryDataDirectory)
     };
     EXPECT_EQ(relative(VornaData::availableFiles("themes/grounds/*/index.ground")),
               (QStringList{"data-home/vorna/themes/grounds/earth/index.ground",
+                           "data1/vorna/themes/grounds/earth/index.ground",
                            "data2/vorna/themes/grounds/moon/index.ground"}));
     EXPECT_EQ(relative(VornaData::availableFiles("themes/species/*.3ds", true)),
-              (QStringList{"data1/vorna/themes/species/human/models/deep/jeep.3ds",
+              (QStringList{"data-home/vorna/themes/species/human/models/tank.3ds",
+                           "data1/vorna/themes/species/human/models/deep/jeep.3ds",
                            "data1/vorna/themes/species/human/models/tank.3ds",
                            "data2/vorna/themes/species/alien/ship.3ds"}));
     EXPECT_TRUE(VornaData::availableFiles("themes/species/*.3ds", false).isEmpty());

@@ -474,20 +474,22 @@ TEST_F(RegistryOfPlayFieldsTest, SearchFindsPackagesOneAndTwoFoldersDown)
 
     using Set = QSet<QString>;
     auto set = [](const QStringList& list) { return Set(list.begin(), list.end()); };
-    const Set random = {d1 + "top.vpf", d2 + "second.vpf"};
-    const Set campaigns = {d1 + "one/p.vpf", d1 + "two/q.vpf", d2 + "one/r.vpf", d2 + "three/s.vpf"};
+    const Set random = {d1 + "top.vpf", d2 + "second.vpf", d2 + "top.vpf"};
+    const Set campaigns = {d1 + "one/p.vpf", d1 + "two/q.vpf", d2 + "one/r.vpf", d2 + "three/s.vpf", d2 + "two/q.vpf"};
     const QStringList all = VornaPlayFieldSearch::findAllPlayFieldFiles();
-    ASSERT_EQ(all.count(), 6) << all.join(' ').toStdString();
-    // Where a data folder comes first, its package hides the same one in
-    // a later folder; the random maps come before every campaign's.
-    EXPECT_EQ(set(all.mid(0, 2)), random);
-    EXPECT_EQ(set(all.mid(2)), campaigns);
+    ASSERT_EQ(all.count(), 8) << all.join(' ').toStdString();
+    // Every folder's packages, also those named like one of an earlier folder
+    // (the identifier inside decides which is registered); the random maps
+    // come before every campaign's.
+    EXPECT_EQ(set(all.mid(0, 3)), random);
+    EXPECT_EQ(set(all.mid(3)), campaigns);
 
     const QStringList found = VornaPlayFieldSearch::findCampaigns();
     EXPECT_EQ(found.count(), 4);
     EXPECT_EQ(found.first(), QString(""));
     EXPECT_EQ(set(found), Set({"", "one", "two", "three"}));
     EXPECT_EQ(set(VornaPlayFieldSearch::findPlayFieldsOfCampaign("one")), Set({d1 + "one/p.vpf", d2 + "one/r.vpf"}));
+    EXPECT_EQ(set(VornaPlayFieldSearch::findPlayFieldsOfCampaign("two")), Set({d1 + "two/q.vpf", d2 + "two/q.vpf"}));
     EXPECT_EQ(set(VornaPlayFieldSearch::findPlayFieldsOfCampaign("")), random);
 }
 

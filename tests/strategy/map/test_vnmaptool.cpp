@@ -31,6 +31,45 @@ TEST(VnMapTool, CreatesAndChecksAMap)
     EXPECT_NE(checked.out.find("map 40x30"), std::string::npos);
 }
 
+// A user copies the installed "earth" theme into their own data folder
+// (the same relative path) and gives it an identifier of its own: both
+// themes are there. A copy that keeps the identifier replaces the installed
+// theme, which is named as not inserted.
+TEST(VnMapTool, AUsersThemeOfTheSamePathLeavesTheInstalledOne)
+{
+    const std::string installed = std::string(std::getenv("VN_DATA_DIR")) + "/vorna/themes/grounds/earth";
+    const struct {
+        const char* identifier;
+        const char* themes;
+        bool warning;
+    } cases[] = {
+        {"myearth", "earth: 4 textures\nfrost: 2 textures\nmyearth: 4 textures\n", false},
+        {"earth", "earth: 4 textures\nfrost: 2 textures\n", true},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir home;
+        const std::string grounds = home.file("data/vorna/themes/grounds");
+        ASSERT_EQ(vntest::runProgram({"mkdir", "-p", grounds}).exitCode, 0);
+        ASSERT_EQ(vntest::runProgram({"cp", "-r", installed, grounds + "/earth"}).exitCode, 0);
+        ASSERT_EQ(vntest::runProgram({"sed", "-i", std::string("s/^Identifier=.*/Identifier=") + c.identifier + "/",
+                                      grounds + "/earth/index.ground"}).exitCode, 0);
+
+        auto themes = vntest::runProgram({VNMAPTOOL, "themes"}, sampleEnv(home));
+        EXPECT_EQ(themes.exitCode, 0) << themes.err;
+        EXPECT_EQ(themes.out, c.themes) << c.identifier;
+        const std::string notInserted = "unable to insert theme " + installed + "/index.ground";
+        EXPECT_EQ(themes.err.find(notInserted) != std::string::npos, c.warning) << themes.err;
+
+        for (const char* id : {"earth", c.identifier}) {
+            const std::string out = home.file(std::string("map-") + id);
+            auto created = vntest::runProgram({VNMAPTOOL, "create", "16", "16", id, out}, sampleEnv(home));
+            EXPECT_EQ(created.exitCode, 0) << id << ": " << created.err;
+            EXPECT_NE(vntest::readFile(out + "/map.xml").find(std::string("GroundTheme=\"") + id + "\""),
+                      std::string::npos) << id;
+        }
+    }
+}
+
 TEST(VnMapTool, RefusesBadRequests)
 {
     vntest::TempDir home;

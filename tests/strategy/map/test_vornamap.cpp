@@ -131,11 +131,15 @@ TEST_F(MapTest, NewMapFailures)
     VornaGroundTheme stranger;
     const QString file = writeGroundTheme(mThemes.path(), "stranger", "stranger", {{"sand", 255, 0, ""}});
     ASSERT_TRUE(stranger.loadGroundThemeConfig(file));
+    // The reader took the new size before it failed to find the theme.
     DebugCapture capture;
-    EXPECT_FALSE(map.createNewMap(20, 20, &stranger));
-    EXPECT_EQ(capture.linesWith("unable to load previously saved map from stream! looks like an internal error").count(), 1);
-    EXPECT_EQ(map.width(), 0u);
-    EXPECT_EQ(map.height(), 0u);
+    EXPECT_FALSE(map.createNewMap(16, 24, &stranger));
+    const QStringList lines = capture.lines();
+    EXPECT_EQ(lines.filter("Could not load the ground theme").count(), 1);
+    EXPECT_EQ(lines.filter("unable to load previously saved map from stream! looks like an internal error").count(), 1);
+    EXPECT_EQ(map.width(), 16u);
+    EXPECT_EQ(map.height(), 24u);
+    EXPECT_FALSE(map.cells());
     EXPECT_FALSE(map.groundTheme());
     EXPECT_FALSE(map.heightMap());
     EXPECT_FALSE(map.texMap());
@@ -146,10 +150,10 @@ TEST_F(MapTest, NewMapFailures)
     ASSERT_TRUE(map.createNewMap(20, 20, mEarth));
     DebugCapture capture2;
     EXPECT_FALSE(map.createNewMap(20, 20, &empty));
-    const QStringList lines = capture2.lines();
-    EXPECT_EQ(lines.filter("0 textures in map").count(), 1);
-    EXPECT_EQ(lines.filter("unable to generate cells from texmap").count(), 1);
-    EXPECT_EQ(lines.filter("map could not be saved to stream").count(), 1);
+    const QStringList lines2 = capture2.lines();
+    EXPECT_EQ(lines2.filter("0 textures in map").count(), 1);
+    EXPECT_EQ(lines2.filter("unable to generate cells from texmap").count(), 1);
+    EXPECT_EQ(lines2.filter("map could not be saved to stream").count(), 1);
     EXPECT_EQ(map.width(), 0u);
     EXPECT_FALSE(map.groundTheme());
     EXPECT_FALSE(map.normalMap());

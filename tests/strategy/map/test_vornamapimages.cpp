@@ -158,12 +158,18 @@ TEST_F(MapImagesTest, BadImagesLeaveAFlatMap)
     };
     QImage colour(11, 11, QImage::Format_RGB32);
     colour.fill(qRgb(10, 20, 30));
+    QImage bigColour(4000, 3000, QImage::Format_RGB32);
+    bigColour.fill(qRgb(10, 20, 30));
+    // Grey is tested before the size, also for an image too large to decode.
     const Case cases[] = {
         {png(grey32(11, 12, pattern)), "invalid height of heightmap: 12 must be: 11"},
         {png(grey32(12, 11, pattern)), "invalid widthof heightmap: 12 must be: 11"},
         {png(colour), "not a grayscale image"},
         {QByteArray("not an image at all"), "not a grayscale image"},
         {png(grey32(4000, 3000, pattern)), "invalid height of heightmap: 3000 must be: 11"},
+        {png(bigColour), "not a grayscale image"},
+        {png(grey32(11, 3000, pattern)), "invalid height of heightmap: 3000 must be: 11"},
+        {png(grey32(4000, 11, pattern)), "invalid widthof heightmap: 4000 must be: 11"},
     };
     for (const Case& c : cases) {
         VornaMap map;

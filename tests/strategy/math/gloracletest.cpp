@@ -3,6 +3,8 @@
 #include "vnmatrix.h"
 #include "vnquaternion.h"
 
+#include "harness/debugcapture.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <QOffscreenSurface>
@@ -12,6 +14,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -308,4 +311,46 @@ TEST_F(GlOracle, CheckError)
     EXPECT_EQ(name, QStringLiteral("GL_INVALID_VALUE"));
     EXPECT_FALSE(string.isEmpty());
     EXPECT_FALSE(Vn3dTools::checkError());
+}
+
+// A query that is no matrix is named as an error and still asked of the GL
+// when it returns at most 16 values: those fill the first places of the
+// matrix. A list of formats, which may be longer, never reaches the GL.
+TEST_F(GlOracle, LoadMatrixOfOtherQueries)
+{
+    glClearColor(0.125f, 0.25f, 0.5f, 0.75f);
+    glDepthRange(0.25, 0.5);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glTranslatef(4, 5, 6);
+    glMatrixMode(GL_MODELVIEW);
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_COMPRESSED_TEXTURE_FORMATS, &formats);
+    const struct {
+        GLenum query;
+        bool error;
+        std::vector<float> first; // the values the GL writes; the rest stays
+        GLenum glError;
+    } cases[] = {
+        { GL_PROJECTION_MATRIX, false, { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1 }, GL_NO_ERROR },
+        { GL_COLOR_CLEAR_VALUE, true, { 0.125f, 0.25f, 0.5f, 0.75f }, GL_NO_ERROR },
+        { GL_DEPTH_RANGE, true, { 0.25f, 0.5f }, GL_NO_ERROR },
+        { GL_NUM_COMPRESSED_TEXTURE_FORMATS, true, { float(formats) }, GL_NO_ERROR },
+        { GL_COMPRESSED_TEXTURE_FORMATS, true, {}, GL_NO_ERROR },
+        { 0x1234, true, {}, GL_INVALID_ENUM },
+    };
+    for (const auto& c : cases) {
+        VnMatrix m;
+        for (int i = 0; i < 16; i++)
+            m.setElement(i, 100.0f + i);
+        DebugCapture capture;
+        m.loadMatrix(c.query);
+        const QStringList errors = capture.linesWith(QStringLiteral("Invalid matrix enum %1").arg(c.query));
+        EXPECT_EQ(errors.count(), c.error ? 1 : 0) << c.query;
+        for (int i = 0; i < 16; i++) {
+            const float expected = i < (int)c.first.size() ? c.first[i] : 100.0f + i;
+            EXPECT_FLOAT_EQ(m[i], expected) << c.query << " value " << i;
+        }
+        EXPECT_EQ(glGetError(), c.glError) << c.query;
+    }
 }

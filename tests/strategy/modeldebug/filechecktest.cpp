@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <lib3ds/file.h>
@@ -113,13 +114,24 @@ QByteArray withMaterial(const QByteArray& body)
     return chunk(0x4D4D, chunk(0x3D3D, chunk(0xAFFF, body)));
 }
 
+// Nodes side by side at the top of the tree.
 QByteArray manyNodes(int count)
 {
     QByteArray nodes;
     for (int i = 0; i < count; i++) {
-        nodes += node(quint16(i), i == 0 ? 0xFFFF : quint16(i - 1));
+        nodes += node(quint16(i), 0xFFFF);
     }
     return file(points(1), keyframes(nodes));
+}
+
+// Nodes with one position track of keys keys each.
+QByteArray manyTracks(int nodes, quint32 keys)
+{
+    QByteArray all;
+    for (int i = 0; i < nodes; i++) {
+        all += trackNode(keys, int(keys) * 6);
+    }
+    return all;
 }
 
 } // namespace
@@ -154,19 +166,23 @@ TEST(Vn3dsFileCheck, Table)
         { "faces after the end of the list", file(points(3) + chunk(0, QByteArray()) + faces({ 0, 1, 9 })), true, "" },
         { "node header cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0))))), false, "broken node header" },
         { "node id cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB030, QByteArray(1, '\0'))))), false, "node id chunk too short" },
-        { "4096 named objects", manyInData(4096, false), true, "" },
-        { "4097 named objects", manyInData(4097, false), false, "more than 4096 named objects" },
-        { "4096 materials", manyInData(4096, true), true, "" },
-        { "4097 materials", manyInData(4097, true), false, "more than 4096 materials" },
-        { "4096 nodes", manyNodes(4096), true, "" },
-        { "4097 nodes", manyNodes(4097), false, "more than 4096 key-frame nodes" },
-        { "32768 keys in two tracks", file(points(1), keyframes(trackNode(16384, 16384 * 6) + trackNode(16384, 16384 * 6))), true, "" },
-        { "32769 keys in two tracks", file(points(1), keyframes(trackNode(16384, 16384 * 6) + trackNode(16385, 16385 * 6))), false, "more than 32768 track keys" },
+        { "20000 named objects", manyInData(20000, false), true, "" },
+        { "20001 named objects", manyInData(20001, false), false, "more than 20000 named objects" },
+        { "20000 materials", manyInData(20000, true), true, "" },
+        { "20001 materials", manyInData(20001, true), false, "more than 20000 materials" },
+        { "20000 nodes", manyNodes(20000), true, "" },
+        { "20001 nodes", manyNodes(20001), false, "more than 20000 key-frame nodes" },
+        // Keys are counted per track: lib3ds sorts each track on its own.
+        { "36000 keys in 100 tracks", file(points(1), keyframes(manyTracks(100, 360))), true, "" },
+        { "20000 keys in one track", file(points(1), keyframes(trackNode(20000, 20000 * 6))), true, "" },
+        { "20001 keys in one track", file(points(1), keyframes(trackNode(20001, 20001 * 6))), false, "track with 20001 keys, more than 20000" },
+        { "five full tracks", file(points(1), keyframes(manyTracks(5, 20000))), true, "" },
+        { "six full tracks", file(points(1), keyframes(manyTracks(6, 20000))), false, "tracks with more keys than lib3ds sorts" },
         { "object name without end", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray("abc", 3)))), false, "name without end" },
         // lib3ds refuses these half way through the file, which it must
         // never do: they are refused before it reads them.
-        { "4096 frames", file(points(1), keyframeHeader(4096)), true, "" },
-        { "4097 frames", file(points(1), keyframeHeader(4097)), false, "more than 4096 frames" },
+        { "5000 frames", file(points(1), keyframeHeader(5000)), true, "" },
+        { "the largest frame count", file(points(1), keyframeHeader(0x7FFFFFFFu)), true, "" },
         { "negative frame count", file(points(1), keyframeHeader(0xFFFFFFFFu)), true, "" },
         { "object name of 63 bytes", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray(63, 'n') + '\0'))), true, "" },
         { "object name of 64 bytes", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray(64, 'n') + '\0'))), false, "object name longer than 63 bytes" },
@@ -267,4 +283,38 @@ TEST(Vn3dsFileCheck, RepeatingTracksNeedALength)
         lib3ds_file_free(file);
     }
     EXPECT_FALSE(Vn3dsFileCheck::checkLoaded(nullptr));
+}
+
+// Every reader of the node tree walks it recursively: a tree deeper than
+// 4096 levels is refused once loaded, however many nodes sit side by side.
+// The nodes and their keys are counted at every depth.
+TEST(Vn3dsFileCheck, NodeTreesUpTo4096DeepAndTheirKeys)
+{
+    const struct {
+        int depth;
+        int besides; // further nodes at the top
+        bool ok;
+    } cases[] = { { 4096, 0, true }, { 4097, 0, false }, { 3, 5000, true } };
+    for (const auto& c : cases) {
+        Lib3dsFile* file = lib3ds_file_new();
+        int keys = 0;
+        for (int i = 0; i < c.depth + c.besides; i++) {
+            Lib3dsNode* node = lib3ds_node_new_object();
+            std::snprintf(node->name, sizeof(node->name), "n%d", i);
+            node->node_id = (Lib3dsWord)i;
+            node->parent_id = (Lib3dsWord)(i == 0 || i >= c.depth ? LIB3DS_NO_PARENT : i - 1);
+            addKeys(&node->data.object.pos_track, lib3ds_lin3_key_new, lib3ds_lin3_track_insert, { 0, 5 });
+            addKeys(&node->data.object.hide_track, lib3ds_bool_key_new, lib3ds_bool_track_insert, { 3 });
+            keys += 3;
+            lib3ds_file_insert_node(file, node);
+        }
+        QString error;
+        EXPECT_EQ(Vn3dsFileCheck::checkLoaded(file, &error), c.ok) << c.depth;
+        EXPECT_EQ(error, c.ok ? QString() : QStringLiteral("key-frame nodes nested more than 4096 deep")) << c.depth;
+        EXPECT_EQ(Vn3dsFileCheck::nodeCount(file), quint64(c.depth + c.besides)) << c.depth;
+        EXPECT_EQ(Vn3dsFileCheck::trackKeys(file), quint64(keys)) << c.depth;
+        lib3ds_file_free(file);
+    }
+    EXPECT_EQ(Vn3dsFileCheck::nodeCount(nullptr), 0u);
+    EXPECT_EQ(Vn3dsFileCheck::trackKeys(nullptr), 0u);
 }

@@ -1,6 +1,7 @@
 // The model debug widget on our generated models (offscreen).
 #include "kgamemodeldebug.h"
 #include "kgamemodeldebug_p.h"
+#include "vn3dsfilecheck.h"
 #include "vnfaceview.h"
 #include "vnmaterialwidget.h"
 #include "vnmatrixwidget.h"
@@ -22,10 +23,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -114,6 +118,46 @@ TEST_F(ModelDebug, AddFilesBreadthFirstSortedWithoutDuplicates)
     EXPECT_EQ(d()->modelBox->count(), 4);
     w.addFiles(top + QStringLiteral("/missing"));
     EXPECT_EQ(d()->modelBox->count(), 4);
+}
+
+// Folders reached through links the user made: a link to a folder that is
+// not one of its own ancestors is walked like the folder itself, even when
+// that folder is listed too; only a link back up is skipped.
+TEST_F(ModelDebug, AddFilesFollowsLinksThatMakeNoLoop)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links; // link below themes, its target
+        QStringList models;                                       // below themes, in list order
+    } cases[] = {
+        { "no link", {}, { "species/human/tank.3ds" } },
+        { "a second name for a folder", { { "species/mirror", "human" } },
+          { "species/human/tank.3ds", "species/mirror/tank.3ds" } },
+        { "a link to a folder outside", { { "species/far", "../../elsewhere" } },
+          { "species/far/jeep.3ds", "species/human/tank.3ds" } },
+        { "a link to the folder above", { { "species/human/up", ".." } }, { "species/human/tank.3ds" } },
+        { "a link to itself", { { "species/human/self", "." } }, { "species/human/tank.3ds" } },
+        { "a link to the top", { { "species/human/top", "../.." } }, { "species/human/tank.3ds" } },
+        { "a second name and a loop below it", { { "species/mirror", "human" }, { "species/human/up", ".." } },
+          { "species/human/tank.3ds", "species/mirror/tank.3ds" } },
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir t;
+        t.write("themes/species/human/tank.3ds", "x");
+        t.write("elsewhere/jeep.3ds", "x");
+        for (const auto& link : c.links) {
+            ASSERT_EQ(symlink(link.second, t.file(std::string("themes/") + link.first).c_str()), 0) << c.name;
+        }
+        KGameModelDebug widget;
+        const QString themes = QString::fromStdString(t.file("themes"));
+        widget.addFiles(themes);
+        QStringList names;
+        for (int i = 0; i < KGameModelDebugTest::d(&widget)->modelBox->count(); i++) {
+            names << KGameModelDebugTest::d(&widget)->modelBox->itemText(i).mid(themes.size() + 1);
+        }
+        EXPECT_EQ(names, c.models) << c.name;
+        EXPECT_EQ(widget.file(), nullptr) << c.name;
+    }
 }
 
 TEST_F(ModelDebug, MeshPageColumnsAndTotals)
@@ -383,6 +427,41 @@ TEST_F(ModelDebug, DeepestNodeChainAtTheLimitLoads)
     lib3ds_file_eval(w.file(), 0.0f); // recursive in lib3ds: as deep as the chain
 }
 
+// Valid models larger than the samples, each in one direction, load with
+// every mesh, node and frame: a long animation, thousands of meshes, and
+// tens of thousands of keys over many nodes.
+TEST_F(ModelDebug, LargeValidModelsLoad)
+{
+    const std::string dir = sDir->file("large");
+    ASSERT_TRUE(vnmodelgen::writeLargeValidModels(dir));
+    const struct {
+        const char* file;
+        int frames;
+        int meshes;
+        int nodeLines; // object nodes, children included
+        int keys;
+    } cases[] = {
+        { "long_tank.3ds", 5000, 4, 5, 16 },
+        { "many_meshes.3ds", 1, 5000, 5000, 15000 },
+        { "keyed_nodes.3ds", 360, 100, 100, 36200 },
+        { "bones.3ds", 200, 60, 60, 36000 },
+    };
+    for (const auto& c : cases) {
+        load(QString::fromStdString(dir + "/" + c.file));
+        ASSERT_NE(w.file(), nullptr) << c.file << ": " << d()->messageLabel->text().toStdString();
+        EXPECT_EQ(d()->meshList->topLevelItemCount(), c.meshes) << c.file;
+        int lines = 0;
+        for (QTreeWidgetItemIterator it(d()->nodeList); *it; ++it) {
+            lines++;
+        }
+        EXPECT_EQ(lines, c.nodeLines) << c.file;
+        EXPECT_EQ(Vn3dsFileCheck::trackKeys(w.file()), quint64(c.keys)) << c.file;
+        EXPECT_EQ(d()->frameInput->maximum(), c.frames - 1) << c.file;
+        d()->frameInput->setValue(c.frames - 1);
+        EXPECT_EQ(w.file()->current_frame, c.frames - 1) << c.file;
+    }
+}
+
 TEST_F(ModelDebug, BrokenFilesAreSkipped)
 {
     const struct {
@@ -399,7 +478,7 @@ TEST_F(ModelDebug, BrokenFilesAreSkipped)
         // Its material's name chunk claims no length: refused before lib3ds
         // would go round it for ever.
         { "endless_material.3ds", "broken chunk 0xa000" },
-        { "too_many_nodes.3ds", "more than 4096 key-frame nodes" },
+        { "too_many_nodes.3ds", "key-frame nodes nested more than 4096 deep" },
         { "missing.3ds", "cannot open the file" },
     };
     for (const auto& c : cases) {

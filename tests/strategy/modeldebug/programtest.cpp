@@ -1,6 +1,6 @@
 // vn3dsdebug end to end on a private X server: it starts on the sample
-// models, a model is chosen from the keyboard, the screen is captured and
-// Escape closes the dialog with exit status 0.
+// models with none of them chosen, a model is chosen from the keyboard, the
+// screen is captured and Escape closes the dialog with exit status 0.
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 
@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,21 +65,30 @@ void startProgram(QProcess& program, const vntest::TempDir& home, const QString&
 } // namespace
 
 // On a text console, with no display at all, help and version still
-// print and end with status 0.
+// print and end with status 0, also beside the options Qt takes for itself.
 TEST(Vn3dsDebugProgram, HelpAndVersionNeedNoDisplay)
 {
     vntest::TempDir home;
     const struct {
-        const char* option;
+        std::vector<std::string> options;
         const char* text;
-    } cases[] = {{"--help", "--version"}, {"--version", "vn3dsdebug 0.10"}};
+    } cases[] = {
+        {{"--help"}, "--version"},
+        {{"--version"}, "vn3dsdebug 0.10"},
+        {{"-platform", "offscreen", "--help-all"}, "--version"},
+        {{"--platform", "xcb", "-stylesheet", "a.qss", "--help"}, "--author"},
+        {{"-style=fusion", "-nograb", "--version"}, "vn3dsdebug 0.10"},
+    };
     for (const auto& c : cases) {
+        std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VN3DSDEBUG_PATH};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        const std::string label = c.options.front() + " ... " + c.options.back();
         const vntest::ChildResult r = vntest::runProgram(
-            {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VN3DSDEBUG_PATH, c.option},
-            {"QT_QPA_PLATFORM=xcb", "HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.file("config")});
-        EXPECT_TRUE(r.exited) << c.option << r.err;
-        EXPECT_EQ(r.exitCode, 0) << c.option << r.err;
-        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.option << "\n" << r.out;
+            argv, {"QT_QPA_PLATFORM=xcb", "HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.file("config")});
+        EXPECT_TRUE(r.exited) << label << r.err;
+        EXPECT_EQ(r.exitCode, 0) << label << r.err;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << label << "\n" << r.out;
+        EXPECT_EQ(r.err.find("Unknown option"), std::string::npos) << label << r.err;
     }
 }
 
@@ -110,10 +121,11 @@ TEST(Vn3dsDebugProgram, ShowsModelsAndClosesCleanly)
     EXPECT_FALSE(err.contains(QStringLiteral("ERROR"))) << err.toStdString();
 }
 
-// A file that cannot be read: the first entry is shown at the start, and
-// choosing between it and a good one with the keyboard changes what the
-// window shows each time, and back again.
-TEST(Vn3dsDebugProgram, AFileThatCannotBeReadIsShownAsSuch)
+// The dialog starts with no model chosen: nothing is read until the user
+// picks an entry. Then choosing between a file that cannot be read and a
+// good one with the keyboard changes what the window shows each time, and
+// neither looks like the start.
+TEST(Vn3dsDebugProgram, StartsWithNoModelChosen)
 {
     vntest::TempDir home;
     home.write("data/vorna/themes/t/a_broken.3ds", "not a model");
@@ -125,20 +137,27 @@ TEST(Vn3dsDebugProgram, AFileThatCannotBeReadIsShownAsSuch)
     const QString window = findWindow("Debug 3ds files");
     ASSERT_FALSE(window.isEmpty()) << program.readAllStandardError().toStdString();
     QTest::qWait(1000);
-    QString err = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_TRUE(err.contains(QStringLiteral("skipping"))) << "the first entry is read at the start";
-
     auto shot = [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
-    const QImage broken = shot();
+    const QImage start = shot();
+    start.save(QStringLiteral("vn3dsdebug-start.png"));
+    QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_FALSE(err.contains(QStringLiteral("skipping"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("slotConstructMeshList"))) << "a model was read at the start";
+    EXPECT_FALSE(err.contains(QStringLiteral("slotConstructNodeList"))) << "a model was read at the start";
+
     sendKey(window, "Down");
     QTest::qWait(1000);
     const QImage good = shot();
-    EXPECT_NE(good, broken);
+    EXPECT_NE(good, start);
     err = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_TRUE(err.contains(QStringLiteral("slotConstructMeshList"))) << err.toStdString();
     sendKey(window, "Up");
     QTest::qWait(1000);
-    EXPECT_EQ(shot(), broken) << "the message and the empty pages again";
+    const QImage broken = shot();
+    err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("skipping"))) << err.toStdString();
+    EXPECT_NE(broken, good);
+    EXPECT_NE(broken, start) << "the message that the file cannot be read";
     broken.save(QStringLiteral("vn3dsdebug-broken.png"));
     good.save(QStringLiteral("vn3dsdebug-good.png"));
 

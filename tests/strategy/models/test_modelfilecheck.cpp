@@ -75,6 +75,15 @@ QByteArray track(quint32 keys, const QByteArray& keyBytes)
     return chunk(0xB020, le16(0) + le32(0) + le32(0) + le32(keys) + keyBytes);
 }
 
+// A position track of keys keys on frames 0, 1, 2 ...
+QByteArray positionTrack(quint32 keys)
+{
+    QByteArray keyBytes;
+    for (quint32 k = 0; k < keys; k++)
+        keyBytes += le32(k) + le16(0) + floats({ float(k), 0, 0 });
+    return track(keys, keyBytes);
+}
+
 QByteArray nodeChunk(const QByteArray& tracks, quint16 parent, const QByteArray& idChunk)
 {
     const QByteArray header = chunk(0xB010, QByteArray("tri", 4) + le16(0) + le16(0) + le16(parent));
@@ -164,6 +173,31 @@ INSTANTIATE_TEST_SUITE_P(
                                                   nodeChunk(QByteArray(), 0xffff, chunk(0xB030, le16(4))));
               },
               nullptr },
+        // A long animation, long tracks and many tracks are sound: only
+        // what would keep lib3ds sorting keys for seconds is refused.
+        Case{ "FiveMillionFramesInTheHeader",
+              [](Scene& s) {
+                  s.keyframer = chunk(0xB000, chunk(0xB00A, le16(5) + QByteArray("scene", 6) + le32(5000000)) +
+                                                  nodeChunk(QByteArray(), 0xffff, QByteArray()));
+              },
+              nullptr },
+        Case{ "TrackOf5000Keys", [](Scene& s) { s.keyframer = node(positionTrack(5000)); }, nullptr },
+        Case{ "HundredTracksOf360Keys",
+              [](Scene& s) {
+                  QByteArray nodes;
+                  for (int i = 0; i < 100; i++)
+                      nodes += nodeChunk(positionTrack(360), 0xffff, chunk(0xB030, le16(quint16(i))));
+                  s.keyframer = chunk(0xB000, nodes);
+              },
+              nullptr },
+        Case{ "TrackOf20001Keys", [](Scene& s) { s.keyframer = node(track(20001, QByteArray(20001 * 6, '\0'))); },
+              "track with 20001 keys, more than 20000" },
+        Case{ "SixTracksOf20000Keys",
+              [](Scene& s) {
+                  const QByteArray full = track(20000, QByteArray(20000 * 6, '\0'));
+                  s.keyframer = node(full + full + full + full + full + full);
+              },
+              "tracks with more keys than lib3ds sorts in a few seconds" },
         Case{ "TrackWithBillionsOfKeys",
               [](Scene& s) { s.keyframer = node(track(0x7fffffffu, le32(0) + le16(0) + floats({ 1, 2, 3 }))); },
               "track with 2147483647 keys" }),
@@ -181,7 +215,6 @@ TEST(ModelFileCheck, DamagedFilesCanBeRefusedAgainAndAgain)
         [](Scene& s) { s.faceChildren = chunk(0x4130, QByteArray(70, 'p') + '\0' + le16(0)); },
         [](Scene& s) { s.keyframer = node(QByteArray(), 0); },
         [](Scene& s) { s.keyframer = node(track(0x7fffffffu, le32(0) + le16(0) + floats({ 1, 2, 3 }))); },
-        [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB00A, le16(5) + QByteArray("x", 2) + le32(5000000))); },
         [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB00A, le16(5) + QByteArray(20, 'n') + le32(1))); },
         [](Scene& s) { s.keyframer = chunk(0xB000, chunk(0xB002, chunk(0xB011, QByteArray(80, 'i')))); },
         [](Scene& s) { s.keyframer = chunk(0x3D3D, chunk(0xAFFF, chunk(0xA020, le16(0x0011) + le32(3) + QByteArray(3, '\0')))); },
@@ -262,67 +295,104 @@ TEST(ModelFileCheck, TheLoaderSaysWhyItRefusesAFile)
 }
 
 // A red triangle with a material, frames frames long, shown by nodes nodes
-// (and a node of a name no mesh has, when asked).
-QByteArray animatedScene(quint32 frames, int nodes, bool ghost = false)
+// (and ghosts nodes of a name no mesh has), each node with a position track
+// of keys keys.
+QByteArray animatedScene(quint32 frames, int nodes, int ghosts = 0, quint32 keys = 0)
 {
     const QByteArray points = chunk(0x4110, le16(3) + floats({ 0, 0, 0, 1, 0, 0, 0, 1, 0 }));
     const QByteArray faces =
         chunk(0x4120, le16(1) + le16(0) + le16(1) + le16(2) + le16(7) + chunk(0x4130, QByteArray("red", 4) + le16(1) + le16(0)));
     const QByteArray material = chunk(0xAFFF, chunk(0xA000, QByteArray("red", 4)) + chunk(0xA020, chunk(0x0011, QByteArray("\xff\0\0", 3))));
     const QByteArray object = chunk(0x4000, QByteArray("tri", 4) + chunk(0x4100, points + faces));
+    const QByteArray positions = keys ? positionTrack(keys) : QByteArray();
     QByteArray keyframer = chunk(0xB00A, le16(5) + QByteArray("scene", 6) + le32(frames));
     for (int i = 0; i < nodes; i++)
-        keyframer += chunk(0xB002, chunk(0xB030, le16(quint16(i))) + chunk(0xB010, QByteArray("tri", 4) + le16(0) + le16(0) + le16(0xffff)));
-    if (ghost)
-        keyframer += chunk(0xB002, chunk(0xB030, le16(quint16(nodes))) + chunk(0xB010, QByteArray("ghost", 6) + le16(0) + le16(0) + le16(0xffff)));
+        keyframer += chunk(0xB002, chunk(0xB030, le16(quint16(i))) + chunk(0xB010, QByteArray("tri", 4) + le16(0) + le16(0) + le16(0xffff)) + positions);
+    for (int i = 0; i < ghosts; i++)
+        keyframer += chunk(0xB002, chunk(0xB030, le16(quint16(nodes + i))) + chunk(0xB010, QByteArray("ghost", 6) + le16(0) + le16(0) + le16(0xffff)));
     return chunk(0x4D4D, chunk(0x3D3D, material + object) + chunk(0xB000, keyframer));
 }
 
-} // namespace
-
-// Every frame keeps every node's matrices: the loader refuses a model whose
-// frames times nodes would take minutes and gigabytes, though each count is
-// sound on its own.
-// A node without a mesh is named once per load, not once per frame: 4096
-// frames of 60 such nodes spent seconds on the same line.
-TEST(ModelFileCheck, ANodeWithoutMeshIsNamedOnce)
-{
-    vntest::TempDir tmp;
-    const QString dir = QString::fromStdString(tmp.path()) + QLatin1Char('/');
-    QFile out(dir + QStringLiteral("ghost.3ds"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(animatedScene(50, 1, true));
-    out.close();
-    VornaModelLoaderData data;
-    Vn3DSLoad loader(dir, QStringLiteral("ghost.3ds"), &data);
-    DebugCapture capture;
-    ASSERT_TRUE(loader.loadModel());
-    EXPECT_EQ(data.frameCount(), 50);
-    EXPECT_EQ(capture.linesWith(QStringLiteral("NULL mesh for node ghost")).count(), 1);
-}
-
-TEST(ModelFileCheck, FramesTimesNodesAreBounded)
-{
-    struct {
-        quint32 frames;
-        int nodes;
-        bool loads;
-    } cases[] = { { 1024, 64, true }, { 1024, 65, false }, { 4096, 16, true }, { 4096, 17, false } };
-    vntest::TempDir tmp;
-    const QString dir = QString::fromStdString(tmp.path()) + QLatin1Char('/');
-    for (const auto& c : cases) {
+// Loads the scene bytes through the model loader from a file anim.3ds.
+struct AnimatedLoad {
+    explicit AnimatedLoad(const QByteArray& bytes)
+    {
         QFile out(dir + QStringLiteral("anim.3ds"));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(animatedScene(c.frames, c.nodes));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
         out.close();
-        VornaModelLoaderData data;
         Vn3DSLoad loader(dir, QStringLiteral("anim.3ds"), &data);
         DebugCapture capture;
-        EXPECT_EQ(loader.loadModel(), c.loads) << c.frames << " x " << c.nodes;
-        const QString message = QStringLiteral("Too many frames in %1anim.3ds: %2 frames of %3 nodes, more than 65536 node frames")
-                                    .arg(dir).arg(c.frames).arg(c.nodes);
-        EXPECT_EQ(capture.linesWith(message).count(), c.loads ? 0 : 1) << capture.lines().join('\n').toStdString();
-        if (c.loads)
-            EXPECT_EQ(data.frameCount(), (int)c.frames);
+        loaded = loader.loadModel();
+        lines = capture.lines();
+    }
+    vntest::TempDir tmp;
+    const QString dir = QString::fromStdString(tmp.path()) + QLatin1Char('/');
+    VornaModelLoaderData data;
+    bool loaded = false;
+    QStringList lines;
+};
+
+} // namespace
+
+// A node without a usable mesh is named in every frame. A model that would
+// repeat such lines more than 16384 times is refused instead: writing them
+// took seconds.
+TEST(ModelFileCheck, ANodeWithoutMeshIsNamedInEveryFrame)
+{
+    const struct {
+        quint32 frames;
+        int ghosts;
+        bool loads;
+    } cases[] = { { 50, 1, true }, { 8192, 2, true }, { 8193, 2, false } };
+    for (const auto& c : cases) {
+        AnimatedLoad load(animatedScene(c.frames, 1, c.ghosts));
+        ASSERT_EQ(load.loaded, c.loads) << c.frames << " x " << c.ghosts;
+        if (c.loads) {
+            EXPECT_EQ(load.data.frameCount(), (int)c.frames);
+            EXPECT_EQ(load.lines.filter(QStringLiteral("NULL mesh for node ghost")).count(), (int)c.frames * c.ghosts);
+        } else {
+            EXPECT_EQ(load.lines.filter(QStringLiteral("NULL mesh for node ghost")).count(), 0);
+            EXPECT_EQ(load.lines.filter(QStringLiteral("Too many frames in %1anim.3ds: %2 frames of %3 nodes without a usable mesh")
+                                            .arg(load.dir).arg(c.frames).arg(c.ghosts)).count(), 1)
+                << load.lines.join('\n').toStdString();
+        }
+    }
+}
+
+// Every frame keeps every node's matrix: the frames of a model must fit in
+// 16 MB, though each count is sound on its own. lib3ds also walks every
+// track's keys for every frame, and a model whose frames times keys would
+// keep it busy for seconds is refused too.
+TEST(ModelFileCheck, FramesTimesNodesAreBoundedByMemory)
+{
+    const struct {
+        quint32 frames;
+        int nodes;
+        quint32 keys;
+        const char* refusal; // null: loads
+    } cases[] = {
+        { 5000, 30, 0, nullptr },
+        { 80000, 1, 0, nullptr },
+        { 4096, 256, 0, "4096 frames of 256 nodes take " },
+        { 5000000, 1, 0, "5000000 frames of 1 nodes take " },
+        { 100, 1, 4000, nullptr },
+        { 80000, 1, 4000, "80000 frames of 4000 track keys take lib3ds too long to evaluate" },
+    };
+    for (const auto& c : cases) {
+        AnimatedLoad load(animatedScene(c.frames, c.nodes, 0, c.keys));
+        const QString label = QStringLiteral("%1 frames x %2 nodes, %3 keys").arg(c.frames).arg(c.nodes).arg(c.keys);
+        EXPECT_EQ(load.loaded, !c.refusal) << qPrintable(label);
+        const QStringList refusals = load.lines.filter(QStringLiteral("Too many frames in ") + load.dir + QStringLiteral("anim.3ds: "));
+        if (!c.refusal) {
+            EXPECT_TRUE(refusals.isEmpty()) << qPrintable(label);
+            EXPECT_EQ(load.data.frameCount(), (int)c.frames) << qPrintable(label);
+            continue;
+        }
+        ASSERT_EQ(refusals.count(), 1) << qPrintable(label) << load.lines.join('\n').toStdString();
+        EXPECT_TRUE(refusals.first().contains(QLatin1String(c.refusal))) << refusals.first().toStdString();
+        if (!c.keys) {
+            EXPECT_TRUE(refusals.first().endsWith(QLatin1String(" MB, more than 16 MB"))) << refusals.first().toStdString();
+        }
     }
 }

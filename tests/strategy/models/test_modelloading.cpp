@@ -461,6 +461,64 @@ TEST_F(ModelFiles, BrokenFilesLeaveTheModelUnprepared)
     EXPECT_EQ(model.constructionSteps(), 1u);
 }
 
+// Valid models larger than the samples, each in one direction, load whole:
+// every frame of a long animation, every mesh of a model of thousands, every
+// key of many animated nodes, while the damaged files stay refused.
+TEST(LargeModels, LoadWholeWhileDamagedFilesStayRefused)
+{
+    vntest::TempDir tmp;
+    ASSERT_TRUE(vnmodelgen::writeLargeValidModels(tmp.file("large")));
+    ASSERT_TRUE(vnmodelgen::writeBrokenModels(tmp.file("broken")));
+    const struct {
+        const char* file;
+        int frames;
+        int meshes;
+        unsigned int shown; // nodes shown in every frame
+        const char* moving; // a node whose matrix changes between the first and last frame
+    } cases[] = {
+        { "long_tank.3ds", 5000, 4, 4, "turret" },
+        { "many_meshes.3ds", 1, 5000, 5000, nullptr },
+        { "keyed_nodes.3ds", 360, 100, 100, "dot007" },
+        { "bones.3ds", 200, 60, 60, "bone13" },
+    };
+    const QString large = QString::fromStdString(tmp.file("large")) + QLatin1Char('/');
+    for (const auto& c : cases) {
+        VornaModelLoaderData data;
+        Vn3DSLoad loader(large, QString::fromLatin1(c.file), &data);
+        DebugCapture capture;
+        ASSERT_TRUE(loader.loadModel()) << c.file << "\n" << capture.lines().join('\n').toStdString();
+        EXPECT_TRUE(capture.linesWith(QStringLiteral("ERROR")).isEmpty()) << c.file;
+        EXPECT_EQ(data.frameCount(), c.frames) << c.file;
+        EXPECT_EQ(data.meshCount(), c.meshes) << c.file;
+        VnFrame* first = data.frame(0);
+        VnFrame* last = data.frame(c.frames - 1);
+        ASSERT_TRUE(first && last) << c.file;
+        EXPECT_EQ(first->meshCount(), c.shown) << c.file;
+        EXPECT_EQ(last->meshCount(), c.shown) << c.file;
+        for (unsigned int i = 0; c.moving && i < c.shown; i++) {
+            if (first->mesh(i)->name() == QLatin1String(c.moving)) {
+                EXPECT_FALSE(first->matrix(i)->isEqual(*last->matrix(i), 0.001f)) << c.file;
+            }
+        }
+    }
+
+    // The sample tank set to 5000 frames is a whole model of the game.
+    VornaModel tank(large, QStringLiteral("long_tank.3ds"), 1, 1);
+    tank.loadModel();
+    EXPECT_EQ(tank.frames(), 5000u);
+    EXPECT_NE(tank.pointArray(), nullptr);
+
+    const QString broken = QString::fromStdString(tmp.file("broken")) + QLatin1Char('/');
+    for (const char* name : { "truncated.3ds", "header_only.3ds", "text.3ds", "empty.3ds", "endless_material.3ds",
+                              "too_many_nodes.3ds", "self_parent.3ds", "repeat_one_frame.3ds" }) {
+        VornaModelLoaderData data;
+        Vn3DSLoad loader(broken, QString::fromLatin1(name), &data);
+        DebugCapture capture;
+        EXPECT_FALSE(loader.loadModel()) << name;
+        EXPECT_EQ(capture.linesWith(QStringLiteral("Can't load ") + broken + QLatin1String(name)).count(), 1) << name;
+    }
+}
+
 TEST_F(ModelFiles, DamagedFilesNeverCrashTheLoad)
 {
     vntest::TempDir broken;

@@ -94,26 +94,33 @@ TEST(VnRenderProgram, HelpListsTheOptionsWithTheirAliases)
 }
 
 // On a text console, with no display at all, help and version still
-// print and end with status 0.
+// print and end with status 0, also beside the options Qt takes for itself.
 TEST(VnRenderProgram, HelpAndVersionNeedNoDisplay)
 {
     vntest::TempDir home;
     const struct {
-        const char* option;
+        std::vector<std::string> options;
         const char* text;
     } cases[] = {
-        {"--help", "-s, --species <identifier>"},
-        {"-h", "--cx, --camera-x <number>"},
-        {"--version", "vnrender 0.9.1"},
-        {"--author", "The Vorna developers"},
+        {{"--help"}, "-s, --species <identifier>"},
+        {{"-h"}, "--cx, --camera-x <number>"},
+        {{"--version"}, "vnrender 0.9.1"},
+        {{"--author"}, "The Vorna developers"},
+        {{"-platform", "offscreen", "--help-all"}, "-s, --species <identifier>"},
+        {{"--platform", "offscreen", "--help"}, "--fovy <number>"},
+        {{"-style", "fusion", "-display", ":9", "-reverse", "--help-all"}, "--indirect"},
+        {{"-cx", "3", "-qwindowtitle", "t", "--version"}, "vnrender 0.9.1"},
     };
     for (const auto& c : cases) {
-        const vntest::ChildResult r =
-            vntest::runProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", kProgram, c.option}, programEnv(home));
-        EXPECT_TRUE(r.exited) << c.option << r.err;
-        EXPECT_EQ(r.exitCode, 0) << c.option << r.err;
-        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.option << "\n" << r.out;
-        EXPECT_EQ(r.err.find("could not connect to display"), std::string::npos) << c.option << r.err;
+        std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", kProgram};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        const std::string label = c.options.front() + " ... " + c.options.back();
+        const vntest::ChildResult r = vntest::runProgram(argv, programEnv(home));
+        EXPECT_TRUE(r.exited) << label << r.err;
+        EXPECT_EQ(r.exitCode, 0) << label << r.err;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << label << "\n" << r.out;
+        EXPECT_EQ(r.err.find("could not connect to display"), std::string::npos) << label << r.err;
+        EXPECT_EQ(r.err.find("Unknown option"), std::string::npos) << label << r.err;
     }
 }
 
