@@ -405,6 +405,10 @@ struct MemberCase {
     bool reinstall = false;  // installed once before, by the same user
     // Done to the archive after the first installation.
     std::function<void(const std::string& archive)> before_again = nullptr;
+    // The command whose unpacking of the archive ("$0") is the reference,
+    // when it is not bsdtar's, and whether GNU tar unpacks the same.
+    const char* reference = "bsdtar -xpf \"$0\"";
+    bool gnu_tar_agrees = false;
 };
 
 TEST_F(Archives, UnusualMembersOfRealArchives)
@@ -476,13 +480,31 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
         {"bsdtar, pax, a link whose data is a tar archive", "pax-tar-link.tar",
          "bsdtar --format pax -cf \"$OUT\" first.txt second.txt later.txt",
          [&](const std::string& a) { give_link_data(a, "second.txt", inner, inner.size()); }, true, "", false},
-        // bsdtar itself guesses from the data here (and takes the archive
-        // inside for members): the headers say the link carries data.
+        // Without a pax header a valid header after the link says it has
+        // no data, so the archive inside is members, as for bsdtar; zero
+        // blocks are passed over to the members after them, as GNU tar
+        // does when told to (bsdtar stops at the inner archive's end).
         {"bsdtar, a link in a POSIX header whose data is a tar archive", "posix-tar-link.tar",
          "bsdtar -cf \"$OUT\" first.txt second.txt later.txt",
-         [&](const std::string& a) { give_link_data(a, "second.txt", inner, inner.size()); }, true, "", false,
-         {{"first.txt", "file 0644 " + inner}, {"second.txt", "file 0644 " + inner},
-          {"later.txt", "file 0644 after the link\n"}}},
+         [&](const std::string& a) { give_link_data(a, "second.txt", inner, inner.size()); }, true, "", false, {},
+         false, nullptr, "tar --ignore-zeros -xpf \"$0\""},
+        // An old writer's stale size, which the headers after it belie.
+        {"ustar, a link with a stale size and no data", "ustar-stale.tar",
+         "tar --format=ustar -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", "", data.size()); }, true, "", false, {}, false,
+         nullptr, "bsdtar -xpf \"$0\"", true},
+        {"ustar, the last member a link with a stale size", "ustar-stale-last.tar",
+         "tar --format=ustar -cf \"$OUT\" first.txt second.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", "", 4096); }, true, "", false, {}, false,
+         nullptr, "bsdtar -xpf \"$0\"", true},
+        {"ustar, gzip, a link with a stale size and no data", "ustar-stale.tar.gz",
+         "tar --format=ustar -cf stale.tar first.txt second.txt later.txt",
+         [&](const std::string& a) {
+             std::string plain = tmp.file("unusual/stale.tar");
+             give_link_data(plain, "second.txt", "", data.size());
+             vntest::runProgram({"sh", "-c", "gzip -c \"$0\" > \"$1\"", plain, a});
+         },
+         true, "", false, {}, false, nullptr, "bsdtar -xpf \"$0\"", true},
         {"GNU tar, v7, a link with a size and no data", "v7-link.tar",
          "tar --format=v7 -cf \"$OUT\" first.txt second.txt later.txt",
          [&](const std::string& a) { give_link_data(a, "second.txt", "", data.size()); }, true, "", false},
@@ -513,12 +535,16 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
         }
         EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
         EXPECT_NE(r.run.output.find("Installation complete."), std::string::npos) << r.run.output;
+        if (c.message.empty()) {
+            EXPECT_EQ(r.run.output.find("Refusing"), std::string::npos) << r.run.output;
+        }
         if (!c.expected.empty()) {
             EXPECT_EQ(installed(r.inst), c.expected);
         } else {
-            // What bsdtar unpacks from the archive, as the same user.
+            // What bsdtar (or the reference tool) unpacks from the
+            // archive, as the same user.
             vntest::TempDir ref;
-            std::vector<std::string> argv = {"sh", "-c", "umask 022 && bsdtar -xpf \"$0\"", archive};
+            std::vector<std::string> argv = {"sh", "-c", std::string("umask 022 && ") + c.reference, archive};
             if (c.as_user) {
                 chmod(ref.path().c_str(), 0777);
                 argv.insert(argv.begin(), ordinary_user().begin(), ordinary_user().end());
@@ -526,6 +552,11 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
             vntest::runProgram(argv, {}, "", ref.path());
             EXPECT_EQ(installed(r.inst), installertest::tree(ref.path())) << r.run.output;
             EXPECT_EQ(installed_links(r.inst), link_counts(ref.path()));
+            if (c.gnu_tar_agrees) {
+                vntest::TempDir gnu;
+                vntest::runProgram({"sh", "-c", "umask 022 && tar -xpf \"$0\"", archive}, {}, "", gnu.path());
+                EXPECT_EQ(installertest::tree(gnu.path()), installertest::tree(ref.path()));
+            }
             open_for_removal(ref.path());
         }
         if (listing(archive).count("later.txt")) {
