@@ -217,21 +217,6 @@ bool copy_member(install_info* info, stream* input, const std::string& target, b
     return true;
 }
 
-bool no_links_between(const std::string& base, const std::string& rel)
-{
-    size_t last = rel.rfind('/');
-    if (last == std::string::npos)
-        return true;
-    std::string path = base;
-    for (const std::string& part : path_parts(rel.substr(0, last))) {
-        path += "/" + part;
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            return false;
-    }
-    return true;
-}
-
 long long copy_tree(install_info* info, xmlNodePtr node, const char* dest, UIUpdate update)
 {
     long long total = 0;

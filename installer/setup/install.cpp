@@ -90,6 +90,8 @@ void choose_play_binary(install_info* info, const char* symlink)
     std::snprintf(info->play_binary, sizeof info->play_binary, "%s", path.c_str());
 }
 
+} // namespace
+
 // An absolute path without "." and ".." parts, so that what the record
 // keeps (and the database later) names the place plainly: a path that a
 // description leads out of the install folder with ".." is recorded as the
@@ -119,8 +121,6 @@ std::string plain_path(const char* path)
         out += "/" + p;
     return out.empty() ? "/" : out;
 }
-
-} // namespace
 
 install_info* new_install_record()
 {

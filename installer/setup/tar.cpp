@@ -297,7 +297,7 @@ void tar_unpacker::member(const tar_record& rec, const tar_extended& ext)
     unsigned long long installed = size;
     const std::string rel = member_name(name);
     const std::string target = std::string(dest_) + "/" + rel;
-    const bool allowed = member_path_allowed(dest_, name.c_str());
+    const bool allowed = member_path_allowed(info_, dest_, name.c_str(), type == '5' || type == 'D');
     const bool restoring = restoring_corrupt();
     if (rel.empty() && type != '5' && type != 'D') {
         log_warning(_("Refusing to unpack '%s' outside the install folder"), name.c_str());
@@ -348,7 +348,7 @@ void tar_unpacker::member(const tar_record& rec, const tar_extended& ext)
                 link_data(std::string(dest_) + "/" + member_name(link), target, size);
             break;
         case '2':
-            if (!restoring && member_link_allowed(dest_, name.c_str(), link.c_str()))
+            if (!restoring)
                 make_symlink_member(info_, target, link, rel, archive_);
             break;
         case '3':

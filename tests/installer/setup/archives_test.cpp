@@ -437,6 +437,12 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
     chmod(tmp.file("unusual/ro").c_str(), 0555);
     mkdir(tmp.file("unusual/lonely").c_str(), 0755);
     // A tar archive, made by bsdtar, as the data of a link: data, not members.
+    // A link leading out of the tree, and one inside it that a later
+    // member goes through.
+    symlink("/usr/share/doc", tmp.file("unusual/sysdoc").c_str());
+    tmp.write("unusual/lib64/extra.so", "the archive's first library\n");
+    symlink("lib64", tmp.file("unusual/lib").c_str());
+    tmp.write("inside/lib/extra.so", "the library, through the link\n");
     tmp.write("inner/evil.txt", "not a member of the outer archive\n");
     vntest::runProgram({"bsdtar", "-cf", tmp.file("unusual/inner.tar"), "evil.txt"}, {}, "", tmp.file("inner"));
     const std::string inner = vntest::readFile(tmp.file("unusual/inner.tar"));
@@ -505,6 +511,14 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
              vntest::runProgram({"sh", "-c", "gzip -c \"$0\" > \"$1\"", plain, a});
          },
          true, "", false, {}, false, nullptr, "bsdtar -xpf \"$0\"", true},
+        // Links are made whatever their target, and a member through a
+        // link the archive made that stays inside is written through it
+        // (bsdtar refuses any member through a link unless given -P).
+        {"GNU tar, a link with an absolute target", "sysdoc.tar", "tar -cf \"$OUT\" sysdoc first.txt", nullptr,
+         true, "", false, {}, false, nullptr, "bsdtar -xpf \"$0\"", true},
+        {"GNU tar, a member through a link inside", "inside-link.tar",
+         "tar -cf \"$OUT\" lib64 lib && tar -rf \"$OUT\" -C ../inside lib/extra.so", nullptr, true, "", false, {},
+         false, nullptr, "tar -xpf \"$0\"", false},
         {"GNU tar, v7, a link with a size and no data", "v7-link.tar",
          "tar --format=v7 -cf \"$OUT\" first.txt second.txt later.txt",
          [&](const std::string& a) { give_link_data(a, "second.txt", "", data.size()); }, true, "", false},
@@ -565,6 +579,47 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
         forget_product();
     }
     open_for_removal(tmp.path());
+}
+
+TEST_F(Archives, AReinstallGoesThroughAFolderLinkTheUserMade)
+{
+    // The user moved the product's "data" folder to another disk and left
+    // a link in its place: a reinstall puts the files behind the link and
+    // the link stays, as GNU tar keeps such links when told to.
+    tmp.write("linked/data/x.txt", "x, as the archive has it\n");
+    tmp.write("linked/data/deeper/y.txt", "y\n");
+    tmp.write("linked/top.txt", "top\n");
+    std::string medium = medium_with("linked.tar.gz", "tar -czf \"$OUT\" data top.txt", "linked");
+    Installed first = install(medium, "kept");
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+    const std::string bigdisk = world + "/bigdisk/data";
+    auto move_to_bigdisk = [&](const std::string& root) {
+        vntest::runProgram({"mkdir", "-p", world + "/bigdisk"});
+        vntest::runProgram({"mv", root + "/data", bigdisk});
+        ASSERT_EQ(0, symlink(bigdisk.c_str(), (root + "/data").c_str()));
+        tmp.write(bigdisk.substr(tmp.path().size() + 1) + "/x.txt", "changed by the user\n");
+        tmp.write(bigdisk.substr(tmp.path().size() + 1) + "/mine.txt", "the user's own\n");
+    };
+    move_to_bigdisk(first.inst);
+    Installed again = install(medium, "kept");
+    EXPECT_EQ(again.run.exitCode, 0) << again.run.output;
+    EXPECT_NE(again.run.output.find("Installation complete."), std::string::npos) << again.run.output;
+    EXPECT_EQ(again.run.output.find("Refusing"), std::string::npos) << again.run.output;
+    const auto got = installed(again.inst), behind = installertest::tree(bigdisk);
+
+    // GNU tar over the same layout.
+    vntest::runProgram({"rm", "-rf", bigdisk});
+    vntest::TempDir ref;
+    ASSERT_EQ(0, mkdir(ref.file("data").c_str(), 0755));
+    move_to_bigdisk(ref.path());
+    vntest::runProgram({"sh", "-c", "umask 022 && tar --keep-directory-symlink -xpf \"$0\"", medium + "/linked.tar.gz"},
+                       {}, "", ref.path());
+    EXPECT_EQ(got, installertest::tree(ref.path()));
+    EXPECT_EQ(got.at("data"), "link " + bigdisk);
+    EXPECT_EQ(behind, installertest::tree(bigdisk));
+    EXPECT_EQ(behind.at("x.txt"), "file 0644 x, as the archive has it\n");
+    EXPECT_EQ(behind.at("mine.txt"), "file 0644 the user's own\n");
+    EXPECT_EQ(behind.at("deeper/y.txt"), "file 0644 y\n");
 }
 
 struct FailureCase {
