@@ -41,19 +41,20 @@ FILE* unbuffered_writer(int fd)
     return fp;
 }
 
-// Creates a new file for writing: a file or link that stood at the path
-// (a link is never written through) is kept aside until the installation
-// succeeds. A device is written to.
+// Creates a new file for writing: whatever stood at the path but a folder
+// (a file, a link, which is never written through, a FIFO or a device,
+// which would take the data or wait for a reader) is kept aside until the
+// installation succeeds. Only a file made here is opened.
 FILE* create_for_writing(const char* path)
 {
     struct stat st;
-    if (lstat(path, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !make_room(path))
+    if (lstat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !make_room(path))
         return nullptr;
     if (!about_to_make(path))
         return nullptr;
     int fd = -1;
     run_in_folder_of(path, [&] {
-        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return fd < 0 ? -1 : 0;
     });
     return fd < 0 ? nullptr : unbuffered_writer(fd);

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <cstring>
 #include <set>
 
@@ -787,17 +789,21 @@ TEST_F(CopyEngine, DamagedGzipSourceIsFatal)
 
 TEST_F(CopyEngine, FullDiskIsFatal)
 {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no /dev/full here";
+    // The disk takes the first 40000 bytes only (a limit on the size of
+    // the files this process writes stands in for a full disk: the writes
+    // after it fail the same way).
     ASSERT_EQ(0, chdir(tmp.path().c_str()));
     tmp.write("full", std::string(100000, 'x'));
     auto r = vntest::runInChild([&] {
         log_init(LOG_WARNING);
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {40000, 40000};
+        setrlimit(RLIMIT_FSIZE, &limit);
         char final[4096];
-        copy_file(info, nullptr, "full", "/dev", final, 0, 1, nullptr, nullptr, nullptr);
+        copy_file(info, nullptr, "full", install.c_str(), final, 0, 1, nullptr, nullptr, nullptr);
     });
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.out.find("Short write on /dev/full"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Short write on " + install + "/full"), std::string::npos) << r.out;
 }
 
 TEST_F(CopyEngine, SizeAttributes)

@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -275,6 +276,58 @@ TEST_F(Rollback, UsersFilesSurviveAFailedRunAndAreReplacedByASuccessfulOne)
     // Nothing set aside is left behind.
     for (const auto& [path, what] : after)
         EXPECT_EQ(path.find("setup-kept"), std::string::npos) << path;
+}
+
+struct SpecialCase {
+    const char* label;
+    const char* path;  // below the install folder
+    bool device;       // a character device (only the administrator makes one), else a FIFO
+    bool fails;        // the run fails afterwards, on a cut archive
+};
+
+TEST_F(Rollback, SpecialFilesAtTheProductsPathsAreKeptAsideLikeFiles)
+{
+    // A FIFO or a device where the product puts a file is neither waited on
+    // nor written to: it is kept aside like a file, back after a failed run
+    // and gone after a successful one. The terminal's 30 seconds without
+    // output end a run that would wait for good.
+    const SpecialCase cases[] = {
+        {"a FIFO where a plain file goes", "docs/keys.txt", false, false},
+        {"a FIFO where an archive member goes", "maps/north/first.map", false, false},
+        {"a FIFO, and the run fails", "docs/keys.txt", false, true},
+        {"a device where a plain file goes", "docs/keys.txt", true, false},
+        {"a device, and the run fails", "docs/keys.txt", true, true},
+    };
+    int n = 0;
+    for (const SpecialCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.device && geteuid() != 0)
+            GTEST_SKIP() << "only the administrator makes devices";
+        use_world("special-" + std::to_string(++n));
+        const std::string path = inst + "/" + c.path;
+        tmp.write(path.substr(tmp.path().size() + 1) + ".x", "");
+        unlink((path + ".x").c_str());
+        ASSERT_EQ(0, c.device ? mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)) : mkfifo(path.c_str(), 0644));
+        const auto before = installertest::tree(world);
+        std::string medium = tmp.file("special-medium-" + std::to_string(n));
+        if (c.fails)
+            medium = medium_with_a_cut_archive();
+        else
+            vntest::runProgram({"cp", "-r", sample_medium(), medium});
+        auto r = console_run(medium);
+        if (c.fails) {
+            EXPECT_EQ(r.exitCode, 3) << r.output;
+            EXPECT_EQ(installertest::tree(world), before);
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("Installation complete."), std::string::npos) << r.output;
+        auto after = installertest::tree(world);
+        EXPECT_EQ(after["opt/games/glint/" + std::string(c.path)].rfind("file 0644 ", 0), 0u)
+            << after["opt/games/glint/" + std::string(c.path)];
+        for (const auto& [name, what] : after)
+            EXPECT_EQ(name.find("setup-kept"), std::string::npos) << name;
+    }
 }
 
 // The names of the copies a run keeps aside, anywhere below root.
