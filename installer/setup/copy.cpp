@@ -463,14 +463,14 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
     if (has_process) {
         push_curdir(dir_name(target).c_str());
         // The path stays one word wherever the template puts it.
-        std::string command = shell_fill_template(process, 2, shell_sq_quote(target), shell_dq_escape(target),
-                                                  "'" + shell_sq_quote(target) + "'");
+        std::string command = shell_fill_format(process, 2, shell_sq_quote(target), shell_dq_escape(target),
+                                                "'" + shell_sq_quote(target) + "'");
         if (command.size() > 8191)
             command.resize(8191);
         if (run_script(info, command.c_str(), 0) != 0)
             log_fatal(_("Error while running process command: %s"), command.c_str());
         if (const char* tmpl = xml_prop(node, "target")) {
-            std::string produced = fill_template(tmpl, target, 1);
+            std::string produced = fill_format(tmpl, 1, target);
             if (produced.size() > 4095)
                 produced.resize(4095);
             if (produced != target) {

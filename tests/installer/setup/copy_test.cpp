@@ -713,27 +713,38 @@ TEST_F(CopyEngine, ProcessTemplatesQuoteThePathForTheirContext)
     ASSERT_EQ(0, chdir(tmp.path().c_str()));
     tmp.write("x.map", "map");
     std::string dest = install + "/a b'c\"$d";
-    const char* templates[] = {
-        "cp %s %s.out",
-        "cp \"%s\" \"%s.out\"",
-        "cp '%s' '%s.out'",
-        "cp \"%s\" '%s'.out",
+    // Both attributes are formats, scanned as printf would: "%%" is "%",
+    // other conversions stay as written.
+    const struct {
+        const char* process;
+        const char* target;
+        const char* produced;  // below dest
+        const char* holds;
+    } templates[] = {
+        {"cp %s %s.out", "%s.out", "x.map.out", "map"},
+        {"cp \"%s\" \"%s.out\"", "%s.out", "x.map.out", "map"},
+        {"cp '%s' '%s.out'", "%s.out", "x.map.out", "map"},
+        {"cp \"%s\" '%s'.out", "%s.out", "x.map.out", "map"},
+        {"sed 's/map/100%%/' %s > %s%%", "%s%%", "x.map%", "100%"},
+        {"echo '%d %5s %ls %%s 50%' > %s.out", "%s.out", "x.map.out", "%d %5s %ls %s 50%\n"},
     };
-    for (const char* tmpl : templates) {
+    for (const auto& t : templates) {
         xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
         xmlNodePtr node = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>("files"), nullptr);
         xmlDocSetRootElement(doc, node);
-        xmlSetProp(node, reinterpret_cast<const xmlChar*>("process"), reinterpret_cast<const xmlChar*>(tmpl));
-        xmlSetProp(node, reinterpret_cast<const xmlChar*>("target"), reinterpret_cast<const xmlChar*>("%s.out"));
+        xmlSetProp(node, reinterpret_cast<const xmlChar*>("process"), reinterpret_cast<const xmlChar*>(t.process));
+        xmlSetProp(node, reinterpret_cast<const xmlChar*>("target"), reinterpret_cast<const xmlChar*>(t.target));
+        const std::string produced = dest + "/" + t.produced;
         char final[4096];
         auto r = vntest::runInChild([&] {
             log_init(LOG_WARNING);
             long long n = copy_file(info, nullptr, "x.map", dest.c_str(), final, 0, 1, node, nullptr, nullptr);
-            _exit(n == 3 && std::string(final) == dest + "/x.map.out" ? 0 : 1);
+            _exit(n == 3 && std::string(final) == produced ? 0 : 1);
         });
-        EXPECT_EQ(r.exitCode, 0) << tmpl << ": " << r.out << r.err;
-        EXPECT_EQ(vntest::readFile(dest + "/x.map.out"), "map") << tmpl;
-        unlink((dest + "/x.map.out").c_str());
+        EXPECT_EQ(r.exitCode, 0) << t.process << ": " << r.out << r.err;
+        EXPECT_EQ(vntest::readFile(produced), t.holds) << t.process;
+        EXPECT_FALSE(vntest::pathExists(dest + "/x.map")) << t.process;
+        unlink(produced.c_str());
         xmlFreeDoc(doc);
     }
 }
