@@ -144,5 +144,7 @@ const char* remove_root(install_info* info, const char* path);
 // An absolute path without "." and ".." parts (a relative one as it is).
 std::string plain_path(const char* path);
 void expand_home(install_info* info, const char* path, char* buffer);
+// Sets the install path ("~" is a home), made absolute from the folder
+// setup was started in.
 void set_installpath(install_info* info, const char* path);
 void set_symlinkspath(install_info* info, const char* path);
