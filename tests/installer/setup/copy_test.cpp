@@ -145,7 +145,7 @@ TEST_F(CopyEngine, TraversalMembersAreRefused)
     tmp.write("evil.tar", tar_member("../escaped.txt", '0', "bad") + tar_member("/tmp/vq-absolute.txt", '0', "bad") +
                               tar_member("link", '2', "", outside) + tar_member("link/planted.txt", '0', "bad") +
                               tar_member("uplink", '2', "", "..") + tar_member("uplink/planted.txt", '0', "bad") +
-                              tar_member("inner", '2', "", "sub") + tar_member("sub/", '5', "") +
+                              tar_member("inner", '2', "", "sub") + tar_member("sub/", '5', "", "", 0755) +
                               tar_member("inner/through.txt", '0', "inside") +
                               tar_member("ok/fine.txt", '0', "good") + tar_member("hard", '1', "", "ok/fine.txt") +
                               tar_member("hardout", '1', "", "../escaped-target") +
