@@ -15,3 +15,11 @@ std::string shell_sq_quote(const std::string& value);
 // between single quotes. Each text must keep the value one word there.
 std::string shell_fill_template(const std::string& text, int count, const std::string& bare,
                                 const std::string& in_double, const std::string& in_single);
+
+// The same for a template that is a printf format: it is scanned as printf
+// would scan it, without being used as one. "%%" gives "%", the first count
+// "%s" conversions the value, and any other conversion stays as written.
+std::string shell_fill_format(const std::string& text, int count, const std::string& bare,
+                              const std::string& in_double, const std::string& in_single);
+// A format that is no shell text (a file name), filled the same way.
+std::string fill_format(const std::string& text, int count, const std::string& value);

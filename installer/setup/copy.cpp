@@ -9,6 +9,7 @@
 #include "log.h"
 #include "options.h"
 #include "plugins.h"
+#include "registration.h"
 #include "runs.h"
 #include "script.h"
 #include "shellquote.h"
@@ -214,21 +215,6 @@ bool copy_member(install_info* info, stream* input, const std::string& target, b
         return false;
     copy_into(info, input, out, count, size, label, update, result);
     finish_member(info, out, target, result);
-    return true;
-}
-
-bool no_links_between(const std::string& base, const std::string& rel)
-{
-    size_t last = rel.rfind('/');
-    if (last == std::string::npos)
-        return true;
-    std::string path = base;
-    for (const std::string& part : path_parts(rel.substr(0, last))) {
-        path += "/" + part;
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            return false;
-    }
     return true;
 }
 
@@ -478,14 +464,14 @@ long long copy_file(install_info* info, const char* cdrom, const char* path, con
     if (has_process) {
         push_curdir(dir_name(target).c_str());
         // The path stays one word wherever the template puts it.
-        std::string command = shell_fill_template(process, 2, shell_sq_quote(target), shell_dq_escape(target),
-                                                  "'" + shell_sq_quote(target) + "'");
+        std::string command = shell_fill_format(process, 2, shell_sq_quote(target), shell_dq_escape(target),
+                                                "'" + shell_sq_quote(target) + "'");
         if (command.size() > 8191)
             command.resize(8191);
         if (run_script(info, command.c_str(), 0) != 0)
             log_fatal(_("Error while running process command: %s"), command.c_str());
         if (const char* tmpl = xml_prop(node, "target")) {
-            std::string produced = fill_template(tmpl, target, 1);
+            std::string produced = fill_format(tmpl, 1, target);
             if (produced.size() > 4095)
                 produced.resize(4095);
             if (produced != target) {
@@ -609,6 +595,7 @@ int copy_script(install_info* info, xmlNodePtr node, const char* script, const c
         return 0;
     if (update && !update(info, "Running script", 0, 0, current_option_txt))
         return 0;
+    note_install_folder(info);
     return run_script(info, script, -1);
 }
 

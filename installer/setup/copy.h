@@ -78,10 +78,6 @@ unsigned long long size_binary(install_info* info, const char* from_cdrom, const
 unsigned long long size_readme(install_info* info, xmlNodePtr node);
 int has_binaries(install_info* info, xmlNodePtr node);
 
-// Whether every folder between base and base/rel is a real folder (or does
-// not exist yet), never a symbolic link that could lead elsewhere.
-bool no_links_between(const std::string& base, const std::string& rel);
-
 // The restore list: while it is not empty only the files it names are written.
 void add_corrupt_file(product_t* product, const char* path, const char* option);
 int file_is_corrupt(product_t* product, const char* path);

@@ -187,7 +187,7 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
         h.c_name = std::string(dest) + "/" + rel;
         unsigned long type = h.c_mode & 0170000;
         int perm = int(h.c_mode & 07777);
-        bool allowed = member_path_allowed(dest, raw_name.c_str());
+        bool allowed = member_path_allowed(info, dest, raw_name.c_str(), type == 0040000);
         bool data_used = false;
         const link_key key(h.c_dev_maj, h.c_dev_min, h.c_ino);
         if (!allowed || rel.empty()) {
@@ -216,11 +216,9 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
             std::vector<char> target(h.c_filesize + 1, '\0');
             if (h.c_filesize > 0 && !read_header(info, input, target.data(), int(h.c_filesize), &consumed))
                 log_fatal(_("Unexpected end of archive %s"), archive);
-            if (member_link_allowed(dest, raw_name.c_str(), target.data())) {
-                make_symlink_member(info, h.c_name, target.data(), rel, archive);
-                if (h.c_nlink > 1)
-                    linked[key] = rel;
-            }
+            make_symlink_member(info, h.c_name, target.data(), rel, archive);
+            if (h.c_nlink > 1)
+                linked[key] = rel;
             data_used = true;
         } else if (h.c_nlink > 1 && h.c_filesize == 0) {
             waiting[key].push_back(rel);

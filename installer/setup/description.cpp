@@ -251,11 +251,11 @@ install_info* create_install(const char* configfile, const char* install_path,
     info->args = GetRuntimeArgs(info);
 
     std::string path = std::string(GetDefaultPath(info)) + "/" + info->name;
-    expand_home(info, path.c_str(), info->install_path);
+    // As the front ends take a typed path: "~" is the home, and a relative
+    // path is below the folder setup was started in.
+    set_installpath(info, disable_install_path && install_path ? install_path : path.c_str());
     std::snprintf(info->symlinks_path, sizeof info->symlinks_path, "/usr/local/bin");
     info->play_binary[0] = '\0';
-    if (disable_install_path && install_path)
-        std::snprintf(info->install_path, sizeof info->install_path, "%s", install_path);
     if (disable_binary_path && binary_path)
         std::snprintf(info->symlinks_path, sizeof info->symlinks_path, "%s", binary_path);
     else if (const char* bin = GetProductDefaultBinaryPath(info))

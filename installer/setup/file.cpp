@@ -31,29 +31,61 @@ void free_stream(stream* s)
     std::free(s);
 }
 
-// Creates a new file for writing: a file or link that stood at the path
-// (a link is never written through) is kept aside until the installation
-// succeeds. A device is written to.
-FILE* create_for_writing(const char* path)
+FILE* unbuffered_writer(int fd)
 {
-    struct stat st;
-    if (lstat(path, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !make_room(path))
-        return nullptr;
-    if (!about_to_make(path))
-        return nullptr;
-    int fd = -1;
-    run_in_folder_of(path, [&] {
-        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-        return fd < 0 ? -1 : 0;
-    });
-    if (fd < 0)
-        return nullptr;
     FILE* fp = fdopen(fd, "wb");
     if (!fp)
         close(fd);
     else
         setvbuf(fp, nullptr, _IONBF, 0);
     return fp;
+}
+
+// Creates a new file for writing: whatever stood at the path but a folder
+// (a file, a link, which is never written through, a FIFO or a device,
+// which would take the data or wait for a reader) is kept aside until the
+// installation succeeds. Only a file made here is opened.
+FILE* create_for_writing(const char* path)
+{
+    struct stat st;
+    if (lstat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !make_room(path))
+        return nullptr;
+    if (!about_to_make(path))
+        return nullptr;
+    int fd = -1;
+    run_in_folder_of(path, [&] {
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return fd < 0 ? -1 : 0;
+    });
+    return fd < 0 ? nullptr : unbuffered_writer(fd);
+}
+
+// Opens for writing, in place, the file that a second name this run just
+// made names: nothing is kept aside or registered, and only a plain file
+// is opened.
+FILE* rewrite_in_place(const char* path)
+{
+    int fd = -1;
+    run_in_folder_of(path, [&] {
+        fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        return fd < 0 ? -1 : 0;
+    });
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    int error = 0;
+    if (fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;
+    else if (ftruncate(fd, 0) != 0)
+        error = errno;
+    if (error) {
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    return unbuffered_writer(fd);
 }
 
 // Deflate unpacks at most 1032 bytes from one byte: below this packed size
@@ -239,9 +271,12 @@ stream* file_open(install_info* info, const char* path, const char* mode)
         }
         s->elem = nullptr;
     } else {
-        file_create_hierarchy(info, path);
-        log_quiet(_("Installing file %s"), path);
-        s->fp = create_for_writing(path);
+        const bool in_place = mode[1] == 'l';
+        if (!in_place) {
+            file_create_hierarchy(info, path);
+            log_quiet(_("Installing file %s"), path);
+        }
+        s->fp = in_place ? rewrite_in_place(path) : create_for_writing(path);
         if (!s->fp) {
             int error = errno;
             free_stream(s);
@@ -249,7 +284,7 @@ stream* file_open(install_info* info, const char* path, const char* mode)
             errno = error;
             return nullptr;
         }
-        s->elem = add_file_entry(info, current_option, path, nullptr, mode[1] == 'm');
+        s->elem = in_place ? nullptr : add_file_entry(info, current_option, path, nullptr, mode[1] == 'm');
         md5_init(&s->md5);
     }
     return s;

@@ -30,7 +30,9 @@ struct stream {
 // Modes: "r"/"rb" reads, unpacking gzip data; "ra" reads an archive, which
 // may also be bzip2 data (other compressed forms are refused with a
 // warning); "w"/"wb" writes a new file and registers it, "wm" as mutable.
-// What stood at the path of a new file is kept aside (kept.h).
+// What stood at the path of a new file is kept aside (kept.h), unless it is
+// a folder. "wl" writes anew, in place, the plain file that a hard link
+// made by this run names, without registering anything.
 // A write stream that cannot be created leaves the system's error in errno.
 stream* file_open(install_info* info, const char* path, const char* mode);
 stream* file_fdopen(install_info* info, const char* path, FILE* fd, gzFile zdf, void* bzdf,

@@ -90,6 +90,8 @@ void choose_play_binary(install_info* info, const char* symlink)
     std::snprintf(info->play_binary, sizeof info->play_binary, "%s", path.c_str());
 }
 
+} // namespace
+
 // An absolute path without "." and ".." parts, so that what the record
 // keeps (and the database later) names the place plainly: a path that a
 // description leads out of the install folder with ".." is recorded as the
@@ -119,8 +121,6 @@ std::string plain_path(const char* path)
         out += "/" + p;
     return out.empty() ? "/" : out;
 }
-
-} // namespace
 
 install_info* new_install_record()
 {
@@ -391,6 +391,13 @@ void expand_home(install_info* info, const char* path, char* buffer)
 void set_installpath(install_info* info, const char* path)
 {
     expand_home(info, path, info->install_path);
+    // A relative path names a place below the folder setup was started in,
+    // whatever folder the run works in later on (and the database keeps
+    // only absolute roots).
+    if (!info->install_path[0] || info->install_path[0] == '/' || !info->setup_path[0])
+        return;
+    std::string full = plain_path((std::string(info->setup_path) + "/" + info->install_path).c_str());
+    std::snprintf(info->install_path, sizeof info->install_path, "%s", full.c_str());
 }
 
 void set_symlinkspath(install_info* info, const char* path)

@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <string>
 
 #define SETUP_PATH_MAX 4095
 
@@ -140,6 +141,10 @@ void add_rpm_entry(install_info* info, option_elem* opt, const char* name, const
 void add_script_entry(install_info* info, option_elem* opt, const char* script, int post);
 
 const char* remove_root(install_info* info, const char* path);
+// An absolute path without "." and ".." parts (a relative one as it is).
+std::string plain_path(const char* path);
 void expand_home(install_info* info, const char* path, char* buffer);
+// Sets the install path ("~" is a home), made absolute from the folder
+// setup was started in.
 void set_installpath(install_info* info, const char* path);
 void set_symlinkspath(install_info* info, const char* path);

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -25,51 +27,134 @@ std::string member_name(const std::string& raw)
     return out;
 }
 
-bool member_path_allowed(const char* dest, const char* name)
+namespace {
+
+// Where the symbolic links that archives made stand, by the real path of
+// their folder: a member's name may reach one through other links.
+std::set<std::string>& archive_links()
 {
-    std::string rel = member_name(name);
-    if (rel.empty())
+    static std::set<std::string> paths;
+    return paths;
+}
+
+std::string parent_of(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// A path as the system resolves it: the real path of the part that
+// exists, then the rest without "." and "..".
+std::string resolved(const std::string& path)
+{
+    std::string head = path;
+    std::vector<std::string> rest;
+    char real[PATH_MAX];
+    while (!realpath(head.c_str(), real)) {
+        if (head == "/" || head.empty())
+            return path;
+        size_t slash = head.rfind('/');
+        rest.insert(rest.begin(), head.substr(slash + 1));
+        head = slash == 0 ? "/" : head.substr(0, slash);
+    }
+    std::string out = real;
+    for (const std::string& part : rest) {
+        if (part == "..")
+            out = parent_of(out);
+        else if (!part.empty() && part != ".")
+            out += (out == "/" ? "" : "/") + part;
+    }
+    return out;
+}
+
+bool below(const std::string& path, const std::string& folder)
+{
+    return path == folder || (path.compare(0, folder.size(), folder) == 0 &&
+                              (folder == "/" || (path.size() > folder.size() && path[folder.size()] == '/')));
+}
+
+// Whether the link at path (named below dest) is the product's own: made
+// by an archive or another step of this run, or recorded as the
+// product's link by an earlier installation.
+bool products_link(install_info* info, const std::string& real_path, const std::string& named)
+{
+    if (archive_links().count(real_path) || made_by_this_run(named.c_str()))
         return true;
-    if (!path_stays_inside(rel) || !no_links_between(dest, rel)) {
-        log_warning(_("Refusing to unpack '%s' outside the install folder"), name);
+    if (!info || !info->product)
         return false;
+    product_file_t* entry = quor_findpath(plain_path(named.c_str()).c_str(), info->product);
+    return entry && quor_gettype_file(entry) == QUOR_FILE_SYMLINK;
+}
+
+// Follows rel below dest as the system will when the member is written
+// (through its last part too when whole): each link of the product's on
+// the way must lead to a place inside dest, or inside a folder a link the
+// user made leads to; such a link of the user's is followed wherever it
+// goes, as the user put that part of the product elsewhere.
+bool stays_inside(install_info* info, const std::string& dest, const std::string& rel, bool whole)
+{
+    char real[PATH_MAX];
+    if (!realpath(dest.c_str(), real))
+        return true;  // nothing stands there yet, so no link either
+    std::vector<std::string> allowed = {real};
+    auto inside = [&](const std::string& path) {
+        for (const std::string& folder : allowed)
+            if (below(path, folder))
+                return true;
+        return false;
+    };
+    std::vector<std::string> parts = path_parts(rel);
+    if (!whole && !parts.empty())
+        parts.pop_back();
+    std::string at = real, named = dest;
+    for (const std::string& part : parts) {
+        if (part == "..") {
+            at = parent_of(at);
+            named = parent_of(named);
+            if (!inside(at))
+                return false;
+            continue;
+        }
+        const std::string next = at + (at == "/" ? "" : "/") + part;
+        named += "/" + part;
+        struct stat st;
+        if (lstat(next.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            at = next;
+            continue;
+        }
+        const std::string to = resolved(next);
+        if (products_link(info, next, named)) {
+            if (!inside(to))
+                return false;
+        } else {
+            allowed.push_back(to);
+        }
+        at = to;
     }
     return true;
 }
 
-namespace {
-
-// Whether a ".." of the target comes after a link that already stands in
-// the destination: such a ".." climbs from where the link really leads, not
-// from where its text suggests.
-bool climbs_after_link(const std::string& dest, const std::string& rel)
+bool name_allowed(install_info* info, const char* dest, const std::string& rel, bool whole)
 {
-    std::string path = dest;
-    bool through_link = false;
-    for (const std::string& part : path_parts(rel)) {
-        if (part == "..") {
-            if (through_link)
-                return true;
-            path.resize(path.rfind('/'));
-            continue;
-        }
-        path += "/" + part;
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            through_link = true;
-    }
-    return false;
+    return path_stays_inside(rel) && stays_inside(info, dest, rel, whole);
+}
+
+void note_archive_link(const std::string& path)
+{
+    char real[PATH_MAX];
+    if (realpath(parent_of(path).c_str(), real))
+        archive_links().insert(std::string(real) + (real[1] ? "/" : "") + path.substr(path.rfind('/') + 1));
 }
 
 } // namespace
 
-bool member_link_allowed(const char* dest, const char* name, const char* target)
+bool member_path_allowed(install_info* info, const char* dest, const char* name, bool folder)
 {
     std::string rel = member_name(name);
-    size_t slash = rel.rfind('/');
-    std::string where = slash == std::string::npos ? std::string() : rel.substr(0, slash + 1);
-    if (target[0] == '/' || !path_stays_inside(where + target) || climbs_after_link(dest, where + target)) {
-        log_warning(_("Refusing to unpack the link '%s' pointing outside the install folder"), name);
+    if (rel.empty())
+        return true;
+    if (!name_allowed(info, dest, rel, folder)) {
+        log_warning(_("Refusing to unpack '%s' outside the install folder"), name);
         return false;
     }
     return true;
@@ -101,6 +186,7 @@ void make_symlink_member(install_info* info, const std::string& path, const std:
     clear_for_member(path);
     if (file_symlink(info, target.c_str(), path.c_str()) < 0)
         member_failed(name, archive);
+    note_archive_link(path);
 }
 
 namespace {
@@ -136,7 +222,7 @@ bool make_hardlink_member(install_info* info, const char* dest, const std::strin
 {
     std::string rel = member_name(target);
     std::string from = std::string(dest) + "/" + rel, to = std::string(dest) + "/" + name;
-    if (!rel.empty() && (!path_stays_inside(rel) || !no_links_between(dest, rel))) {
+    if (!rel.empty() && !name_allowed(info, dest, rel, false)) {
         log_warning(_("Refusing to unpack the link '%s' pointing outside the install folder"), name.c_str());
         return false;
     }
@@ -151,28 +237,23 @@ bool make_hardlink_member(install_info* info, const char* dest, const std::strin
     }
     if (from == to)
         return true;
-    if (S_ISLNK(st.st_mode)) {
-        // A second name of a symbolic link: its target, read from the new
-        // name's folder, must stay inside as well.
-        std::vector<char> text(size_t(st.st_size) + 1, '\0');
-        if (readlink(from.c_str(), text.data(), text.size()) != st.st_size) {
-            log_warning(_("'%s' is a link to '%s', which is no file of the archive"), name.c_str(), target.c_str());
-            member_failed(name, archive);
-        }
-        if (!member_link_allowed(dest, name.c_str(), text.data()))
-            return false;
-    }
     if (file_hardlink(info, from.c_str(), to.c_str(), is_mutable) < 0)
         member_failed(name, archive);
+    // A second name of a symbolic link is a link the archive made too.
+    if (S_ISLNK(st.st_mode))
+        note_archive_link(to);
     return true;
 }
 
 void member_folders::make(install_info* info, const std::string& path, int mode, const std::string& name,
                           const char* archive)
 {
+    // A link to a folder stands for that folder, whoever made it: the
+    // user's, or the product's where it leads inside (the name was
+    // checked), and stays a link.
     struct stat st;
-    bool exists = lstat(path.c_str(), &st) == 0;
-    if (exists && !S_ISDIR(st.st_mode)) {
+    bool exists = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!exists && lstat(path.c_str(), &st) == 0) {
         clear_for_member(path);
         exists = false;
     }

@@ -16,12 +16,13 @@ struct stream;
 std::string member_name(const std::string& raw);
 
 // Where a member may be written. Logs a warning and returns false for a
-// name that would land outside the destination, or pass through a link an
-// earlier member made.
-bool member_path_allowed(const char* dest, const char* name);
-// Whether a link made at dest/name pointing to target stays inside dest,
-// also when the target passes through links earlier members made.
-bool member_link_allowed(const char* dest, const char* name, const char* target);
+// name that climbs out of the destination, or that leads out of it through
+// a symbolic link of the product's (one an archive or this run made, or one
+// an earlier installation recorded); a link the user made is followed
+// wherever it leads. A folder member is followed through its own name too
+// (a link to a folder stands for the folder); any other member replaces
+// what stands at its name. Link members are made whatever their target.
+bool member_path_allowed(install_info* info, const char* dest, const char* name, bool folder);
 // Reads and drops any number of bytes of an archive stream; false when the
 // stream ends first.
 bool skip_bytes(install_info* info, unsigned long long count, stream* input);
@@ -45,10 +46,10 @@ void make_special_member(install_info* info, const std::string& path, mode_t mod
 
 // A second name for a file, symbolic link, FIFO or device an earlier member
 // made (a hard link); fatal when the archive holds no such member or the
-// link cannot be made. A target outside the destination, or a symbolic
-// link whose target would lead outside from the new name, is refused with
-// a warning; a second name of a member left out is left out too. Whether
-// the name now stands for the member.
+// link cannot be made. A target whose name leads outside the destination
+// (as member_path_allowed) is refused with a warning; a second name of a
+// member left out is left out too. Whether the name now stands for the
+// member.
 bool make_hardlink_member(install_info* info, const char* dest, const std::string& name, const std::string& target,
                           bool is_mutable, const char* archive);
 

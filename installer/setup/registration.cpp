@@ -1,6 +1,7 @@
 #include "registration.h"
 
 #include "description.h"
+#include "file.h"
 #include "install.h"
 #include "intl.h"
 #include "kept.h"
@@ -11,6 +12,7 @@
 #include "script.h"
 #include "shellquote.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,7 +113,62 @@ bool linked_from_home(product_t* product)
     return n > 0 && size_t(n) < sizeof target && std::string(target, size_t(n)) == product->info.registry_path;
 }
 
+// The install folder as the product's scripts found it, held open so that
+// it tells whether it was taken away (and no other folder can take its
+// place unnoticed).
+struct noted_install_folder {
+    const install_info* info = nullptr;
+    std::string path;
+    int fd = -1;
+};
+noted_install_folder noted_folder;
+
+// Whether the record holds files or folders below the install folder
+// (recorded without it, as relative paths).
+bool has_files_below_root(install_info* info)
+{
+    for (component_elem* ce = info->components_list; ce; ce = ce->next)
+        for (option_elem* oe = ce->options_list; oe; oe = oe->next) {
+            for (file_elem* f = oe->file_list; f; f = f->next)
+                if (f->path[0] != '/')
+                    return true;
+            for (dir_elem* d = oe->dir_list; d; d = d->next)
+                if (d->path[0] != '/')
+                    return true;
+        }
+    return false;
+}
+
+void forget_install_folder()
+{
+    if (noted_folder.fd >= 0)
+        close(noted_folder.fd);
+    noted_folder = noted_install_folder();
+}
+
+bool install_folder_gone(install_info* info)
+{
+    struct stat st, noted;
+    bool gone = stat(info->install_path, &st) != 0 || !S_ISDIR(st.st_mode)
+                    ? has_files_below_root(info)
+                    : noted_folder.info == info && noted_folder.path == info->install_path &&
+                          (fstat(noted_folder.fd, &noted) != 0 || noted.st_nlink == 0 ||
+                           noted.st_dev != st.st_dev || noted.st_ino != st.st_ino);
+    forget_install_folder();
+    return gone;
+}
+
 } // namespace
+
+void note_install_folder(install_info* info)
+{
+    if (noted_folder.info == info && noted_folder.path == info->install_path)
+        return;
+    forget_install_folder();
+    int fd = open(info->install_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        noted_folder = {info, info->install_path, fd};
+}
 
 void output_script_header(FILE* f, install_info* info, product_component_t* comp)
 {
@@ -133,6 +190,11 @@ void output_script_header(FILE* f, install_info* info, product_component_t* comp
 
 void generate_uninstall(install_info* info)
 {
+    // The files below the install folder are recorded through it: when it
+    // is gone as a whole (the product's script took it away, even if a
+    // later copy made a new one), the product is not there.
+    if (install_folder_gone(info))
+        log_fatal(_("Could not register %s: it is no longer on the disk"), info->install_path);
     product_t* product = nullptr;
     const bool single = info->component != nullptr;
     bool product_created = false;
@@ -185,12 +247,12 @@ void generate_uninstall(install_info* info)
                 if (product_file_t* pf = quor_register_file(opt, f->path, md5))
                     quor_setmutable_file(pf, f->is_mutable);
                 else if (!taken_away_by_this_run(f->path))
-                    // Something else took it away since it was written (a
-                    // second run, the user): the installation is not there.
-                    log_fatal(_("Could not register %s: it is no longer on the disk"),
-                              (f->path[0] == '/' ? std::string(f->path)
-                                                 : std::string(info->install_path) + "/" + f->path)
-                                  .c_str());
+                    // Something took it away since it was written (mostly
+                    // the product's own script): the rest is recorded.
+                    log_warning(_("Could not register %s: it is no longer on the disk"),
+                                (f->path[0] == '/' ? std::string(f->path)
+                                                   : std::string(info->install_path) + "/" + f->path)
+                                    .c_str());
             }
             for (bin_elem* b = oe->bin_list; b; b = b->next) {
                 if (!b->file)

@@ -12,7 +12,6 @@
 #include "tarheaders.h"
 #include "xmlnode.h"
 
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -98,13 +97,14 @@ public:
 private:
     // The next 512-byte block into rec; false at the end of the archive.
     bool next_block(tar_record* rec, bool inside_member);
-    // Whether a hard link with a size has its data after it, told by the
-    // headers alone: pax lets a link carry its data, and so do the POSIX
-    // headers pax is made of; GNU archives and the old (v7) ones wrote the
-    // file's size without any data.
-    bool link_carries_data(const tar_record& rec, const tar_extended& ext) const;
+    // Whether a hard link with a size has its data after it: in a pax
+    // archive it has; GNU archives and the old (v7) ones wrote the file's
+    // size without any data, and so did old writers of plain POSIX
+    // headers, where a header (or the archive's end) right after the link
+    // says so. That block is read ahead and kept for next_block.
+    bool link_carries_data(const tar_record& rec, const tar_extended& ext);
     // A hard link's data: the contents of the file it names, written
-    // through the link.
+    // through the link (the block read ahead holds the first of it).
     void link_data(const std::string& from, const std::string& target, unsigned long long size);
     [[noreturn]] void damaged();
     void read_exact(void* buf, unsigned long long count);
@@ -136,12 +136,21 @@ private:
     long long total_ = 0;
     // Pax records were seen: the archive is in the pax form.
     bool pax_ = false;
+    // A block read ahead, which next_block returns first unless it turned
+    // out to be a member's data.
+    tar_record ahead_;
+    bool has_ahead_ = false;
 };
 
 void tar_unpacker::damaged() { log_fatal(_("The archive %s is damaged"), archive_); }
 
 bool tar_unpacker::next_block(tar_record* rec, bool inside_member)
 {
+    if (has_ahead_) {
+        has_ahead_ = false;
+        *rec = ahead_;
+        return true;
+    }
     int got = file_read(info_, rec->data, 512, input_);
     if (got == 0 && !file_read_error(input_)) {
         // Records that name or extend a member need the member after them.
@@ -288,7 +297,7 @@ void tar_unpacker::member(const tar_record& rec, const tar_extended& ext)
     unsigned long long installed = size;
     const std::string rel = member_name(name);
     const std::string target = std::string(dest_) + "/" + rel;
-    const bool allowed = member_path_allowed(dest_, name.c_str());
+    const bool allowed = member_path_allowed(info_, dest_, name.c_str(), type == '5' || type == 'D');
     const bool restoring = restoring_corrupt();
     if (rel.empty() && type != '5' && type != 'D') {
         log_warning(_("Refusing to unpack '%s' outside the install folder"), name.c_str());
@@ -339,7 +348,7 @@ void tar_unpacker::member(const tar_record& rec, const tar_extended& ext)
                 link_data(std::string(dest_) + "/" + member_name(link), target, size);
             break;
         case '2':
-            if (!restoring && member_link_allowed(dest_, name.c_str(), link.c_str()))
+            if (!restoring)
                 make_symlink_member(info_, target, link, rel, archive_);
             break;
         case '3':
@@ -367,17 +376,27 @@ void tar_unpacker::member(const tar_record& rec, const tar_extended& ext)
             break;
         }
     }
-    // The data blocks that were not consumed.
+    // The data blocks that were not consumed; the first may have been read
+    // ahead.
+    if (has_data && has_ahead_) {
+        has_ahead_ = false;
+        used_ += 512;
+    }
     if (used_ > padded || !skip_bytes(info_, padded - used_, input_))
         log_fatal(_("Unexpected end of archive %s"), archive_);
     total_ += (long long)installed;
 }
 
-bool tar_unpacker::link_carries_data(const tar_record& rec, const tar_extended& ext) const
+bool tar_unpacker::link_carries_data(const tar_record& rec, const tar_extended& ext)
 {
     if (pax_ || ext.has_size)
         return true;
-    return std::memcmp(rec.hdr.magic, "ustar\0", 6) == 0;
+    if (std::memcmp(rec.hdr.magic, "ustar\0", 6) != 0)
+        return false;
+    if (!next_block(&ahead_, false))
+        return false;
+    has_ahead_ = true;
+    return !all_zero(ahead_.data) && !tar_checksum_ok(ahead_.data);
 }
 
 void tar_unpacker::link_data(const std::string& from, const std::string& target, unsigned long long size)
@@ -387,19 +406,21 @@ void tar_unpacker::link_data(const std::string& from, const std::string& target,
     struct stat st;
     if (!made_by_this_run(from.c_str()) || lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
-    int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    FILE* fp = fd < 0 ? nullptr : fdopen(fd, "wb");
-    stream* out = fp ? file_fdopen(info_, target.c_str(), fp, nullptr, nullptr, "w") : nullptr;
-    if (!out) {
-        if (fp)
-            std::fclose(fp);
-        else if (fd >= 0)
-            close(fd);
-        log_warning(_("Couldn't write to file: %s"), target.c_str());
+    stream* out = file_open(info_, target.c_str(), "wl");
+    if (!out)
         member_failed(target, archive_);
-    }
     member_copy copied;
-    copy_into(info_, input_, out, size, size, label_, update_, &copied);
+    if (has_ahead_) {
+        has_ahead_ = false;
+        used_ += 512;
+        const int first = int(std::min<unsigned long long>(size, 512));
+        if (file_write(info_, ahead_.data, first, out) != first)
+            log_fatal(_("Short write on %s"), target.c_str());
+        info_->installed_bytes += (unsigned long long)first;
+        copied.position = (unsigned long long)first;
+        size -= (unsigned long long)first;
+    }
+    copy_into(info_, input_, out, size, copied.position + size, label_, update_, &copied);
     used_ += copied.copied;
     finish_member(info_, out, target, &copied);
     // Both names of the file now hold these bytes.

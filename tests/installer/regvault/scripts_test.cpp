@@ -175,6 +175,37 @@ TEST(ShellQuote, TemplateFillFollowsTheQuotes)
         EXPECT_EQ(shell_fill_template(c.text, c.count, "B", "D", "S"), c.filled) << c.text;
 }
 
+TEST(ShellQuote, FormatFillScansAsPrintf)
+{
+    // A template that is a printf format: "%%" is one "%", the first count
+    // "%s" are the path, every other conversion stays as written.
+    struct {
+        const char* text;
+        int count;
+        const char* filled;
+    } cases[] = {
+        {"gzip -9 %s", 2, "gzip -9 B"},
+        {"sed 's/x/100%%/' %s > %s%%", 2, "sed 's/x/100%/' B > B%"},
+        {"echo '%%s' %s", 2, "echo '%s' B"},
+        {"%%%s", 1, "%B"},
+        {"echo %d %5s %ls %1$s %-3s %s", 2, "echo %d %5s %ls %1$s %-3s B"},
+        {"cp %s %s.out %s", 2, "cp B B.out %s"},
+        {"run \"%s\" '%s'", 2, "run \"D\" 'S'"},
+        {"100%", 1, "100%"},
+        {"50% off %s", 1, "50% off B"},
+        {"run \\%s", 1, "run \\%s"},  // an escaped character is no conversion
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell_fill_format(c.text, c.count, "B", "D", "S"), c.filled) << c.text;
+    // A file name: the same scan, the path as it stands.
+    EXPECT_EQ(fill_format("%s.out", 1, "a b'c"), "a b'c.out");
+    EXPECT_EQ(fill_format("%s%%", 1, "p"), "p%");
+    EXPECT_EQ(fill_format("%%s-%s-%s", 1, "p"), "%s-p-%s");
+    EXPECT_EQ(fill_format("%d-%s", 1, "p"), "%d-p");
+    // The browser's template is no format: "%%" stays.
+    EXPECT_EQ(shell_fill_template("open 100%% %s", 1, "B", "D", "S"), "open 100%% B");
+}
+
 TEST_F(ScriptsTest, UpgradeUninstallComparesVersions)
 {
     setenv("SETUP_ARCH", "x86", 1);

@@ -405,6 +405,10 @@ struct MemberCase {
     bool reinstall = false;  // installed once before, by the same user
     // Done to the archive after the first installation.
     std::function<void(const std::string& archive)> before_again = nullptr;
+    // The command whose unpacking of the archive ("$0") is the reference,
+    // when it is not bsdtar's, and whether GNU tar unpacks the same.
+    const char* reference = "bsdtar -xpf \"$0\"";
+    bool gnu_tar_agrees = false;
 };
 
 TEST_F(Archives, UnusualMembersOfRealArchives)
@@ -433,6 +437,12 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
     chmod(tmp.file("unusual/ro").c_str(), 0555);
     mkdir(tmp.file("unusual/lonely").c_str(), 0755);
     // A tar archive, made by bsdtar, as the data of a link: data, not members.
+    // A link leading out of the tree, and one inside it that a later
+    // member goes through.
+    symlink("/usr/share/doc", tmp.file("unusual/sysdoc").c_str());
+    tmp.write("unusual/lib64/extra.so", "the archive's first library\n");
+    symlink("lib64", tmp.file("unusual/lib").c_str());
+    tmp.write("inside/lib/extra.so", "the library, through the link\n");
     tmp.write("inner/evil.txt", "not a member of the outer archive\n");
     vntest::runProgram({"bsdtar", "-cf", tmp.file("unusual/inner.tar"), "evil.txt"}, {}, "", tmp.file("inner"));
     const std::string inner = vntest::readFile(tmp.file("unusual/inner.tar"));
@@ -476,13 +486,39 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
         {"bsdtar, pax, a link whose data is a tar archive", "pax-tar-link.tar",
          "bsdtar --format pax -cf \"$OUT\" first.txt second.txt later.txt",
          [&](const std::string& a) { give_link_data(a, "second.txt", inner, inner.size()); }, true, "", false},
-        // bsdtar itself guesses from the data here (and takes the archive
-        // inside for members): the headers say the link carries data.
+        // Without a pax header a valid header after the link says it has
+        // no data, so the archive inside is members, as for bsdtar; zero
+        // blocks are passed over to the members after them, as GNU tar
+        // does when told to (bsdtar stops at the inner archive's end).
         {"bsdtar, a link in a POSIX header whose data is a tar archive", "posix-tar-link.tar",
          "bsdtar -cf \"$OUT\" first.txt second.txt later.txt",
-         [&](const std::string& a) { give_link_data(a, "second.txt", inner, inner.size()); }, true, "", false,
-         {{"first.txt", "file 0644 " + inner}, {"second.txt", "file 0644 " + inner},
-          {"later.txt", "file 0644 after the link\n"}}},
+         [&](const std::string& a) { give_link_data(a, "second.txt", inner, inner.size()); }, true, "", false, {},
+         false, nullptr, "tar --ignore-zeros -xpf \"$0\""},
+        // An old writer's stale size, which the headers after it belie.
+        {"ustar, a link with a stale size and no data", "ustar-stale.tar",
+         "tar --format=ustar -cf \"$OUT\" first.txt second.txt later.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", "", data.size()); }, true, "", false, {}, false,
+         nullptr, "bsdtar -xpf \"$0\"", true},
+        {"ustar, the last member a link with a stale size", "ustar-stale-last.tar",
+         "tar --format=ustar -cf \"$OUT\" first.txt second.txt",
+         [&](const std::string& a) { give_link_data(a, "second.txt", "", 4096); }, true, "", false, {}, false,
+         nullptr, "bsdtar -xpf \"$0\"", true},
+        {"ustar, gzip, a link with a stale size and no data", "ustar-stale.tar.gz",
+         "tar --format=ustar -cf stale.tar first.txt second.txt later.txt",
+         [&](const std::string& a) {
+             std::string plain = tmp.file("unusual/stale.tar");
+             give_link_data(plain, "second.txt", "", data.size());
+             vntest::runProgram({"sh", "-c", "gzip -c \"$0\" > \"$1\"", plain, a});
+         },
+         true, "", false, {}, false, nullptr, "bsdtar -xpf \"$0\"", true},
+        // Links are made whatever their target, and a member through a
+        // link the archive made that stays inside is written through it
+        // (bsdtar refuses any member through a link unless given -P).
+        {"GNU tar, a link with an absolute target", "sysdoc.tar", "tar -cf \"$OUT\" sysdoc first.txt", nullptr,
+         true, "", false, {}, false, nullptr, "bsdtar -xpf \"$0\"", true},
+        {"GNU tar, a member through a link inside", "inside-link.tar",
+         "tar -cf \"$OUT\" lib64 lib && tar -rf \"$OUT\" -C ../inside lib/extra.so", nullptr, true, "", false, {},
+         false, nullptr, "tar -xpf \"$0\"", false},
         {"GNU tar, v7, a link with a size and no data", "v7-link.tar",
          "tar --format=v7 -cf \"$OUT\" first.txt second.txt later.txt",
          [&](const std::string& a) { give_link_data(a, "second.txt", "", data.size()); }, true, "", false},
@@ -513,12 +549,16 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
         }
         EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
         EXPECT_NE(r.run.output.find("Installation complete."), std::string::npos) << r.run.output;
+        if (c.message.empty()) {
+            EXPECT_EQ(r.run.output.find("Refusing"), std::string::npos) << r.run.output;
+        }
         if (!c.expected.empty()) {
             EXPECT_EQ(installed(r.inst), c.expected);
         } else {
-            // What bsdtar unpacks from the archive, as the same user.
+            // What bsdtar (or the reference tool) unpacks from the
+            // archive, as the same user.
             vntest::TempDir ref;
-            std::vector<std::string> argv = {"sh", "-c", "umask 022 && bsdtar -xpf \"$0\"", archive};
+            std::vector<std::string> argv = {"sh", "-c", std::string("umask 022 && ") + c.reference, archive};
             if (c.as_user) {
                 chmod(ref.path().c_str(), 0777);
                 argv.insert(argv.begin(), ordinary_user().begin(), ordinary_user().end());
@@ -526,6 +566,11 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
             vntest::runProgram(argv, {}, "", ref.path());
             EXPECT_EQ(installed(r.inst), installertest::tree(ref.path())) << r.run.output;
             EXPECT_EQ(installed_links(r.inst), link_counts(ref.path()));
+            if (c.gnu_tar_agrees) {
+                vntest::TempDir gnu;
+                vntest::runProgram({"sh", "-c", "umask 022 && tar -xpf \"$0\"", archive}, {}, "", gnu.path());
+                EXPECT_EQ(installertest::tree(gnu.path()), installertest::tree(ref.path()));
+            }
             open_for_removal(ref.path());
         }
         if (listing(archive).count("later.txt")) {
@@ -534,6 +579,47 @@ TEST_F(Archives, UnusualMembersOfRealArchives)
         forget_product();
     }
     open_for_removal(tmp.path());
+}
+
+TEST_F(Archives, AReinstallGoesThroughAFolderLinkTheUserMade)
+{
+    // The user moved the product's "data" folder to another disk and left
+    // a link in its place: a reinstall puts the files behind the link and
+    // the link stays, as GNU tar keeps such links when told to.
+    tmp.write("linked/data/x.txt", "x, as the archive has it\n");
+    tmp.write("linked/data/deeper/y.txt", "y\n");
+    tmp.write("linked/top.txt", "top\n");
+    std::string medium = medium_with("linked.tar.gz", "tar -czf \"$OUT\" data top.txt", "linked");
+    Installed first = install(medium, "kept");
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+    const std::string bigdisk = world + "/bigdisk/data";
+    auto move_to_bigdisk = [&](const std::string& root) {
+        vntest::runProgram({"mkdir", "-p", world + "/bigdisk"});
+        vntest::runProgram({"mv", root + "/data", bigdisk});
+        ASSERT_EQ(0, symlink(bigdisk.c_str(), (root + "/data").c_str()));
+        tmp.write(bigdisk.substr(tmp.path().size() + 1) + "/x.txt", "changed by the user\n");
+        tmp.write(bigdisk.substr(tmp.path().size() + 1) + "/mine.txt", "the user's own\n");
+    };
+    move_to_bigdisk(first.inst);
+    Installed again = install(medium, "kept");
+    EXPECT_EQ(again.run.exitCode, 0) << again.run.output;
+    EXPECT_NE(again.run.output.find("Installation complete."), std::string::npos) << again.run.output;
+    EXPECT_EQ(again.run.output.find("Refusing"), std::string::npos) << again.run.output;
+    const auto got = installed(again.inst), behind = installertest::tree(bigdisk);
+
+    // GNU tar over the same layout.
+    vntest::runProgram({"rm", "-rf", bigdisk});
+    vntest::TempDir ref;
+    ASSERT_EQ(0, mkdir(ref.file("data").c_str(), 0755));
+    move_to_bigdisk(ref.path());
+    vntest::runProgram({"sh", "-c", "umask 022 && tar --keep-directory-symlink -xpf \"$0\"", medium + "/linked.tar.gz"},
+                       {}, "", ref.path());
+    EXPECT_EQ(got, installertest::tree(ref.path()));
+    EXPECT_EQ(got.at("data"), "link " + bigdisk);
+    EXPECT_EQ(behind, installertest::tree(bigdisk));
+    EXPECT_EQ(behind.at("x.txt"), "file 0644 x, as the archive has it\n");
+    EXPECT_EQ(behind.at("mine.txt"), "file 0644 the user's own\n");
+    EXPECT_EQ(behind.at("deeper/y.txt"), "file 0644 y\n");
 }
 
 struct FailureCase {

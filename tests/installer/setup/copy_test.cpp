@@ -4,6 +4,7 @@
 #include "install.h"
 #include "md5.h"
 #include "plugins.h"
+#include "regvault.h"
 #include "xmlnode.h"
 #include "setup_fixture.h"
 #include "tree.h"
@@ -12,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <cstring>
 #include <set>
 
@@ -133,63 +136,137 @@ TEST_F(CopyEngine, ModeAttributeAppliesToEveryMember)
 
 TEST_F(CopyEngine, TraversalMembersAreRefused)
 {
+    // Names that climb out, and names that a link the archive made leads
+    // out, are refused with a warning; the links themselves are made
+    // whatever their target, and a name through one that stays inside is
+    // written.
+    const std::string outside = tmp.file("outside");
+    mkdir(outside.c_str(), 0755);
     tmp.write("evil.tar", tar_member("../escaped.txt", '0', "bad") + tar_member("/tmp/vq-absolute.txt", '0', "bad") +
-                              tar_member("link", '2', "", "/etc") + tar_member("uplink", '2', "", "../..") +
-                              tar_member("inner", '2', "", "sub") + tar_member("sub/", '5', "") +
+                              tar_member("link", '2', "", outside) + tar_member("link/planted.txt", '0', "bad") +
+                              tar_member("uplink", '2', "", "..") + tar_member("uplink/planted.txt", '0', "bad") +
+                              tar_member("inner", '2', "", "sub") + tar_member("sub/", '5', "", "", 0755) +
+                              tar_member("inner/through.txt", '0', "inside") +
                               tar_member("ok/fine.txt", '0', "good") + tar_member("hard", '1', "", "ok/fine.txt") +
-                              tar_member("hardout", '1', "", "../escaped-target") + tar_end());
+                              tar_member("hardout", '1', "", "../escaped-target") +
+                              tar_member("hardup", '1', "", "uplink/escaped-target") + tar_end());
     tmp.write("escaped-target", "outside");
     auto r = vntest::runInChild([&] {
         log_init(LOG_WARNING);
         tar_plugin.Copy(info, tmp.file("evil.tar").c_str(), install.c_str(), "", nullptr, nullptr);
     });
-    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_FALSE(access(tmp.file("escaped.txt").c_str(), F_OK) == 0);
     EXPECT_FALSE(access("/tmp/vq-absolute.txt", F_OK) == 0);
-    EXPECT_EQ(installertest::tree(install)["ok/fine.txt"], "file 0644 good");
-    EXPECT_EQ(installertest::tree(install)["inner"], "link sub");
-    EXPECT_EQ(installertest::tree(install).count("link"), 0u);
-    EXPECT_EQ(installertest::tree(install).count("uplink"), 0u);
-    EXPECT_NE(r.out.find("Refusing to unpack '../escaped.txt'"), std::string::npos) << r.out;
+    EXPECT_FALSE(access((outside + "/planted.txt").c_str(), F_OK) == 0);
+    EXPECT_FALSE(access(tmp.file("planted.txt").c_str(), F_OK) == 0);
+    auto got = installertest::tree(install);
+    EXPECT_EQ(got["ok/fine.txt"], "file 0644 good");
+    EXPECT_EQ(got["link"], "link " + outside);
+    EXPECT_EQ(got["uplink"], "link ..");
+    EXPECT_EQ(got["inner"], "link sub");
+    EXPECT_EQ(got["sub/through.txt"], "file 0644 inside");
+    for (const char* name : {"../escaped.txt", "link/planted.txt", "uplink/planted.txt"})
+        EXPECT_NE(r.out.find(std::string("Refusing to unpack '") + name + "' outside the install folder"),
+                  std::string::npos)
+            << name << "\n" << r.out;
+    EXPECT_EQ(r.out.find("Refusing to unpack 'inner/through.txt'"), std::string::npos) << r.out;
     // A hard link is a second name of a member; one to a file outside is
     // refused.
-    EXPECT_EQ(installertest::tree(install)["hard"], "file 0644 good");
-    EXPECT_EQ(installertest::tree(install).count("hardout"), 0u);
+    EXPECT_EQ(got["hard"], "file 0644 good");
+    EXPECT_EQ(got.count("hardout"), 0u);
+    EXPECT_EQ(got.count("hardup"), 0u);
     EXPECT_NE(r.out.find("Refusing to unpack the link 'hardout'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Refusing to unpack the link 'hardup'"), std::string::npos) << r.out;
 
-    // A link made by an earlier member is never written through.
-    mkdir(tmp.file("outside").c_str(), 0755);
-    tmp.write("through.cpio", cpio_member("door", 0120777, tmp.file("outside")) +
+    // A link an earlier archive made is never written through out of the
+    // folder; one the user made is followed wherever it leads.
+    tmp.write("through.cpio", cpio_member("door", 0120777, outside) +
                                   cpio_member("door/planted.txt", 0100644, "bad") + cpio_member("TRAILER!!!", 0, ""));
-    symlink(tmp.file("outside").c_str(), (install + "/door2").c_str());
-    tmp.write("through2.tar", tar_member("door2/planted.txt", '0', "bad") + tar_end());
+    const std::string users = tmp.file("users");
+    mkdir(users.c_str(), 0755);
+    symlink(users.c_str(), (install + "/door2").c_str());
+    tmp.write("through2.tar", tar_member("door2/put.txt", '0', "behind the user's link") + tar_end());
     r = vntest::runInChild([&] {
         log_init(LOG_WARNING);
         cpio_plugin.Copy(info, tmp.file("through.cpio").c_str(), install.c_str(), "", nullptr, nullptr);
         tar_plugin.Copy(info, tmp.file("through2.tar").c_str(), install.c_str(), "", nullptr, nullptr);
     });
-    EXPECT_FALSE(access(tmp.file("outside/planted.txt").c_str(), F_OK) == 0);
+    EXPECT_FALSE(access((outside + "/planted.txt").c_str(), F_OK) == 0);
+    EXPECT_NE(r.out.find("Refusing to unpack 'door/planted.txt'"), std::string::npos) << r.out;
+    EXPECT_EQ(vntest::readFile(users + "/put.txt"), "behind the user's link");
+    EXPECT_EQ(installertest::tree(install)["door2"], "link " + users);
 }
 
-TEST_F(CopyEngine, LinkThroughAnEarlierLinkCannotPointOut)
+TEST_F(CopyEngine, LinksAnEarlierInstallationRecordedAreTheProducts)
+{
+    // A reinstall: the database records "lib" as the product's link, so no
+    // member goes through it out of the folder; "data" is a link the user
+    // made in place of the product's folder, followed, and it stays a link.
+    const std::string home = tmp.file("home"), elsewhere = tmp.file("elsewhere"), bigdisk = tmp.file("bigdisk");
+    mkdir(home.c_str(), 0755);
+    mkdir(elsewhere.c_str(), 0755);
+    mkdir(bigdisk.c_str(), 0755);
+    detect_set_home(home.c_str());
+    symlink(elsewhere.c_str(), (install + "/lib").c_str());
+    symlink(bigdisk.c_str(), (install + "/data").c_str());
+    product_t* p = quor_create_product("relinked", install.c_str(), "Relinked", "u");
+    ASSERT_NE(p, nullptr);
+    product_option_t* o = quor_create_option(quor_create_component(p, "Default", "1.0"), "Base", nullptr);
+    ASSERT_NE(quor_register_file(o, (install + "/lib").c_str(), nullptr), nullptr);
+    info->product = p;
+    tmp.write("again.tar", tar_member("lib/", '5', "", "", 0755) + tar_member("lib/extra.so", '0', "bad") +
+                               tar_member("data/", '5', "", "", 0700) + tar_member("data/x.txt", '0', "x") +
+                               tar_end());
+    auto r = vntest::runInChild([&] {
+        log_init(LOG_WARNING);
+        tar_plugin.Copy(info, tmp.file("again.tar").c_str(), install.c_str(), "", nullptr, nullptr);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("Refusing to unpack 'lib/' outside the install folder"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Refusing to unpack 'lib/extra.so' outside the install folder"), std::string::npos)
+        << r.out;
+    EXPECT_FALSE(access((elsewhere + "/extra.so").c_str(), F_OK) == 0);
+    auto got = installertest::tree(install);
+    EXPECT_EQ(got["lib"], "link " + elsewhere);
+    EXPECT_EQ(got["data"], "link " + bigdisk);
+    EXPECT_EQ(vntest::readFile(bigdisk + "/x.txt"), "x");
+    // The user's folder keeps its own mode.
+    struct stat st;
+    ASSERT_EQ(0, stat(bigdisk.c_str(), &st));
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    info->product = nullptr;
+    p->changed = 0;
+    quor_closeproduct(p);
+    detect_set_home(nullptr);
+}
+
+TEST_F(CopyEngine, MembersFollowTheArchivesLinksOnlyInside)
 {
     // "up" really leads back to the install folder, so ".." after it climbs
-    // higher than the text of the target suggests.
+    // higher than the text of a name suggests.
     std::string archive = tar_member("d1/", '5', "", "", 0755) + tar_member("d1/d2/", '5', "", "", 0755) +
-                          tar_member("d1/d2/up", '2', "", "../..") +
-                          tar_member("out", '2', "", "d1/d2/up/../..") +
-                          tar_member("fine", '2', "", "d1/d2/up/d1") + tar_end();
+                          tar_member("d1/d2/up", '2', "", "../..") + tar_member("out", '2', "", "d1/d2/up/..") +
+                          tar_member("fine", '2', "", "d1/d2/up/d1") + tar_member("fine/f.txt", '0', "f") +
+                          tar_member("out/escaped.txt", '0', "bad") +
+                          tar_member("d1/d2/up/../climbed.txt", '0', "bad") +
+                          tar_member("d1/d2/up/d1/../g.txt", '0', "g") + tar_end();
     tmp.write("chain.tar", archive);
     auto r = vntest::runInChild([&] {
         log_init(LOG_WARNING);
         tar_plugin.Copy(info, tmp.file("chain.tar").c_str(), install.c_str(), "", nullptr, nullptr);
     });
-    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
     auto got = installertest::tree(install);
     EXPECT_EQ(got["d1/d2/up"], "link ../..");
     EXPECT_EQ(got["fine"], "link d1/d2/up/d1");
-    EXPECT_EQ(got.count("out"), 0u);
-    EXPECT_NE(r.out.find("Refusing to unpack the link 'out'"), std::string::npos) << r.out;
+    EXPECT_EQ(got["out"], "link d1/d2/up/..");
+    EXPECT_EQ(got["d1/f.txt"], "file 0644 f");
+    EXPECT_EQ(got["g.txt"], "file 0644 g");
+    EXPECT_FALSE(access(tmp.file("escaped.txt").c_str(), F_OK) == 0);
+    EXPECT_FALSE(access(tmp.file("climbed.txt").c_str(), F_OK) == 0);
+    EXPECT_NE(r.out.find("Refusing to unpack 'out/escaped.txt'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Refusing to unpack 'd1/d2/up/../climbed.txt'"), std::string::npos) << r.out;
 }
 
 TEST_F(CopyEngine, TarBlocksAndPadding)
@@ -636,27 +713,38 @@ TEST_F(CopyEngine, ProcessTemplatesQuoteThePathForTheirContext)
     ASSERT_EQ(0, chdir(tmp.path().c_str()));
     tmp.write("x.map", "map");
     std::string dest = install + "/a b'c\"$d";
-    const char* templates[] = {
-        "cp %s %s.out",
-        "cp \"%s\" \"%s.out\"",
-        "cp '%s' '%s.out'",
-        "cp \"%s\" '%s'.out",
+    // Both attributes are formats, scanned as printf would: "%%" is "%",
+    // other conversions stay as written.
+    const struct {
+        const char* process;
+        const char* target;
+        const char* produced;  // below dest
+        const char* holds;
+    } templates[] = {
+        {"cp %s %s.out", "%s.out", "x.map.out", "map"},
+        {"cp \"%s\" \"%s.out\"", "%s.out", "x.map.out", "map"},
+        {"cp '%s' '%s.out'", "%s.out", "x.map.out", "map"},
+        {"cp \"%s\" '%s'.out", "%s.out", "x.map.out", "map"},
+        {"sed 's/map/100%%/' %s > %s%%", "%s%%", "x.map%", "100%"},
+        {"echo '%d %5s %ls %%s 50%' > %s.out", "%s.out", "x.map.out", "%d %5s %ls %s 50%\n"},
     };
-    for (const char* tmpl : templates) {
+    for (const auto& t : templates) {
         xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
         xmlNodePtr node = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>("files"), nullptr);
         xmlDocSetRootElement(doc, node);
-        xmlSetProp(node, reinterpret_cast<const xmlChar*>("process"), reinterpret_cast<const xmlChar*>(tmpl));
-        xmlSetProp(node, reinterpret_cast<const xmlChar*>("target"), reinterpret_cast<const xmlChar*>("%s.out"));
+        xmlSetProp(node, reinterpret_cast<const xmlChar*>("process"), reinterpret_cast<const xmlChar*>(t.process));
+        xmlSetProp(node, reinterpret_cast<const xmlChar*>("target"), reinterpret_cast<const xmlChar*>(t.target));
+        const std::string produced = dest + "/" + t.produced;
         char final[4096];
         auto r = vntest::runInChild([&] {
             log_init(LOG_WARNING);
             long long n = copy_file(info, nullptr, "x.map", dest.c_str(), final, 0, 1, node, nullptr, nullptr);
-            _exit(n == 3 && std::string(final) == dest + "/x.map.out" ? 0 : 1);
+            _exit(n == 3 && std::string(final) == produced ? 0 : 1);
         });
-        EXPECT_EQ(r.exitCode, 0) << tmpl << ": " << r.out << r.err;
-        EXPECT_EQ(vntest::readFile(dest + "/x.map.out"), "map") << tmpl;
-        unlink((dest + "/x.map.out").c_str());
+        EXPECT_EQ(r.exitCode, 0) << t.process << ": " << r.out << r.err;
+        EXPECT_EQ(vntest::readFile(produced), t.holds) << t.process;
+        EXPECT_FALSE(vntest::pathExists(dest + "/x.map")) << t.process;
+        unlink(produced.c_str());
         xmlFreeDoc(doc);
     }
 }
@@ -712,17 +800,21 @@ TEST_F(CopyEngine, DamagedGzipSourceIsFatal)
 
 TEST_F(CopyEngine, FullDiskIsFatal)
 {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no /dev/full here";
+    // The disk takes the first 40000 bytes only (a limit on the size of
+    // the files this process writes stands in for a full disk: the writes
+    // after it fail the same way).
     ASSERT_EQ(0, chdir(tmp.path().c_str()));
     tmp.write("full", std::string(100000, 'x'));
     auto r = vntest::runInChild([&] {
         log_init(LOG_WARNING);
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {40000, 40000};
+        setrlimit(RLIMIT_FSIZE, &limit);
         char final[4096];
-        copy_file(info, nullptr, "full", "/dev", final, 0, 1, nullptr, nullptr, nullptr);
+        copy_file(info, nullptr, "full", install.c_str(), final, 0, 1, nullptr, nullptr, nullptr);
     });
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.out.find("Short write on /dev/full"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Short write on " + install + "/full"), std::string::npos) << r.out;
 }
 
 TEST_F(CopyEngine, SizeAttributes)

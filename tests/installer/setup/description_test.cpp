@@ -99,11 +99,33 @@ TEST_F(Description, PathsFromTheDescriptionAndTheCommandLine)
     EXPECT_FALSE(GetProductHasNoBinaries(info));
     xmlFreeDoc(info->config);
     delete_install(info);
+    // A path from the command line is taken as a typed one: a relative
+    // path lies below the folder setup was started in, wherever the run
+    // works later.
     disable_install_path = 1;
     disable_binary_path = 1;
-    ASSERT_NE(load("<setup product=\"foo\" binarypath=\"/opt/bin\"/>", "~/typed", "/b"), nullptr);
-    EXPECT_STREQ(info->install_path, "~/typed");
-    EXPECT_STREQ(info->symlinks_path, "/b");
+    mkdir(tmp.file("medium").c_str(), 0755);
+    char real[4096];
+    ASSERT_NE(realpath(tmp.file("medium").c_str(), real), nullptr);
+    const std::string medium = real;
+    const struct {
+        const char* given;
+        std::string installs;
+    } paths[] = {
+        {"~/typed", home + "/typed"},
+        {"games/rel", medium + "/games/rel"},
+        {"./up/../games//x/", medium + "/games/x"},
+        {"../beside", medium.substr(0, medium.rfind('/')) + "/beside"},
+        {"/opt/games/x", "/opt/games/x"},
+    };
+    for (const auto& p : paths) {
+        ASSERT_NE(load("<setup product=\"foo\" binarypath=\"/opt/bin\"/>", p.given, "/b"), nullptr);
+        EXPECT_EQ(std::string(info->install_path), p.installs) << p.given;
+        EXPECT_STREQ(info->symlinks_path, "/b");
+        xmlFreeDoc(info->config);
+        delete_install(info);
+        info = nullptr;
+    }
 }
 
 TEST_F(Description, InstalledProductKeepsItsRoot)

@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -275,6 +276,58 @@ TEST_F(Rollback, UsersFilesSurviveAFailedRunAndAreReplacedByASuccessfulOne)
     // Nothing set aside is left behind.
     for (const auto& [path, what] : after)
         EXPECT_EQ(path.find("setup-kept"), std::string::npos) << path;
+}
+
+struct SpecialCase {
+    const char* label;
+    const char* path;  // below the install folder
+    bool device;       // a character device (only the administrator makes one), else a FIFO
+    bool fails;        // the run fails afterwards, on a cut archive
+};
+
+TEST_F(Rollback, SpecialFilesAtTheProductsPathsAreKeptAsideLikeFiles)
+{
+    // A FIFO or a device where the product puts a file is neither waited on
+    // nor written to: it is kept aside like a file, back after a failed run
+    // and gone after a successful one. The terminal's 30 seconds without
+    // output end a run that would wait for good.
+    const SpecialCase cases[] = {
+        {"a FIFO where a plain file goes", "docs/keys.txt", false, false},
+        {"a FIFO where an archive member goes", "maps/north/first.map", false, false},
+        {"a FIFO, and the run fails", "docs/keys.txt", false, true},
+        {"a device where a plain file goes", "docs/keys.txt", true, false},
+        {"a device, and the run fails", "docs/keys.txt", true, true},
+    };
+    int n = 0;
+    for (const SpecialCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.device && geteuid() != 0)
+            GTEST_SKIP() << "only the administrator makes devices";
+        use_world("special-" + std::to_string(++n));
+        const std::string path = inst + "/" + c.path;
+        tmp.write(path.substr(tmp.path().size() + 1) + ".x", "");
+        unlink((path + ".x").c_str());
+        ASSERT_EQ(0, c.device ? mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)) : mkfifo(path.c_str(), 0644));
+        const auto before = installertest::tree(world);
+        std::string medium = tmp.file("special-medium-" + std::to_string(n));
+        if (c.fails)
+            medium = medium_with_a_cut_archive();
+        else
+            vntest::runProgram({"cp", "-r", sample_medium(), medium});
+        auto r = console_run(medium);
+        if (c.fails) {
+            EXPECT_EQ(r.exitCode, 3) << r.output;
+            EXPECT_EQ(installertest::tree(world), before);
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("Installation complete."), std::string::npos) << r.output;
+        auto after = installertest::tree(world);
+        EXPECT_EQ(after["opt/games/glint/" + std::string(c.path)].rfind("file 0644 ", 0), 0u)
+            << after["opt/games/glint/" + std::string(c.path)];
+        for (const auto& [name, what] : after)
+            EXPECT_EQ(name.find("setup-kept"), std::string::npos) << name;
+    }
 }
 
 // The names of the copies a run keeps aside, anywhere below root.
@@ -563,27 +616,76 @@ TEST_F(Rollback, ASecondRunIsRefusedWhileTheFirstHoldsTheProduct)
     }
 }
 
-TEST_F(Rollback, AFileGoneBeforeTheRegistrationFailsTheRun)
+struct GoneCase {
+    const char* label;
+    const char* script;   // added to the Sound pack's script
+    bool relative;        // -i names the install folder from the medium's folder
+    bool completes;       // else the run fails and leaves the disk as it was
+    const char* message;  // shown by the run; "%s" is the install folder
+};
+
+TEST_F(Rollback, FilesGoneBeforeTheRegistrationArePassedOver)
 {
-    // Something takes away a file the run wrote before it is recorded (here
-    // a script of the product; a second run did so before runs were kept
-    // apart): the product is not installed as described, and the run says
-    // so and rolls back instead of recording what is left.
-    std::string copy = without_sound_pack(sample_medium(), tmp.file("taking-medium"));
-    std::string xml = vntest::readFile(copy + "/setup.data/setup.xml");
-    size_t at = xml.find("glint</binary>\n");
-    ASSERT_NE(at, std::string::npos);
-    xml.insert(at + 15, "      <script>rm \"$SETUP_INSTALLPATH/docs/guide.txt\"</script>\n");
-    write_file(copy + "/setup.data/setup.xml", xml);
-    const auto before = installertest::tree(world);
-    auto r = installertest::runOnPty(setup_args(false), env(false), copy, "\x04");
-    EXPECT_EQ(r.exitCode, 3) << r.output;
-    EXPECT_NE(r.output.find("Could not register " + inst + "/docs/guide.txt: it is no longer on the disk"),
-              std::string::npos)
-        << r.output;
-    EXPECT_EQ(r.output.find("Installation complete"), std::string::npos) << r.output;
-    EXPECT_EQ(installertest::tree(world), before);
-    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+    // What the product's own script takes away is not recorded, with a
+    // warning naming it, and the rest is; only an install folder that is
+    // gone as a whole leaves nothing to record.
+    const GoneCase cases[] = {
+        {"the Sound pack's script removes a file it installed", "rm -f \"$SETUP_INSTALLPATH/sound/chime.snd\"",
+         false, true, "Could not register %s/sound/chime.snd: it is no longer on the disk"},
+        {"a relative install path", "", true, true, ""},
+        {"a relative install path, a file removed", "rm -f \"$SETUP_INSTALLPATH/sound/chime.snd\"", true, true,
+         "Could not register %s/sound/chime.snd: it is no longer on the disk"},
+        {"the script removes the install folder", "rm -rf \"$SETUP_INSTALLPATH\"", false, false,
+         "Could not register %s: it is no longer on the disk"},
+    };
+    int n = 0;
+    for (const GoneCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = "gone-" + std::to_string(++n);
+        use_world(name);
+        const std::string copy = tmp.file(name + "-medium");
+        vntest::runProgram({"cp", "-r", sample_medium(), copy});
+        std::string xml = vntest::readFile(copy + "/setup.data/setup.xml");
+        size_t at = xml.find("sound/installed.txt\"\n");
+        ASSERT_NE(at, std::string::npos);
+        xml.insert(at + 21, std::string("        ") + c.script + "\n");
+        write_file(copy + "/setup.data/setup.xml", xml);
+        std::vector<std::string> args = setup_args();
+        if (c.relative)
+            args[2] = "../" + name + "/opt/games/glint";
+        const auto before = installertest::tree(world);
+        auto r = installertest::runOnPty(args, env(false), copy, "\x04");
+        std::string message = c.message;
+        if (size_t hole = message.find("%s"); hole != std::string::npos)
+            message.replace(hole, 2, inst);
+        if (!message.empty()) {
+            EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+        } else {
+            EXPECT_EQ(r.output.find("Could not register"), std::string::npos) << r.output;
+        }
+        if (!c.completes) {
+            EXPECT_EQ(r.exitCode, 3) << r.output;
+            EXPECT_EQ(r.output.find("Installation complete"), std::string::npos) << r.output;
+            EXPECT_EQ(installertest::tree(world), before);
+            EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("Installation complete."), std::string::npos) << r.output;
+        // Recorded below the absolute install folder, all but what is gone.
+        const std::string recorded = vntest::readFile(inst + "/.manifest/glint.xml");
+        EXPECT_NE(recorded.find("root=\"" + inst + "\""), std::string::npos) << recorded;
+        for (const char* file : {"glint", "docs/guide.txt", "docs/keys.txt", "maps/north/first.map", "README.txt"})
+            EXPECT_NE(recorded.find(std::string(">") + file + "</file>"), std::string::npos) << file;
+        const bool removed = std::string(c.script).find("chime.snd") != std::string::npos;
+        EXPECT_EQ(recorded.find(">sound/chime.snd</file>") == std::string::npos, removed) << recorded;
+        // The uninstaller takes away what was recorded.
+        auto u = uninstall({"glint"});
+        EXPECT_EQ(u.exitCode, 0) << u.out << u.err;
+        for (const char* file : {"glint", "docs/guide.txt", "maps/north/first.map", "sound/chime.snd"})
+            EXPECT_FALSE(vntest::pathExists(inst + "/" + file)) << file;
+        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+    }
 }
 
 } // namespace
