@@ -6,9 +6,17 @@
 #include "fuzzsupport.h"
 #include "qtfuzz.h"
 
+#include <QStandardPaths>
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     vnfuzz::startQt();
+    // A broken model names its bad nodes in every frame: thousands of frames
+    // make hundreds of thousands of lines, whose formatting would be all the
+    // fuzzer measures. The lines go nowhere (mode 4), so they cost nothing.
+    QFile rc(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vndebugrc"));
+    if (rc.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        rc.write("[0]\nWarnOutput=4\nErrorOutput=4\n[100]\nWarnOutput=4\nErrorOutput=4\n");
     return 0;
 }
 

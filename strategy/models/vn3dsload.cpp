@@ -45,10 +45,6 @@ const qint64 NodeFrameBytes = (qint64)(sizeof(VnMatrix) + sizeof(VnMatrix*) + si
 // For every frame lib3ds walks the keys of each track up to the frame: this
 // many steps take it half a second.
 const qint64 MaxKeyFrameSteps = 268435456;
-// A node without a usable mesh is named in every frame: a model that would
-// repeat such lines more often than this is broken beyond showing, and
-// writing them would take seconds.
-const qint64 MaxUnusableNodeFrames = 16384;
 
 bool faceIsValid(const Lib3dsMesh* mesh, const Lib3dsFace& face)
 {
@@ -117,13 +113,6 @@ bool Vn3DSLoad::loadModel()
     findNodeMeshes();
     for (Lib3dsNode* node = mFile->nodes; node; node = node->next)
         loadMesh(node);
-    const qint64 unusable = unusableNodeCount();
-    if ((qint64)mFile->frames * unusable > MaxUnusableNodeFrames) {
-        VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": "
-                     << (long long)mFile->frames << " frames of " << (long long)unusable
-                     << " nodes without a usable mesh" << endl;
-        return false;
-    }
     for (int f = 0; f < mFile->frames; f++) {
         const int index = mData->addFrame();
         if (index != f) {
@@ -519,26 +508,6 @@ void Vn3DSLoad::findNodeMeshes()
         for (const Lib3dsNode* c = node->childs; c; c = c->next)
             nodes.append(c);
     }
-}
-
-// The shown object nodes that loadFrameNode names in every frame.
-qint64 Vn3DSLoad::unusableNodeCount() const
-{
-    qint64 count = 0;
-    QList<const Lib3dsNode*> nodes;
-    for (const Lib3dsNode* n = mFile->nodes; n; n = n->next)
-        nodes.append(n);
-    for (int i = 0; i < nodes.count(); i++) {
-        const Lib3dsNode* node = nodes[i];
-        for (const Lib3dsNode* c = node->childs; c; c = c->next)
-            nodes.append(c);
-        if (!isShownObjectNode(node))
-            continue;
-        Lib3dsMesh* mesh = meshOf(node);
-        if (!mesh || mesh->faces < 1 || !mMesh2Mesh.contains(mesh))
-            count++;
-    }
-    return count;
 }
 
 Lib3dsMesh* Vn3DSLoad::meshOf(const Lib3dsNode* node) const

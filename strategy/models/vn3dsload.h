@@ -48,7 +48,6 @@ private:
     void countMeshNodes(Lib3dsNode* node, int* count);
     void loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node);
     void findNodeMeshes();
-    qint64 unusableNodeCount() const;
     // The mesh lib3ds_file_mesh_by_name finds for the node's name.
     Lib3dsMesh* meshOf(const Lib3dsNode* node) const;
 

@@ -335,28 +335,19 @@ struct AnimatedLoad {
 
 } // namespace
 
-// A node without a usable mesh is named in every frame. A model that would
-// repeat such lines more than 16384 times is refused instead: writing them
-// took seconds.
+// A node without a usable mesh is named in every frame, however many frames
+// the model has: the model still loads, with its other nodes.
 TEST(ModelFileCheck, ANodeWithoutMeshIsNamedInEveryFrame)
 {
     const struct {
         quint32 frames;
         int ghosts;
-        bool loads;
-    } cases[] = { { 50, 1, true }, { 8192, 2, true }, { 8193, 2, false } };
+    } cases[] = { { 1, 1 }, { 50, 1 }, { 8193, 2 }, { 20000, 1 } };
     for (const auto& c : cases) {
         AnimatedLoad load(animatedScene(c.frames, 1, c.ghosts));
-        ASSERT_EQ(load.loaded, c.loads) << c.frames << " x " << c.ghosts;
-        if (c.loads) {
-            EXPECT_EQ(load.data.frameCount(), (int)c.frames);
-            EXPECT_EQ(load.lines.filter(QStringLiteral("NULL mesh for node ghost")).count(), (int)c.frames * c.ghosts);
-        } else {
-            EXPECT_EQ(load.lines.filter(QStringLiteral("NULL mesh for node ghost")).count(), 0);
-            EXPECT_EQ(load.lines.filter(QStringLiteral("Too many frames in %1anim.3ds: %2 frames of %3 nodes without a usable mesh")
-                                            .arg(load.dir).arg(c.frames).arg(c.ghosts)).count(), 1)
-                << load.lines.join('\n').toStdString();
-        }
+        ASSERT_TRUE(load.loaded) << c.frames << " x " << c.ghosts;
+        EXPECT_EQ(load.data.frameCount(), (int)c.frames);
+        EXPECT_EQ(load.lines.filter(QStringLiteral("NULL mesh for node ghost")).count(), (int)c.frames * c.ghosts);
     }
 }
 
