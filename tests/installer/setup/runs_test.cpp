@@ -243,6 +243,21 @@ protected:
         save("edited");
     }
 
+    // The product installed and edited, then its reinstall killed outright
+    // as it keeps the fifth file aside: four kept copies wait, the user's
+    // guide among them ("dead"). The killed run's process id.
+    std::string reinstall_killed_with_copies_aside()
+    {
+        install_and_edit();
+        if (HasFatalFailure())
+            return "";
+        auto dead = setup(traced(setup_args(), {"renameat2:signal=SIGKILL:when=5"}), "");
+        EXPECT_TRUE(dead.signaled && dead.signal == SIGKILL) << dead.output;
+        EXPECT_EQ(installertest::kept_names(now()).size(), 4u);
+        save("dead");
+        return traced_pid(trace_text());
+    }
+
     // After a kill: the next setup finishes what was left and the world is
     // as before the killed run (edited), without a word of failure.
     void next_setup_finishes(const std::string& killed_pid, bool journal)
@@ -308,13 +323,8 @@ TEST_F(Runs, AFinishKilledAnywhereIsFinishedByTheNextRun)
 {
     // A reinstall is killed outright as it keeps the fifth file aside; the
     // next run finishes its rollback, and is killed on the way in its turn.
-    install_and_edit();
-    ASSERT_FALSE(HasFatalFailure());
-    auto dead = setup(traced(setup_args(), {"renameat2:signal=SIGKILL:when=5"}), "");
-    ASSERT_TRUE(dead.signaled && dead.signal == SIGKILL) << dead.output;
-    const std::string dead_pid = traced_pid(trace_text());
-    ASSERT_EQ(installertest::kept_names(now()).size(), 4u);
-    save("dead");
+    const std::string dead_pid = reinstall_killed_with_copies_aside();
+    ASSERT_FALSE(HasFailure());
     auto whole = setup_that_stops(true);
     ASSERT_EQ(whole.exitCode, 3) << whole.output;
     ASSERT_TRUE(now() == edited) << whole.output;
@@ -476,12 +486,8 @@ TEST_F(Runs, ADamagedJournalIsNamedAndItsKeptCopiesToo)
     // guide; then its journal is damaged as a disk or an editor damages a
     // file. The next run says so, names what it could read and every kept
     // copy that is still waiting, and leaves no journal behind.
-    install_and_edit();
-    ASSERT_FALSE(HasFatalFailure());
-    auto dead = setup(traced(setup_args(), {"renameat2:signal=SIGKILL:when=5"}), "");
-    ASSERT_TRUE(dead.signaled && dead.signal == SIGKILL) << dead.output;
-    const std::string dead_pid = traced_pid(trace_text());
-    save("dead");
+    const std::string dead_pid = reinstall_killed_with_copies_aside();
+    ASSERT_FALSE(HasFailure());
     const DamageCase cases[] = {
         {"a garbled first line",
          [](const std::string& j, const std::string&) { return "setup-j\x01urnal 1" + j.substr(j.find('\n')); }, false},
