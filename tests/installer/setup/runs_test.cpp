@@ -287,6 +287,8 @@ protected:
         EXPECT_EQ(installertest::kept_names(now()), std::vector<std::string>());
     }
 
+    void refused_without_notes(bool full);
+
     vntest::TempDir tmp;
     std::string world, home, inst, medium, trace;
     Tree pristine, installed, edited;
@@ -550,82 +552,80 @@ TEST_F(Runs, ADamagedJournalIsNamedAndItsKeptCopiesToo)
     }
 }
 
-TEST_F(Runs, AHomeWithoutRoomOrRightsForTheNotesIsRefusedBeforeAnyChange)
+// Where the runs' notes cannot be written, setup says why and changes
+// nothing; the uninstaller still does what it is asked to (here it finds no
+// product) and leaves nothing of its notes behind. full: the home is a
+// small file system that is full; else its ~/.quor is closed to its owner.
+void Runs::refused_without_notes(bool full)
 {
-    // Where the runs' notes cannot be written, setup says why and changes
-    // nothing; the uninstaller still removes what it is asked to remove and
-    // leaves nothing of its notes behind.
-    struct Case {
-        const char* label;
-        bool full;  // a home on a small file system that is full; else a ~/.quor closed to its owner
-    } cases[] = {{"a full home", true}, {"a ~/.quor the user cannot write", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        if (c.full && geteuid() != 0) {
-            std::printf("skipped: %s needs the administrator, to mount a small file system\n", c.label);
-            continue;
+    tmp.write("out/.keep", "");
+    const std::string out = tmp.file("out/listing");
+    // The run, in a world of its own: the home a full tmpfs mounted in a
+    // mount namespace of the run's own, or a home whose ~/.quor only
+    // the user's programs may read, run as an ordinary user.
+    std::string script =
+        "list() { find \"$W\" -printf '%p %M %s\\n' | sort; }\n"
+        "list > \"$OUT.before\"\n\"$@\"\necho $? > \"$OUT.status\"\nlist > \"$OUT.after\"\n";
+    std::vector<std::string> argv;
+    std::vector<std::string> e = env();
+    e.push_back("W=" + world);
+    e.push_back("OUT=" + out);
+    if (full) {
+        script = "mount -t tmpfs -o size=128k tmpfs \"$W/home\" && mkdir \"$W/home/bin\" &&\n"
+                 "{ head -c 1048576 /dev/zero > \"$W/home/filler\" 2>/dev/null; true; } &&\n" +
+                 script;
+        argv = {"unshare", "-m", "sh", "-c", script, "sh"};
+    } else {
+        tmp.write("world/home/.quor/installed/.keep", "");
+        chmod((home + "/.quor").c_str(), 0500);
+        argv = {"sh", "-c", script, "sh"};
+        if (geteuid() == 0) {
+            chmod(tmp.path().c_str(), 0755);
+            vntest::runProgram({"chown", "-R", "65534:65534", world, medium, tmp.file("out")});
+            argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+            const std::string programs = tmp.file("programs");
+            tmp.write("programs/setup", vntest::readFile(setup_bin()));
+            tmp.write("programs/uninstall", vntest::readFile(uninstall_bin()));
+            chmod(programs.c_str(), 0755);
+            chmod((programs + "/setup").c_str(), 0755);
+            chmod((programs + "/uninstall").c_str(), 0755);
         }
-        make_world();
-        tmp.write("out/.keep", "");
-        const std::string out = tmp.file("out/listing");
-        // The run, in a world of its own: the home a full tmpfs mounted in a
-        // mount namespace of the run's own, or a home whose ~/.quor only
-        // the user's programs may read, run as an ordinary user.
-        std::string script =
-            "list() { find \"$W\" -printf '%p %M %s\\n' | sort; }\n"
-            "list > \"$OUT.before\"\n\"$@\"\necho $? > \"$OUT.status\"\nlist > \"$OUT.after\"\n";
-        std::vector<std::string> argv;
-        std::vector<std::string> e = env();
-        e.push_back("W=" + world);
-        e.push_back("OUT=" + out);
-        if (c.full) {
-            script = "mount -t tmpfs -o size=128k tmpfs \"$W/home\" && mkdir \"$W/home/bin\" &&\n"
-                     "{ head -c 1048576 /dev/zero > \"$W/home/filler\" 2>/dev/null; true; } &&\n" +
-                     script;
-            argv = {"unshare", "-m", "sh", "-c", script, "sh"};
-        } else {
-            tmp.write("world/home/.quor/installed/.keep", "");
-            chmod((home + "/.quor").c_str(), 0500);
-            argv = {"sh", "-c", script, "sh"};
-            if (geteuid() == 0) {
-                chmod(tmp.path().c_str(), 0755);
-                vntest::runProgram({"chown", "-R", "65534:65534", world, medium, tmp.file("out")});
-                argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-                const std::string programs = tmp.file("programs");
-                tmp.write("programs/setup", vntest::readFile(setup_bin()));
-                tmp.write("programs/uninstall", vntest::readFile(uninstall_bin()));
-                chmod(programs.c_str(), 0755);
-                chmod((programs + "/setup").c_str(), 0755);
-                chmod((programs + "/uninstall").c_str(), 0755);
-            }
-        }
-        const std::string setup_program = geteuid() == 0 && !c.full ? tmp.file("programs/setup") : setup_bin();
-        std::vector<std::string> run = argv;
-        std::vector<std::string> args = setup_args();
-        args[0] = setup_program;
-        run.insert(run.end(), args.begin(), args.end());
-        auto r = installertest::runOnPty(run, e, medium, "\x04");
-        EXPECT_EQ(vntest::readFile(out + ".status"), "3\n") << r.output;
-        EXPECT_NE(r.output.find(std::string("Could not write the journal of this run: ") +
-                                (c.full ? "No space left on device" : "Permission denied")),
-                  std::string::npos)
-            << r.output;
-        EXPECT_EQ(r.output.find("Installing"), std::string::npos) << r.output;
-        EXPECT_EQ(vntest::readFile(out + ".before"), vntest::readFile(out + ".after"));
-        EXPECT_NE(vntest::readFile(out + ".before"), "");
-
-        // The uninstaller of a product that is not there: as before, and
-        // nothing of its notes stays.
-        run = argv;
-        run.push_back(geteuid() == 0 && !c.full ? tmp.file("programs/uninstall") : uninstall_bin());
-        run.push_back("glint");
-        auto u = vntest::runProgram(run, e);
-        EXPECT_EQ(vntest::readFile(out + ".status"), "1\n") << u.out << u.err;
-        EXPECT_EQ(u.err, "Could not open product information for glint\n");
-        EXPECT_EQ(vntest::readFile(out + ".before"), vntest::readFile(out + ".after"));
-        chmod((home + "/.quor").c_str(), 0700);
     }
+    const std::string setup_program = geteuid() == 0 && !full ? tmp.file("programs/setup") : setup_bin();
+    std::vector<std::string> run = argv;
+    std::vector<std::string> args = setup_args();
+    args[0] = setup_program;
+    run.insert(run.end(), args.begin(), args.end());
+    auto r = installertest::runOnPty(run, e, medium, "\x04");
+    EXPECT_EQ(vntest::readFile(out + ".status"), "3\n") << r.output;
+    EXPECT_NE(r.output.find(std::string("Could not write the journal of this run: ") +
+                            (full ? "No space left on device" : "Permission denied")),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Installing"), std::string::npos) << r.output;
+    EXPECT_EQ(vntest::readFile(out + ".before"), vntest::readFile(out + ".after"));
+    EXPECT_NE(vntest::readFile(out + ".before"), "");
+
+    // The uninstaller of a product that is not there: as before, and
+    // nothing of its notes stays.
+    run = argv;
+    run.push_back(geteuid() == 0 && !full ? tmp.file("programs/uninstall") : uninstall_bin());
+    run.push_back("glint");
+    auto u = vntest::runProgram(run, e);
+    EXPECT_EQ(vntest::readFile(out + ".status"), "1\n") << u.out << u.err;
+    EXPECT_EQ(u.err, "Could not open product information for glint\n");
+    EXPECT_EQ(vntest::readFile(out + ".before"), vntest::readFile(out + ".after"));
+    chmod((home + "/.quor").c_str(), 0700);
 }
+
+TEST_F(Runs, AFullHomeIsRefusedBeforeAnyChange)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a small file system for the home is mounted by the administrator only";
+    refused_without_notes(true);
+}
+
+TEST_F(Runs, AQuorFolderTheUserCannotWriteIsRefusedBeforeAnyChange) { refused_without_notes(false); }
 
 TEST_F(Runs, CtrlCWhileAnEarlierRunIsFinishedLetsItEndThenStops)
 {
