@@ -282,6 +282,8 @@ bool claim_product(const char* arg)
         }
         for (const std::string& record : run.unreadable)
             std::printf(_("Could not read this record of that journal: %s\n"), record.c_str());
+        // The run's line comes before what it could not do.
+        std::fflush(stdout);
         for (const finished_run::failure& f : run.failures)
             log_file(f.path.c_str(), f.kept_as.empty() ? _("could not be removed")
                                                        : (std::string(_("could not be put back from ")) + f.kept_as).c_str());
