@@ -717,22 +717,46 @@ int quor_closeproduct(product_t* product)
 
 int quor_removeproduct(product_t* product)
 {
+    std::vector<std::string> scripts;
     for (product_component_t* comp = product->components; comp; comp = comp->next) {
         for (product_file_t* s = comp->scripts; s; s = s->next)
-            unlink(script_path(product, s->path.c_str()).c_str());
+            scripts.push_back(script_path(product, s->path.c_str()));
         for (product_option_t* opt = comp->options; opt; opt = opt->next)
             for (product_file_t* f = opt->files; f; f = f->next)
                 if (f->type == QUOR_FILE_SCRIPT)
-                    unlink(script_path(product, f->path.c_str()).c_str());
+                    scripts.push_back(script_path(product, f->path.c_str()));
     }
     // A document opened through its link goes with the link.
+    std::string document = product->info.registry_path, linked;
     char resolved[PATH_MAX];
     struct stat st;
-    if (lstat(product->info.registry_path, &st) == 0 && S_ISLNK(st.st_mode) &&
-        realpath(product->info.registry_path, resolved))
-        unlink(resolved);
-    unlink(product->info.registry_path);
+    if (lstat(document.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(document.c_str(), resolved))
+        linked = resolved;
+    const std::string real_document = realpath(document.c_str(), resolved) ? std::string(resolved) : document;
     std::string root = product->info.root;
+    std::string link = quor_product_link(product->info.name);
+    // The product's link, unless it leads to another installation of a
+    // product of this name.
+    const bool own_link = lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+                          (!realpath(link.c_str(), resolved) || resolved == real_document);
+    // Should the removal stop on the way, the next run for the product
+    // finishes it: what goes is in the journal before anything does.
+    std::vector<std::string> going;
+    if (own_link)
+        going.push_back(link);
+    for (const char* sub : {"", "/.manifest", "/.manifest/scripts"})
+        going.push_back(root + sub);
+    going.insert(going.end(), scripts.begin(), scripts.end());
+    if (!linked.empty())
+        going.push_back(linked);
+    going.push_back(document);
+    const bool journaled = run_removal_begin(product->info.name, root.c_str(), going);
+
+    for (const std::string& script : scripts)
+        unlink(script.c_str());
+    if (!linked.empty())
+        unlink(linked.c_str());
+    unlink(document.c_str());
     static const struct {
         const char* sub;
         const char* message;
@@ -743,12 +767,13 @@ int quor_removeproduct(product_t* product)
         if (rmdir((root + d.sub).c_str()) < 0)
             std::fprintf(stderr, "%s: %s\n", d.message, std::strerror(errno));
     }
-    std::string link = quor_product_link(product->info.name);
     // The document is gone, so a link that still leads to a file belongs to
     // another installation of a product of this name and stays.
     struct stat target;
     if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(link.c_str(), &target) != 0)
         unlink(link.c_str());
+    if (journaled)
+        run_journal_end();
     free_product(product);
     return 0;
 }

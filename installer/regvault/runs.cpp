@@ -35,9 +35,6 @@ struct claim {
 std::vector<claim> claims;
 std::vector<std::string> claimed_products;  // in lower case
 std::vector<std::string> claimed_folders;   // as folder_key gives them
-// This process made <home>/.quor for the runs' folder, or finished a run
-// that had: it goes again when nothing else came into it.
-bool made_quor_folder = false;
 
 int journal_fd = -1;
 std::string journal_path;
@@ -63,13 +60,47 @@ std::string digest_of(const std::string& text)
     return get_md5(ctx.buf);
 }
 
+// <home>/.quor made for the runs' folder goes again with it, once nothing
+// else came into it, whichever run ends last and however the one that made
+// it ended. So it is told on the disk from the moment it is made: the runs'
+// folder then carries the sticky bit, and <home>/.quor carries it too while
+// the two are being made.
+bool made_for_runs(const std::string& dir)
+{
+    struct stat st;
+    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) && st.st_uid == geteuid();
+}
+
 bool make_runs_folder()
 {
-    if (mkdir(quor_folder().c_str(), 0700) == 0)
-        made_quor_folder = true;
-    else if (errno != EEXIST)
+    const std::string quor = quor_folder(), runs = runs_folder();
+    bool made = mkdir(quor.c_str(), 01700) == 0;
+    if (!made && errno != EEXIST)
         return false;
-    return mkdir(runs_folder().c_str(), 0700) == 0 || errno == EEXIST;
+    made = made || made_for_runs(quor);
+    if (mkdir(runs.c_str(), made ? 01700 : 0700) != 0) {
+        if (errno != EEXIST) {
+            int error = errno;
+            if (made)
+                rmdir(quor.c_str());
+            errno = error;
+            return false;
+        }
+        if (made)
+            chmod(runs.c_str(), 01700);
+    }
+    if (made)
+        chmod(quor.c_str(), 0700);
+    return true;
+}
+
+// The runs' folder goes once nothing is left in it, and <home>/.quor with it
+// when it was made for it.
+void remove_runs_folder()
+{
+    const bool quor_goes = made_for_runs(runs_folder());
+    if (rmdir(runs_folder().c_str()) == 0 && quor_goes)
+        rmdir(quor_folder().c_str());
 }
 
 bool sync_folder(const std::string& dir)
@@ -187,7 +218,10 @@ bool claim_file(const std::string& name, pid_t* holder)
         }
         std::string id = std::to_string(getpid()) + "\n";
         if (ftruncate(fd, 0) != 0 || !write_all(fd, id.data(), id.size())) {
+            // Nothing of a claim that cannot be made stays; the name goes
+            // before the lock, as when claims are given up.
             int error = errno;
+            unlink(path.c_str());
             close(fd);
             errno = error;
             break;
@@ -196,6 +230,11 @@ bool claim_file(const std::string& name, pid_t* holder)
         return true;
     }
     *holder = -1;
+    if (claims.empty()) {
+        int error = errno;
+        remove_runs_folder();
+        errno = error;
+    }
     return false;
 }
 
@@ -217,16 +256,38 @@ std::string folder_key(const std::string& path)
 }
 
 std::string product_claim(const std::string& name) { return "product-" + digest_of(lower(name)) + ".lock"; }
+bool holds_product(const std::string& name)
+{
+    return std::find(claimed_products.begin(), claimed_products.end(), lower(name)) != claimed_products.end();
+}
 std::string folder_claim(const std::string& key) { return "folder-" + digest_of(key) + ".lock"; }
 
-// A lock file that an ended run left and no process holds goes.
-void remove_stale_claim(const std::string& name)
+// The runs' files of a kind (by the start and end of their names).
+std::vector<std::string> runs_files(const std::string& start, const std::string& end)
 {
-    const std::string path = runs_folder() + "/" + name;
+    std::vector<std::string> paths;
+    if (DIR* dir = opendir(runs_folder().c_str())) {
+        while (struct dirent* e = readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.size() > start.size() + end.size() && name.rfind(start, 0) == 0 &&
+                name.compare(name.size() - end.size(), end.size(), end) == 0)
+                paths.push_back(runs_folder() + "/" + name);
+        }
+        closedir(dir);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Goes when no process holds its lock: a lock file an ended run left, or
+// the beginning of a journal whose run ended before it came to its name
+// (that run had changed nothing yet).
+void remove_if_stale(const std::string& path)
+{
     for (const claim& c : claims)
         if (c.path == path)
             return;
-    int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0)
@@ -234,10 +295,10 @@ void remove_stale_claim(const std::string& name)
     close(fd);
 }
 
-bool read_journal(const std::string& path, run_journal* out)
+void remove_stale_claims()
 {
-    std::string text;
-    return read_all(path, &text) && run_parse_journal(text, out);
+    for (const std::string& path : runs_files("", ".lock"))
+        remove_if_stale(path);
 }
 
 bool remove_entry(const std::string& path)
@@ -248,42 +309,148 @@ bool remove_entry(const std::string& path)
     return run_in_folder_of(path, [&] { return S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str()); }) == 0;
 }
 
-// Undoes a run's changes, newest first. What goes back is noted in the
-// journal as it goes, as the run's own rollback notes it: a path that holds
-// what was kept again is the user's, whoever finishes the run next.
-void replay(const std::string& path, const run_journal& j, finished_run* done)
+// What a run keeps aside of a path waits in the same folder, under a hidden
+// name made of the path's own.
+std::string aside_prefix(const std::string& full)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    size_t slash = full.rfind('/');
+    return full.substr(0, slash + 1) + "." + full.substr(slash + 1, 160) + ".setup-kept.";
+}
+
+bool kept_beside(const std::string& path, const std::string& aside)
+{
+    const std::string prefix = aside_prefix(path);
+    return aside.size() > prefix.size() && aside.compare(0, prefix.size(), prefix) == 0 &&
+           aside.find('/', prefix.size()) == std::string::npos;
+}
+
+bool put_back(const std::string& path, const std::string& aside)
+{
+    return run_in_folder_of(path, [&] { return rename(aside.c_str(), path.c_str()); }) == 0;
+}
+
+// Undoes a run's changes, newest first. What goes back is noted in the
+// journal (fd) as it goes, as the run's own rollback notes it: a path that
+// holds what was kept again is the user's, whoever finishes the run next.
+// A kept copy still waiting goes back to a place that is free, whatever was
+// noted: a run stopped between its note and its rename left it so.
+void replay(int fd, const run_journal& j, finished_run* done)
+{
     std::set<std::string> restored;
-    for (auto it = j.records.rbegin(); it != j.records.rend(); ++it) {
-        const std::vector<std::string>& r = *it;
+    for (size_t i = j.records.size(); i-- > 0;) {
+        const std::vector<std::string>& r = j.records[i];
         struct stat st;
-        if (r[0] == "restored" && r.size() == 2) {
+        if (r[0] == "restored") {
             restored.insert(r[1]);
-        } else if (r[0] == "kept" && r.size() == 3) {
+        } else if (r[0] == "kept") {
             const std::string &path = r[1], &aside = r[2];
-            if (restored.count(path) || lstat(aside.c_str(), &st) != 0)
+            if (lstat(aside.c_str(), &st) != 0)
                 continue;
-            if (!j.complete && fd >= 0)
-                append_record(fd, {"restored", path});
-            bool ok = j.complete ? remove_entry(aside)
-                                 : run_in_folder_of(path, [&] { return rename(aside.c_str(), path.c_str()); }) == 0;
+            bool ok = kept_beside(path, aside) && !(restored.count(path) && lstat(path.c_str(), &st) == 0);
+            if (ok && j.complete) {
+                ok = remove_entry(aside);
+            } else if (ok) {
+                if (fd >= 0)
+                    append_record(fd, {"restored", path});
+                ok = put_back(path, aside);
+                if (ok)
+                    restored.insert(path);
+            }
             if (!ok)
                 done->failures.push_back({path, aside});
-            else if (!j.complete)
-                restored.insert(path);
-        } else if (j.complete) {
-            continue;
-        } else if (r[0] == "made" && r.size() == 2) {
-            if (!restored.count(r[1]) && !remove_entry(r[1]))
+        } else if (r[0] == "made") {
+            // Once its installation was complete, a run made only files of
+            // its own (its scripts'): those go.
+            if ((j.complete ? i >= j.complete_at : !restored.count(r[1])) && !remove_entry(r[1]))
                 done->failures.push_back({r[1], ""});
-        } else if (r[0] == "mode" && r.size() == 3) {
+        } else if (r[0] == "mode" && !j.complete) {
             if (lstat(r[1].c_str(), &st) == 0 && S_ISDIR(st.st_mode))
                 chmod(r[1].c_str(), mode_t(std::strtoul(r[2].c_str(), nullptr, 8) & 07777));
         }
     }
-    if (fd >= 0)
-        close(fd);
+}
+
+struct kept_copy {
+    std::string path, aside;
+    bool whole;  // the path is known whole, not only as far as the name tells
+};
+
+// The copies a run (its process id in marker) kept aside below a folder,
+// each with the path it was kept from as far as its name tells.
+void find_kept(const std::string& dir, const std::string& marker, std::vector<kept_copy>* out)
+{
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> folders;
+    while (struct dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string full = dir + "/" + name;
+        size_t at = name.rfind(marker);
+        struct stat st;
+        if (name[0] == '.' && at != std::string::npos && at > 1 &&
+            name.find_first_not_of("0123456789", at + marker.size()) == std::string::npos &&
+            at + marker.size() < name.size())
+            out->push_back({dir + "/" + name.substr(1, at - 1), full, at - 1 < 160});
+        else if (lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            folders.push_back(full);
+    }
+    closedir(d);
+    for (const std::string& folder : folders)
+        find_kept(folder, marker, out);
+}
+
+// Of a journal that cannot be read whole, only what stays safe whatever
+// the lost records told: a kept copy goes back where nothing stands; any
+// other still waiting is named. The copies its records no longer name are
+// found by their names in the run's folder (or, when that cannot be read
+// either, in the folders this process holds).
+void salvage(const run_journal& j, const std::vector<std::string>& folders, finished_run* done)
+{
+    std::vector<kept_copy> kept;
+    for (size_t i = j.records.size(); i-- > 0;)
+        if (j.records[i][0] == "kept")
+            kept.push_back({j.records[i][1], j.records[i][2], true});
+    for (const std::string& folder : folders)
+        find_kept(folder, ".setup-kept." + std::to_string(done->pid) + ".", &kept);
+    std::set<std::string> seen;
+    for (const kept_copy& k : kept) {
+        struct stat st;
+        if (!seen.insert(k.aside).second || lstat(k.aside.c_str(), &st) != 0)
+            continue;
+        const bool free = lstat(k.path.c_str(), &st) != 0 && errno == ENOENT;
+        if (!k.whole || !free || !kept_beside(k.path, k.aside) || !put_back(k.path, k.aside))
+            done->failures.push_back({k.path, k.aside});
+    }
+}
+
+bool absolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+bool readable_record(const std::vector<std::string>& r)
+{
+    const std::string& kind = r[0];
+    if (kind == "made" || kind == "restored")
+        return r.size() == 2 && absolute(r[1]);
+    if (kind == "kept")
+        return r.size() == 3 && absolute(r[1]) && absolute(r[2]);
+    if (kind == "mode")
+        return r.size() == 3 && absolute(r[1]) && !r[2].empty() && r[2].size() <= 4 &&
+               r[2].find_first_not_of("01234567") == std::string::npos;
+    return false;
+}
+
+// A line as it may be shown: no control characters, not too long.
+std::string shown(const std::string& line)
+{
+    std::string out = line.substr(0, 200);
+    for (char& c : out)
+        if (c == '\t')
+            c = ' ';
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return line.size() > out.size() ? out + "..." : out;
 }
 
 } // namespace
@@ -305,10 +472,7 @@ std::string run_absolute_path(const std::string& path)
 
 std::string run_aside_name(const std::string& path)
 {
-    std::string full = run_absolute_path(path);
-    size_t slash = full.rfind('/');
-    return full.substr(0, slash + 1) + "." + full.substr(slash + 1, 160) + ".setup-kept." +
-           std::to_string(getpid()) + "." + std::to_string(++aside_serial);
+    return aside_prefix(run_absolute_path(path)) + std::to_string(getpid()) + "." + std::to_string(++aside_serial);
 }
 
 bool run_claim_product(const char* name, pid_t* holder)
@@ -346,89 +510,112 @@ void run_release_claims()
         close(journal_fd);
         journal_fd = -1;
     }
-    rmdir(runs_folder().c_str());
-    if (made_quor_folder)
-        rmdir(quor_folder().c_str());
-    made_quor_folder = false;
+    remove_stale_claims();
+    remove_runs_folder();
 }
 
 bool run_parse_journal(const std::string& text, run_journal* out)
 {
+    *out = run_journal();
     std::vector<std::string> lines;
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
-    if (lines.size() < 2 || lines[0] != journal_magic)
-        return false;
-    std::vector<std::string> run = fields_of(lines[1]);
-    if (run.size() != 4 || run[0] != "run")
-        return false;
-    *out = run_journal();
-    out->pid = std::strtol(run[1].c_str(), nullptr, 10);
-    out->product = run[2];
-    out->folder = run[3];
-    for (size_t i = 2; i < lines.size(); ++i) {
-        std::vector<std::string> fields = fields_of(lines[i]);
-        if (fields[0] == "home")
-            out->made_quor = true;
-        else if (fields[0] == "complete")
-            out->complete = true;
-        else
-            out->records.push_back(std::move(fields));
+    const bool magic = !lines.empty() && lines[0] == journal_magic;
+    bool header = false;
+    if (lines.size() >= 2) {
+        std::vector<std::string> run = fields_of(lines[1]);
+        header = run.size() == 4 && run[0] == "run" && !run[1].empty() &&
+                 run[1].find_first_not_of("0123456789") == std::string::npos && absolute(run[3]);
+        if (header) {
+            out->pid = std::strtol(run[1].c_str(), nullptr, 10);
+            out->product = run[2];
+            out->folder = run[3];
+        }
     }
-    return true;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if ((i == 0 && magic) || (i == 1 && header))
+            continue;
+        std::vector<std::string> fields = fields_of(lines[i]);
+        if (fields[0] == "home" && fields.size() == 2)
+            out->made_quor = true;
+        else if (fields[0] == "complete" && fields.size() == 1 && !out->complete) {
+            out->complete = true;
+            out->complete_at = out->records.size();
+        } else if (fields[0] == "removal" && fields.size() == 1)
+            out->removal = true;
+        else if (readable_record(fields))
+            out->records.push_back(std::move(fields));
+        else
+            out->unreadable.push_back(shown(lines[i]));
+    }
+    return magic && header;
 }
 
 std::vector<finished_run> run_finish_unfinished()
 {
+    for (const std::string& path : runs_files(".journal-", ".new"))
+        remove_if_stale(path);
     std::vector<finished_run> out;
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(runs_folder().c_str())) {
-        while (struct dirent* e = readdir(dir))
-            if (std::strncmp(e->d_name, "journal-", 8) == 0)
-                names.emplace_back(e->d_name);
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
+    for (const std::string& path : runs_files("journal-", "")) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        std::string text;
+        if (path == journal_path)
+            continue;
+        int fd = open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Its run holds it while it lasts, and so does a run finishing it.
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !read_all(path, &text)) {
+            close(fd);
+            continue;
+        }
         run_journal j;
-        std::string path = runs_folder() + "/" + name;
-        if (path == journal_path || !read_journal(path, &j))
-            continue;
+        const bool whole = run_parse_journal(text, &j), known = !j.folder.empty();
         // Its run held the same claims, which this process holds now: it
-        // has ended.
-        bool mine = std::find(claimed_products.begin(), claimed_products.end(), lower(j.product)) !=
-                        claimed_products.end() ||
-                    std::find(claimed_folders.begin(), claimed_folders.end(), j.folder) != claimed_folders.end();
-        if (!mine)
+        // has ended. A journal that does not tell whose it was is for any
+        // run that holds an install folder, where what it kept is looked
+        // for.
+        bool mine = known ? holds_product(j.product) ||
+                                std::find(claimed_folders.begin(), claimed_folders.end(), j.folder) != claimed_folders.end()
+                          : !claimed_folders.empty();
+        if (!mine) {
+            close(fd);
             continue;
+        }
         finished_run done;
-        done.pid = j.pid;
+        done.pid = known ? j.pid : std::strtol(name.c_str() + 8, nullptr, 10);
         done.product = j.product;
         done.folder = j.folder;
         done.complete = j.complete;
-        replay(path, j, &done);
-        unlink(path.c_str());
-        remove_stale_claim(product_claim(j.product));
-        remove_stale_claim(folder_claim(j.folder));
+        done.removal = j.removal;
+        done.journal = path;
+        done.damaged = !whole || !j.unreadable.empty();
+        done.unreadable = j.unreadable;
+        if (done.damaged)
+            salvage(j, known ? std::vector<std::string>{j.folder} : claimed_folders, &done);
+        else
+            replay(fd, j, &done);
+        // A run that made <home>/.quor, told as it once was.
         if (j.made_quor)
-            made_quor_folder = true;
+            chmod(runs_folder().c_str(), 01700);
+        unlink(path.c_str());
+        close(fd);
         out.push_back(std::move(done));
     }
+    remove_stale_claims();
     return out;
 }
 
-bool run_journal_begin(const char* product, const char* folder)
+namespace {
+
+bool begin_journal(const std::string& product, const std::string& folder, const std::string& records)
 {
-    if (journal_fd >= 0)
-        return true;
     if (!make_runs_folder())
         return false;
     std::string header = std::string(journal_magic) + "\n" +
-                         record({"run", std::to_string(getpid()), product, folder_key(folder)});
-    if (made_quor_folder)
-        header += record({"home", quor_folder()});
+                         record({"run", std::to_string(getpid()), product, folder_key(folder)}) + records;
     // The journal comes to its name whole, so that every journal found
-    // tells whose it is.
+    // tells whose it is; it is locked while its run lasts.
     for (int n = 0; n < 1000; ++n) {
         std::string base = "journal-" + std::to_string(getpid()) + "-" + std::to_string(n);
         std::string path = runs_folder() + "/" + base, temp = runs_folder() + "/." + base + ".new";
@@ -440,12 +627,21 @@ bool run_journal_begin(const char* product, const char* folder)
             continue;
         if (fd < 0)
             return false;
-        if (!write_all(fd, header.data(), header.size()) || fdatasync(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0 ||
-            !sync_folder(runs_folder())) {
+        bool ok = flock(fd, LOCK_EX) == 0 && write_all(fd, header.data(), header.size()) && fdatasync(fd) == 0;
+        if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+            // Taken for the beginning of an ended run's journal between its
+            // making and its lock: begun again.
+            if (errno == ENOENT) {
+                close(fd);
+                continue;
+            }
+            ok = false;
+        }
+        if (!ok || !sync_folder(runs_folder())) {
             int error = errno;
-            close(fd);
             unlink(temp.c_str());
             unlink(path.c_str());
+            close(fd);
             errno = error;
             return false;
         }
@@ -455,6 +651,25 @@ bool run_journal_begin(const char* product, const char* folder)
     }
     errno = EEXIST;
     return false;
+}
+
+} // namespace
+
+bool run_journal_begin(const char* product, const char* folder)
+{
+    return journal_fd >= 0 || begin_journal(product, folder, std::string());
+}
+
+bool run_removal_begin(const char* product, const char* folder, const std::vector<std::string>& paths)
+{
+    if (journal_fd >= 0 || !holds_product(product))
+        return false;
+    // Every path is in the journal as it comes to its name: a removal
+    // finished from a part of them would take the link before the document.
+    std::string records = record({"removal"});
+    for (const std::string& path : paths)
+        records += record({"made", run_absolute_path(path)});
+    return begin_journal(product, folder, records);
 }
 
 bool run_journal_active() { return journal_fd >= 0; }

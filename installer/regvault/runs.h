@@ -36,6 +36,16 @@ struct finished_run {
     std::string product, folder;
     // Its installation was complete: only its kept copies were left to go.
     bool complete = false;
+    // It was the uninstaller's removal of the product, which was finished.
+    bool removal = false;
+    // Its journal (named here) could not be read whole: only the copies it
+    // kept aside went back (those its records name, and those found by their
+    // names), where their places were free; what it made stays.
+    bool damaged = false;
+    std::string journal;
+    // The records of it that could not be read, as they stand (made fit to
+    // be shown).
+    std::vector<std::string> unreadable;
     struct failure {
         std::string path;
         std::string kept_as;  // empty: what the run made there could not go
@@ -43,22 +53,31 @@ struct finished_run {
     std::vector<failure> failures;
 };
 // A journal read back: the run it belongs to and its records, each a list of
-// fields (the first names the record). False for text that is no journal;
-// a last line without its end was cut short as it was written, before the
-// change it would have told of, and is left out.
+// fields (the first names the record). False for text that is no journal
+// (what could be read of it is filled in all the same); a last line without
+// its end was cut short as it was written, before the change it would have
+// told of, and is left out. A record that is none of the known ones, or
+// whose fields cannot be right, is kept apart as it stands.
 struct run_journal {
     long pid = 0;
     std::string product, folder;
-    bool made_quor = false;  // the run made <home>/.quor
+    bool made_quor = false;  // the run made <home>/.quor (as journals once told)
     bool complete = false;   // its installation was complete
+    size_t complete_at = 0;  // the records before it came before that
+    bool removal = false;    // the uninstaller's removal of the product
     std::vector<std::vector<std::string>> records;
+    std::vector<std::string> unreadable;
 };
 bool run_parse_journal(const std::string& text, run_journal* out);
 
 // Finishes every earlier run left unfinished for a product or a folder that
 // this process holds: what it kept aside goes back, what it made goes, the
 // folders it opened get their modes back, newest first; of a run whose
-// installation was complete only the copies it kept aside go.
+// installation was complete only the copies it kept aside and what it made
+// after that (its scripts' files) go. A kept copy whose place is taken is
+// named. A journal that cannot be read whole is finished as far as that is
+// safe and named with what could be read of it (one that does not tell whose
+// it was, by a run that holds an install folder).
 std::vector<finished_run> run_finish_unfinished();
 
 // This run's journal, begun once its product and install folder are
@@ -81,6 +100,14 @@ bool run_note_restored(const std::string& path);
 void run_journal_complete();
 // The run is over, complete or rolled back: its journal goes.
 void run_journal_end();
+
+// The uninstaller is about to remove the product's record (its document,
+// folders and link): the journal begun here with the paths that are to go,
+// in the order they were made, lets the next run for the product finish the
+// removal should this one stop on the way; run_journal_end ends it. False
+// when this process does not hold the product or the journal cannot be
+// written.
+bool run_removal_begin(const char* product, const char* folder, const std::vector<std::string>& paths);
 
 // Creates a new file named prefix and random letters, noted as made: its
 // descriptor, open for writing, or -1 (errno tells why).

@@ -152,11 +152,11 @@ install_state install(install_info* info, UIUpdate update)
     check_abort_signal();
     info->install_complete = 1;
     // Should the process end from here on, the next run only removes what
-    // this one kept aside: the installation stands.
+    // this one kept aside and the post-install script's file: the
+    // installation stands.
     run_journal_complete();
     keep_registration();
     drop_kept();
-    run_journal_end();
     return GetProductURL(info) ? SETUP_WEBSITE : SETUP_COMPLETE;
 }
 

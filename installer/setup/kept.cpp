@@ -111,7 +111,7 @@ void put_back_kept()
         // comes first.
         run_note_restored(it->path);
         if (run_in_folder_of(it->path, [&] { return rename(it->aside.c_str(), it->path.c_str()); }) != 0)
-            log_warning(_("Unable to restore '%s'"), it->path.c_str());
+            log_warning(_("Unable to restore '%s': it is kept as '%s'"), it->path.c_str(), it->aside.c_str());
     }
     kept.clear();
 }

@@ -1,6 +1,7 @@
 #include "setup.h"
 
 #include "copy.h"
+#include "detect.h"
 #include "description.h"
 #include "install.h"
 #include "installrun.h"
@@ -89,12 +90,20 @@ std::string refusal_text(const std::string& what, pid_t holder)
 void tell_finished(const std::vector<finished_run>& runs)
 {
     for (const finished_run& run : runs) {
-        if (run.complete)
+        if (run.damaged)
+            log_warning(_("Could not read the whole journal %s of an earlier run (process %ld): the copies it kept aside that were found went back where their places were free, and what it made stays. Any other copy it kept is named \".<name>.setup-kept.%ld.<number>\" beside the file it was."),
+                        run.journal.c_str(), run.pid, run.pid);
+        else if (run.removal)
+            log_warning(_("Finished the removal of %s by an earlier run of uninstall (process %ld), which stopped before it was done."),
+                        run.product.c_str(), run.pid);
+        else if (run.complete)
             log_warning(_("Finished the earlier run of setup for %s (process %ld), which stopped after its installation was complete."),
                         run.product.c_str(), run.pid);
         else
             log_warning(_("Finished the rollback of an earlier run of setup for %s (process %ld), which stopped before it was done."),
                         run.product.c_str(), run.pid);
+        for (const std::string& record : run.unreadable)
+            log_warning(_("Could not read this record of that journal: %s"), record.c_str());
         for (const finished_run::failure& f : run.failures) {
             if (f.kept_as.empty())
                 log_warning(_("Unable to remove '%s'"), f.path.c_str());
@@ -102,6 +111,18 @@ void tell_finished(const std::vector<finished_run>& runs)
                 log_warning(_("Unable to restore '%s': it is kept as '%s'"), f.path.c_str(), f.kept_as.c_str());
         }
     }
+}
+
+// A claim that failed for want of room or rights for the runs' notes ends
+// the run before it changes anything, as a journal that cannot be written
+// does; only a home that does not exist leaves the run as it always was
+// (the registration says why the product cannot be recorded there).
+void refuse_without_notes(int error)
+{
+    struct stat st;
+    if (stat(detect_home(), &st) != 0)
+        return;
+    log_fatal(_("Could not write the journal of this run: %s"), std::strerror(error));
 }
 
 // One run at a time for a product: a second one is refused before it
@@ -120,11 +141,8 @@ void claim_product(const std::string& config)
         return;
     pid_t holder = 0;
     if (!run_claim_product(name.c_str(), &holder)) {
-        // A home that cannot hold the runs' notes (one that does not exist)
-        // leaves the run as it always was; the registration says why the
-        // product cannot be recorded there.
         if (holder < 0)
-            return;
+            return refuse_without_notes(errno);
         std::fputs(refusal_text(name, holder).c_str(), stderr);
         exit_setup(1);
     }
@@ -140,8 +158,10 @@ bool begin_install_run(int* exit_status)
         return true;
     pid_t holder = 0;
     if (!run_claim_folder(info->install_path, &holder)) {
-        if (holder < 0)
+        if (holder < 0) {
+            refuse_without_notes(errno);
             return true;
+        }
         show(refusal_text(info->install_path, holder).c_str());
         *exit_status = 1;
         return false;
@@ -269,6 +289,10 @@ void signal_abort(int sig)
         UI.abort(info);
     if (info && !info->install_complete)
         uninstall(info);
+    // After a complete installation its journal only waited for the end of
+    // the post-install script, whose file is gone.
+    if (info && info->install_complete)
+        run_journal_end();
     exit_setup(3);
 }
 
@@ -350,7 +374,11 @@ int setup_main(int argc, char** argv)
     log_init(verbosity);
     set_abort_handler(run_abort_path);
 
+    // A signal while an earlier run is finished lets that end, then stops
+    // this one.
+    install_signal_handlers();
     claim_product(config);
+    check_abort_signal();
     info = create_install(config.c_str(), install_path.c_str(), binary_path.c_str(), prefix);
     if (!info) {
         std::fprintf(stderr, _("Couldn't load '%s'\n"), config.c_str());
@@ -399,6 +427,8 @@ int setup_main(int argc, char** argv)
             install_preinstall(info);
             state = install(info, UI.update);
             install_postinstall(info);
+            // The journal told of the post-install script's file too.
+            run_journal_end();
             // The product stands: another run may work on it while this
             // one shows its last screens or starts the program.
             run_release_claims();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #define _(text) gettext(text)
 
@@ -23,6 +24,8 @@ namespace {
 
 product_t* prod = nullptr;
 volatile sig_atomic_t caught_signal = 0;
+// An earlier run's removal of the product was finished before this one.
+bool removal_finished = false;
 std::string log_path = "/tmp/uninstall.log";
 
 struct dir_entry {
@@ -263,12 +266,24 @@ bool claim_product(const char* arg)
         return false;
     }
     for (const finished_run& run : run_finish_unfinished()) {
-        if (run.complete)
+        if (run.damaged) {
+            std::printf(_("Could not read the whole journal %s of an earlier run (process %ld): the copies it kept aside that were found went back where their places were free, and what it made stays. Any other copy it kept is named \".<name>.setup-kept.%ld.<number>\" beside the file it was.\n"),
+                        run.journal.c_str(), run.pid, run.pid);
+        } else if (run.removal) {
+            std::printf(_("Finished the removal of %s by an earlier run of uninstall (process %ld), which stopped before it was done.\n"),
+                        run.product.c_str(), run.pid);
+            removal_finished = removal_finished || strcasecmp(run.product.c_str(), name.c_str()) == 0;
+        } else if (run.complete) {
             std::printf(_("Finished the earlier run of setup for %s (process %ld), which stopped after its installation was complete.\n"),
                         run.product.c_str(), run.pid);
-        else
+        } else {
             std::printf(_("Finished the rollback of an earlier run of setup for %s (process %ld), which stopped before it was done.\n"),
                         run.product.c_str(), run.pid);
+        }
+        for (const std::string& record : run.unreadable)
+            std::printf(_("Could not read this record of that journal: %s\n"), record.c_str());
+        // The run's line comes before what it could not do.
+        std::fflush(stdout);
         for (const finished_run::failure& f : run.failures)
             log_file(f.path.c_str(), f.kept_as.empty() ? _("could not be removed")
                                                        : (std::string(_("could not be put back from ")) + f.kept_as).c_str());
@@ -340,9 +355,14 @@ int uninstall_main(int argc, char** argv)
     const bool lists_components = argc == 3 && std::strcmp(argv[2], "-l") == 0;
     if (argc <= 3 && !lists_components && !claim_product(argv[1]))
         return 1;
+    // A signal while an earlier run was finished stops this one now.
+    check_signal();
 
     prod = quor_openproduct(argv[1]);
     if (!prod) {
+        // Nothing is left of it, and the line above said why.
+        if (removal_finished)
+            return 0;
         std::fprintf(stderr, _("Could not open product information for %s\n"), argv[1]);
         return 1;
     }

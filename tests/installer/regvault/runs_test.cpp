@@ -117,7 +117,7 @@ TEST(RunJournal, ReadBackAsWritten)
         {"whole", "setup-journal 1\nrun\t42\tglint\t/r\nkept\t/r/a\\tb\\nc\\\\d\t/r/.x\nmade\t/r/m\n", true, 2},
         {"cut short", "setup-journal 1\nrun\t42\tglint\t/r\nmade\t/r/m\nkept\t/r/a", true, 1},
         {"complete", "setup-journal 1\nrun\t42\tglint\t/r\nmade\t/r/m\ncomplete\n", true, 1},
-        {"no header", "run\t42\tglint\t/r\nmade\t/r/m\n", false, 0},
+        {"no header", "run\t42\tglint\t/r\nmade\t/r/m\n", false, 1},
         {"header cut short", "setup-journal 1\nrun\t42\tglint", false, 0},
         {"empty", "", false, 0},
     };
@@ -125,6 +125,8 @@ TEST(RunJournal, ReadBackAsWritten)
         SCOPED_TRACE(c.label);
         run_journal j;
         ASSERT_EQ(run_parse_journal(c.text, &j), c.ok);
+        // What can be read of it is read all the same.
+        EXPECT_EQ(j.records.size(), c.records);
         if (!c.ok)
             continue;
         EXPECT_EQ(j.pid, 42);
@@ -136,6 +138,42 @@ TEST(RunJournal, ReadBackAsWritten)
     run_journal j;
     ASSERT_TRUE(run_parse_journal(cases[0].text, &j));
     EXPECT_EQ(j.records[0], (std::vector<std::string>{"kept", odd, "/r/.x"}));
+}
+
+TEST(RunJournal, RecordsThatCannotBeRightAreKeptApartAsTheyStand)
+{
+    // Paths are always absolute, kinds known and fields as many as their
+    // kind has; anything else is shown (without control characters) and
+    // never acted on.
+    struct {
+        const char* label;
+        std::string line;
+        std::string shown;  // empty: read as a record
+    } cases[] = {
+        {"a kept record", "kept\t/r/a\t/r/.a.setup-kept.7.1", ""},
+        {"its fields run together", "kept\t/r/a /r/.a.setup-kept.7.1", "kept /r/a /r/.a.setup-kept.7.1"},
+        {"a relative path", "made\tr/a", "made r/a"},
+        {"an unknown kind", "maed\t/r/a", "maed /r/a"},
+        {"a mode that is no mode", "mode\t/r/ro\t09", "mode /r/ro 09"},
+        {"control characters", "kept\t/r/\x1b[2Ja", "kept /r/?[2Ja"},
+        {"an empty line", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        run_journal j;
+        EXPECT_TRUE(run_parse_journal("setup-journal 1\nrun\t7\tglint\t/r\n" + c.line + "\n", &j));
+        const bool readable = c.shown.empty() && !c.line.empty();
+        EXPECT_EQ(j.records.size(), readable ? 1u : 0u);
+        EXPECT_EQ(j.unreadable, readable ? std::vector<std::string>() : std::vector<std::string>{c.shown});
+    }
+    // A removal, and a run that went on after its installation was
+    // complete.
+    run_journal j;
+    EXPECT_TRUE(run_parse_journal("setup-journal 1\nrun\t7\tglint\t/r\nremoval\nmade\t/r/a\ncomplete\nmade\t/r/b\n", &j));
+    EXPECT_TRUE(j.removal);
+    EXPECT_TRUE(j.complete);
+    EXPECT_EQ(j.complete_at, 1u);
+    EXPECT_EQ(j.records.size(), 2u);
 }
 
 TEST_F(Runs, ASecondClaimIsRefusedWithTheHoldersProcess)
@@ -230,6 +268,182 @@ TEST_F(Runs, AFinishStoppedHalfWayIsFinishedAgainWithoutLoss)
     EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the user's own notes\n");
     EXPECT_FALSE(vntest::pathExists(root + "/maps"));
     chmod((root + "/ro").c_str(), 0755);
+}
+
+TEST_F(Runs, AKeptCopyNotedAsGoingBackButStillAsideGoesBackWhereItsPlaceIsFree)
+{
+    // The rollback noted that the user's notes go back and was stopped dead
+    // before it moved them (the product's own notes were gone already): the
+    // next run puts them back. Where something came to stand in the place
+    // meanwhile, the copy is named instead.
+    for (bool place_taken : {false, true}) {
+        SCOPED_TRACE(place_taken ? "the place is taken" : "the place is free");
+        dead_run(false);
+        const std::string journal = home + "/.quor/runs/" + journal_in(runs_folder());
+        const std::string aside = root + "/" + kept_names().at(0);
+        ASSERT_EQ(0, unlink((root + "/notes.txt").c_str()));
+        if (place_taken)
+            put("notes.txt", "written since\n");
+        FILE* f = std::fopen(journal.c_str(), "a");
+        std::fprintf(f, "restored\t%s/notes.txt\n", root.c_str());
+        std::fclose(f);
+        pid_t holder = 0;
+        ASSERT_TRUE(run_claim_product("glint", &holder));
+        auto finished = run_finish_unfinished();
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_FALSE(finished[0].damaged);
+        if (place_taken) {
+            ASSERT_EQ(finished[0].failures.size(), 1u);
+            EXPECT_EQ(finished[0].failures[0].path, root + "/notes.txt");
+            EXPECT_EQ(finished[0].failures[0].kept_as, aside);
+            EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "written since\n");
+            EXPECT_EQ(vntest::readFile(aside), "the user's own notes\n");
+            unlink(aside.c_str());
+            unlink((root + "/notes.txt").c_str());
+        } else {
+            EXPECT_TRUE(finished[0].failures.empty());
+            EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the user's own notes\n");
+            unlink((root + "/notes.txt").c_str());
+        }
+        EXPECT_EQ(kept_names(), std::vector<std::string>());
+        run_release_claims();
+        chmod((root + "/ro").c_str(), 0755);
+    }
+}
+
+TEST_F(Runs, AJournalThatCannotBeReadWholeIsNamedAndOnlyPutsBackIntoFreePlaces)
+{
+    // The journal of a run that stopped dead is damaged. Nothing of what
+    // it made is taken (a lost record could have told that the user's file
+    // stands there again); a kept copy goes back where its place is free
+    // and is named where it is not. Copies its records no longer name are
+    // found by their names in the folder.
+    struct {
+        const char* label;
+        bool header;      // the damage leaves the run's line readable
+        bool free_place;  // the product's own notes are gone
+    } cases[] = {
+        {"a garbled first line", true, false},
+        {"a garbled first line, the place free", true, true},
+        {"nothing but the first line", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const pid_t dead = dead_run(false);
+        const std::string journal = home + "/.quor/runs/" + journal_in(runs_folder());
+        const std::string aside = root + "/" + kept_names().at(0);
+        std::string text = vntest::readFile(journal);
+        text = c.header ? "#" + text : text.substr(0, text.find('\n') + 1);
+        FILE* f = std::fopen(journal.c_str(), "w");
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+        if (c.free_place)
+            unlink((root + "/notes.txt").c_str());
+        pid_t holder = 0;
+        ASSERT_TRUE(run_claim_product("glint", &holder));
+        // A journal that does not tell whose it was waits for a run that
+        // holds an install folder.
+        if (!c.header) {
+            EXPECT_TRUE(run_finish_unfinished().empty());
+        }
+        ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
+        auto finished = run_finish_unfinished();
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_TRUE(finished[0].damaged);
+        EXPECT_EQ(finished[0].journal, journal);
+        EXPECT_EQ(finished[0].pid, dead);
+        EXPECT_FALSE(vntest::pathExists(journal));
+        EXPECT_TRUE(vntest::pathExists(root + "/maps/first.map"));
+        if (c.free_place) {
+            EXPECT_TRUE(finished[0].failures.empty());
+            EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the user's own notes\n");
+        } else {
+            ASSERT_EQ(finished[0].failures.size(), 1u);
+            EXPECT_EQ(finished[0].failures[0].path, root + "/notes.txt");
+            EXPECT_EQ(finished[0].failures[0].kept_as, aside);
+            EXPECT_EQ(vntest::readFile(aside), "the user's own notes\n");
+            unlink(aside.c_str());
+        }
+        run_release_claims();
+        chmod((root + "/ro").c_str(), 0755);
+        vntest::runProgram({"rm", "-rf", root + "/maps", root + "/notes.txt"});
+    }
+}
+
+TEST_F(Runs, ARemovalStoppedDeadIsFinishedByTheNextClaimant)
+{
+    // The uninstaller's removal of a product's record, begun and stopped
+    // dead before anything went: the next run for the product removes what
+    // it was to remove, newest first.
+    put(".manifest/glint.xml", "<product/>\n");
+    mkdir((root + "/.manifest/scripts").c_str(), 0755);
+    const std::string link = home + "/glint.xml";
+    symlink((root + "/.manifest/glint.xml").c_str(), link.c_str());
+    pid_t holder = 0;
+    EXPECT_FALSE(run_removal_begin("glint", root.c_str(), {link}));
+    auto r = vntest::runInChild([&] {
+        pid_t held = 0;
+        if (!run_claim_product("glint", &held) ||
+            !run_removal_begin("glint", root.c_str(),
+                               {link, root, root + "/.manifest", root + "/.manifest/scripts", root + "/.manifest/glint.xml"}))
+            _exit(2);
+        std::printf("%d", int(getpid()));
+        std::fflush(stdout);
+        _exit(0);
+    });
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_TRUE(run_claim_product("GLINT", &holder));
+    auto finished = run_finish_unfinished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_TRUE(finished[0].removal);
+    EXPECT_EQ(finished[0].pid, std::atoi(r.out.c_str()));
+    EXPECT_TRUE(finished[0].failures.empty());
+    EXPECT_FALSE(vntest::pathExists(root));
+    struct stat st;
+    EXPECT_NE(lstat(link.c_str(), &st), 0);
+}
+
+TEST_F(Runs, WhatAClaimLeavesGoesWithTheLastRun)
+{
+    // The runs' folder goes with the last claim, and <home>/.quor with it
+    // when it was made for it, also when the run that made it was stopped
+    // dead at any point; the beginning of a journal that never came to its
+    // name and lock files nobody holds go too. A <home>/.quor that was
+    // there stays.
+    struct {
+        const char* label;
+        std::vector<std::string> left;  // what a run stopped dead left, "quor" made with the mark
+    } cases[] = {
+        {"nothing", {}},
+        {"a marked <home>/.quor", {"quor"}},
+        {"both folders", {"quor", "runs"}},
+        {"a lock and a journal's beginning", {"quor", "runs", "runs/product-0.lock", "runs/.journal-1-0.new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string& what : c.left) {
+            if (what == "quor")
+                mkdir((home + "/.quor").c_str(), 01700);
+            else if (what == "runs")
+                mkdir((home + "/.quor/runs").c_str(), 01700);
+            else
+                tmp.write("home/.quor/" + what, "");
+        }
+        pid_t holder = 0;
+        ASSERT_TRUE(run_claim_product("glint", &holder));
+        struct stat st;
+        ASSERT_EQ(lstat((home + "/.quor").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        run_finish_unfinished();
+        run_release_claims();
+        EXPECT_FALSE(vntest::pathExists(home + "/.quor"));
+    }
+    mkdir((home + "/.quor").c_str(), 0755);
+    pid_t holder = 0;
+    ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
+    run_release_claims();
+    EXPECT_TRUE(vntest::pathExists(home + "/.quor"));
+    EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
 }
 
 TEST_F(Runs, ARunThatStoppedAfterItsInstallationOnlyLosesItsKeptCopies)

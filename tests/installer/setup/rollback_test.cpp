@@ -330,16 +330,6 @@ TEST_F(Rollback, SpecialFilesAtTheProductsPathsAreKeptAsideLikeFiles)
     }
 }
 
-// The names of the copies a run keeps aside, anywhere below root.
-std::vector<std::string> kept_names(const std::map<std::string, std::string>& tree)
-{
-    std::vector<std::string> out;
-    for (const auto& [path, what] : tree)
-        if (path.find("setup-kept") != std::string::npos)
-            out.push_back(path);
-    return out;
-}
-
 // Whether the copy kept aside of a file exists in its folder.
 bool kept_aside(const std::string& folder, const std::string& name)
 {
@@ -350,30 +340,6 @@ bool kept_aside(const std::string& folder, const std::string& name)
         closedir(d);
     }
     return found;
-}
-
-std::map<std::string, std::string> without_database_home(std::map<std::string, std::string> tree)
-{
-    for (auto it = tree.begin(); it != tree.end();)
-        it = it->first.rfind("home/.quor", 0) == 0 ? tree.erase(it) : std::next(it);
-    return tree;
-}
-
-// The product's entries in its document, without its scripts (each
-// installation over an earlier one adds the product's removal script
-// once more).
-std::string entries_of(const std::string& document)
-{
-    std::string out;
-    size_t start = 0;
-    while (start < document.size()) {
-        size_t end = document.find('\n', start);
-        std::string line = document.substr(start, end - start);
-        if (line.find("<script") == std::string::npos)
-            out += line + "\n";
-        start = end == std::string::npos ? document.size() : end + 1;
-    }
-    return out;
 }
 
 void write_file(const std::string& path, const std::string& text)
@@ -529,7 +495,7 @@ TEST_F(Rollback, AReinstallKilledWithCopiesKeptAsideIsFinishedByTheNextRun)
         auto first = installertest::runOnPty(setup_args(false), env(false), medium, "\x04");
         ASSERT_EQ(first.exitCode, 0) << first.output;
         auto installed = installertest::tree(world);
-        const std::string installed_entries = entries_of(vntest::readFile(world + document));
+        const std::string installed_entries = installertest::entries_of(vntest::readFile(world + document));
         installed.erase(document.substr(1));
         tmp.write(name + "/opt/games/glint/docs/guide.txt", "my own edits\n");
 
@@ -550,7 +516,7 @@ TEST_F(Rollback, AReinstallKilledWithCopiesKeptAsideIsFinishedByTheNextRun)
             auto removed = uninstall({"glint"});
             EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
             EXPECT_NE(removed.out.find(said), std::string::npos) << removed.out;
-            EXPECT_TRUE(without_database_home(installertest::tree(world)) == pristine)
+            EXPECT_TRUE(installertest::without_database_home(installertest::tree(world)) == pristine)
                 << "the tree differs from the one before the first installation";
             EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
         } else {
@@ -559,12 +525,12 @@ TEST_F(Rollback, AReinstallKilledWithCopiesKeptAsideIsFinishedByTheNextRun)
             EXPECT_NE(again.output.find(said), std::string::npos) << again.output;
             EXPECT_NE(again.output.find("Installation complete."), std::string::npos) << again.output;
             // As any installation over the earlier one leaves it.
-            EXPECT_EQ(entries_of(vntest::readFile(world + document)), installed_entries);
+            EXPECT_EQ(installertest::entries_of(vntest::readFile(world + document)), installed_entries);
             auto now = installertest::tree(world);
             now.erase(document.substr(1));
             EXPECT_TRUE(now == installed) << "the tree differs from the first installation's";
         }
-        EXPECT_EQ(kept_names(installertest::tree(world)), std::vector<std::string>());
+        EXPECT_EQ(installertest::kept_names(installertest::tree(world)), std::vector<std::string>());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "harness/tempdir.h"
 
@@ -53,6 +54,41 @@ inline std::map<std::string, std::string> tree(const std::string& root)
 {
     std::map<std::string, std::string> out;
     list_tree(root, "", &out);
+    return out;
+}
+
+// The paths of a listing that name copies a run keeps aside.
+inline std::vector<std::string> kept_names(const std::map<std::string, std::string>& tree)
+{
+    std::vector<std::string> out;
+    for (const auto& [path, what] : tree)
+        if (path.find("setup-kept") != std::string::npos)
+            out.push_back(path);
+    return out;
+}
+
+// A listing of a world without its home's product database.
+inline std::map<std::string, std::string> without_database_home(std::map<std::string, std::string> tree)
+{
+    for (auto it = tree.begin(); it != tree.end();)
+        it = it->first.rfind("home/.quor", 0) == 0 ? tree.erase(it) : std::next(it);
+    return tree;
+}
+
+// The product's entries in its document, without its scripts (each
+// installation over an earlier one adds the product's removal script
+// once more).
+inline std::string entries_of(const std::string& document)
+{
+    std::string out;
+    size_t start = 0;
+    while (start < document.size()) {
+        size_t end = document.find('\n', start);
+        std::string line = document.substr(start, end - start);
+        if (line.find("<script") == std::string::npos)
+            out += line + "\n";
+        start = end == std::string::npos ? document.size() : end + 1;
+    }
     return out;
 }
 

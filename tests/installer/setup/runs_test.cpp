@@ -1,0 +1,728 @@
+// Runs of setup and uninstall that do not end as they should: killed outright
+// (SIGKILL, as a crash or a power cut ends them) at chosen system calls,
+// interrupted while they finish an earlier run, or started where their
+// notes cannot be written. strace stops a run dead just before its N-th call
+// of a kind, counted in the run's own process, so that every kill lands
+// where the table says; the calls are taken from a trace of the same run
+// without the kill. After each kill the next setup and, from the same state,
+// the next uninstall leave the disk as a run that had not been killed would:
+// the user's edited file back, nothing of the runs' own left behind, no copy
+// waiting under a kept name that nobody named.
+#include "pty.h"
+#include "tmux.h"
+#include "tree.h"
+
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+#include "harness/testrun.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string setup_bin() { return std::getenv("SETUP_BIN"); }
+std::string uninstall_bin() { return std::getenv("UNINSTALL_BIN"); }
+std::string sample_medium() { return std::string(std::getenv("VN_DATA_DIR")) + "/installer/medium"; }
+
+using Tree = std::map<std::string, std::string>;
+
+// A system call of the run's own process: its name, how many calls of that
+// name the process made up to it (this one included), and strace's line.
+struct Call {
+    std::string name;
+    int nth = 0;
+    std::string line;
+};
+
+std::string label(const Call& c) { return c.name + " #" + std::to_string(c.nth); }
+
+// The process of the run itself: the first of the trace.
+std::string traced_pid(const std::string& trace) { return trace.substr(0, trace.find_first_of(" \t")); }
+
+// The calls strace wrote for the run's own process (its children's are
+// left out), from its start or from the arrival of a signal on.
+std::vector<Call> calls_of(const std::string& trace, const std::string& from_signal = "")
+{
+    const std::string pid = traced_pid(trace);
+    std::istringstream in(trace);
+    std::string line;
+    std::map<std::string, int> counts;
+    std::vector<Call> out;
+    bool on = from_signal.empty();
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string who, what;
+        fields >> who >> what;
+        if (who != pid)
+            continue;
+        if (what == "---") {
+            on = on || line.find("--- " + from_signal + " ") != std::string::npos;
+            continue;
+        }
+        size_t paren = what.find('(');
+        if (paren == std::string::npos || what[0] == '<')
+            continue;
+        Call c{what.substr(0, paren), 0, line};
+        c.nth = ++counts[c.name];
+        if (on)
+            out.push_back(c);
+    }
+    return out;
+}
+
+// Every rename (each brings a kept copy back, or a journal to its name) and
+// the first, middle and last call of every other kind: where a record is on
+// the disk but not yet the change it tells of, and where the runs' own
+// files go.
+std::vector<Call> chosen(const std::vector<Call>& calls)
+{
+    std::map<std::string, std::vector<Call>> by_name;
+    for (const Call& c : calls)
+        by_name[c.name].push_back(c);
+    std::vector<Call> out;
+    for (const auto& [name, list] : by_name) {
+        std::set<size_t> picks = {0, list.size() / 2, list.size() - 1};
+        for (size_t i = 0; i < list.size(); ++i)
+            if (name == "rename" || picks.count(i))
+                out.push_back(list[i]);
+    }
+    return out;
+}
+
+// What differs between two listings, one path a line.
+std::string differences(const Tree& want, const Tree& got)
+{
+    std::string out;
+    for (const auto& [path, what] : want) {
+        auto it = got.find(path);
+        if (it == got.end())
+            out += "missing " + path + "\n";
+        else if (it->second != what)
+            out += "changed " + path + ": " + it->second.substr(0, 80) + "\n";
+    }
+    for (const auto& [path, what] : got)
+        if (!want.count(path))
+            out += "added " + path + ": " + what.substr(0, 80) + "\n";
+    return out;
+}
+
+std::string kill_at(const Call& c) { return c.name + ":signal=SIGKILL:when=" + std::to_string(c.nth); }
+
+class Runs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (vntest::runProgram({"strace", "-V"}).exitCode != 0)
+            VN_SKIP_MISSING_TOOL("strace");
+        world = tmp.file("world");
+        home = world + "/home";
+        inst = world + "/opt/games/glint";
+        make_world();
+        // The sample medium without its sound pack, whose script leaves a
+        // file of its own that no removal takes away, and without its
+        // licence, whose screen waits a second before it shows it.
+        medium = tmp.file("medium");
+        vntest::runProgram({"cp", "-r", sample_medium(), medium});
+        edit_description("<option install=\"true\" tag=\"sound\">", "<option install=\"false\" tag=\"sound\">");
+        edit_description("  <eula>LICENSE.txt</eula>\n", "");
+        trace = tmp.file("trace.txt");
+    }
+    void edit_description(const std::string& what, const std::string& with)
+    {
+        std::string xml = vntest::readFile(medium + "/setup.data/setup.xml");
+        size_t at = xml.find(what);
+        ASSERT_NE(at, std::string::npos) << what;
+        xml.replace(at, what.size(), with);
+        tmp.write("medium/setup.data/setup.xml", xml);
+    }
+    // A home with a folder for links, system folders, and the install
+    // folder's parent (there before, so that removing the product leaves
+    // nothing).
+    void make_world()
+    {
+        vntest::runProgram({"rm", "-rf", world});
+        tmp.write("world/home/bin/.keep", "");
+        tmp.write("world/root/usr/share/applications/.keep", "");
+        tmp.write("world/opt/games/.keep", "");
+    }
+
+    std::vector<std::string> env() const
+    {
+        return {"VN_DEMO_HOME=" + home, "VN_DEMO_ROOT=" + world + "/root", "HOME=" + home, "LANG=C", "LC_ALL=C",
+                "SETUP_LIBC=glibc-2.1", "TERM=xterm", "SETUP_NO_DIALOG=1", "PAGER=cat"};
+    }
+    std::vector<std::string> setup_args(bool with_options = true) const
+    {
+        std::vector<std::string> args = {setup_bin(), "-i", inst, "-b", home + "/bin"};
+        if (with_options)
+            args.insert(args.end(), {"-o", "Glint Garden game"});
+        return args;
+    }
+    // The command under strace, which traces the calls that the kills and
+    // interrupts land on and stops the run at the ones given.
+    std::vector<std::string> traced(const std::vector<std::string>& args, const std::vector<std::string>& injections) const
+    {
+        std::vector<std::string> argv = {"strace", "-f", "-qq", "-o", trace,
+                                         "-e", "trace=rename,renameat2,fdatasync,unlink,rmdir,mkdir"};
+        for (const std::string& i : injections)
+            argv.insert(argv.end(), {"-e", "inject=" + i});
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+    installertest::PtyResult setup(const std::vector<std::string>& argv, const std::string& input = "\x04")
+    {
+        return installertest::runOnPty(argv, env(), medium, input);
+    }
+    // A run of setup that finishes what an earlier run left, then ends at
+    // its first question (its input ends there), as a user who changes
+    // his mind; under strace when asked, with the injections given.
+    installertest::PtyResult setup_that_stops(bool under_strace = false, const std::vector<std::string>& injections = {})
+    {
+        return setup(under_strace ? traced(setup_args(false), injections) : setup_args(false));
+    }
+    vntest::ChildResult uninstall(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), uninstall_bin());
+        return vntest::runProgram(args, env());
+    }
+    std::string trace_text() const { return vntest::readFile(trace); }
+
+    Tree now() const { return installertest::tree(world); }
+    // States of the world kept to start each row from; paths inside stay
+    // right as the world comes back to the same place.
+    void save(const std::string& name)
+    {
+        const std::string copy = tmp.file("saved/" + name);
+        vntest::runProgram({"rm", "-rf", copy});
+        vntest::runProgram({"mkdir", "-p", tmp.file("saved")});
+        ASSERT_EQ(vntest::runProgram({"cp", "-a", world, copy}).exitCode, 0);
+    }
+    void restore(const std::string& name)
+    {
+        vntest::runProgram({"rm", "-rf", world});
+        ASSERT_EQ(vntest::runProgram({"cp", "-a", tmp.file("saved/" + name), world}).exitCode, 0);
+    }
+    bool journal_left() const
+    {
+        bool found = false;
+        if (DIR* d = opendir((home + "/.quor/runs").c_str())) {
+            while (struct dirent* e = readdir(d))
+                found = found || std::string(e->d_name).rfind("journal-", 0) == 0;
+            closedir(d);
+        }
+        return found;
+    }
+
+    // The product installed and the user's own edits in its guide: the
+    // state every reinstall below starts from ("edited"); pristine is the
+    // world before the installation.
+    void install_and_edit()
+    {
+        pristine = now();
+        auto first = setup(setup_args());
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        installed = now();
+        save("installed");
+        tmp.write("world/opt/games/glint/docs/guide.txt", "my own edits\n");
+        edited = now();
+        save("edited");
+    }
+
+    // The product installed and edited, then its reinstall killed outright
+    // as it keeps the fifth file aside: four kept copies wait, the user's
+    // guide among them ("dead"). The killed run's process id.
+    std::string reinstall_killed_with_copies_aside()
+    {
+        install_and_edit();
+        if (HasFatalFailure())
+            return "";
+        auto dead = setup(traced(setup_args(), {"renameat2:signal=SIGKILL:when=5"}), "");
+        EXPECT_TRUE(dead.signaled && dead.signal == SIGKILL) << dead.output;
+        EXPECT_EQ(installertest::kept_names(now()).size(), 4u);
+        save("dead");
+        return traced_pid(trace_text());
+    }
+
+    // After a kill: the next setup finishes what was left and the world is
+    // as before the killed run (edited), without a word of failure.
+    void next_setup_finishes(const std::string& killed_pid, bool journal)
+    {
+        auto next = setup_that_stops();
+        EXPECT_EQ(next.exitCode, 3) << next.output;
+        EXPECT_EQ(next.output.find("Unable to"), std::string::npos) << next.output;
+        if (journal) {
+            EXPECT_NE(next.output.find("Finished the rollback of an earlier run of setup for glint (process " +
+                                       killed_pid + "), which stopped before it was done."),
+                      std::string::npos)
+                << next.output;
+        }
+        EXPECT_TRUE(now() == edited) << differences(edited, now()) << next.output;
+    }
+    // From the same state the next uninstall finishes it and removes the
+    // product: what is left is the world before the installation.
+    void next_uninstall_finishes()
+    {
+        auto removed = uninstall({"glint"});
+        EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+        EXPECT_EQ(removed.err.find("put back"), std::string::npos) << removed.err;
+        EXPECT_TRUE(installertest::without_database_home(now()) == installertest::without_database_home(pristine))
+            << differences(installertest::without_database_home(pristine), installertest::without_database_home(now()))
+            << removed.out << removed.err;
+        EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+        EXPECT_EQ(installertest::kept_names(now()), std::vector<std::string>());
+    }
+
+    void refused_without_notes(bool full);
+
+    vntest::TempDir tmp;
+    std::string world, home, inst, medium, trace;
+    Tree pristine, installed, edited;
+};
+
+TEST_F(Runs, ARollbackKilledAnywhereIsFinishedByTheNextRun)
+{
+    // A reinstall is interrupted (SIGINT) as it keeps the fifth file of the
+    // earlier installation aside; its rollback puts the user's guide back,
+    // unless it is killed on the way.
+    install_and_edit();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string interrupt = "renameat2:signal=SIGINT:when=5";
+    auto whole = setup(traced(setup_args(), {interrupt}), "");
+    ASSERT_EQ(whole.exitCode, 3) << whole.output;
+    ASSERT_TRUE(now() == edited) << whole.output;
+    const std::vector<Call> points = chosen(calls_of(trace_text(), "SIGINT"));
+    ASSERT_GE(points.size(), 8u) << trace_text();
+    for (const Call& at : points) {
+        SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
+        restore("edited");
+        auto killed = setup(traced(setup_args(), {interrupt, kill_at(at)}), "");
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+        const std::string pid = traced_pid(trace_text());
+        const bool journal = journal_left();
+        save("killed");
+        next_setup_finishes(pid, journal);
+        restore("killed");
+        next_uninstall_finishes();
+    }
+}
+
+TEST_F(Runs, AFinishKilledAnywhereIsFinishedByTheNextRun)
+{
+    // A reinstall is killed outright as it keeps the fifth file aside; the
+    // next run finishes its rollback, and is killed on the way in its turn.
+    const std::string dead_pid = reinstall_killed_with_copies_aside();
+    ASSERT_FALSE(HasFailure());
+    auto whole = setup_that_stops(true);
+    ASSERT_EQ(whole.exitCode, 3) << whole.output;
+    ASSERT_TRUE(now() == edited) << whole.output;
+    const std::vector<Call> points = chosen(calls_of(trace_text()));
+    ASSERT_GE(points.size(), 8u) << trace_text();
+    for (const Call& at : points) {
+        SCOPED_TRACE("finish killed at " + label(at) + ": " + at.line);
+        restore("dead");
+        auto killed = setup_that_stops(true, {kill_at(at)});
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+        const bool journal = journal_left();
+        save("killed");
+        next_setup_finishes(dead_pid, journal);
+        restore("killed");
+        next_uninstall_finishes();
+    }
+}
+
+TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext)
+{
+    // From the removal of the product's own uninstall script on, the
+    // uninstaller removes the product's record: its scripts, document,
+    // folders and link. Killed at any of those steps, the next uninstall
+    // (or setup) finishes the removal; the product is never left listed
+    // but beyond removal.
+    install_and_edit();
+    ASSERT_FALSE(HasFatalFailure());
+    restore("installed");
+    auto whole = vntest::runProgram(traced({uninstall_bin(), "glint"}, {}), env());
+    ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+    std::vector<Call> points;
+    bool on = false;
+    for (const Call& c : calls_of(trace_text())) {
+        on = on || c.line.find("unlink(\"" + inst + "/uninstall\")") != std::string::npos;
+        if (on)
+            points.push_back(c);
+    }
+    ASSERT_GE(points.size(), 8u) << trace_text();
+    for (const Call& at : points) {
+        SCOPED_TRACE("uninstall killed at " + label(at) + ": " + at.line);
+        restore("installed");
+        auto killed = vntest::runProgram(traced({uninstall_bin(), "glint"}, {kill_at(at)}), env());
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.out << killed.err;
+        // Killed once the removal was done, only the runs' own files were
+        // left: there is no product to remove any more.
+        struct stat st;
+        const bool removed = !journal_left() && lstat((home + "/.quor/installed/glint.xml").c_str(), &st) != 0;
+        save("killed");
+        auto next = uninstall({"glint"});
+        EXPECT_EQ(next.exitCode, removed ? 1 : 0) << next.out << next.err;
+        if (removed) {
+            EXPECT_EQ(next.err, "Could not open product information for glint\n");
+        }
+        // Killed before its journal was begun, it left the document listing
+        // what it had removed already: the next one says each is gone (in
+        // its log too).
+        Tree left = installertest::without_database_home(now());
+        left.erase("home/uninstall.log");
+        EXPECT_TRUE(left == installertest::without_database_home(pristine))
+            << differences(installertest::without_database_home(pristine), left) << next.out << next.err;
+        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+        EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+        restore("killed");
+        auto again = setup(setup_args());
+        EXPECT_EQ(again.exitCode, 0) << again.output;
+        EXPECT_NE(again.output.find("Installation complete."), std::string::npos) << again.output;
+        // As the first installation left it, or any installation over it.
+        const std::string document = inst.substr(world.size() + 1) + "/.manifest/glint.xml";
+        Tree after = now(), first = installed;
+        EXPECT_EQ(installertest::entries_of(after[document]), installertest::entries_of(first[document]));
+        after.erase(document);
+        first.erase(document);
+        EXPECT_TRUE(after == first) << differences(first, after) << again.output;
+    }
+}
+
+TEST_F(Runs, ARunKilledAsItBeginsLeavesNothingBehind)
+{
+    // The first installation into a home without a product database is
+    // killed as it makes the database's folder, claims the product and the
+    // folder, and brings its journal to its name.
+    pristine = now();
+    save("pristine");
+    auto whole = setup(traced(setup_args(), {}));
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    std::vector<Call> points;
+    for (const Call& c : calls_of(trace_text())) {
+        if (c.name == "renameat2" || c.name == "unlink")
+            break;
+        if (c.name != "rmdir")
+            points.push_back(c);
+        if (c.name == "rename")
+            break;
+    }
+    ASSERT_GE(points.size(), 4u) << trace_text();
+    for (const Call& at : points) {
+        SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
+        restore("pristine");
+        auto killed = setup(traced(setup_args(), {kill_at(at)}));
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+        save("killed");
+        auto next = setup_that_stops();
+        EXPECT_EQ(next.exitCode, 3) << next.output;
+        EXPECT_TRUE(now() == pristine) << differences(pristine, now()) << next.output;
+        restore("killed");
+        auto removed = uninstall({"glint"});
+        EXPECT_EQ(removed.exitCode, 1) << removed.out << removed.err;
+        EXPECT_EQ(removed.err, "Could not open product information for glint\n");
+        EXPECT_TRUE(now() == pristine) << differences(pristine, now()) << removed.out;
+    }
+}
+
+TEST_F(Runs, ARunKilledInItsPostInstallScriptIsFinished)
+{
+    // The installation is complete; its post-install script runs from a
+    // file of the run's own in the install folder when the run is killed.
+    const std::string root = "preuninstall=\"setup.data/preuninstall.sh\"";
+    edit_description(root, root + " postinstall=\"echo POSTINSTALL-RUNNING; sleep 1\"");
+    pristine = now();
+    for (bool then_uninstall : {true, false}) {
+        SCOPED_TRACE(then_uninstall ? "uninstall afterwards" : "setup again afterwards");
+        installertest::PtyStep kill;
+        kill.afterOutput = "POSTINSTALL-RUNNING";
+        kill.action = installertest::PtyStep::Signal;
+        kill.signal = SIGKILL;
+        auto killed = installertest::runOnPtySteps(setup_args(), env(), medium, "", {kill});
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+        const std::string said = "Finished the earlier run of setup for glint (process " + std::to_string(killed.pid) +
+                                 "), which stopped after its installation was complete.";
+        if (then_uninstall) {
+            auto removed = uninstall({"glint"});
+            EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+            EXPECT_NE(removed.out.find(said), std::string::npos) << removed.out;
+            EXPECT_EQ(removed.err, "") << removed.err;
+            EXPECT_TRUE(installertest::without_database_home(now()) == installertest::without_database_home(pristine))
+                << removed.out << removed.err;
+        } else {
+            auto again = setup(setup_args());
+            EXPECT_EQ(again.exitCode, 0) << again.output;
+            EXPECT_NE(again.output.find(said), std::string::npos) << again.output;
+            for (const auto& [path, what] : now())
+                EXPECT_EQ(path.find("tmp_script_"), std::string::npos) << path;
+            EXPECT_EQ(uninstall({"glint"}).exitCode, 0);
+        }
+        EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+    }
+}
+
+struct DamageCase {
+    const char* label;
+    // What becomes of the journal's text.
+    std::string (*damage)(const std::string& journal, const std::string& inst);
+    bool with_setup;  // the next run is setup's, else the uninstaller's
+};
+
+TEST_F(Runs, ADamagedJournalIsNamedAndItsKeptCopiesToo)
+{
+    // A reinstall killed with four files kept aside, among them the user's
+    // guide; then its journal is damaged as a disk or an editor damages a
+    // file. The next run says so, names what it could read and every kept
+    // copy that is still waiting, and leaves no journal behind.
+    const std::string dead_pid = reinstall_killed_with_copies_aside();
+    ASSERT_FALSE(HasFailure());
+    const DamageCase cases[] = {
+        {"a garbled first line",
+         [](const std::string& j, const std::string&) { return "setup-j\x01urnal 1" + j.substr(j.find('\n')); }, false},
+        {"cut before the end of the second line",
+         [](const std::string& j, const std::string&) { return j.substr(0, j.find('\n') + 8); }, false},
+        {"an empty file", [](const std::string&, const std::string&) { return std::string(); }, false},
+        {"a kept record whose fields ran together",
+         [](const std::string& j, const std::string& inst) {
+             std::string out = j;
+             const std::string field = "kept\t" + inst + "/docs/guide.txt\t";
+             out.replace(out.find(field) + field.size() - 1, 1, " ");
+             return out;
+         },
+         true},
+        {"a garbled first line, then setup", [](const std::string& j, const std::string&) { return "#" + j; }, true},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        restore("dead");
+        std::string journal;
+        if (DIR* d = opendir((home + "/.quor/runs").c_str())) {
+            while (struct dirent* e = readdir(d))
+                if (std::string(e->d_name).rfind("journal-", 0) == 0)
+                    journal = home + "/.quor/runs/" + e->d_name;
+            closedir(d);
+        }
+        ASSERT_NE(journal, "");
+        FILE* f = std::fopen(journal.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        const std::string text = c.damage(vntest::readFile(tmp.file("saved/dead") + journal.substr(world.size())), inst);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        const std::vector<std::string> waiting = installertest::kept_names(now());
+        ASSERT_EQ(waiting.size(), 4u);
+
+        std::string said;
+        if (c.with_setup) {
+            auto next = setup_that_stops();
+            EXPECT_EQ(next.exitCode, 3) << next.output;
+            said = next.output;
+        } else {
+            auto next = uninstall({"glint"});
+            EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
+            said = next.out + next.err;
+        }
+        EXPECT_NE(said.find("Could not read the whole journal " + journal + " of an earlier run (process " + dead_pid +
+                            ")"),
+                  std::string::npos)
+            << said;
+        // Every copy still kept aside is named where it waits.
+        for (const std::string& kept : installertest::kept_names(now()))
+            EXPECT_NE(said.find(world + "/" + kept), std::string::npos) << kept << "\n" << said;
+        if (std::string(c.label).find("fields") != std::string::npos) {
+            EXPECT_NE(said.find("Could not read this record of that journal: kept " + inst + "/docs/guide.txt "),
+                      std::string::npos)
+                << said;
+        }
+        EXPECT_FALSE(vntest::pathExists(journal));
+        EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+    }
+}
+
+// Where the runs' notes cannot be written, setup says why and changes
+// nothing; the uninstaller still does what it is asked to (here it finds no
+// product) and leaves nothing of its notes behind. full: the home is a
+// small file system that is full; else its ~/.quor is closed to its owner.
+void Runs::refused_without_notes(bool full)
+{
+    tmp.write("out/.keep", "");
+    const std::string out = tmp.file("out/listing");
+    // The run, in a world of its own: the home a full tmpfs mounted in a
+    // mount namespace of the run's own, or a home whose ~/.quor only
+    // the user's programs may read, run as an ordinary user.
+    std::string script =
+        "list() { find \"$W\" -printf '%p %M %s\\n' | sort; }\n"
+        "list > \"$OUT.before\"\n\"$@\"\necho $? > \"$OUT.status\"\nlist > \"$OUT.after\"\n";
+    std::vector<std::string> argv;
+    std::vector<std::string> e = env();
+    e.push_back("W=" + world);
+    e.push_back("OUT=" + out);
+    if (full) {
+        script = "mount -t tmpfs -o size=128k tmpfs \"$W/home\" && mkdir \"$W/home/bin\" &&\n"
+                 "{ head -c 1048576 /dev/zero > \"$W/home/filler\" 2>/dev/null; true; } &&\n" +
+                 script;
+        argv = {"unshare", "-m", "sh", "-c", script, "sh"};
+    } else {
+        tmp.write("world/home/.quor/installed/.keep", "");
+        chmod((home + "/.quor").c_str(), 0500);
+        argv = {"sh", "-c", script, "sh"};
+        if (geteuid() == 0) {
+            chmod(tmp.path().c_str(), 0755);
+            vntest::runProgram({"chown", "-R", "65534:65534", world, medium, tmp.file("out")});
+            argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+            const std::string programs = tmp.file("programs");
+            tmp.write("programs/setup", vntest::readFile(setup_bin()));
+            tmp.write("programs/uninstall", vntest::readFile(uninstall_bin()));
+            chmod(programs.c_str(), 0755);
+            chmod((programs + "/setup").c_str(), 0755);
+            chmod((programs + "/uninstall").c_str(), 0755);
+        }
+    }
+    const std::string setup_program = geteuid() == 0 && !full ? tmp.file("programs/setup") : setup_bin();
+    std::vector<std::string> run = argv;
+    std::vector<std::string> args = setup_args();
+    args[0] = setup_program;
+    run.insert(run.end(), args.begin(), args.end());
+    auto r = installertest::runOnPty(run, e, medium, "\x04");
+    EXPECT_EQ(vntest::readFile(out + ".status"), "3\n") << r.output;
+    EXPECT_NE(r.output.find(std::string("Could not write the journal of this run: ") +
+                            (full ? "No space left on device" : "Permission denied")),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Installing"), std::string::npos) << r.output;
+    EXPECT_EQ(vntest::readFile(out + ".before"), vntest::readFile(out + ".after"));
+    EXPECT_NE(vntest::readFile(out + ".before"), "");
+
+    // The uninstaller of a product that is not there: as before, and
+    // nothing of its notes stays.
+    run = argv;
+    run.push_back(geteuid() == 0 && !full ? tmp.file("programs/uninstall") : uninstall_bin());
+    run.push_back("glint");
+    auto u = vntest::runProgram(run, e);
+    EXPECT_EQ(vntest::readFile(out + ".status"), "1\n") << u.out << u.err;
+    EXPECT_EQ(u.err, "Could not open product information for glint\n");
+    EXPECT_EQ(vntest::readFile(out + ".before"), vntest::readFile(out + ".after"));
+    chmod((home + "/.quor").c_str(), 0700);
+}
+
+TEST_F(Runs, AFullHomeIsRefusedBeforeAnyChange)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a small file system for the home is mounted by the administrator only";
+    refused_without_notes(true);
+}
+
+TEST_F(Runs, AQuorFolderTheUserCannotWriteIsRefusedBeforeAnyChange) { refused_without_notes(false); }
+
+TEST_F(Runs, CtrlCWhileAnEarlierRunIsFinishedLetsItEndThenStops)
+{
+    // A product of 2,000 files; its reinstall killed outright while a
+    // script of the product runs, every file kept aside. The next setup, in
+    // a terminal, finishes that run's rollback; the user presses Ctrl-C
+    // half-way through. So that the key lands there, the run is held still
+    // (SIGSTOP) once it has put the first files back and goes on once the
+    // key is in; should it have ended its finishing before that, the row
+    // starts again. The finishing goes to its end, then the run stops.
+    edit_description("        docs\n", "        docs\n        many\n");
+    edit_description("glint</binary>\n",
+                     "glint</binary>\n      <script>if [ -n \"$HOLD\" ]; then echo HOLDING; sleep 2; fi</script>\n");
+    for (int i = 0; i < 2000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "medium/many/f%04d.txt", i);
+        tmp.write(name, "file " + std::to_string(i) + "\n");
+    }
+    install_and_edit();
+    ASSERT_FALSE(HasFatalFailure());
+    installertest::PtyStep stop;
+    stop.afterOutput = "HOLDING";
+    stop.action = installertest::PtyStep::Signal;
+    stop.signal = SIGKILL;
+    std::vector<std::string> hold = env();
+    hold.push_back("HOLD=1");
+    auto dead = installertest::runOnPtySteps(setup_args(), hold, medium, "", {stop});
+    ASSERT_TRUE(dead.signaled && dead.signal == SIGKILL) << dead.output;
+    ASSERT_GT(installertest::kept_names(now()).size(), 2000u);
+    ASSERT_TRUE(journal_left());
+    std::string journal;
+    for (const auto& [path, what] : now())
+        if (path.find("/.quor/runs/journal-") != std::string::npos)
+            journal = world + "/" + path;
+    save("dead");
+    auto size_of = [](const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 ? st.st_size : off_t(-1);
+    };
+    const off_t written = size_of(journal);
+
+    const std::string status = tmp.file("status"), pidfile = tmp.file("pid");
+    // The shell that reports the status lives through the key, and on after
+    // it, so that the screen can be read.
+    std::string command = "trap true INT; cd '" + medium + "' && env";
+    for (const std::string& e : env())
+        command += " '" + e + "'";
+    command += " sh -c 'echo $$ > \"$0\"; exec \"$@\"' '" + pidfile + "'";
+    for (const std::string& a : setup_args(false))
+        command += " '" + a + "'";
+    command += "; echo \"status $?\" > '" + status + "'; exec sleep 600";
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        restore("dead");
+        unlink(status.c_str());
+        unlink(pidfile.c_str());
+        installertest::TmuxSession session(command);
+        pid_t pid = 0;
+        for (int i = 0; i < 20000 && !pid; ++i) {
+            pid = pid_t(std::atoi(vntest::readFile(pidfile).c_str()));
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 200000 && size_of(journal) == written; ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        kill(pid, SIGSTOP);
+        // Still copies to put back, with the first ones back already.
+        held = size_of(journal) > written && installertest::kept_names(now()).size() > 100;
+        if (held) {
+            session.key("C-c");
+            auto pending = [&] {
+                std::string s = vntest::readFile("/proc/" + std::to_string(pid) + "/status");
+                size_t at = s.find("ShdPnd:");
+                return at != std::string::npos &&
+                       (std::strtoull(s.c_str() + at + 7, nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+            };
+            for (int i = 0; i < 500 && !pending(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(pending());
+        }
+        kill(pid, SIGCONT);
+        for (int i = 0; i < 600 && !vntest::pathExists(status); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!held)
+            continue;
+        const std::string screen = session.screen();
+        EXPECT_EQ(vntest::readFile(status), "status 3\n") << screen;
+        EXPECT_NE(screen.find("Finished the rollback of an earlier run of setup for glint (process " +
+                              std::to_string(dead.pid) + "), which stopped before it was done."),
+                  std::string::npos)
+            << screen;
+        // It stopped before its first question.
+        EXPECT_EQ(screen.find("Would you like to read"), std::string::npos) << screen;
+        EXPECT_EQ(installertest::kept_names(now()), std::vector<std::string>());
+        EXPECT_TRUE(now() == edited) << differences(edited, now());
+    }
+    EXPECT_TRUE(held) << "the finishing always ended before the run could be held";
+}
+
+} // namespace
