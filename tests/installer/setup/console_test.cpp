@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -449,6 +450,48 @@ TEST_F(Console, HomeThatCannotHoldTheProductEndsTheRun)
     EXPECT_EQ(r.output.find("Installation complete"), std::string::npos) << r.output;
     EXPECT_FALSE(vntest::pathExists(inst));
     EXPECT_FALSE(vntest::pathExists(home));
+}
+
+TEST_F(Console, SignalWhileThePagerOrAQuestionWaitsEndsTheRunAtOnce)
+{
+    // The pager shows the licence and waits for a key, as a pager at the
+    // end of its text does; it notes its process id.
+    tmp.write("pager", "#!/bin/sh\necho $$ > '" + tmp.file("pager.pid") + "'\ncat \"$1\"\necho PAGER-WAITS\nread key\n");
+    chmod(tmp.file("pager").c_str(), 0755);
+    struct Case {
+        const char* what;
+        std::string pager;
+        const char* waiting;  // shown once setup (or its pager) waits
+        int signal;
+    } cases[] = {
+        {"SIGTERM while the pager runs", tmp.file("pager"), "PAGER-WAITS", SIGTERM},
+        {"SIGINT while the pager runs", tmp.file("pager"), "PAGER-WAITS", SIGINT},
+        {"SIGHUP while the pager runs", tmp.file("pager"), "PAGER-WAITS", SIGHUP},
+        {"SIGTERM at the licence question", "cat", "Do you agree with the license? [Y/n]", SIGTERM},
+        {"SIGHUP at the licence question", "cat", "Do you agree with the license? [Y/n]", SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(tmp.file("pager.pid").c_str());
+        const std::string pidfile = tmp.file("setup.pid");
+        // setup's own process id, written by the shell that becomes setup.
+        std::string cmd = "cd '" + medium() + "' && sh -c 'echo $$ > \"$0\"; exec \"$@\"' '" + pidfile + "' env " +
+                          env_words() + "'PAGER=" + c.pager + "' '" + setup_bin() +
+                          "'; echo \"EXIT=$?\"; sleep 600";
+        installertest::TmuxSession t(cmd);
+        ASSERT_TRUE(t.waitFor(c.waiting)) << t.screen();
+        pid_t pid = pid_t(std::atol(vntest::readFile(pidfile).c_str()));
+        ASSERT_GT(pid, 0);
+        kill(pid, c.signal);
+        // No key is sent: the run ends by itself, rolled back, as after Ctrl-C.
+        ASSERT_TRUE(t.waitFor("EXIT=3")) << t.screen();
+        EXPECT_NE(t.screen().find("Install aborted - cleaning up files"), std::string::npos) << t.screen();
+        EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
+        if (vntest::pathExists(tmp.file("pager.pid"))) {
+            pid_t pager = pid_t(std::atol(vntest::readFile(tmp.file("pager.pid")).c_str()));
+            EXPECT_NE(kill(pager, 0), 0) << "the pager still runs";
+        }
+    }
 }
 
 // A home on a tmpfs of its own size, mounted over the test's home in a

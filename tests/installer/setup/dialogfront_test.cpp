@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <regex>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -55,18 +57,22 @@ protected:
                 "SETUP_LIBC=glibc-2.1", "PATH=" + std::string(std::getenv("PATH"))};
     }
     // setup in a tmux terminal of 80x25 (unless given); everything it
-    // writes is recorded.
+    // writes is recorded. With a pid file, setup's process id goes there.
     std::unique_ptr<installertest::TmuxSession> start(const std::string& args, const std::string& dir,
                                                       const std::vector<std::string>& more_env = {},
-                                                      int columns = 80)
+                                                      int columns = 80, int rows = 25,
+                                                      const std::string& pidfile = "")
     {
-        std::string cmd = "cd '" + dir + "' && env ";
+        std::string cmd = "cd '" + dir + "' && ";
+        if (!pidfile.empty())
+            cmd += "sh -c 'echo $$ > \"$0\"; exec \"$@\"' '" + pidfile + "' ";
+        cmd += "env ";
         for (const std::string& e : env())
             cmd += "'" + e + "' ";
         for (const std::string& e : more_env)
             cmd += "'" + e + "' ";
         cmd += "'" + setup_bin() + "' " + args + "; echo \"EXIT=$?\"; sleep 600";
-        auto t = std::make_unique<installertest::TmuxSession>(cmd, columns, 25);
+        auto t = std::make_unique<installertest::TmuxSession>(cmd, columns, rows);
         t->record(tmp.file("stream"));
         return t;
     }
@@ -437,6 +443,49 @@ TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
     EXPECT_NE(visible.find("Install aborted - cleaning up files"), std::string::npos) << visible;
     EXPECT_EQ(visible.find("This sample product"), std::string::npos) << visible;
     EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
+}
+
+TEST_F(DialogFront, SignalWhileABoxWaitsEndsTheRunAtOnce)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;  // to reach the box
+        const char* waiting;            // what the box shows
+        int signal;
+    } cases[] = {
+        {"SIGTERM in the licence's text box", {"Enter"}, "This sample product exists", SIGTERM},
+        {"SIGHUP at the licence question", {"Enter", "Enter"}, "Do you agree with the license?", SIGHUP},
+        {"SIGINT in the installation path's input box", {"Enter", "Enter", "y", "n"},
+         "Please enter the installation path", SIGINT},
+        {"SIGTERM in the option list", {"Enter", "Enter", "y", "n", "Enter", "Enter"},
+         "Please choose the options to install", SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pidfile = tmp.file("setup.pid");
+        unlink(pidfile.c_str());
+        unlink(tmp.file("stream").c_str());
+        auto t = start("", medium(), {}, 80, 25, pidfile);
+        ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+        const char* waits[] = {"License Agreement", "Do you agree with the license?", "README.txt file ?",
+                               "Please enter the installation path", "Please enter the path in which",
+                               "Please choose the options"};
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            if (std::string(c.keys[i]) == "Enter")
+                t->key("Enter");
+            else
+                t->type(c.keys[i], false);
+            ASSERT_TRUE(t->waitFor(waits[i])) << t->screen();
+        }
+        ASSERT_TRUE(t->waitFor(c.waiting)) << t->screen();
+        pid_t pid = pid_t(std::atol(vntest::readFile(pidfile).c_str()));
+        ASSERT_GT(pid, 0);
+        kill(pid, c.signal);
+        // No key is sent: the run ends by itself, as after Ctrl-C.
+        ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
+        EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
+        EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
+    }
 }
 
 TEST_F(DialogFront, FatalErrorStaysInTheAbortBox)
