@@ -174,6 +174,38 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     EXPECT_NE(installed_products().find("glint"), std::string::npos);
 }
 
+TEST_F(DialogFront, AnUnknownOptionFromTheCommandLineIsAWarningThatDoesNotWait)
+{
+    // The sample medium as the user names it: after the welcome box the
+    // run goes through to its last question without another key.
+    std::string inst = home + "/games/glint";
+    auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game' -o nosuch", medium());
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+    EXPECT_NE(stream().find("Could not enable option: nosuch"), std::string::npos);
+    EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+
+    // A product with nothing to start ends without any key, and its gauge
+    // shows the warning while the copy goes on.
+    std::string dir = own_medium("<install product='p' desc='P' version='1' nobinaries='yes'>"
+                                 "<option install='true'>Main<files>theme.txt</files><script>sleep 2</script>"
+                                 "</option></install>");
+    std::string other = tmp.file("p");
+    t = start("-i '" + other + "' -o Main -o nosuch", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Could not enable option: nosuch")) << t->screen();
+    ASSERT_TRUE(t->waitFor(" Installing... ")) << t->screen();
+    std::string shown = joined(t->rows());
+    EXPECT_NE(shown.find("Could not enable option: nosuch"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("<  OK  >"), std::string::npos) << shown;
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_TRUE(vntest::pathExists(other + "/theme.txt"));
+}
+
 TEST_F(DialogFront, WelcomeBoxWrapsItsSystemLineOnANarrowTerminal)
 {
     std::string inst = home + "/games/glint";
