@@ -149,6 +149,94 @@ TEST_F(DialogFront, InstallsTheSampleMedium)
         << installed_products();
 }
 
+TEST_F(DialogFront, ResizingTheTerminalAtEveryBoxKeepsTheAnswers)
+{
+    // At each box the terminal grows from 100x30 to 120x40 and shrinks
+    // back: the box is drawn again centred on the new screen each time,
+    // keeps what the user did in it, and the installation goes on.
+    auto t = start("", medium(), {}, 100, 30);
+    auto resize_at = [&](const std::string& title) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::pair<int, int> at = t->where(title);
+        ASSERT_GE(at.first, 0) << t->screen();
+        t->clearHistory();
+        t->resize(120, 40);
+        ASSERT_TRUE(t->waitSettled()) << title << "\n" << t->screen();
+        // Further right; further down too, unless it fills the screen.
+        std::pair<int, int> grown = t->where(title);
+        EXPECT_GE(grown.first, at.first) << t->screen();
+        EXPECT_GT(grown.second, at.second) << t->screen();
+        t->resize(100, 30);
+        ASSERT_TRUE(t->waitAt(title, at)) << title << "\n" << t->screen();
+    };
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    ASSERT_NO_FATAL_FAILURE(resize_at("You are running a x86 machine"));
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("This sample product exists to exercise the installer.")) << t->screen();
+    ASSERT_NO_FATAL_FAILURE(resize_at(" License Agreement "));
+    EXPECT_TRUE(t->waitFor("This sample product exists to exercise the installer.")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Do you agree with the license?")) << t->screen();
+    ASSERT_NO_FATAL_FAILURE(resize_at(" Request "));
+    t->type("y", false);
+    ASSERT_TRUE(t->waitFor("Would you like to read the README.txt file ?")) << t->screen();
+    ASSERT_NO_FATAL_FAILURE(resize_at(" Request "));
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("Please enter the installation path")) << t->screen();
+    t->key("C-u");
+    t->type(home + "/opt/glint", false);
+    ASSERT_TRUE(t->waitFor(home + "/opt/glint")) << t->screen();
+    ASSERT_NO_FATAL_FAILURE(resize_at(" Installation path "));
+    EXPECT_TRUE(t->waitFor(home + "/opt/glint")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please enter the path in which to create the")) << t->screen();
+    ASSERT_NO_FATAL_FAILURE(resize_at(" Symlink path "));
+    t->key("C-u");
+    t->type(home + "/bin");
+    ASSERT_TRUE(t->waitFor("[ ] Component  Music")) << t->screen();
+    t->key("Space");
+    ASSERT_TRUE(t->waitFor("[X] Component  Base")) << t->screen();
+    ASSERT_NO_FATAL_FAILURE(resize_at(" Installation of Glint Garden "));
+    EXPECT_TRUE(t->waitFor("[X] Component  Base")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("(X)   Sound pack")) << t->screen();
+    ASSERT_NO_FATAL_FAILURE(resize_at(" Installation of Glint Garden "));
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Do you want to install startup menu entries?")) << t->screen();
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_EQ(stream().find("Install aborted"), std::string::npos);
+    EXPECT_TRUE(vntest::pathExists(home + "/opt/glint/glint"));
+    EXPECT_TRUE(vntest::pathExists(home + "/opt/glint/sound/installed.txt"));
+    EXPECT_TRUE(vntest::pathExists(home + "/bin/glint"));
+}
+
+TEST_F(DialogFront, AProductMenuIsDrawnAgainAfterAResize)
+{
+    std::string dir = own_medium(R"(<?xml version="1.0"?>
+<install product="m" desc="Meta" version="1" meta="yes">
+  <option>One</option>
+  <option install="true">Two</option>
+  <option>Three</option>
+</install>
+)");
+    auto t = start("", dir, {}, 100, 30);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please pick a product to install")) << t->screen();
+    t->key("Down");
+    std::pair<int, int> at = t->where(" Choose the product ");
+    t->resize(120, 40);
+    ASSERT_TRUE(t->waitSettled()) << t->screen();
+    std::pair<int, int> grown = t->where(" Choose the product ");
+    EXPECT_GT(grown.first, at.first) << t->screen();
+    EXPECT_GT(grown.second, at.second) << t->screen();
+    t->key("Escape");
+    ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
+}
+
 TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
 {
     std::string inst = home + "/games/glint";
