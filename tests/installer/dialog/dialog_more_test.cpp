@@ -354,12 +354,7 @@ TEST_F(Boxes, EveryBoxIsDrawnAgainAtTheNewSizeWithWhatTheUserDidInIt)
         SCOPED_TRACE(c.args[0]);
         auto t = start(c.args, 100, 30);
         ASSERT_TRUE(waitRows(*t, c.title)) << screen(*t);
-        for (const std::string& k : c.before) {
-            if (k.size() == 1)
-                t->type(k, false);
-            else
-                t->key(k);
-        }
+        t->press(c.before);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const std::string title = std::string(" ") + c.title + " ";
         std::pair<int, int> at = t->where(title);
@@ -374,12 +369,7 @@ TEST_F(Boxes, EveryBoxIsDrawnAgainAtTheNewSizeWithWhatTheUserDidInIt)
         t->resize(100, 30);
         ASSERT_TRUE(t->waitAt(title, at)) << screen(*t);
         EXPECT_TRUE(waitRows(*t, c.shown)) << screen(*t);
-        for (const std::string& k : c.after) {
-            if (k.size() == 1)
-                t->type(k, false);
-            else
-                t->key(k);
-        }
+        t->press(c.after);
         EXPECT_EQ(answers(), std::string(c.answer) + "\ndone\n") << screen(*t);
     }
 }

@@ -94,6 +94,16 @@ protected:
         ASSERT_TRUE(t.waitFor("Please enter the installation path")) << t.screen();
         t.key("Enter");
     }
+    // The sample medium installed with options from the command line: past
+    // the welcome box to the question that ends the run.
+    std::unique_ptr<installertest::TmuxSession> to_the_last_question(const std::string& options)
+    {
+        auto t = start("-i '" + home + "/games/glint' -b '" + home + "/bin' " + options, medium());
+        EXPECT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+        t->key("Enter");
+        EXPECT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+        return t;
+    }
     std::string installed_products()
     {
         return vntest::runProgram({uninstall_bin(), "-l"}, env()).out;
@@ -169,43 +179,44 @@ TEST_F(DialogFront, ResizingTheTerminalAtEveryBoxKeepsTheAnswers)
         t->resize(100, 30);
         ASSERT_TRUE(t->waitAt(title, at)) << title << "\n" << t->screen();
     };
-    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
-    ASSERT_NO_FATAL_FAILURE(resize_at("You are running a x86 machine"));
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("This sample product exists to exercise the installer.")) << t->screen();
-    ASSERT_NO_FATAL_FAILURE(resize_at(" License Agreement "));
-    EXPECT_TRUE(t->waitFor("This sample product exists to exercise the installer.")) << t->screen();
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("Do you agree with the license?")) << t->screen();
-    ASSERT_NO_FATAL_FAILURE(resize_at(" Request "));
-    t->type("y", false);
-    ASSERT_TRUE(t->waitFor("Would you like to read the README.txt file ?")) << t->screen();
-    ASSERT_NO_FATAL_FAILURE(resize_at(" Request "));
-    t->type("n", false);
-    ASSERT_TRUE(t->waitFor("Please enter the installation path")) << t->screen();
-    t->key("C-u");
-    t->type(home + "/opt/glint", false);
-    ASSERT_TRUE(t->waitFor(home + "/opt/glint")) << t->screen();
-    ASSERT_NO_FATAL_FAILURE(resize_at(" Installation path "));
-    EXPECT_TRUE(t->waitFor(home + "/opt/glint")) << t->screen();
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("Please enter the path in which to create the")) << t->screen();
-    ASSERT_NO_FATAL_FAILURE(resize_at(" Symlink path "));
-    t->key("C-u");
-    t->type(home + "/bin");
-    ASSERT_TRUE(t->waitFor("[ ] Component  Music")) << t->screen();
-    t->key("Space");
-    ASSERT_TRUE(t->waitFor("[X] Component  Base")) << t->screen();
-    ASSERT_NO_FATAL_FAILURE(resize_at(" Installation of Glint Garden "));
-    EXPECT_TRUE(t->waitFor("[X] Component  Base")) << t->screen();
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("(X)   Sound pack")) << t->screen();
-    ASSERT_NO_FATAL_FAILURE(resize_at(" Installation of Glint Garden "));
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("Do you want to install startup menu entries?")) << t->screen();
-    t->type("n", false);
-    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
-    t->type("n", false);
+    struct Step {
+        std::string shown;                // the box is there
+        std::vector<std::string> before;  // keys, then text typed, before the resize
+        std::string typed;
+        const char* title;                // what the box is found by
+        std::string kept;                 // still shown after the resize
+        std::vector<std::string> after;   // keys, then text typed and Enter, after it
+        std::string typed_after;
+    } steps[] = {
+        {"You are running a x86 machine", {}, "", "You are running a x86 machine", "", {"Enter"}, ""},
+        {"This sample product exists", {}, "", " License Agreement ", "This sample product exists", {"Enter"}, ""},
+        {"Do you agree with the license?", {}, "", " Request ", "", {"y"}, ""},
+        {"Would you like to read the README.txt file ?", {}, "", " Request ", "", {"n"}, ""},
+        {"Please enter the installation path", {"C-u"}, home + "/opt/glint", " Installation path ",
+         home + "/opt/glint", {"Enter"}, ""},
+        {"Please enter the path in which to create the", {}, "", " Symlink path ", "", {"C-u"}, home + "/bin"},
+        {"[ ] Component  Music", {"Space"}, "", " Installation of Glint Garden ", "[X] Component  Base",
+         {"Enter"}, ""},
+        {"(X)   Sound pack", {}, "", " Installation of Glint Garden ", "(X)   Sound pack", {"Enter"}, ""},
+        {"Do you want to install startup menu entries?", {}, "", " Request ", "", {"n"}, ""},
+        {"Would you like to start now?", {}, "", " Request ", "", {"n"}, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shown);
+        ASSERT_TRUE(t->waitFor(step.shown)) << t->screen();
+        t->press(step.before);
+        t->type(step.typed, false);
+        if (!step.kept.empty()) {
+            ASSERT_TRUE(t->waitFor(step.kept)) << t->screen();
+        }
+        ASSERT_NO_FATAL_FAILURE(resize_at(step.title));
+        if (!step.kept.empty()) {
+            EXPECT_TRUE(t->waitFor(step.kept)) << t->screen();
+        }
+        t->press(step.after);
+        if (!step.typed_after.empty())
+            t->type(step.typed_after);
+    }
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
     EXPECT_EQ(stream().find("Install aborted"), std::string::npos);
     EXPECT_TRUE(vntest::pathExists(home + "/opt/glint/glint"));
@@ -267,10 +278,7 @@ TEST_F(DialogFront, AnUnknownOptionFromTheCommandLineIsAWarningThatDoesNotWait)
     // The sample medium as the user names it: after the welcome box the
     // run goes through to its last question without another key.
     std::string inst = home + "/games/glint";
-    auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game' -o nosuch", medium());
-    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+    auto t = to_the_last_question("-o 'Glint Garden game' -o nosuch");
     EXPECT_NE(stream().find("Could not enable option: nosuch"), std::string::npos);
     EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
     t->type("n", false);
@@ -343,10 +351,7 @@ TEST_F(DialogFront, LicenceInUtf8ShowsItsCharacters)
 TEST_F(DialogFront, StartingTheProgramLeavesAClearedTerminal)
 {
     std::string inst = home + "/games/glint";
-    auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game'", medium());
-    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+    auto t = to_the_last_question("-o 'Glint Garden game'");
     t->type("y", false);
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
     // The program's garden stands on a blank terminal: nothing of the

@@ -41,6 +41,16 @@ void TmuxSession::key(const std::string& name)
     vntest::runProgram({"tmux", "-L", mSocket, "send-keys", "-t", "t", name});
 }
 
+void TmuxSession::press(const std::vector<std::string>& keys)
+{
+    for (const std::string& k : keys) {
+        if (k.size() == 1)
+            type(k, false);
+        else
+            key(k);
+    }
+}
+
 std::string TmuxSession::screen() const
 {
     return vntest::runProgram({"tmux", "-L", mSocket, "capture-pane", "-p", "-J", "-S", "-5000", "-t", "t"}).out;

@@ -20,6 +20,8 @@ public:
     // as key names with key().
     void type(const std::string& text, bool enter = true);
     void key(const std::string& name);
+    // Each entry one character typed, or the name of a key.
+    void press(const std::vector<std::string>& keys);
     // The screen and its scroll-back as text.
     std::string screen() const;
     // Waits until the screen holds text (at most timeout_ms); false if not.
