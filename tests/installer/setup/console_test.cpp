@@ -509,7 +509,13 @@ protected:
             unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         if (!private_mounts)
             GTEST_SKIP() << "no mount namespace of its own here: " << std::strerror(errno);
-        ASSERT_EQ(mount("tmpfs", home.c_str(), "tmpfs", 0, "size=2m,mode=0755"), 0) << std::strerror(errno);
+        // Room for a few copies of the uninstaller, whatever the build made
+        // of it.
+        struct stat st;
+        ASSERT_EQ(stat(real_uninstaller().c_str(), &st), 0);
+        const long kib = std::max<long>(2048, 4 * long(st.st_size) / 1024);
+        const std::string options = "size=" + std::to_string(kib) + "k,mode=0755";
+        ASSERT_EQ(mount("tmpfs", home.c_str(), "tmpfs", 0, options.c_str()), 0) << std::strerror(errno);
         mounted = true;
         tmp.write("home/bin/.keep", "");
     }
@@ -575,7 +581,7 @@ TEST_F(SmallHome, ANearlyFullHomeNeverEndsWithACutUninstaller)
     std::string inst = tmp.file("p");
     struct Case {
         const char* what;
-        long free;  // bytes; 0: the whole 2 MiB
+        long free;  // bytes; 0: the whole tmpfs
         bool installs;
     } cases[] = {
         {"room for everything", 0, true},
