@@ -140,35 +140,50 @@ int dialog_inputbox(const char* title, const char* cprompt, int height, int widt
     const char** labels = dlg_ok_labels();
     tab_correct_str(prompt);
 
-    int min_width = 26;
-    if (init) {
-        int room = (use_shadow ? COLS - 2 : COLS) - (dialog_vars.begin_set ? dialog_vars.begin_x : 0);
-        min_width = std::min(std::max(dlg_columns(init) + 7, 26), room);
-    }
-    auto_size(title, prompt, &height, &width, 5, min_width);
-    print_size(height, width);
-    ctl_size(height, width);
-    fit_screen(&height, &width);
+    const int req_height = height, req_width = width;
+    WINDOW* dialog = nullptr;
+    int box_width = 0, r = 0, c = 0;
+    // Builds the box for the screen as it is, from the size the caller
+    // asked for. False when the screen has no room for the field above the
+    // buttons.
+    auto build = [&] {
+        height = req_height;
+        width = req_width;
+        int min_width = 26;
+        if (init) {
+            int room = (use_shadow ? COLS - 2 : COLS) - (dialog_vars.begin_set ? dialog_vars.begin_x : 0);
+            min_width = std::min(std::max(dlg_columns(init) + 7, 26), room);
+        }
+        auto_size(title, prompt, &height, &width, 5, min_width);
+        print_size(height, width);
+        ctl_size(height, width);
+        fit_screen(&height, &width);
 
-    int x, y;
-    WINDOW* dialog = open_prompt_box(title, prompt, height, width, &y, &x);
-
-    int box_width = width - 6;
-    int r = getcury(dialog);
-    int c = (width - box_width) / 2;
-    mouse_mkregion(r + 1, c - 1, 3, box_width + 2, 'i');
-    draw_box(dialog, r + 1, c - 1, 3, box_width + 2, attributes[SLOT_BORDER], attributes[SLOT_BODY]);
+        int x, y;
+        dialog = open_prompt_box(title, prompt, height, width, &y, &x);
+        box_width = width - 6;
+        r = getcury(dialog);
+        c = (width - box_width) / 2;
+        // The text row must lie above the buttons' separator.
+        if (box_width < 1 || r + 2 >= height - 3)
+            return false;
+        mouse_mkregion(r + 1, c - 1, 3, box_width + 2, 'i');
+        draw_box(dialog, r + 1, c - 1, 3, box_width + 2, attributes[SLOT_BORDER], attributes[SLOT_BODY]);
+        wtimeout(dialog, 10);
+        return true;
+    };
 
     char* input = dialog_vars.input_result;
     if (init)
         std::snprintf(input, MAX_INPUT + 1, "%s", init);
     else
         input[0] = '\0';
-    wtimeout(dialog, 10);
 
     int key = 0;
     int result = -1;
-    for (;;) {
+    // A screen without room for the field ends the box as Cancel.
+    bool shown = build();
+    while (shown) {
         if (show_buttons) {
             show_buttons = false;
             wmove(dialog, r + 2, c);
@@ -218,9 +233,22 @@ int dialog_inputbox(const char* title, const char* cprompt, int height, int widt
             result = button == 1 ? -1 : 0;
             break;
         }
-        if (key == DLG_ESC || key == KEY_RESIZE) {
+        if (key == DLG_ESC) {
             result = -1;
             break;
+        }
+        // The terminal changed its size: the box is drawn again for it with
+        // the text and the focus as they are, or ends as Cancel once the
+        // field no longer fits.
+        if (key == KEY_RESIZE) {
+            forget_window(dialog);
+            dialog_clear_resized();
+            shown = build();
+            if (shown) {
+                dlg_show_string(dialog, input, offset, attributes[SLOT_INPUT], r + 2, c, box_width, password != 0,
+                                true);
+                show_buttons = true;
+            }
         }
     }
     del_window(dialog);
@@ -287,7 +315,7 @@ int dialog_msgbox(const char* title, const char* cprompt, int height, int width,
             if (key == DLG_ESC || key == ' ' || dlg_is_enter(key))
                 break;
             if (key == KEY_RESIZE) {
-                dialog_clear();
+                dialog_clear_resized();
                 height = req_high;
                 width = req_wide;
                 restart = true;
@@ -343,7 +371,7 @@ int dialog_yesno(const char* title, const char* cprompt, int height, int width, 
             break;
         }
         if (key == KEY_RESIZE) {
-            dialog_clear();
+            dialog_clear_resized();
             height = req_high;
             width = req_wide;
             dialog = build_box(dialog, title, prompt, &height, &width, 2, 25, true);

@@ -107,6 +107,9 @@ void end_dialog();
 void end_dialog_cleared();
 void color_setup();
 void dialog_clear();
+// The screen after the terminal changed its size, for a box to be drawn
+// on again: cleared, with the back title.
+void dialog_clear_resized();
 void put_backtitle();
 void attr_clear(WINDOW* win, int height, int width, chtype attr);
 

@@ -101,82 +101,117 @@ int run_list(list_kind kind, const char* title, const char* cprompt, int height,
     char* prompt = strclone(cprompt);
     const char** labels = dlg_ok_labels();
     tab_correct_str(prompt);
-    if (list_height == 0) {
-        int min_width = calc_listw(item_no, items, b.group) + 10;
-        auto_size(title, prompt, &height, &width, 4, std::max(26, min_width));
-        calc_listh(&height, &list_height, item_no);
-    } else {
-        auto_size(title, prompt, &height, &width, 4 + list_height, 26);
-    }
-    print_size(height, width);
-    ctl_size(height, width);
-    // Never more rows or columns than the screen has.
-    height = std::min(height, LINES);
-    width = std::min(width, COLS);
-
     if (kind != KIND_MENU) {
         b.status.resize(size_t(std::max(item_no, 0)));
         for (int i = 0; i < item_no; ++i)
             b.status[size_t(i)] = strcasecmp(items[i * b.group + 2], "on") == 0;
     }
-    b.max_choice = std::min(list_height, item_no);
 
-    int x, y;
-    WINDOW* dialog = open_prompt_box(title, prompt, height, width, &y, &x);
-    b.dialog = dialog;
-
-    b.list_width = width - 6;
-    int box_y = getcury(dialog) + 1;
-    int box_x = (width - b.list_width) / 2 - 1;
-    // The list stays inside its box whatever size the caller asked for; a
-    // screen without room for one row of it ends the box as Cancel.
-    if (item_no == 0)
-        list_height = 1;
-    list_height = std::min(list_height, height - box_y - 2);
-    if (list_height < 1 || width < 8) {
-        del_window(dialog);
-        std::free(prompt);
-        return kind == KIND_MENU ? -2 : 1;
-    }
-    b.max_choice = std::min(list_height, item_no);
-    b.list = sub_window(dialog, list_height, b.list_width, y + box_y + 1, x + box_x + 1);
-    draw_box(dialog, box_y, box_x, list_height + 2, b.list_width + 2, attributes[SLOT_LIST_BORDER],
-             attributes[SLOT_LIST]);
-
-    int name_width = 0, text_width = 0;
-    for (int i = 0; i < item_no; ++i) {
-        name_width = std::max(name_width, dlg_columns(b.tag(i)));
-        text_width = std::max(text_width, dlg_columns(b.text(i)));
-    }
-    int usable = b.list_width - (kind == KIND_MENU ? 2 : 6);
-    if (name_width + text_width > usable) {
-        int need = int(0.25 * usable);
-        if (name_width > need) {
-            int want = int(usable * double(name_width) / (name_width + text_width));
-            name_width = std::max(want, need);
-        }
-        text_width = usable - name_width;
-    }
-    b.check_x = (usable - text_width - name_width) / 2;
-    b.item_x = b.check_x + name_width + (kind == KIND_MENU ? 2 : 6);
-
-    if (kind == KIND_MENU && b.choice >= b.max_choice) {
-        b.scrollamt = b.choice - b.max_choice + 1;
-        b.choice = b.max_choice - 1;
-    }
-    draw_rows(b);
-    int arrow_x = kind == KIND_MENU ? box_x + b.check_x + 1 : box_x + b.check_x + 5;
-    int top = box_y, bottom = box_y + list_height + 1;
-    if (kind == KIND_MENU)
-        dlg_draw_arrows(dialog, b.scrollamt > 0, b.scrollamt + b.max_choice < item_no, arrow_x, top, bottom);
-    else
-        dlg_draw_arrows(dialog, 0, item_no > 1, arrow_x, top, bottom);
+    const int req_height = height, req_width = width, req_list_height = list_height;
     int button = 0;
-    dlg_draw_buttons(dialog, height - 2, 0, labels, 0, 0, width);
-    wtimeout(dialog, 10);
+    int arrow_x = 0, top = 0, bottom = 0;
+    // Builds the box for the screen as it is, from the size the caller
+    // asked for, with the items, the highlight and the button as they
+    // stand. False when the screen has no room for one row of the list.
+    auto build = [&](bool first) {
+        height = req_height;
+        width = req_width;
+        list_height = req_list_height;
+        if (list_height == 0) {
+            int min_width = calc_listw(item_no, items, b.group) + 10;
+            auto_size(title, prompt, &height, &width, 4, std::max(26, min_width));
+            calc_listh(&height, &list_height, item_no);
+        } else {
+            auto_size(title, prompt, &height, &width, 4 + list_height, 26);
+        }
+        print_size(height, width);
+        ctl_size(height, width);
+        // Never more rows or columns than the screen has.
+        height = std::min(height, LINES);
+        width = std::min(width, COLS);
 
+        int x, y;
+        b.dialog = open_prompt_box(title, prompt, height, width, &y, &x);
+        b.list_width = width - 6;
+        int box_y = getcury(b.dialog) + 1;
+        int box_x = (width - b.list_width) / 2 - 1;
+        // The list stays inside its box, above the buttons' separator,
+        // whatever size the caller asked for. An empty one is given a
+        // blank row where the box was sized for none: its frame may then
+        // reach the buttons' rows.
+        int room = height - box_y - 5;
+        if (item_no == 0) {
+            list_height = 1;
+            room = height - box_y - 2;
+        }
+        list_height = std::min(list_height, room);
+        if (list_height < 1 || width < 8)
+            return false;
+        b.max_choice = std::min(list_height, item_no);
+        b.list = sub_window(b.dialog, list_height, b.list_width, y + box_y + 1, x + box_x + 1);
+        draw_box(b.dialog, box_y, box_x, list_height + 2, b.list_width + 2, attributes[SLOT_LIST_BORDER],
+                 attributes[SLOT_LIST]);
+
+        int name_width = 0, text_width = 0;
+        for (int i = 0; i < item_no; ++i) {
+            name_width = std::max(name_width, dlg_columns(b.tag(i)));
+            text_width = std::max(text_width, dlg_columns(b.text(i)));
+        }
+        int usable = b.list_width - (kind == KIND_MENU ? 2 : 6);
+        if (name_width + text_width > usable) {
+            int need = int(0.25 * usable);
+            if (name_width > need) {
+                int want = int(usable * double(name_width) / (name_width + text_width));
+                name_width = std::max(want, need);
+            }
+            text_width = usable - name_width;
+        }
+        b.check_x = (usable - text_width - name_width) / 2;
+        b.item_x = b.check_x + name_width + (kind == KIND_MENU ? 2 : 6);
+
+        // The current item stays in view, on a list that shows as many
+        // items as it has rows for.
+        int current = b.scrollamt + b.choice;
+        if (b.max_choice > 0 && b.choice >= b.max_choice) {
+            b.scrollamt = current - b.max_choice + 1;
+            b.choice = b.max_choice - 1;
+        }
+        if (b.max_choice > 0 && b.scrollamt + b.max_choice > item_no) {
+            b.scrollamt = std::max(0, item_no - b.max_choice);
+            b.choice = current - b.scrollamt;
+        }
+        draw_rows(b);
+        arrow_x = kind == KIND_MENU ? box_x + b.check_x + 1 : box_x + b.check_x + 5;
+        top = box_y;
+        bottom = box_y + list_height + 1;
+        if (!first)
+            dlg_draw_arrows(b.dialog, b.scrollamt > 0, b.scrollamt + b.choice < item_no - 1, arrow_x, top, bottom);
+        else if (kind == KIND_MENU)
+            dlg_draw_arrows(b.dialog, b.scrollamt > 0, b.scrollamt + b.max_choice < item_no, arrow_x, top, bottom);
+        else
+            dlg_draw_arrows(b.dialog, 0, item_no > 1, arrow_x, top, bottom);
+        dlg_draw_buttons(b.dialog, height - 2, 0, labels, button, 0, width);
+        wtimeout(b.dialog, 10);
+        return true;
+    };
+    // A sub-window goes before the window it lies in.
+    auto take_down = [&](bool repaint) {
+        if (b.list)
+            delwin(b.list);
+        b.list = nullptr;
+        if (b.dialog)
+            repaint ? del_window(b.dialog) : forget_window(b.dialog);
+        b.dialog = nullptr;
+    };
+
+    const int cancel = kind == KIND_MENU ? -2 : 1;
     int result = -1;
-    for (;;) {
+    // A screen without room for one row of the list ends the box as
+    // Cancel.
+    if (!build(true))
+        result = cancel;
+    while (b.list) {
+        WINDOW* dialog = b.dialog;
         int key = mouse_wgetch(dialog);
         int current = b.scrollamt + b.choice;
 
@@ -308,14 +343,17 @@ int run_list(list_kind kind, const char* title, const char* cprompt, int height,
             result = key - M_EVENT;
             break;
         }
-        // A box that no longer fits the screen ends as Cancel.
+        // The terminal changed its size: the box is drawn again for it,
+        // or ends as Cancel once it cannot hold a row of its list.
         if (key == KEY_RESIZE) {
-            result = kind == KIND_MENU ? -2 : 1;
-            break;
+            take_down(false);
+            dialog_clear_resized();
+            if (!build(false))
+                result = cancel;
         }
     }
 
-    del_window(dialog);
+    take_down(true);
     if (kind != KIND_MENU && result == 0)
         for (int k = 0; k < item_no; ++k)
             results[k] = b.status[size_t(k)];

@@ -181,6 +181,12 @@ void attr_clear(WINDOW* win, int height, int width, chtype attr)
 
 void dialog_clear() { attr_clear(stdscr, LINES, COLS, attributes[SLOT_SCREEN]); }
 
+void dialog_clear_resized()
+{
+    dialog_clear();
+    put_backtitle();
+}
+
 void put_backtitle()
 {
     if (dialog_vars.backtitle) {

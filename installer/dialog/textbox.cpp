@@ -318,8 +318,10 @@ int get_search_term(WINDOW* dialog, char* input, int height, int width)
             key = dlg_getc(dialog);
         if (key == DLG_ESC)
             return -1;
+        // The box beneath is drawn again for the new size; the search is
+        // left as Escape leaves it.
         if (key == KEY_RESIZE)
-            return -1;
+            return -2;
         if (!first && dlg_is_enter(key)) {
             if (input[0])
                 return 0;
@@ -336,13 +338,21 @@ int get_search_term(WINDOW* dialog, char* input, int height, int width)
 
 int dialog_textbox(const char* title, const char* file, int height, int width)
 {
-    auto_sizefile(title, file, &height, &width, 2, 12);
-    print_size(height, width);
-    ctl_size(height, width);
-    height = std::min(height, LINES);
-    width = std::min(width, COLS);
+    const int req_height = height, req_width = width;
+    // The box's size for the screen as it is, from the size the caller
+    // asked for; false when it has no room for a line of text.
+    auto size_box = [&] {
+        height = req_height;
+        width = req_width;
+        auto_sizefile(title, file, &height, &width, 2, 12);
+        print_size(height, width);
+        ctl_size(height, width);
+        height = std::min(height, LINES);
+        width = std::min(width, COLS);
+        return height >= 5 && width >= 12;
+    };
     // No room for a line of text: the box ends as if left with Escape.
-    if (height < 5 || width < 12)
+    if (!size_box())
         return -1;
 
     static char search_term[MAX_LEN + 1];
@@ -364,26 +374,56 @@ int dialog_textbox(const char* title, const char* file, int height, int width)
     dialog_vars.wrap_width = width - 6;
     read_high(obj, BUF_SIZE);
 
-    int x = std::max(box_x_ordinate(width), 0);
-    int y = std::max(box_y_ordinate(height), 0);
-    WINDOW* dialog = new_window(height, width, y, x);
-    mouse_setbase(x, y);
-    obj->text = sub_window(dialog, height - 4, width - 2, y + 1, x + 1);
-    draw_box(dialog, 0, 0, height, width, attributes[SLOT_BODY], attributes[SLOT_BORDER]);
-    draw_bottom_box(dialog);
-    draw_title(dialog, title);
-    dlg_draw_buttons(dialog, height - 2, 0, obj->buttons, 0, 0, width);
-    wnoutrefresh(dialog);
-    int cur_y, cur_x;
-    getyx(dialog, cur_y, cur_x);
-
-    attr_clear(obj->text, height - 4, width - 2, attributes[SLOT_BODY]);
-    wtimeout(dialog, 10);
+    WINDOW* dialog = nullptr;
+    int cur_y = 0, cur_x = 0;
+    auto open_box = [&] {
+        int x = std::max(box_x_ordinate(width), 0);
+        int y = std::max(box_y_ordinate(height), 0);
+        dialog = new_window(height, width, y, x);
+        mouse_setbase(x, y);
+        obj->text = sub_window(dialog, height - 4, width - 2, y + 1, x + 1);
+        draw_box(dialog, 0, 0, height, width, attributes[SLOT_BODY], attributes[SLOT_BORDER]);
+        draw_bottom_box(dialog);
+        draw_title(dialog, title);
+        dlg_draw_buttons(dialog, height - 2, 0, obj->buttons, 0, 0, width);
+        wnoutrefresh(dialog);
+        getyx(dialog, cur_y, cur_x);
+        attr_clear(obj->text, height - 4, width - 2, attributes[SLOT_BODY]);
+        wtimeout(dialog, 10);
+    };
+    // The terminal changed its size: the box is drawn again for it from
+    // the same line of the file, its lines broken at the new width; false
+    // once it has no room for a line of text.
+    auto resized = [&] {
+        back_lines(obj, obj->page_length);
+        long block_start = ftell_obj(obj) - obj->fd_bytes_read;
+        long top = block_start + tabize(obj, obj->in_buf, 1);
+        delwin(obj->text);
+        obj->text = nullptr;
+        forget_window(dialog);
+        dialog = nullptr;
+        dialog_clear_resized();
+        if (!size_box())
+            return false;
+        dialog_vars.wrap_width = width - 6;
+        lseek_obj(obj, block_start, SEEK_SET);
+        read_high(obj, BUF_SIZE);
+        obj->in_buf = std::min(tabize(obj, top - block_start, 0), obj->bytes_read);
+        while (obj->in_buf > 0 && obj->buf[obj->in_buf - 1] != '\n')
+            obj->in_buf--;
+        obj->begin_reached = block_start == 0 && obj->in_buf == 0;
+        obj->end_reached = false;
+        open_box();
+        return true;
+    };
+    open_box();
 
     bool moved = true;
     int next = 0;
     int result = 0;
-    for (;;) {
+    // The screen became too small for the box while a search was asked for.
+    bool gone = false;
+    while (!gone) {
         if (moved) {
             if (next < 0) {
                 scrollok(obj->text, TRUE);
@@ -425,9 +465,17 @@ int dialog_textbox(const char* title, const char* file, int height, int width)
             result = 0;
             break;
         }
-        if (key == DLG_ESC || key == KEY_RESIZE) {
+        if (key == DLG_ESC) {
             result = -1;
             break;
+        }
+        if (key == KEY_RESIZE) {
+            if (!resized()) {
+                result = -1;
+                break;
+            }
+            moved = true;
+            continue;
         }
         switch (key) {
         case 'g':
@@ -520,9 +568,15 @@ int dialog_textbox(const char* title, const char* file, int height, int width)
                     beep();
                     break;
                 }
-            } else if (get_search_term(obj->text, search_term, height - 4, width - 2) == -1) {
+            } else if (int got = get_search_term(obj->text, search_term, height - 4, width - 2); got < 0) {
                 wattrset(obj->text, attributes[SLOT_BODY]);
-                back_lines(obj, obj->page_length);
+                if (got == -2 && !resized()) {
+                    result = -1;
+                    gone = true;
+                    break;
+                }
+                if (got == -1)
+                    back_lines(obj, obj->page_length);
                 moved = true;
                 break;
             }
@@ -562,7 +616,10 @@ int dialog_textbox(const char* title, const char* file, int height, int width)
         }
     }
 
-    del_window(dialog);
+    if (obj->text)
+        delwin(obj->text);
+    if (dialog)
+        del_window(dialog);
     std::free(obj->buf);
     close(obj->fd);
     return result;

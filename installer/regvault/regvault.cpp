@@ -561,14 +561,26 @@ int save_document(product_t* product)
     xmlDocDumpFormatMemory(product->doc, &mem, &size, 1);
     if (!mem)
         return -1;
+    // The document keeps what the XML library's saver, which writes in
+    // place, would leave it: an existing one its mode, owner and group
+    // (as far as this user may give them), a new one 0666 less the umask.
+    struct stat old;
+    const bool existed = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::string name;
-    int fd = run_create_unique(path + ".", 0600, &name);
+    int fd = run_create_unique(path + ".", existed ? 0600 : 0666, &name);
     if (fd < 0) {
         xmlFree(mem);
         return -1;
     }
-    note_change(path);
     bool ok = true;
+    if (existed) {
+        // Another owner, or a group that is not one of this user's, cannot
+        // be given: the new file then stays this user's, with the old mode.
+        if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, uid_t(-1), old.st_gid) != 0)
+            errno = 0;
+        ok = fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    note_change(path);
     for (int done = 0; ok && done < size;) {
         ssize_t n = write(fd, mem + done, size_t(size - done));
         if (n < 0 && errno == EINTR)
@@ -578,7 +590,6 @@ int save_document(product_t* product)
             done += int(n);
     }
     xmlFree(mem);
-    ok = fchmod(fd, 0644) == 0 && ok;
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
     if (!ok || rename(name.c_str(), path.c_str()) != 0) {

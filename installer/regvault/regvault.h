@@ -217,6 +217,11 @@ int quor_runscripts(product_component_t* comp, script_type_t type);
 int quor_register_rpm(product_option_t* opt, const char* name, const char* version,
                       int revision, int autoremove);
 int quor_unregister_rpm(product_t* product, const char* name);
+// Puts the shared uninstaller into the home when the copy there is missing
+// or older, and writes the product's uninstall script; each file is whole
+// or left as it was. -1 (errno tells why) when what it had to write leaves
+// the product without a way to be uninstalled: the script could not be
+// written, or the uninstaller could not, and none that works stands there.
 int quor_upgrade_uninstall(product_t* product, const char* src_bins, const char* locale_path);
 const char* copy_binary_to_tmp(const char* path);
 // The text of a product's uninstall script for a document path.

@@ -37,19 +37,35 @@ bool read_whole(const char* path, std::string* out)
     return ok;
 }
 
-bool copy_file(const char* from, const char* to, mode_t mode)
+// Gives path the bytes and mode through a new file beside it, renamed over
+// what stands there only once it holds them all: a write that fails on
+// the way (a full disk) leaves the old file as it was, never a cut one.
+bool write_replacing(const std::string& path, const std::string& data, mode_t mode)
 {
-    std::string data;
-    if (!read_whole(from, &data))
-        return false;
-    note_change(to);
-    unlink(to);
-    int fd = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    std::string temp;
+    int fd = run_create_unique(path.substr(0, path.rfind('/') + 1) + ".setup-copy.", 0600, &temp);
     if (fd < 0)
         return false;
     bool ok = write_all(fd, data.data(), data.size());
     ok = fchmod(fd, mode) == 0 && ok;
-    return close(fd) == 0 && ok;
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (ok) {
+        note_change(path);
+        ok = rename(temp.c_str(), path.c_str()) == 0;
+    }
+    if (!ok) {
+        int err = errno;
+        unlink(temp.c_str());
+        errno = err;
+    }
+    return ok;
+}
+
+bool copy_file(const char* from, const char* to, mode_t mode)
+{
+    std::string data;
+    return read_whole(from, &data) && write_replacing(to, data, mode);
 }
 
 // Writes the script file and adds its element; null when the file cannot be
@@ -57,20 +73,8 @@ bool copy_file(const char* from, const char* to, mode_t mode)
 product_file_t* add_script(product_t* product, xmlNodePtr parent, script_type_t type,
                            const char* name, const char* script)
 {
-    std::string path = script_path(product, name);
-    note_change(path);
-    unlink(path.c_str());
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0755);
-    if (fd < 0)
+    if (!write_replacing(script_path(product, name), std::string("#! /bin/sh\n") + script, 0755))
         return nullptr;
-    static const char header[] = "#! /bin/sh\n";
-    bool ok = write_all(fd, header, sizeof header - 1) && write_all(fd, script, std::strlen(script));
-    ok = fchmod(fd, 0755) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (!ok) {
-        unlink(path.c_str());
-        return nullptr;
-    }
     xmlNodePtr node = add_text_child(parent, "script", name);
     set_attr(node, "type", script_types[type]);
     mark_changed(product);
@@ -354,7 +358,15 @@ int quor_upgrade_uninstall(product_t* product, const char* src_bins, const char*
     mkdir_quiet(bindir, 0755);
     std::string binpath = bindir + "/uninstall";
 
+    // Whether what this run writes leaves the product's uninstall script a
+    // working uninstaller to run; why not, when it does not. A medium that
+    // brings none counts on one found on the search path.
+    bool whole = true;
+    int why = 0;
     bool copy = false;
+    // The copy in place answered with its version: it works, and stays
+    // whatever happens to a newer one.
+    bool working = false;
     if (access(binpath.c_str(), X_OK) != 0) {
         copy = true;
     } else {
@@ -364,6 +376,7 @@ int quor_upgrade_uninstall(product_t* product, const char* src_bins, const char*
             if (got < 3) {
                 copy = true;
             } else {
+                working = true;
                 const char* runnable = copy_binary_to_tmp(src_bins);
                 std::string runnable_copy = runnable ? runnable : "";
                 int new_v[3] = {0, 0, 0};
@@ -382,7 +395,9 @@ int quor_upgrade_uninstall(product_t* product, const char* src_bins, const char*
         std::string data;
         if (!read_whole(src_bins, &data)) {
             std::fprintf(stderr, "Couldn't open %s to be copied!\n", src_bins);
-        } else if (!copy_file(src_bins, binpath.c_str(), 0755)) {
+        } else if (!write_replacing(binpath, data, 0755)) {
+            why = errno;
+            whole = working;
             std::fprintf(stderr, "Couldn't write to %s!\n", binpath.c_str());
         }
         const char* lang = std::getenv("LANG");
@@ -400,17 +415,14 @@ int quor_upgrade_uninstall(product_t* product, const char* src_bins, const char*
     }
 
     std::string script = std::string(product->info.root) + "/uninstall";
-    std::string text = quor_uninstall_script_text(product->info.registry_path);
-    note_change(script);
-    unlink(script.c_str());
-    int fd = open(script.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0755);
-    if (fd < 0) {
+    if (!write_replacing(script, quor_uninstall_script_text(product->info.registry_path), 0755)) {
+        if (whole)
+            why = errno;
+        whole = false;
         std::fprintf(stderr, "Could not write uninstall script: %s\n", script.c_str());
-    } else {
-        bool ok = write_all(fd, text.data(), text.size());
-        ok = fchmod(fd, 0755) == 0 && ok;
-        if (!(close(fd) == 0 && ok))
-            std::fprintf(stderr, "Could not write uninstall script: %s\n", script.c_str());
     }
-    return 0;
+    if (whole)
+        return 0;
+    errno = why;
+    return -1;
 }

@@ -17,7 +17,9 @@
 #include "sysdetect.h"
 #include "xmlnode.h"
 
+#include <poll.h>
 #include <strings.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -37,6 +39,22 @@ int lastpercentage = -1;
 const char* yes_letter() { return _("Y"); }
 const char* no_letter() { return _("N"); }
 
+// Waits until standard input has a line (or its end) to read. A signal
+// caught meanwhile, or just before, runs the abort path at once: the run
+// never waits for an answer the user need not give.
+void wait_for_input()
+{
+    for (;;) {
+        check_abort_signal();
+        pollfd p{};
+        p.fd = 0;
+        p.events = POLLIN;
+        int n = poll(&p, 1, 100);
+        if (n > 0 || (n < 0 && errno != EINTR))
+            return;
+    }
+}
+
 // One line of standard input without its line end. The end of input at a
 // question before the installation is complete ends it through the abort
 // path: the dialogue cannot go on, and answering for the user would be a
@@ -46,6 +64,7 @@ bool read_line(size_t maxlen, std::string* line)
 {
     std::vector<char> buf(maxlen + 1);
     for (;;) {
+        wait_for_input();
         errno = 0;
         if (std::fgets(buf.data(), int(buf.size()), stdin)) {
             *line = buf.data();
@@ -117,8 +136,11 @@ yesno_answer prompt_warning(const char* warning)
 }
 
 // Starts the pager on a file: the file is one argument, never shell text.
+// A signal caught while it runs ends it and the run at once, and gives the
+// terminal back the modes it had.
 void run_pager(const char* file)
 {
+    check_abort_signal();
     std::vector<std::string> argv;
     size_t start = 0;
     while (start < pagercmd.size()) {
@@ -134,7 +156,13 @@ void run_pager(const char* file)
     argv.push_back(file);
     spawn_options opts;
     opts.search_path = true;
+    opts.poll = [] { return !caught_signal; };
+    termios modes{};
+    const bool saved = tcgetattr(0, &modes) == 0;
     spawn_and_wait(argv, opts);
+    if (caught_signal && saved)
+        tcsetattr(0, TCSANOW, &modes);
+    check_abort_signal();
 }
 
 void run_nested(install_info* info, const char* component, xmlNodePtr node);
@@ -259,6 +287,7 @@ yesno_answer console_prompt(const char* prompt, yesno_answer suggest)
     if (suggest == RESPONSE_OK) {
         std::printf(_("%s [Press Enter] "), prompt);
         std::fflush(stdout);
+        wait_for_input();
         int c = std::getchar();
         // The rest of the line is part of the same key press.
         while (c != EOF && c != '\n')
@@ -499,6 +528,9 @@ int console_okay(Install_UI* table, int* argc, char*** argv)
     }
     const char* pager = std::getenv("PAGER");
     pagercmd = pager && std::strlen(pager) <= 4094 ? pager : "more";
+    // Every answer is read from the terminal itself, so that waiting for
+    // it can look out for signals: nothing typed ahead waits in a buffer.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
     *table = Install_UI{};
     table->init = console_init;
     table->pick_class = console_pick_class;

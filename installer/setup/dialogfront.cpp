@@ -33,7 +33,7 @@ namespace {
 constexpr int max_entries = 16;
 
 std::string title;
-// The latest warning of the copy, shown under the gauge's text.
+// The latest warning, shown under the gauge's text.
 std::string gauge_note;
 std::string gauge_title = "Installing...";
 std::string gauge_text;
@@ -98,12 +98,14 @@ void show_log_line(log_level level, const char* text)
         line.pop_back();
     if (level >= LOG_FATAL)
         fatal_reason = line;
-    if (dialog_gauge_open()) {
-        gauge_note = line;
+    // A warning goes on with the run, as a log line does: it never waits
+    // for a key (a run with -o has nobody to press one). Shown at once,
+    // it stays in the gauge's text until the next one.
+    gauge_note = line;
+    if (dialog_gauge_open())
         draw_gauge();
-    } else {
-        dialog_msgbox("Warning", line.c_str(), count_lines(line.c_str()) + 5, 50, 1);
-    }
+    else
+        dialog_msgbox("Warning", line.c_str(), count_lines(line.c_str()) + 5, 50, 0);
 }
 
 bool status_on(xmlNodePtr node)

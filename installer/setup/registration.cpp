@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -279,7 +280,10 @@ void generate_uninstall(install_info* info)
     register_product_script(info, def, GetPostUnInstall(info), true);
 
     std::string bins = std::string("setup.data/bin/") + detect_os() + "/" + detect_arch() + "/uninstall";
-    quor_upgrade_uninstall(product, bins.c_str(), "setup.data/locale");
+    // A product whose uninstall script finds no working uninstaller could
+    // not be removed again: the installation fails.
+    if (quor_upgrade_uninstall(product, bins.c_str(), "setup.data/locale") < 0)
+        log_fatal(_("Could not install the uninstall program: %s"), std::strerror(errno));
 
     std::string document = product->info.registry_path;
     info->product = nullptr;

@@ -321,35 +321,79 @@ TEST_F(Boxes, EndOfInputEndsEveryBoxAsCancel)
     EXPECT_EQ(answers(1000), "yesno -1\ninputbox -1 0 \nmenu -1\ntextbox -1\nchecklist -1 -1\nmsgbox -1\ndone\n");
 }
 
-TEST_F(Boxes, ResizeRedrawsTheSmallBoxesAndEndsTheOthersAsCancel)
+TEST_F(Boxes, EveryBoxIsDrawnAgainAtTheNewSizeWithWhatTheUserDidInIt)
 {
+    TextFile f = make_text(tmp);
     struct Case {
         std::vector<std::string> args;
-        const char* shown;
-        const char* key; // after the resize
+        const char* title;
+        std::vector<std::string> before;  // keys before the resizes
+        std::vector<std::string> after;   // keys after them
+        const char* shown;                // on the screen after the resizes
         const char* answer;
     } cases[] = {
-        {{"checklist", "C", "Choose", "0", "0", "0", "a", "A", "on", "ha"}, "Choose", nullptr, "checklist 1 -1"},
-        {{"menu", "M", "Pick", "0", "0", "0", "a", "A", "ha"}, "Pick", nullptr, "menu -2"},
-        {{"inputbox", "I", "Type here", "0", "40"}, "Type here", nullptr, "inputbox -1 0 "},
-        {{"textbox", "T", "/dev/null", "10", "40"}, "EXIT", nullptr, "textbox -1"},
-        {{"msgbox", "M", "Hello there", "0", "0"}, "Hello there", "Enter", "msgbox 0"},
-        {{"yesno", "Q", "Really?", "0", "0"}, "Really?", "n", "yesno 1"},
+        {{"checklist", "Check", "Choose", "12", "60", "3", "a", "Alpha", "on", "ha", "b", "Beta", "off", "hb", "c",
+          "Gamma", "off", "hc"},
+         "Check", {"Down", "Space"}, {"Down", "Space", "Enter"}, "[X] b  Beta", "checklist 0 1 1 1"},
+        {{"radiolist", "Radio", "Choose", "12", "60", "3", "a", "Alpha", "on", "ha", "b", "Beta", "off", "hb", "c",
+          "Gamma", "off", "hc"},
+         "Radio", {"Down", "Space"}, {"Enter"}, "(X) b  Beta", "radiolist 0 0 1 0"},
+        {{"menu", "Menu", "Pick", "12", "60", "3", "a", "Alpha", "ha", "b", "Beta", "hb", "c", "Gamma", "hc"},
+         "Menu", {"Down"}, {"Down", "Enter"}, "Beta", "menu 2"},
+        {{"inputbox", "Input", "Type here", "10", "50", "abc"}, "Input", {"X"}, {"Y", "Enter"}, "Xabc",
+         "inputbox 0 5 XYabc"},
+        {{"textbox", "Text", f.path, "20", "70"}, "Text", {"Down", "Down", "Down"}, {"Down", "Enter"},
+         "line 0003 of the sample text", "textbox 0"},
+        // The search field is left as Escape leaves it.
+        {{"textbox", "Text", f.path, "20", "70"}, "Text", {"Down", "Down", "/"}, {"Enter"},
+         "line 0002 of the sample text", "textbox 0"},
+        {{"msgbox", "Message", "Hello there", "8", "40"}, "Message", {}, {"Enter"}, "Hello there", "msgbox 0"},
+        {{"yesno", "Question", "Really?", "8", "40"}, "Question", {"Tab"}, {"Enter"}, "Really?", "yesno 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
-        auto t = start(c.args);
+        auto t = start(c.args, 100, 30);
+        ASSERT_TRUE(waitRows(*t, c.title)) << screen(*t);
+        t->press(c.before);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string title = std::string(" ") + c.title + " ";
+        std::pair<int, int> at = t->where(title);
+        // Grown, the box stands centred on the larger screen; shrunk
+        // again, where it stood.
+        t->clearHistory();
+        t->resize(120, 40);
+        ASSERT_TRUE(t->waitSettled()) << screen(*t);
+        std::pair<int, int> grown = t->where(title);
+        EXPECT_GT(grown.first, at.first) << screen(*t);
+        EXPECT_GT(grown.second, at.second) << screen(*t);
+        t->resize(100, 30);
+        ASSERT_TRUE(t->waitAt(title, at)) << screen(*t);
+        EXPECT_TRUE(waitRows(*t, c.shown)) << screen(*t);
+        t->press(c.after);
+        EXPECT_EQ(answers(), std::string(c.answer) + "\ndone\n") << screen(*t);
+    }
+}
+
+TEST_F(Boxes, ABoxThatNoLongerFitsEndsAsCancel)
+{
+    TextFile f = make_text(tmp);
+    struct Case {
+        std::vector<std::string> args;
+        const char* shown;
+        const char* answer;
+    } cases[] = {
+        {{"checklist", "C", "Choose", "0", "0", "0", "a", "A", "on", "ha"}, "Choose", "checklist 1 -1"},
+        {{"radiolist", "R", "Choose", "0", "0", "0", "a", "A", "on", "ha"}, "Choose", "radiolist 1 -1"},
+        {{"menu", "M", "Pick", "0", "0", "0", "a", "A", "ha"}, "Pick", "menu -2"},
+        {{"inputbox", "I", "Type here", "0", "40", "abc"}, "Type here", "inputbox -1 3 abc"},
+        {{"textbox", "T", f.path, "10", "40"}, "EXIT", "textbox -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        auto t = start(c.args, 100, 30);
         ASSERT_TRUE(waitRows(*t, c.shown)) << screen(*t);
-        t->resize(60, 20);
-        if (c.key) {
-            // Drawn again, centred on the new screen, and still waiting.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ASSERT_TRUE(waitRows(*t, c.shown)) << screen(*t);
-            if (std::string(c.key) == "Enter")
-                t->key("Enter");
-            else
-                t->type(c.key, false);
-        }
+        // Four rows hold no list, field or line of text below a prompt.
+        t->resize(40, 4);
         EXPECT_EQ(answers(), std::string(c.answer) + "\ndone\n");
     }
 }

@@ -267,6 +267,45 @@ TEST_F(ProductTest, FailedSaveIsReported)
     EXPECT_EQ(-1, quor_closeproduct(p));
 }
 
+TEST_F(ProductTest, SavedDocumentKeepsItsModeOrFollowsTheUmask)
+{
+    struct Case {
+        const char* what;
+        mode_t umask;
+        mode_t made;  // what a new document gets
+        mode_t given; // 0: none given after the first save
+    } cases[] = {
+        {"a new document under umask 022", 022, 0644, 0},
+        {"a new document under umask 077", 077, 0600, 0},
+        {"a new document under umask 002", 002, 0664, 0},
+        {"a document made 0640", 022, 0644, 0640},
+        {"a group-writable document under umask 077", 077, 0600, 0664},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mode_t saved = umask(c.umask);
+        product_t* p = quor_create_product("game", root.c_str(), "Game", "u");
+        ASSERT_NE(p, nullptr);
+        std::string doc = p->info.registry_path;
+        EXPECT_EQ(0, quor_closeproduct(p));
+        struct stat st;
+        ASSERT_EQ(0, stat(doc.c_str(), &st));
+        EXPECT_EQ(st.st_mode & 07777, c.made);
+        if (c.given) {
+            ASSERT_EQ(0, chmod(doc.c_str(), c.given));
+            p = quor_openproduct("game");
+            ASSERT_NE(p, nullptr);
+            quor_setprefix_product(p, "/media");
+            EXPECT_EQ(0, quor_closeproduct(p));
+            ASSERT_EQ(0, stat(doc.c_str(), &st));
+            EXPECT_EQ(st.st_mode & 07777, c.given);
+            EXPECT_NE(vntest::readFile(doc).find("prefix=\"/media\""), std::string::npos);
+        }
+        umask(saved);
+        vntest::runProgram({"rm", "-rf", root + "/.manifest"});
+    }
+}
+
 TEST_F(ProductTest, RemoveProductDeletesDocumentFoldersAndLink)
 {
     product_t* p = build();

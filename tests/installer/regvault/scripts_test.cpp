@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -240,6 +245,79 @@ TEST_F(ScriptsTest, UpgradeUninstallComparesVersions)
         // The script is written whether or not the program was copied.
         EXPECT_EQ(vntest::readFile(root + "/uninstall"),
                   quor_uninstall_script_text(product->info.registry_path));
+    }
+    unsetenv("SETUP_ARCH");
+}
+
+TEST_F(ScriptsTest, UpgradeUninstallNeverLeavesACutCopy)
+{
+    // Writes beyond a size limit fail part way, as on a nearly full disk:
+    // the file in place stays whole, and a run that leaves the product
+    // without a working uninstaller fails.
+    setenv("SETUP_ARCH", "x86", 1);
+    const std::string bindir = home + "/.quor/installed/bin/Linux/x86";
+    const std::string bin = bindir + "/uninstall";
+    const std::string script = root + "/uninstall";
+    struct Case {
+        const char* what;
+        const char* installed;  // what the home's copy prints; null: none there
+        bool medium_has_one;
+        long limit;             // bytes a file may grow to; 0: no limit
+        int result;
+        bool copied;
+        const char* message;
+    } cases[] = {
+        {"a first copy", nullptr, true, 0, 0, true, ""},
+        {"a first copy that does not fit", nullptr, true, 65536, -1, false, "Couldn't write to " },
+        {"a newer copy that does not fit over a working one", "1.6.0", true, 65536, 0, false, "Couldn't write to "},
+        {"a copy that does not fit over one that does not work", "", true, 65536, -1, false, "Couldn't write to "},
+        {"a medium without an uninstaller", nullptr, false, 0, 0, false, "Couldn't open "},
+        {"an uninstall script that does not fit", "1.6.1", true, 512, -1, false, "Could not write uninstall script: "},
+    };
+    const std::string old_script = "#!/bin/sh\necho the earlier script\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::runProgram({"rm", "-rf", home + "/.quor/installed/bin"});
+        if (c.installed) {
+            tmp.write("home/.quor/installed/bin/Linux/x86/uninstall",
+                      std::string("#!/bin/sh\necho ") + c.installed + "\n");
+            chmod(bin.c_str(), 0755);
+        }
+        tmp.write("root/uninstall", old_script);
+        // A program as large as the real one, which says it is newer.
+        tmp.write("offered", "#!/bin/sh\necho 1.6.1\nexit 0\n" + std::string(300000, '#') + "\n");
+        chmod(tmp.file("offered").c_str(), 0755);
+        std::string offered = c.medium_has_one ? tmp.file("offered") : tmp.file("no-such-program");
+        std::string before = vntest::pathExists(bin) ? vntest::readFile(bin) : "(none)";
+        auto r = vntest::runInChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            if (c.limit) {
+                struct rlimit limit = {rlim_t(c.limit), rlim_t(c.limit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            errno = 0;
+            int result = quor_upgrade_uninstall(product, offered.c_str(), nullptr);
+            int err = errno;
+            std::printf("%d", result);
+            if (result < 0)
+                std::printf(" %s", std::strerror(err));
+        });
+        EXPECT_EQ(r.out, std::to_string(c.result) + (c.result < 0 ? " " + std::string(std::strerror(EFBIG)) : ""))
+            << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        std::string now = vntest::pathExists(bin) ? vntest::readFile(bin) : "(none)";
+        EXPECT_TRUE(now == (c.copied ? vntest::readFile(offered) : before))
+            << now.size() << " bytes in place of " << before.size();
+        // The script is the new one or the earlier one, never a part.
+        std::string text = vntest::readFile(script);
+        const bool script_failed = std::string(c.message).rfind("Could not write", 0) == 0;
+        EXPECT_EQ(text, script_failed ? old_script : quor_uninstall_script_text(product->info.registry_path));
+        // Nothing is left of the copies that did not fit.
+        auto files = installertest::tree(bindir);
+        for (const auto& [name, what] : files)
+            EXPECT_EQ(name, "uninstall");
+        for (const auto& [name, what] : installertest::tree(root))
+            EXPECT_EQ(name.find(".setup-copy."), std::string::npos) << name;
     }
     unsetenv("SETUP_ARCH");
 }

@@ -17,10 +17,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -443,6 +450,206 @@ TEST_F(Console, HomeThatCannotHoldTheProductEndsTheRun)
     EXPECT_EQ(r.output.find("Installation complete"), std::string::npos) << r.output;
     EXPECT_FALSE(vntest::pathExists(inst));
     EXPECT_FALSE(vntest::pathExists(home));
+}
+
+TEST_F(Console, SignalWhileThePagerOrAQuestionWaitsEndsTheRunAtOnce)
+{
+    // The pager shows the licence and waits for a key, as a pager at the
+    // end of its text does; it notes its process id.
+    tmp.write("pager", "#!/bin/sh\necho $$ > '" + tmp.file("pager.pid") + "'\ncat \"$1\"\necho PAGER-WAITS\nread key\n");
+    chmod(tmp.file("pager").c_str(), 0755);
+    struct Case {
+        const char* what;
+        std::string pager;
+        const char* waiting;  // shown once setup (or its pager) waits
+        int signal;
+    } cases[] = {
+        {"SIGTERM while the pager runs", tmp.file("pager"), "PAGER-WAITS", SIGTERM},
+        {"SIGINT while the pager runs", tmp.file("pager"), "PAGER-WAITS", SIGINT},
+        {"SIGHUP while the pager runs", tmp.file("pager"), "PAGER-WAITS", SIGHUP},
+        {"SIGTERM at the licence question", "cat", "Do you agree with the license? [Y/n]", SIGTERM},
+        {"SIGHUP at the licence question", "cat", "Do you agree with the license? [Y/n]", SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(tmp.file("pager.pid").c_str());
+        const std::string pidfile = tmp.file("setup.pid");
+        // setup's own process id, written by the shell that becomes setup.
+        std::string cmd = "cd '" + medium() + "' && sh -c 'echo $$ > \"$0\"; exec \"$@\"' '" + pidfile + "' env " +
+                          env_words() + "'PAGER=" + c.pager + "' '" + setup_bin() +
+                          "'; echo \"EXIT=$?\"; sleep 600";
+        installertest::TmuxSession t(cmd);
+        ASSERT_TRUE(t.waitFor(c.waiting)) << t.screen();
+        pid_t pid = pid_t(std::atol(vntest::readFile(pidfile).c_str()));
+        ASSERT_GT(pid, 0);
+        kill(pid, c.signal);
+        // No key is sent: the run ends by itself, rolled back, as after Ctrl-C.
+        ASSERT_TRUE(t.waitFor("EXIT=3")) << t.screen();
+        EXPECT_NE(t.screen().find("Install aborted - cleaning up files"), std::string::npos) << t.screen();
+        EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
+        if (vntest::pathExists(tmp.file("pager.pid"))) {
+            pid_t pager = pid_t(std::atol(vntest::readFile(tmp.file("pager.pid")).c_str()));
+            EXPECT_NE(kill(pager, 0), 0) << "the pager still runs";
+        }
+    }
+}
+
+// A home on a tmpfs of its own size, mounted over the test's home in a
+// mount namespace of the test process's own (what `unshare -m` gives), so
+// that setup meets a full disk there as a user on a small home would.
+class SmallHome : public Console {
+protected:
+    void SetUp() override
+    {
+        Console::SetUp();
+        if (geteuid() != 0)
+            GTEST_SKIP() << "a home on a tmpfs of its own needs root (unshare -m, mount -t tmpfs); the "
+                            "uninstaller's copy on a full disk is covered by regvault_scripts_test as any user";
+        static const bool private_mounts =
+            unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (!private_mounts)
+            GTEST_SKIP() << "no mount namespace of its own here: " << std::strerror(errno);
+        // Room for a few copies of the uninstaller, whatever the build made
+        // of it.
+        struct stat st;
+        ASSERT_EQ(stat(real_uninstaller().c_str(), &st), 0);
+        const long kib = std::max<long>(2048, 4 * long(st.st_size) / 1024);
+        const std::string options = "size=" + std::to_string(kib) + "k,mode=0755";
+        ASSERT_EQ(mount("tmpfs", home.c_str(), "tmpfs", 0, options.c_str()), 0) << std::strerror(errno);
+        mounted = true;
+        tmp.write("home/bin/.keep", "");
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            umount2(home.c_str(), MNT_DETACH);
+    }
+    // Fills the home until only `bytes` are free.
+    void leave_free(long bytes)
+    {
+        struct statvfs fs;
+        ASSERT_EQ(statvfs(home.c_str(), &fs), 0);
+        long avail = long(fs.f_bavail * fs.f_frsize);
+        ASSERT_GT(avail, bytes);
+        int fd = open((home + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        std::string block(4096, 'f');
+        for (long left = avail - bytes; left > 0; left -= long(block.size()))
+            ASSERT_EQ(write(fd, block.data(), size_t(std::min<long>(left, long(block.size())))),
+                      ssize_t(std::min<long>(left, long(block.size()))));
+        close(fd);
+    }
+    // A medium of one option, with the given program as its uninstaller.
+    std::string small_medium(const std::string& product, const std::string& uninstaller)
+    {
+        std::string dir = tmp.file("medium-" + product);
+        tmp.write("medium-" + product + "/setup.data/setup.xml",
+                  "<install product='" + product + "' desc='" + product +
+                      "' version='1' nobinaries='yes'><option install='true'>Main<files>a.txt</files></option>"
+                      "</install>");
+        tmp.write("medium-" + product + "/a.txt", "a");
+        std::string bin = dir + "/setup.data/bin/Linux/x86/uninstall";
+        vntest::runProgram({"mkdir", "-p", dir + "/setup.data/bin/Linux/x86"});
+        vntest::runProgram({"cp", uninstaller, bin});
+        chmod(bin.c_str(), 0755);
+        return dir;
+    }
+    std::string real_uninstaller() const { return medium() + "/setup.data/bin/Linux/x86/uninstall"; }
+    std::string shared_uninstaller() const { return home + "/.quor/installed/bin/Linux/x86/uninstall"; }
+    // Runs a product's uninstall script as a user does.
+    vntest::ChildResult uninstall_script(const std::string& inst)
+    {
+        return vntest::runProgram({"sh", inst + "/uninstall"}, env());
+    }
+    // Copies of files kept or written beside their place that stayed.
+    std::vector<std::string> leftovers()
+    {
+        std::vector<std::string> out;
+        for (const std::string& top : {home, tmp.path()})
+            for (const auto& [path, what] : installertest::tree(top))
+                if (path.find(".setup-") != std::string::npos || path.find("regvault-bin.") != std::string::npos)
+                    out.push_back(top + "/" + path);
+        return out;
+    }
+
+    bool mounted = false;
+};
+
+TEST_F(SmallHome, ANearlyFullHomeNeverEndsWithACutUninstaller)
+{
+    std::string dir = small_medium("p", real_uninstaller());
+    std::string inst = tmp.file("p");
+    struct Case {
+        const char* what;
+        long free;  // bytes; 0: the whole tmpfs
+        bool installs;
+    } cases[] = {
+        {"room for everything", 0, true},
+        {"200 KiB free", 200 * 1024, false},
+        {"64 KiB free", 64 * 1024, false},
+        {"12 KiB free", 12 * 1024, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::runProgram({"rm", "-rf", home + "/.quor", home + "/filler", inst});
+        if (c.free) {
+            ASSERT_NO_FATAL_FAILURE(leave_free(c.free));
+        }
+        auto r = setup_on_pty({"-i", inst, "-o", "Main"}, dir, "");
+        const bool complete = r.output.find("Installation complete.") != std::string::npos;
+        EXPECT_EQ(complete, c.installs) << r.output;
+        if (c.installs) {
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_TRUE(vntest::readFile(shared_uninstaller()) == vntest::readFile(real_uninstaller()));
+            auto u = uninstall_script(inst);
+            EXPECT_EQ(u.exitCode, 0) << u.out << u.err;
+            EXPECT_FALSE(vntest::pathExists(inst));
+        } else {
+            EXPECT_EQ(r.exitCode, 3) << r.output;
+            // Nothing was installed, and no part of an uninstaller is there.
+            EXPECT_FALSE(vntest::pathExists(shared_uninstaller()));
+            EXPECT_FALSE(vntest::pathExists(inst));
+            EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+        }
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(SmallHome, ASecondProductNeverReplacesAWorkingUninstaller)
+{
+    // The first product brings the uninstaller; the second a newer one
+    // (so it is copied over the first) too large for what is left.
+    std::string first = tmp.file("first"), second = tmp.file("second");
+    auto r = setup_on_pty({"-i", first, "-o", "Main"}, small_medium("first", real_uninstaller()), "");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string working = vntest::readFile(shared_uninstaller());
+    ASSERT_EQ(working, vntest::readFile(real_uninstaller()));
+    tmp.write("newer", "#!/bin/sh\ncase \"$1\" in --version) echo 1.6.2;; *) exec '" + real_uninstaller() +
+                           "' \"$@\";; esac\nexit\n" + std::string(400 * 1024, '#') + "\n");
+    std::string dir = small_medium("second", tmp.file("newer"));
+    for (long free : {300L * 1024, 64L * 1024}) {
+        SCOPED_TRACE(std::to_string(free / 1024) + " KiB free");
+        vntest::runProgram({"rm", "-rf", home + "/filler", second});
+        ASSERT_NO_FATAL_FAILURE(leave_free(free));
+        r = setup_on_pty({"-i", second, "-o", "Main"}, dir, "");
+        EXPECT_TRUE(vntest::readFile(shared_uninstaller()) == working) << r.output;
+        EXPECT_NE(r.output.find("Couldn't write to " + shared_uninstaller() + "!"), std::string::npos) << r.output;
+        if (r.output.find("Installation complete.") != std::string::npos) {
+            // The working uninstaller serves the second product as well.
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            auto u = uninstall_script(second);
+            EXPECT_EQ(u.exitCode, 0) << u.out << u.err;
+            EXPECT_FALSE(vntest::pathExists(second));
+        } else {
+            EXPECT_EQ(r.exitCode, 3) << r.output;
+            EXPECT_FALSE(vntest::pathExists(second));
+        }
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+    vntest::runProgram({"rm", "-f", home + "/filler"});
+    auto u = uninstall_script(first);
+    EXPECT_EQ(u.exitCode, 0) << u.out << u.err;
+    EXPECT_FALSE(vntest::pathExists(first));
 }
 
 TEST(ConsoleParts, ProgressLine)

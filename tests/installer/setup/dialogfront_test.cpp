@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <regex>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -55,18 +57,22 @@ protected:
                 "SETUP_LIBC=glibc-2.1", "PATH=" + std::string(std::getenv("PATH"))};
     }
     // setup in a tmux terminal of 80x25 (unless given); everything it
-    // writes is recorded.
+    // writes is recorded. With a pid file, setup's process id goes there.
     std::unique_ptr<installertest::TmuxSession> start(const std::string& args, const std::string& dir,
                                                       const std::vector<std::string>& more_env = {},
-                                                      int columns = 80)
+                                                      int columns = 80, int rows = 25,
+                                                      const std::string& pidfile = "")
     {
-        std::string cmd = "cd '" + dir + "' && env ";
+        std::string cmd = "cd '" + dir + "' && ";
+        if (!pidfile.empty())
+            cmd += "sh -c 'echo $$ > \"$0\"; exec \"$@\"' '" + pidfile + "' ";
+        cmd += "env ";
         for (const std::string& e : env())
             cmd += "'" + e + "' ";
         for (const std::string& e : more_env)
             cmd += "'" + e + "' ";
         cmd += "'" + setup_bin() + "' " + args + "; echo \"EXIT=$?\"; sleep 600";
-        auto t = std::make_unique<installertest::TmuxSession>(cmd, columns, 25);
+        auto t = std::make_unique<installertest::TmuxSession>(cmd, columns, rows);
         t->record(tmp.file("stream"));
         return t;
     }
@@ -87,6 +93,16 @@ protected:
         t.key("Enter");
         ASSERT_TRUE(t.waitFor("Please enter the installation path")) << t.screen();
         t.key("Enter");
+    }
+    // The sample medium installed with options from the command line: past
+    // the welcome box to the question that ends the run.
+    std::unique_ptr<installertest::TmuxSession> to_the_last_question(const std::string& options)
+    {
+        auto t = start("-i '" + home + "/games/glint' -b '" + home + "/bin' " + options, medium());
+        EXPECT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+        t->key("Enter");
+        EXPECT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+        return t;
     }
     std::string installed_products()
     {
@@ -143,6 +159,95 @@ TEST_F(DialogFront, InstallsTheSampleMedium)
         << installed_products();
 }
 
+TEST_F(DialogFront, ResizingTheTerminalAtEveryBoxKeepsTheAnswers)
+{
+    // At each box the terminal grows from 100x30 to 120x40 and shrinks
+    // back: the box is drawn again centred on the new screen each time,
+    // keeps what the user did in it, and the installation goes on.
+    auto t = start("", medium(), {}, 100, 30);
+    auto resize_at = [&](const std::string& title) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::pair<int, int> at = t->where(title);
+        ASSERT_GE(at.first, 0) << t->screen();
+        t->clearHistory();
+        t->resize(120, 40);
+        ASSERT_TRUE(t->waitSettled()) << title << "\n" << t->screen();
+        // Further right; further down too, unless it fills the screen.
+        std::pair<int, int> grown = t->where(title);
+        EXPECT_GE(grown.first, at.first) << t->screen();
+        EXPECT_GT(grown.second, at.second) << t->screen();
+        t->resize(100, 30);
+        ASSERT_TRUE(t->waitAt(title, at)) << title << "\n" << t->screen();
+    };
+    struct Step {
+        std::string shown;                // the box is there
+        std::vector<std::string> before;  // keys, then text typed, before the resize
+        std::string typed;
+        const char* title;                // what the box is found by
+        std::string kept;                 // still shown after the resize
+        std::vector<std::string> after;   // keys, then text typed and Enter, after it
+        std::string typed_after;
+    } steps[] = {
+        {"You are running a x86 machine", {}, "", "You are running a x86 machine", "", {"Enter"}, ""},
+        {"This sample product exists", {}, "", " License Agreement ", "This sample product exists", {"Enter"}, ""},
+        {"Do you agree with the license?", {}, "", " Request ", "", {"y"}, ""},
+        {"Would you like to read the README.txt file ?", {}, "", " Request ", "", {"n"}, ""},
+        {"Please enter the installation path", {"C-u"}, home + "/opt/glint", " Installation path ",
+         home + "/opt/glint", {"Enter"}, ""},
+        {"Please enter the path in which to create the", {}, "", " Symlink path ", "", {"C-u"}, home + "/bin"},
+        {"[ ] Component  Music", {"Space"}, "", " Installation of Glint Garden ", "[X] Component  Base",
+         {"Enter"}, ""},
+        {"(X)   Sound pack", {}, "", " Installation of Glint Garden ", "(X)   Sound pack", {"Enter"}, ""},
+        {"Do you want to install startup menu entries?", {}, "", " Request ", "", {"n"}, ""},
+        {"Would you like to start now?", {}, "", " Request ", "", {"n"}, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shown);
+        ASSERT_TRUE(t->waitFor(step.shown)) << t->screen();
+        t->press(step.before);
+        t->type(step.typed, false);
+        if (!step.kept.empty()) {
+            ASSERT_TRUE(t->waitFor(step.kept)) << t->screen();
+        }
+        ASSERT_NO_FATAL_FAILURE(resize_at(step.title));
+        if (!step.kept.empty()) {
+            EXPECT_TRUE(t->waitFor(step.kept)) << t->screen();
+        }
+        t->press(step.after);
+        if (!step.typed_after.empty())
+            t->type(step.typed_after);
+    }
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_EQ(stream().find("Install aborted"), std::string::npos);
+    EXPECT_TRUE(vntest::pathExists(home + "/opt/glint/glint"));
+    EXPECT_TRUE(vntest::pathExists(home + "/opt/glint/sound/installed.txt"));
+    EXPECT_TRUE(vntest::pathExists(home + "/bin/glint"));
+}
+
+TEST_F(DialogFront, AProductMenuIsDrawnAgainAfterAResize)
+{
+    std::string dir = own_medium(R"(<?xml version="1.0"?>
+<install product="m" desc="Meta" version="1" meta="yes">
+  <option>One</option>
+  <option install="true">Two</option>
+  <option>Three</option>
+</install>
+)");
+    auto t = start("", dir, {}, 100, 30);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Please pick a product to install")) << t->screen();
+    t->key("Down");
+    std::pair<int, int> at = t->where(" Choose the product ");
+    t->resize(120, 40);
+    ASSERT_TRUE(t->waitSettled()) << t->screen();
+    std::pair<int, int> grown = t->where(" Choose the product ");
+    EXPECT_GT(grown.first, at.first) << t->screen();
+    EXPECT_GT(grown.second, at.second) << t->screen();
+    t->key("Escape");
+    ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
+}
+
 TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
 {
     std::string inst = home + "/games/glint";
@@ -166,6 +271,35 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
     EXPECT_FALSE(vntest::pathExists(inst + "/music"));
     EXPECT_NE(installed_products().find("glint"), std::string::npos);
+}
+
+TEST_F(DialogFront, AnUnknownOptionFromTheCommandLineIsAWarningThatDoesNotWait)
+{
+    // The sample medium as the user names it: after the welcome box the
+    // run goes through to its last question without another key.
+    std::string inst = home + "/games/glint";
+    auto t = to_the_last_question("-o 'Glint Garden game' -o nosuch");
+    EXPECT_NE(stream().find("Could not enable option: nosuch"), std::string::npos);
+    EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
+    t->type("n", false);
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+
+    // A product with nothing to start ends without any key, and its gauge
+    // shows the warning while the copy goes on.
+    std::string dir = own_medium("<install product='p' desc='P' version='1' nobinaries='yes'>"
+                                 "<option install='true'>Main<files>theme.txt</files><script>sleep 2</script>"
+                                 "</option></install>");
+    std::string other = tmp.file("p");
+    t = start("-i '" + other + "' -o Main -o nosuch", dir);
+    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+    t->key("Enter");
+    ASSERT_TRUE(t->waitFor("Could not enable option: nosuch")) << t->screen();
+    ASSERT_TRUE(t->waitFor(" Installing... ")) << t->screen();
+    std::string shown = joined(t->rows());
+    EXPECT_NE(shown.find("Could not enable option: nosuch"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("<  OK  >"), std::string::npos) << shown;
+    ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+    EXPECT_TRUE(vntest::pathExists(other + "/theme.txt"));
 }
 
 TEST_F(DialogFront, WelcomeBoxWrapsItsSystemLineOnANarrowTerminal)
@@ -217,10 +351,7 @@ TEST_F(DialogFront, LicenceInUtf8ShowsItsCharacters)
 TEST_F(DialogFront, StartingTheProgramLeavesAClearedTerminal)
 {
     std::string inst = home + "/games/glint";
-    auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game'", medium());
-    ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
-    t->key("Enter");
-    ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+    auto t = to_the_last_question("-o 'Glint Garden game'");
     t->type("y", false);
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
     // The program's garden stands on a blank terminal: nothing of the
@@ -437,6 +568,49 @@ TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
     EXPECT_NE(visible.find("Install aborted - cleaning up files"), std::string::npos) << visible;
     EXPECT_EQ(visible.find("This sample product"), std::string::npos) << visible;
     EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
+}
+
+TEST_F(DialogFront, SignalWhileABoxWaitsEndsTheRunAtOnce)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;  // to reach the box
+        const char* waiting;            // what the box shows
+        int signal;
+    } cases[] = {
+        {"SIGTERM in the licence's text box", {"Enter"}, "This sample product exists", SIGTERM},
+        {"SIGHUP at the licence question", {"Enter", "Enter"}, "Do you agree with the license?", SIGHUP},
+        {"SIGINT in the installation path's input box", {"Enter", "Enter", "y", "n"},
+         "Please enter the installation path", SIGINT},
+        {"SIGTERM in the option list", {"Enter", "Enter", "y", "n", "Enter", "Enter"},
+         "Please choose the options to install", SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pidfile = tmp.file("setup.pid");
+        unlink(pidfile.c_str());
+        unlink(tmp.file("stream").c_str());
+        auto t = start("", medium(), {}, 80, 25, pidfile);
+        ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+        const char* waits[] = {"License Agreement", "Do you agree with the license?", "README.txt file ?",
+                               "Please enter the installation path", "Please enter the path in which",
+                               "Please choose the options"};
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            if (std::string(c.keys[i]) == "Enter")
+                t->key("Enter");
+            else
+                t->type(c.keys[i], false);
+            ASSERT_TRUE(t->waitFor(waits[i])) << t->screen();
+        }
+        ASSERT_TRUE(t->waitFor(c.waiting)) << t->screen();
+        pid_t pid = pid_t(std::atol(vntest::readFile(pidfile).c_str()));
+        ASSERT_GT(pid, 0);
+        kill(pid, c.signal);
+        // No key is sent: the run ends by itself, as after Ctrl-C.
+        ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
+        EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
+        EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
+    }
 }
 
 TEST_F(DialogFront, FatalErrorStaysInTheAbortBox)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace installertest {
@@ -38,6 +39,16 @@ void TmuxSession::type(const std::string& text, bool enter)
 void TmuxSession::key(const std::string& name)
 {
     vntest::runProgram({"tmux", "-L", mSocket, "send-keys", "-t", "t", name});
+}
+
+void TmuxSession::press(const std::vector<std::string>& keys)
+{
+    for (const std::string& k : keys) {
+        if (k.size() == 1)
+            type(k, false);
+        else
+            key(k);
+    }
 }
 
 std::string TmuxSession::screen() const
@@ -82,6 +93,52 @@ std::vector<std::string> TmuxSession::attributeRows() const
     return split_rows(vntest::runProgram({"tmux", "-L", mSocket, "capture-pane", "-p", "-e", "-t", "t"}).out);
 }
 
+std::pair<int, int> TmuxSession::where(const std::string& text) const
+{
+    std::vector<std::string> all = rows();
+    for (size_t i = 0; i < all.size(); ++i) {
+        size_t at = all[i].find(text);
+        if (at != std::string::npos)
+            return {int(i), int(at)};
+    }
+    return {-1, -1};
+}
+
+namespace {
+bool wait_until(const std::function<bool()>& done, int timeout_ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+} // namespace
+
+bool TmuxSession::waitSettled(int quiet_ms, int timeout_ms) const
+{
+    std::vector<std::string> last = rows();
+    auto since = std::chrono::steady_clock::now();
+    return wait_until(
+        [&] {
+            std::vector<std::string> now = rows();
+            auto t = std::chrono::steady_clock::now();
+            if (now != last) {
+                last = now;
+                since = t;
+            }
+            return t - since >= std::chrono::milliseconds(quiet_ms);
+        },
+        timeout_ms);
+}
+
+bool TmuxSession::waitAt(const std::string& text, std::pair<int, int> to, int timeout_ms) const
+{
+    return wait_until([&] { return where(text) == to; }, timeout_ms);
+}
+
 void TmuxSession::click(int column, int row)
 {
     // Press and release in one write, so that they count as one click.
@@ -96,6 +153,8 @@ void TmuxSession::resize(int columns, int rows)
     vntest::runProgram({"tmux", "-L", mSocket, "resize-window", "-t", "t", "-x", std::to_string(columns), "-y",
                         std::to_string(rows)});
 }
+
+void TmuxSession::clearHistory() { vntest::runProgram({"tmux", "-L", mSocket, "clear-history", "-t", "t"}); }
 
 void TmuxSession::record(const std::string& file)
 {

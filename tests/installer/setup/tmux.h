@@ -2,6 +2,7 @@
 // A terminal program in a tmux session of its own (private server socket),
 // driven by keys and read from the screen, as a user would.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace installertest {
@@ -19,6 +20,8 @@ public:
     // as key names with key().
     void type(const std::string& text, bool enter = true);
     void key(const std::string& name);
+    // Each entry one character typed, or the name of a key.
+    void press(const std::vector<std::string>& keys);
     // The screen and its scroll-back as text.
     std::string screen() const;
     // Waits until the screen holds text (at most timeout_ms); false if not.
@@ -28,11 +31,23 @@ public:
     std::vector<std::string> rows() const;
     // The visible rows with their attributes as escape sequences.
     std::vector<std::string> attributeRows() const;
+    // Where text first stands on the visible rows: row and column, or -1
+    // for both.
+    std::pair<int, int> where(const std::string& text) const;
+    // Waits until text stands exactly at `to`; false if it does not.
+    bool waitAt(const std::string& text, std::pair<int, int> to, int timeout_ms = 10000) const;
+    // Waits until the visible rows stay as they are for quiet_ms: after a
+    // resize the terminal first shows its own rewrapping of the old rows,
+    // then what the program draws for the new size.
+    bool waitSettled(int quiet_ms = 400, int timeout_ms = 10000) const;
     // A click of the first mouse button on a cell (0-based), as a
     // terminal reports it to a program that asked for mouse events.
     void click(int column, int row);
     // Gives the terminal a new size, as a user resizing the window.
     void resize(int columns, int rows);
+    // Forgets the rows scrolled off the top: a terminal that grows then
+    // brings none of them back above what the program shows.
+    void clearHistory();
     // Copies everything the program writes from now on into file.
     void record(const std::string& file);
 

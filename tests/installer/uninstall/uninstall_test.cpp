@@ -216,6 +216,48 @@ TEST_F(Uninstall, RemovesTheWholeProductAndNothingElse)
     }
 }
 
+TEST_F(Uninstall, RemovingAComponentKeepsTheDocumentsModeAndGroup)
+{
+    // As root the document is given to another group; an ordinary user
+    // gives it to another group of theirs where they have one.
+    gid_t shared = geteuid() == 0 ? gid_t(kNobody) : getegid();
+    if (geteuid() != 0) {
+        gid_t groups[64];
+        int n = getgroups(64, groups);
+        for (int i = 0; i < n; ++i)
+            if (groups[i] != getegid())
+                shared = groups[i];
+    }
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool group_shared;
+    } cases[] = {
+        {"a document the user closed to others", 0640, false},
+        {"a document shared with a group", 0664, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string doc = make_product();
+        ASSERT_EQ(chmod(doc.c_str(), c.mode), 0);
+        if (c.group_shared) {
+            ASSERT_EQ(chown(doc.c_str(), uid_t(-1), shared), 0);
+        }
+        struct stat before;
+        ASSERT_EQ(stat(doc.c_str(), &before), 0);
+        auto r = run({doc, "B"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        struct stat after;
+        ASSERT_EQ(stat(doc.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "the document was not saved";
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        ASSERT_EQ(run({"game"}).exitCode, 0);
+        mkdir(root.c_str(), 0755);
+    }
+}
+
 TEST_F(Uninstall, FoldersWithUnlistedFilesStayAndAreLogged)
 {
     make_product();
