@@ -142,6 +142,43 @@ inline void nameTheScore(GameRun& game, Xdo& xdo, const std::vector<const char*>
     }
 }
 
+// A round played until the fighter dies and its score named with keys: the
+// table screen is up, with no notice on it, when it returns.
+inline void playAScoredRound(GameRun& game, Xdo& xdo, const std::vector<const char*>& keys)
+{
+    playArcadeUntilDeath(game, xdo);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    nameTheScore(game, xdo, keys);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(noticePixels(game.window), 0) << "a notice under the table:\n" << game.output();
+}
+
+// Two games side by side (a window under another shows that one's pixels)
+// each play a round until their fighters die; the first names its score
+// "Ann" and stops in the middle of its save (its strace, writing trace,
+// stops it), then the second names "Bob". What the second does with its
+// save is the caller's to see.
+inline void twoScoresTheFirstStoppedInItsSave(GameRun& first, Xdo& xdoFirst, GameRun& second, Xdo& xdoSecond,
+                                              const std::string& trace)
+{
+    runCapture("xdotool windowmove " + std::to_string(first.window) + " 0 0");
+    runCapture("xdotool windowmove " + std::to_string(second.window) + " 640 0");
+    playArcadeUntilDeath(first, xdoFirst);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    playArcadeUntilDeath(second, xdoSecond);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    nameTheScore(first, xdoFirst, {"shift+a", "n", "n"}, false);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitFor([&] { return vntest::readFile(trace).find("stopped by SIGSTOP") != std::string::npos; }))
+        << vntest::readFile(trace);
+    nameTheScore(second, xdoSecond, {"shift+b", "o", "b"}, false);
+}
+
 // Escape to the main menu and Escape again: the game ends by itself with 0.
 inline void quitFromTheArcadeMenu(GameRun& game, Xdo& xdo)
 {

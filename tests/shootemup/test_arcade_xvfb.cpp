@@ -173,11 +173,8 @@ TEST_F(GorlaxArcade, StartsAndPlaysWithTheMachinesAudioUnderAFileSizeLimit)
     EXPECT_TRUE(waitFor([&] { return sound.streams().find("s16le 1ch 22050Hz") != std::string::npos; }))
         << "no stream of the game on the sound server: " << sound.streams() << game.output();
     Xdo xdo(game.window);
-    playArcadeUntilDeath(game, xdo);
+    playAScoredRound(game, xdo, {"shift+s", "n", "d"});
     ASSERT_FALSE(HasFatalFailure());
-    nameTheScore(game, xdo, {"shift+s", "n", "d"});
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(noticePixels(game.window), 0) << "the score was not saved:\n" << game.output();
     EXPECT_TRUE(game.alive());
     quitFromTheArcadeMenu(game, xdo);
     EXPECT_NE(vntest::readFile(dir.file("cfg/highscore.dat")).find("NAME_2=Snd\n"), std::string::npos)
@@ -204,12 +201,9 @@ TEST_F(GorlaxArcade, ARowWhosePointsCannotBeReadIsNeverWrittenWithPoints)
         if (!game.window)
             FAIL() << "no gorlax window; output:\n" << game.output();
         Xdo xdo(game.window);
-        playArcadeUntilDeath(game, xdo);
-        ASSERT_FALSE(HasFatalFailure());
-        nameTheScore(game, xdo, {"shift+n", "e", "o"});
+        playAScoredRound(game, xdo, {"shift+n", "e", "o"});
         ASSERT_FALSE(HasFatalFailure());
         saveScreenshot(game.window, GORLAX_SHOT_DIR "/gorlax_unread_points.bmp");
-        EXPECT_EQ(noticePixels(game.window), 0) << game.output();
         quitFromTheArcadeMenu(game, xdo);
     }
     const std::string saved = vntest::readFile(dir.file("cfg/highscore.dat"));
@@ -251,22 +245,10 @@ TEST_F(GorlaxArcade, TwoGamesInOneFolderBothKeepTheirScores)
     GameRun second(dir.path(), dir.file("out2.txt"));
     if (!second.window)
         FAIL() << "no window of the second game; output:\n" << second.output();
-    // Side by side: a window under another shows that one's pixels.
-    runCapture("xdotool windowmove " + std::to_string(first.window) + " 0 0");
-    runCapture("xdotool windowmove " + std::to_string(second.window) + " 640 0");
     Xdo xdoFirst(first.window), xdoSecond(second.window);
-    playArcadeUntilDeath(first, xdoFirst);
-    ASSERT_FALSE(HasFatalFailure());
-    playArcadeUntilDeath(second, xdoSecond);
-    ASSERT_FALSE(HasFatalFailure());
-
-    // The first names its score and stops in the middle of its save.
-    nameTheScore(first, xdoFirst, {"shift+a", "n", "n"}, false);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(waitFor([&] { return vntest::readFile(trace).find("stopped by SIGSTOP") != std::string::npos; }))
-        << vntest::readFile(trace);
-    // The second names its score and saves, or waits for the first.
-    nameTheScore(second, xdoSecond, {"shift+b", "o", "b"}, false);
+    // The first stops in the middle of its save; the second saves, or waits
+    // for the first.
+    twoScoresTheFirstStoppedInItsSave(first, xdoFirst, second, xdoSecond, trace);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid) || onTableScreen(second.window); }))
         << second.output();
@@ -311,11 +293,8 @@ TEST_F(GorlaxArcade, LinkedTableAndKeyFileStayLinksAndTheirFilesTakeTheWrites)
         if (!game.window)
             FAIL() << "no gorlax window; output:\n" << game.output();
         Xdo xdo(game.window);
-        playArcadeUntilDeath(game, xdo);
+        playAScoredRound(game, xdo, {"shift+l", "n", "k"});
         ASSERT_FALSE(HasFatalFailure());
-        nameTheScore(game, xdo, {"shift+l", "n", "k"});
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(noticePixels(game.window), 0) << game.output();
         quitFromTheArcadeMenu(game, xdo);
     }
     EXPECT_EQ(std::filesystem::read_symlink(dir.file("cfg/highscore.dat")).string(), shared.file("scores.dat"));

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -136,6 +137,52 @@ TEST(FileLock, ANewLockFileMayBeTakenByWhoeverMayWriteTheFileItStandsFor)
     }
 }
 
+// Two players, each in a process of its own that first runs become: the
+// first takes the lock of lockFile (guarding guarded) and holds it until the
+// second waits for it; both then end, each having held it.
+void takeTurnsOnTheLock(const std::string& lockFile, const std::string& guarded, const std::function<void()>& become)
+{
+    int go[2], done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t first = fork();
+    if (first == 0) {
+        become();
+        {
+            const FileLock lock(lockFile, guarded);
+            const char got = lock.failure().empty() ? 'y' : 'n';
+            if (write(done[1], &got, 1) != 1)
+                _exit(2);
+            char c;
+            if (read(go[0], &c, 1) != 1)
+                _exit(4);
+        }
+        _exit(0);
+    }
+    char got = 0;
+    EXPECT_EQ(read(done[0], &got, 1), 1);
+    EXPECT_EQ(got, 'y') << "the first could not take the lock";
+    const pid_t second = fork();
+    if (second == 0) {
+        become();
+        bool taken = false;
+        {
+            const FileLock lock(lockFile, guarded);
+            taken = lock.failure().empty();
+        }
+        _exit(taken ? 0 : 3);
+    }
+    EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second); })) << "the second did not wait";
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    for (pid_t child : {first, second}) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    for (int fd : {go[0], go[1], done[0], done[1]})
+        close(fd);
+}
+
 // A lock file the player may only read, as another player's killed game
 // leaves one: the lock is taken through a descriptor that reads, and still
 // keeps out a second holder.
@@ -156,47 +203,9 @@ TEST(FileLock, ALockFileThePlayerMayNotWriteIsTakenAllTheSame)
         if (twoPlayers && !players::become(players::first, players::firstGroup, false))
             _exit(9);
     };
-    int go[2], done[2];
-    ASSERT_EQ(pipe(go), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t first = fork();
-    if (first == 0) {
-        play();
-        {
-            const FileLock lock(name);
-            const char got = lock.failure().empty() ? 'y' : 'n';
-            if (write(done[1], &got, 1) != 1)
-                _exit(2);
-            char c;
-            if (read(go[0], &c, 1) != 1)
-                _exit(4);
-        }
-        _exit(0);
-    }
-    char got = 0;
-    ASSERT_EQ(read(done[0], &got, 1), 1);
-    EXPECT_EQ(got, 'y') << "the first could not take the lock";
-    const pid_t second = fork();
-    if (second == 0) {
-        play();
-        bool taken = false;
-        {
-            const FileLock lock(name);
-            taken = lock.failure().empty();
-        }
-        _exit(taken ? 0 : 3);
-    }
-    EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second); })) << "the second did not wait";
-    ASSERT_EQ(write(go[1], "g", 1), 1);
-    for (pid_t child : {first, second}) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+    takeTurnsOnTheLock(name, std::string(), play);
     // The folder lets the players remove it as they leave.
     EXPECT_FALSE(vntest::pathExists(name));
-    for (int fd : {go[0], go[1], done[0], done[1]})
-        close(fd);
 }
 
 // A folder that takes no new file: no lock file can be made there, and the
@@ -217,48 +226,10 @@ TEST(FileLock, InAFolderThatTakesNoLockFileTheFileItselfIsLocked)
         if (root && !players::become(players::first, players::firstGroup, false))
             _exit(9);
     };
-    int go[2], done[2];
-    ASSERT_EQ(pipe(go), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t first = fork();
-    if (first == 0) {
-        play();
-        {
-            const FileLock lock(name, table);
-            const char got = lock.failure().empty() ? 'y' : 'n';
-            if (write(done[1], &got, 1) != 1)
-                _exit(2);
-            char c;
-            if (read(go[0], &c, 1) != 1)
-                _exit(4);
-        }
-        _exit(0);
-    }
-    char got = 0;
-    ASSERT_EQ(read(done[0], &got, 1), 1);
-    EXPECT_EQ(got, 'y') << "the first could not take the lock";
-    const pid_t second = fork();
-    if (second == 0) {
-        play();
-        bool taken = false;
-        {
-            const FileLock lock(name, table);
-            taken = lock.failure().empty();
-        }
-        _exit(taken ? 0 : 3);
-    }
-    EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second); })) << "the second did not wait";
-    ASSERT_EQ(write(go[1], "g", 1), 1);
-    for (pid_t child : {first, second}) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+    takeTurnsOnTheLock(name, table, play);
     chmod(dir.file("fixed").c_str(), 0755);
     EXPECT_FALSE(vntest::pathExists(name));
     EXPECT_EQ(vntest::readFile(table), "T=1\n");
-    for (int fd : {go[0], go[1], done[0], done[1]})
-        close(fd);
 }
 
 // As root: a table of the players' group, a player of the group who makes

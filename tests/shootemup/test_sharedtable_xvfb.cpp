@@ -83,6 +83,19 @@ void expectQuietSaves(const GameRun& game)
     EXPECT_EQ(out.find("saveFile(): error"), std::string::npos) << out;
 }
 
+// A round whose score "Kil" is saved by a game that its strace kills at the
+// rename of its new table: the game has ended, and *pid is its process id.
+void playUntilKilledInTheSave(GameRun& killed, pid_t* pid)
+{
+    Xdo xdo(killed.window);
+    playArcadeUntilDeath(killed, xdo);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    nameTheScore(killed, xdo, {"shift+k", "i", "l"}, false);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(killed.ended()) << killed.output();
+    *pid = killed.gamePid;
+}
+
 TEST_F(SharedTable, ASaveKilledAtItsRenameLeavesNothingOnceTheNextSaveIsMade)
 {
     if (!haveStrace())
@@ -97,13 +110,8 @@ TEST_F(SharedTable, ASaveKilledAtItsRenameLeavesNothingOnceTheNextSaveIsMade)
         GameRun killed(dir.path(), dir.file("out1.txt"), {}, killedAtTheRename(trace));
         if (!killed.window)
             FAIL() << "no gorlax window; output:\n" << killed.output() << vntest::readFile(trace);
-        Xdo xdo(killed.window);
-        playArcadeUntilDeath(killed, xdo);
+        playUntilKilledInTheSave(killed, &killedPid);
         ASSERT_FALSE(HasFatalFailure());
-        nameTheScore(killed, xdo, {"shift+k", "i", "l"}, false);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(killed.ended()) << killed.output();
-        killedPid = killed.gamePid;
     }
     EXPECT_NE(vntest::readFile(trace).find("killed by SIGKILL"), std::string::npos) << vntest::readFile(trace);
     // The killed save's new table under its own name and its lock stay.
@@ -117,11 +125,8 @@ TEST_F(SharedTable, ASaveKilledAtItsRenameLeavesNothingOnceTheNextSaveIsMade)
         if (!next.window)
             FAIL() << "no gorlax window; output:\n" << next.output();
         Xdo xdo(next.window);
-        playArcadeUntilDeath(next, xdo);
+        playAScoredRound(next, xdo, {"shift+n", "x", "t"});
         ASSERT_FALSE(HasFatalFailure());
-        nameTheScore(next, xdo, {"shift+n", "x", "t"});
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(noticePixels(next.window), 0) << next.output();
         expectQuietSaves(next);
         quitFromTheArcadeMenu(next, xdo);
     }
@@ -192,13 +197,8 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
         GameRun killed(a.game, a.game + "/out1.txt", a.become(), killedAtTheRename(trace), program);
         if (!killed.window)
             FAIL() << "no window of the first player's game; output:\n" << killed.output();
-        Xdo xdo(killed.window);
-        playArcadeUntilDeath(killed, xdo);
+        playUntilKilledInTheSave(killed, &killedPid);
         ASSERT_FALSE(HasFatalFailure());
-        nameTheScore(killed, xdo, {"shift+k", "i", "l"}, false);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(killed.ended()) << killed.output();
-        killedPid = killed.gamePid;
     }
     // Its lock stays, the group's to open; and its new table.
     EXPECT_EQ(listing(shared),
@@ -217,20 +217,9 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
         GameRun second(b.game, b.game + "/out2.txt", b.become(), {}, program);
         if (!second.window)
             FAIL() << "no window of the second player's game; output:\n" << second.output();
-        // Side by side: a window under another shows that one's pixels.
-        runCapture("xdotool windowmove " + std::to_string(first.window) + " 0 0");
-        runCapture("xdotool windowmove " + std::to_string(second.window) + " 640 0");
         Xdo xdoFirst(first.window), xdoSecond(second.window);
-        playArcadeUntilDeath(first, xdoFirst);
-        ASSERT_FALSE(HasFatalFailure());
-        playArcadeUntilDeath(second, xdoSecond);
-        ASSERT_FALSE(HasFatalFailure());
-        nameTheScore(first, xdoFirst, {"shift+a", "n", "n"}, false);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(waitFor([&] { return vntest::readFile(trace).find("stopped by SIGSTOP") != std::string::npos; }))
-            << vntest::readFile(trace);
         // The second player's game takes the same lock: it waits.
-        nameTheScore(second, xdoSecond, {"shift+b", "o", "b"}, false);
+        twoScoresTheFirstStoppedInItsSave(first, xdoFirst, second, xdoSecond, trace);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid); })) << second.output();
         kill(first.gamePid, SIGCONT);
@@ -451,11 +440,8 @@ TEST_F(SharedTable, AWritableTableInAFolderThePlayerMayNotChangeTakesTheScore)
         if (!run.window)
             FAIL() << "no gorlax window; output:\n" << run.output();
         Xdo xdo(run.window);
-        playArcadeUntilDeath(run, xdo);
+        playAScoredRound(run, xdo, {"shift+i", "n", "p"});
         ASSERT_FALSE(HasFatalFailure());
-        nameTheScore(run, xdo, {"shift+i", "n", "p"});
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(noticePixels(run.window), 0) << run.output();
         saveScreenshot(run.window, std::string(GORLAX_SHOT_DIR "/") + c.shot);
         quitFromTheArcadeMenu(run, xdo);
         expectQuietSaves(run);
