@@ -116,6 +116,20 @@ std::vector<Row> withRow(int row, Row entry)
     return rows;
 }
 
+// Enters "two" with 4000 on a table that holds neo's 5000, and checks that
+// no notice says the score was not saved: the table file that save leaves.
+std::string enterTwoAfterNeo(ArcadeMenu* menu)
+{
+    push(typed("two"));
+    push({keyEvent(SDLK_RETURN, true)});
+    menu->insertHighscore(4000);
+    EXPECT_EQ(menu->getScoreNotSaved(), "");
+    std::vector<Row> rows = withRow(1, {"neo", 5000});
+    rows.insert(rows.begin() + 1, Row{"two", 4000});
+    rows.pop_back();
+    return tableFile(rows);
+}
+
 // What a save leaves in cfg/ besides the files it saves: temporary files and
 // lock files, one name a line.
 std::string filesLeftBy(const vntest::TempDir& folder)
@@ -1013,14 +1027,8 @@ TEST_F(ScreensTest, AFailedSaveKeepsTheOldTableAndTheTableScreenSaysSo)
 
         // The next save that works puts both scores on the disk and ends
         // the notice.
-        push(typed("two"));
-        push({keyEvent(SDLK_RETURN, true)});
-        menu->insertHighscore(4000);
-        EXPECT_EQ(menu->getScoreNotSaved(), "");
-        std::vector<Row> rows = withRow(1, {"neo", 5000});
-        rows.insert(rows.begin() + 1, Row{"two", 4000});
-        rows.pop_back();
-        EXPECT_EQ(file("cfg/highscore.dat"), tableFile(rows));
+        const std::string both = enterTwoAfterNeo(menu);
+        EXPECT_EQ(file("cfg/highscore.dat"), both);
         delete controller;
         controller = nullptr;
     }
@@ -1114,14 +1122,8 @@ TEST_F(ScreensTest, ATableThatCannotBeReadIsLeftAloneAndTheScreenSaysSo)
         std::filesystem::remove_all(folder.dir().file("cfg/highscore.dat"));
         std::filesystem::remove(folder.dir().file("cfg/loop.dat"));
         write("cfg/highscore.dat", tableFile(defaultRows));
-        push(typed("two"));
-        push({keyEvent(SDLK_RETURN, true)});
-        menu->insertHighscore(4000);
-        EXPECT_EQ(menu->getScoreNotSaved(), "");
-        std::vector<Row> rows = withRow(1, {"neo", 5000});
-        rows.insert(rows.begin() + 1, Row{"two", 4000});
-        rows.pop_back();
-        EXPECT_EQ(file("cfg/highscore.dat"), tableFile(rows));
+        const std::string both = enterTwoAfterNeo(menu);
+        EXPECT_EQ(file("cfg/highscore.dat"), both);
         delete controller;
         controller = nullptr;
     }
