@@ -46,6 +46,22 @@ bool leadingNumber(const std::string& text, long long& value)
     return true;
 }
 
+// The rest of a file just opened (the whole of it) into text: 0, or why it
+// could not all be read.
+int readAll(int fd, std::string& text)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, size_t(n));
+        else if (n == 0)
+            return 0;
+        else if (errno != EINTR)
+            return errno;
+    }
+}
+
 } // namespace
 
 bool fileBehindLinks(const std::string& name, std::string& file)
@@ -103,18 +119,7 @@ void Options::read()
     const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
     if (fd >= 0) {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                text.append(buffer, size_t(n));
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                error = errno;
-                break;
-            }
-        }
+        error = readAll(fd, text);
         close(fd);
     }
     if (error != 0) {
@@ -308,19 +313,8 @@ SaveStep rewriteInPlace(const std::string& target, const std::string& text)
     const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return failedStep(-1, "opening", target, errno);
-    struct stat st;
     std::string oldText;
-    int error = fstat(fd, &st) == 0 ? 0 : errno;
-    char buffer[65536];
-    while (error == 0) {
-        const ssize_t n = pread(fd, buffer, sizeof buffer, off_t(oldText.size()));
-        if (n > 0)
-            oldText.append(buffer, size_t(n));
-        else if (n == 0)
-            break;
-        else if (errno != EINTR)
-            error = errno;
-    }
+    int error = readAll(fd, oldText);
     if (error == 0 && text.size() > oldText.size()) {
         error = posix_fallocate(fd, 0, off_t(text.size()));
         if (error != 0 && ftruncate(fd, off_t(oldText.size())) != 0) {

@@ -1,5 +1,6 @@
 #include "harness/childprocess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -146,6 +147,16 @@ ChildResult runProgram(const std::vector<std::string>& argv, const std::vector<s
         _exit(127);
     }
     return finish(pid, p, input);
+}
+
+std::vector<std::string> findListing(const std::string& folder, const std::string& format)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(runProgram({"find", folder, "-printf", format + "\n"}).out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 bool waitsForALock(pid_t pid)

@@ -27,6 +27,11 @@ ChildResult runProgram(const std::vector<std::string>& argv,
                        const std::string& input = std::string(),
                        const std::string& workDir = std::string());
 
+// What a folder holds, as find lists it: the folder itself (its %P is
+// empty) and every entry below it, a line each in the -printf format given
+// ("%P %y %m %l", say), sorted; for comparing a tree before and after.
+std::vector<std::string> findListing(const std::string& folder, const std::string& format);
+
 // Whether a process waits for a file lock (flock, fcntl), as /proc/locks
 // lists the waiters.
 bool waitsForALock(pid_t pid);

@@ -331,7 +331,10 @@ TEST_F(Graphical, GorlaxReachesItsMenuAndKeepsItsFilesInTheUsersFolder)
 // What a folder holds, as `find` lists it: name, kind, size, time, link.
 std::string snapshot(const std::string& folder)
 {
-    return vntest::runProgram({"find", folder, "-printf", "%P %y %s %T@ %l\n"}).out;
+    std::string text;
+    for (const std::string& line : vntest::findListing(folder, "%P %y %s %T@ %l"))
+        text += line + "\n";
+    return text;
 }
 
 // The links below a folder.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -44,11 +43,7 @@ inline std::string listing(const std::string& folder)
 // target, sorted.
 inline std::string snapshot(const std::string& folder)
 {
-    std::vector<std::string> entries;
-    std::istringstream in(vntest::runProgram({"find", folder, "-printf", "%P %y %s %U:%G %m %l\n"}).out);
-    for (std::string line; std::getline(in, line);)
-        entries.push_back(line);
-    return sortedLines(entries);
+    return sortedLines(vntest::findListing(folder, "%P %y %s %U:%G %m %l"));
 }
 
 } // namespace filestate

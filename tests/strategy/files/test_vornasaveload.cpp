@@ -317,10 +317,9 @@ protected:
     // link target of each entry, sorted.
     QStringList snapshot() const
     {
-        const vntest::ChildResult r = vntest::runProgram({"find", mDir.path(), "-mindepth", "1", "-printf", "%P %y %m %l\n"});
-        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.err;
-        QStringList lines = QString::fromStdString(r.out).split('\n', Qt::SkipEmptyParts);
-        lines.sort();
+        QStringList lines;
+        for (const std::string& line : vntest::findListing(mDir.path(), "%P %y %m %l"))
+            lines.append(QString::fromStdString(line));
         return lines;
     }
 
