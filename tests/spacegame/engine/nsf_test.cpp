@@ -299,13 +299,38 @@ TEST_F(Nsf, MessagesAfterARecordStillNameTheGamePathFile)
     EXPECT_EQ(num_weapons, 2);
 }
 
-TEST_F(Nsf, OutOfRangeExpireIsRefused)
+// Expire times are seconds: every one whose milliseconds fit an int is
+// kept, negative ones too (their shots expire at once).
+TEST_F(Nsf, ExpireTimesAreKeptUnlessTheirMillisecondsOverflow)
 {
-    testing::internal::CaptureStdout();
-    load_weapons(write("w.nsf", "weapon = {\n\tname = Slow\n\timage = img/a.bmp\n\texpire = 3000000\n}\n").c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Weapon Slow: expire time 3000000 is out of range; weapon skipped.\n");
-    EXPECT_EQ(num_weapons, 0);
+    struct {
+        const char* value;
+        bool kept;
+        int ms;
+    } table[] = {
+        {"3", true, 3000},          {"0", true, 0},
+        {"-1", true, -1000},        {"2147483", true, 2147483000},
+        {"-2147483", true, -2147483000}, {"2147484", false, 0},
+        {"-2147484", false, 0},     {"3000000", false, 0},
+    };
+    for (const auto& r : table) {
+        SCOPED_TRACE(std::string("expire = ") + r.value);
+        nxtest::reset_universe();
+        testing::internal::CaptureStdout();
+        load_weapons(write("w.nsf", std::string("weapon = {\n\tname = Slow\n\timage = img/a.bmp\n\texpire = ") +
+                                        r.value + "\n}\n")
+                         .c_str());
+        std::string out = testing::internal::GetCapturedStdout();
+        if (r.kept) {
+            EXPECT_EQ(out, "");
+            ASSERT_EQ(num_weapons, 1);
+            EXPECT_EQ(weapons[0].expire, r.ms);
+            EXPECT_EQ(get_weapon("Slow"), &weapons[0]);
+        } else {
+            EXPECT_EQ(out, std::string("Weapon Slow: expire time ") + r.value + " is out of range; weapon skipped.\n");
+            EXPECT_EQ(num_weapons, 0);
+        }
+    }
 }
 
 TEST_F(Nsf, MissingFiles)
