@@ -745,6 +745,28 @@ TEST_F(Universe, CyclingTargetsNearestFirstAndTheDoublePress)
     EXPECT_EQ(player.target, a);
 }
 
+// The cycle lives for the whole run: a new game's first step picks the
+// ship after the one the last game stepped to, and goes on round.
+TEST_F(Universe, TheTargetCycleCarriesOnIntoTheNextGame)
+{
+    ship_record* a = ship_at(100, 0);
+    ship_record* b = ship_at(200, 0);
+    ship_record* c = ship_at(300, 0);
+    sort_ships();
+    current_time = 10000;
+    cycle_targets();
+    EXPECT_EQ(player.target, a);
+    uninit_player();
+    init_player();
+    current_time += 5000;
+    ship_record* expected[] = {b, c, nullptr, a};
+    for (ship_record* e : expected) {
+        cycle_targets();
+        EXPECT_EQ(player.target, e);
+        current_time += 100;
+    }
+}
+
 TEST_F(Universe, OnScreenNeedsAPicture)
 {
     ship_record* s = ship_at(0, 0);
