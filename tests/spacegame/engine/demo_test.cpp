@@ -545,18 +545,23 @@ TEST(Demo, TheTargetCycleCarriesOnIntoASecondGame)
                    return std::abs(c.r - 130) <= 4 && std::abs(c.g - 130) <= 4 && std::abs(c.b - 130) <= 4;
                }) == 145;
     };
-    // T, then the target box as the screen shows it (empty: no box).
+    // T, then the target box as the screen shows it once it has changed
+    // (empty: no box) and looks the same twice running, so that no grab
+    // taken halfway through an update counts; or as it stands after three
+    // seconds.
+    std::vector<unsigned long> shown;
     auto step = [&] {
         game.key("t");
-        std::vector<unsigned long> box;
+        const std::vector<unsigned long> before = shown;
+        std::vector<unsigned long> last;
         game.wait_for(
             [&](const window_grab& g) {
-                if (box_shown(g))
-                    box = g.pixels(25, 450, 145, 125);
-                return !box.empty();
+                last = shown;
+                shown = box_shown(g) ? g.pixels(25, 450, 145, 125) : std::vector<unsigned long>();
+                return shown != before && shown == last;
             },
-            1500);
-        return box;
+            3000);
+        return shown;
     };
 
     // The greeting of a new game runs over the box's lower part for its
@@ -580,6 +585,7 @@ TEST(Demo, TheTargetCycleCarriesOnIntoASecondGame)
 
     start_a_new_game(game);
     ASSERT_TRUE(game.wait_for(greeting_gone, 8000));
+    shown.clear();
     EXPECT_EQ(step(), second) << "the second game's first T picks the ship after the nearest";
     EXPECT_EQ(step(), third);
     EXPECT_TRUE(step().empty());
