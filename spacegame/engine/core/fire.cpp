@@ -66,6 +66,17 @@ static fire_record* free_slot(void)
     return nullptr;
 }
 
+// The tick at which a shot fired now expires. A weapon of a negative time
+// fired before that many milliseconds have passed since the start would
+// wrap round the unsigned tick count into a shot that never expires: it
+// expires at once, as it does at any later time.
+static Uint32 expiry_time(Uint32 now, int expire)
+{
+    if (expire < 0 && static_cast<Uint32>(-static_cast<long long>(expire)) > now)
+        return 0;
+    return now + static_cast<Uint32>(expire);
+}
+
 // A missile keeps at least its own launch speed along each axis, and gains
 // the shooter's momentum when that carries it further.
 static double inherit(double launch, double shooter)
@@ -124,7 +135,7 @@ void fire(ship_record* ship, int primary, ship_record* target, player_record* fi
             f->x = start_x;
             f->y = start_y;
             f->angle = f->image_angle = shooter->angle;
-            f->expire_time = now + weapon->expire;
+            f->expire_time = expiry_time(now, weapon->expire);
             f->momentum_x = get_cos(f->angle) * weapon->velocity * average_loop_time;
             f->momentum_y = get_neg_sin(f->angle) * weapon->velocity * average_loop_time;
             f->target = nullptr;
@@ -156,7 +167,7 @@ void fire(ship_record* ship, int primary, ship_record* target, player_record* fi
     f->x = start_x;
     f->y = start_y;
     f->angle = f->image_angle = static_cast<int>(heading);
-    f->expire_time = now + weapon->expire;
+    f->expire_time = expiry_time(now, weapon->expire);
     f->momentum_x = get_cos(f->angle) * weapon->velocity * average_loop_time;
     f->momentum_y = get_neg_sin(f->angle) * weapon->velocity * average_loop_time;
     f->target = nullptr;

@@ -27,31 +27,49 @@ void set_default(const nsf_field& f)
     }
 }
 
-// A number is read from the start of the value like atoi/atof would, but a
-// value with no number at all, or one that does not fit, is refused so
-// that a typing error in a data file is seen instead of becoming 0.
-bool parse_number(const nsf_field& f, const char* value, const char* path, int line)
+std::string shown_value(const char* value)
 {
-    errno = 0;
-    char* end = nullptr;
-    if (f.kind == NSF_INT) {
-        long v = std::strtol(value, &end, 10);
-        if (end != value && errno == 0 && v >= INT_MIN && v <= INT_MAX) {
-            *static_cast<int*>(f.target) = static_cast<int>(v);
-            return true;
-        }
-    } else {
-        double v = std::strtod(value, &end);
-        if (end != value && errno == 0 && std::isfinite(v)) {
-            *static_cast<double*>(f.target) = v;
-            return true;
-        }
-    }
     std::string shown = value;
     while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
         shown.pop_back();
-    std::printf("%s:%d: \"%s\" is no valid number for %s; value ignored.\n", path, line, shown.c_str(), f.key);
-    return false;
+    return shown;
+}
+
+// A number is read from the start of the value as atoi/atof read it, and
+// a value with no digits at all reads as 0 like theirs: a line names it,
+// so that a typing error is still seen. A number that does not fit its
+// field is refused instead: the field keeps what it held.
+void parse_number(const nsf_field& f, const char* value, const char* path, int line)
+{
+    errno = 0;
+    char* end = nullptr;
+    bool digits, fits;
+    if (f.kind == NSF_INT) {
+        long v = std::strtol(value, &end, 10);
+        digits = end != value;
+        fits = errno == 0 && v >= INT_MIN && v <= INT_MAX;
+        if (digits && fits)
+            *static_cast<int*>(f.target) = static_cast<int>(v);
+        else if (!digits)
+            *static_cast<int*>(f.target) = 0;
+    } else {
+        double v = std::strtod(value, &end);
+        // "inf" and "nan" hold no digits either: a decimal reading stops at
+        // their first letter. Only an overflow does not fit; a number too
+        // small to tell from 0 reads as what it is.
+        digits = end != value && (std::isfinite(v) || errno == ERANGE);
+        fits = std::isfinite(v);
+        if (digits && fits)
+            *static_cast<double*>(f.target) = v;
+        else if (!digits)
+            *static_cast<double*>(f.target) = 0;
+    }
+    if (!digits)
+        std::printf("%s:%d: \"%s\" holds no number for %s; read as 0.\n", path, line, shown_value(value).c_str(),
+                    f.key);
+    else if (!fits)
+        std::printf("%s:%d: \"%s\" is no valid number for %s; value ignored.\n", path, line,
+                    shown_value(value).c_str(), f.key);
 }
 
 } // namespace

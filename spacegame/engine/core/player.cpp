@@ -41,10 +41,9 @@ void init_player(void)
     player.target = nullptr;
     player.selected_planet = -1;
     player.credits = 10000;
-    // A new game starts its target cycle from none: the first step picks
-    // the nearest ship, whatever the last game left selected.
-    which_selected = 0;
-    last_cycle = 0;
+    // The target cycle is not restarted: it lives for the whole run, so the
+    // first step of a new game picks the ship after the one the last game
+    // stepped to.
 }
 
 void uninit_player(void)

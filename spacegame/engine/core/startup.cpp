@@ -256,10 +256,15 @@ void init_rander(void)
 
 double rander(int low, int high)
 {
+    // Every call takes one value of the generator, so that the draws after
+    // it stay the same whatever the span. high = low - 1 spans nothing and
+    // would divide by zero; a high further below low gives a negative span,
+    // which the formula walks downwards from low.
+    int r = nx_rand();
     double span = static_cast<double>(high) - low + 1;
-    if (span <= 0)
+    if (span == 0)
         return low;
-    return low + nx_rand() / (2147483647.0 / span);
+    return low + r / (2147483647.0 / span);
 }
 
 int init(int bpp)

@@ -81,7 +81,9 @@ void add_weapon(const char* name, const char* image_file, int turret, int sps, i
 {
     if (num_weapons >= MAX_WEAPONS)
         return;
-    if (expire < 0 || expire > INT_MAX / 1000) {
+    // Shots of a negative time expire as soon as they are fired; only a
+    // time whose milliseconds overflow is no time at all.
+    if (expire < INT_MIN / 1000 || expire > INT_MAX / 1000) {
         std::printf("Weapon %s: expire time %d is out of range; weapon skipped.\n", name, expire);
         return;
     }

@@ -3,7 +3,8 @@
 // the menu; the key configuration rebinds "Screenshot" to K; a new game
 // flies, K saves a screenshot with ships and planets into the working
 // directory; Escape and "Quit Game" return to the menu; leaving exits 0.
-// The key screen saves over a key file the player had.
+// The key screen saves over a key file the player had. T steps the target
+// through the ships, and on into a second game.
 #include "fixture.h"
 
 #include "harness/childprocess.h"
@@ -17,12 +18,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,15 @@ public:
         return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
     }
     // Pixels of the rectangle that satisfy the test.
+    // The pixels of a rectangle, row by row.
+    std::vector<unsigned long> pixels(int x0, int y0, int w, int h) const
+    {
+        std::vector<unsigned long> p;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                p.push_back(XGetPixel(image_, x, y));
+        return p;
+    }
     template <typename F>
     int count(int x0, int y0, int x1, int y1, F test) const
     {
@@ -223,13 +236,19 @@ void rebind_from_the_menu(Game& game, int x, int y, const char* key)
     game.click(397, 401);
 }
 
-// Escape opens the in-game options; "Quit Game" ends the game; "Leave
-// Nyxal" ends the program.
-void quit_the_game_and_leave(Game& game)
+// Escape opens the in-game options; "Quit Game" ends the game.
+void quit_the_game(Game& game)
 {
     game.key("Escape");
     game.click(442, 401);
     ASSERT_TRUE(game.wait_for(menu_buttons_shown, 10000));
+}
+
+// Then "Leave Nyxal" ends the program.
+void quit_the_game_and_leave(Game& game)
+{
+    quit_the_game(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     game.click(600, 337);
     EXPECT_EQ(game.wait_exit(15000), 0);
 }
@@ -483,6 +502,94 @@ TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
     const char* absent[] = {"glimmet.so", "rotskel.so", "quellport.so", "fennix.so"};
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(refused[i].find(std::string("plugins/") + absent[i]), std::string::npos) << refused[i];
+}
+
+// A universe of three ships that keep still at 150, 200 and 250 pixels
+// from the start, of three types, with no planets and no gates: the HUD's
+// target box of each is the same picture in every game. T steps through
+// them in the first game and round to the nearest again; the first T of a
+// second game picks the second nearest, the cycle going on from where the
+// first game left it.
+TEST(Demo, TheTargetCycleCarriesOnIntoASecondGame)
+{
+    const std::string missing = vntest::missingDesktopTool();
+    if (!missing.empty())
+        VN_SKIP_MISSING_TOOL(missing);
+    const std::string display = vntest::ensureXvfb();
+    vntest::TempDir tmp;
+    const std::string program = nxtest::make_game_dir(tmp.file("game"));
+    namespace fs = std::filesystem;
+    const std::string data = tmp.file("game/data");
+    fs::remove(data);
+    fs::create_directory(data);
+    for (const auto& entry : fs::directory_iterator(nxtest::sample_game_dir() + "data")) {
+        const std::string name = entry.path().filename();
+        if (name != "ships.nsf" && name != "planets.nsf" && name != "gates.nsf")
+            fs::create_symlink(entry.path(), data + "/" + name);
+    }
+    auto ship = [](const char* type, int x, int y) {
+        return std::string("ship = {\n\ttype = ") + type + "\n\talliance = Coalition\n\tclass = Station Guard\n"
+               "\tinitial_x = " + std::to_string(x) + "\n\tinitial_y = " + std::to_string(y) + "\n}\n";
+    };
+    tmp.write("game/data/ships.nsf", ship("Scout", -250, 0) + ship("Hauler", 150, 0) + ship("Gate Patrol", 0, 200));
+    tmp.write("game/data/planets.nsf", "# no planets\n");
+    tmp.write("game/data/gates.nsf", "# no gates\n");
+
+    Game game(display, tmp.path(), true, program);
+    ASSERT_TRUE(game.find_window(20000));
+    ASSERT_TRUE(game.wait_for(menu_buttons_shown, 15000));
+
+    // The box's grey frame (130, 130, 130 through the 16-bit screen).
+    auto box_shown = [](const window_grab& g) {
+        return g.count(25, 450, 170, 451, [](rgb c) {
+                   return std::abs(c.r - 130) <= 4 && std::abs(c.g - 130) <= 4 && std::abs(c.b - 130) <= 4;
+               }) == 145;
+    };
+    // T, then the target box as the screen shows it once it has changed
+    // (empty: no box) and looks the same twice running, so that no grab
+    // taken halfway through an update counts; or as it stands after three
+    // seconds.
+    std::vector<unsigned long> shown;
+    auto step = [&] {
+        game.key("t");
+        const std::vector<unsigned long> before = shown;
+        std::vector<unsigned long> last;
+        game.wait_for(
+            [&](const window_grab& g) {
+                last = shown;
+                shown = box_shown(g) ? g.pixels(25, 450, 145, 125) : std::vector<unsigned long>();
+                return shown != before && shown == last;
+            },
+            3000);
+        return shown;
+    };
+
+    // The greeting of a new game runs over the box's lower part for its
+    // first seconds: the box is looked at once it has gone.
+    auto greeting_gone = [](const window_grab& g) {
+        return g.count(5, 538, 400, 560, [](rgb c) { return c.r + c.g + c.b > 700; }) < 20;
+    };
+    start_a_new_game(game);
+    ASSERT_TRUE(game.wait_for(greeting_gone, 8000));
+    const std::vector<unsigned long> nearest = step(), second = step(), third = step();
+    ASSERT_FALSE(nearest.empty());
+    ASSERT_FALSE(second.empty());
+    ASSERT_FALSE(third.empty());
+    EXPECT_NE(nearest, second);
+    EXPECT_NE(second, third);
+    EXPECT_NE(nearest, third);
+    EXPECT_TRUE(step().empty()) << "after the third ship the cycle comes to none";
+    EXPECT_EQ(step(), nearest) << "and then to the nearest again";
+    quit_the_game(game);
+    ASSERT_FALSE(HasFatalFailure());
+
+    start_a_new_game(game);
+    ASSERT_TRUE(game.wait_for(greeting_gone, 8000));
+    shown.clear();
+    EXPECT_EQ(step(), second) << "the second game's first T picks the ship after the nearest";
+    EXPECT_EQ(step(), third);
+    EXPECT_TRUE(step().empty());
+    quit_the_game_and_leave(game);
 }
 
 // scanpod.so cut to its first 1000 bytes beside the good outfits, in a game

@@ -5,6 +5,7 @@
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -208,21 +209,81 @@ TEST_F(Nsf, PlanetsAndTheirDefenders)
     EXPECT_EQ(num_planets, 0);
 }
 
-TEST_F(Nsf, BadNumbersAreRefusedWithTheirLine)
+TEST_F(Nsf, BadNumbersAreNamedWithTheirLine)
 {
     testing::internal::CaptureStdout();
     load_engines(write("e.nsf", "engine = {\n\tname = A\n\ttop_speed = fast\n\tacceleration = 12abc\n"
                                 "\tjump = 99999999999\n}\n")
                      .c_str());
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("e.nsf:3: \"fast\" is no valid number for top_speed; value ignored.\n"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("e.nsf:3: \"fast\" holds no number for top_speed; read as 0.\n"), std::string::npos) << out;
     EXPECT_NE(out.find("e.nsf:5: \"99999999999\" is no valid number for jump; value ignored.\n"), std::string::npos)
         << out;
     ASSERT_EQ(num_engines, 1);
     EXPECT_EQ(engines[0].top_speed, 0);
     EXPECT_EQ(engines[0].acceleration, 12);  // read up to the first non-digit
     EXPECT_EQ(engines[0].jump, 0);
+}
+
+// A number is read from the digits at the start of its value: none give 0,
+// even for a key that carries the previous record's value (the Dart
+// Launcher below the Pulse Cannon's strength of 10); only a number too
+// large for its field is refused, and the field keeps what it held.
+TEST_F(Nsf, ValuesWithoutDigitsReadAsZeroAndOnlyOverflowIsRefused)
+{
+    const std::string zero = "holds no number for strength; read as 0.";
+    const std::string refused = "is no valid number for strength; value ignored.";
+    struct {
+        const char* value;
+        int strength;
+        const std::string& message;  // after the file, line and quoted value
+    } ints[] = {
+        {"heavy", 0, zero},        {"", 0, zero},         {"-", 0, zero},
+        {"+x", 0, zero},           {"12abc", 12, {}},     {"  7", 7, {}},
+        {"-3", -3, {}},            {"2147483647", INT_MAX, {}}, {"-2147483648", INT_MIN, {}},
+        {"2147483648", 10, refused}, {"-99999999999999999999", 10, refused},
+    };
+    for (const auto& r : ints) {
+        SCOPED_TRACE(std::string("strength = ") + r.value);
+        nxtest::reset_universe();
+        std::string f = write("w.nsf", std::string("weapon = {\n\tname = Pulse Cannon\n\timage = img/a.bmp\n"
+                                                   "\tstrength = 10\n}\n"
+                                                   "weapon = {\n\tname = Dart Launcher\n\timage = img/a.bmp\n"
+                                                   "\tstrength = ") +
+                                           r.value + "\n}\n");
+        testing::internal::CaptureStdout();
+        load_weapons(f.c_str());
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(num_weapons, 2);
+        EXPECT_EQ(weapons[1].strength, r.strength);
+        EXPECT_EQ(out, r.message.empty() ? "" : f + ":9: \"" + r.value + "\" " + r.message + "\n");
+    }
+
+    // Reals: a planet's x given twice, the second value as in the row.
+    const std::string real_zero = "holds no number for x; read as 0.";
+    const std::string real_refused = "is no valid number for x; value ignored.";
+    struct {
+        const char* value;
+        double x;
+        const std::string& message;
+    } reals[] = {
+        {"far", 0, real_zero},    {"inf", 0, real_zero},      {"nan", 0, real_zero},      {"-", 0, real_zero},
+        {"12.5m", 12.5, {}},      {"2.5e2", 250, {}},         {"1e-400", 0, {}},
+        {"1e999", 5, real_refused}, {"-1e999", 5, real_refused},
+    };
+    for (const auto& r : reals) {
+        SCOPED_TRACE(std::string("x = ") + r.value);
+        nxtest::reset_universe();
+        std::string f = write("p.nsf", std::string("planet = {\n\tname = Home\n\timage = img/a.bmp\n\tx = 5\n"
+                                                   "\tx = ") +
+                                           r.value + "\n}\n");
+        testing::internal::CaptureStdout();
+        load_planets(f.c_str());
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(num_planets, 1);
+        EXPECT_NEAR(planets[0].x, r.x, 1e-300);
+        EXPECT_EQ(out, r.message.empty() ? "" : f + ":5: \"" + r.value + "\" " + r.message + "\n");
+    }
 }
 
 // The start-up hands the readers a path from apply_game_path, whose buffer
@@ -234,17 +295,42 @@ TEST_F(Nsf, MessagesAfterARecordStillNameTheGamePathFile)
     testing::internal::CaptureStdout();
     EXPECT_EQ(load_weapons(apply_game_path("data/weapons.nsf")), 0);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, dir.file("data/weapons.nsf") + ":7: \"quick\" is no valid number for sps; value ignored.\n");
+    EXPECT_EQ(out, dir.file("data/weapons.nsf") + ":7: \"quick\" holds no number for sps; read as 0.\n");
     EXPECT_EQ(num_weapons, 2);
 }
 
-TEST_F(Nsf, OutOfRangeExpireIsRefused)
+// Expire times are seconds: every one whose milliseconds fit an int is
+// kept, negative ones too (their shots expire at once).
+TEST_F(Nsf, ExpireTimesAreKeptUnlessTheirMillisecondsOverflow)
 {
-    testing::internal::CaptureStdout();
-    load_weapons(write("w.nsf", "weapon = {\n\tname = Slow\n\timage = img/a.bmp\n\texpire = 3000000\n}\n").c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Weapon Slow: expire time 3000000 is out of range; weapon skipped.\n");
-    EXPECT_EQ(num_weapons, 0);
+    struct {
+        const char* value;
+        bool kept;
+        int ms;
+    } table[] = {
+        {"3", true, 3000},          {"0", true, 0},
+        {"-1", true, -1000},        {"2147483", true, 2147483000},
+        {"-2147483", true, -2147483000}, {"2147484", false, 0},
+        {"-2147484", false, 0},     {"3000000", false, 0},
+    };
+    for (const auto& r : table) {
+        SCOPED_TRACE(std::string("expire = ") + r.value);
+        nxtest::reset_universe();
+        testing::internal::CaptureStdout();
+        load_weapons(write("w.nsf", std::string("weapon = {\n\tname = Slow\n\timage = img/a.bmp\n\texpire = ") +
+                                        r.value + "\n}\n")
+                         .c_str());
+        std::string out = testing::internal::GetCapturedStdout();
+        if (r.kept) {
+            EXPECT_EQ(out, "");
+            ASSERT_EQ(num_weapons, 1);
+            EXPECT_EQ(weapons[0].expire, r.ms);
+            EXPECT_EQ(get_weapon("Slow"), &weapons[0]);
+        } else {
+            EXPECT_EQ(out, std::string("Weapon Slow: expire time ") + r.value + " is out of range; weapon skipped.\n");
+            EXPECT_EQ(num_weapons, 0);
+        }
+    }
 }
 
 TEST_F(Nsf, MissingFiles)

@@ -380,18 +380,18 @@ protected:
         return s;
     }
 
-    static ship_record* nearest_ship()
+    // The ship of rank n (from 0) in the distance from the player.
+    static ship_record* nearest_ship(int n)
     {
-        ship_record* best = nullptr;
-        double best_d = 0;
-        for (int i = 0; i < num_ships; ++i) {
-            double d = get_distance_sqrd(player.ship->x, player.ship->y, ships[i].x, ships[i].y);
-            if (!best || d < best_d) {
-                best = &ships[i];
-                best_d = d;
-            }
-        }
-        return best;
+        std::vector<ship_record*> by_distance;
+        for (int i = 0; i < num_ships; ++i)
+            by_distance.push_back(&ships[i]);
+        auto d = [](const ship_record* s) {
+            return get_distance_sqrd(player.ship->x, player.ship->y, s->x, s->y);
+        };
+        std::stable_sort(by_distance.begin(), by_distance.end(),
+                         [&](const ship_record* a, const ship_record* b) { return d(a) < d(b); });
+        return n < static_cast<int>(by_distance.size()) ? by_distance[n] : nullptr;
     }
 
     static int shots_of(const char* weapon)
@@ -673,8 +673,11 @@ TEST_F(Round, EveryScreenAsAPlayerSeesIt)
     steps_.push_back(press("quit the first game", SDLK_ESCAPE, [] { script_click(442, 401); },
                            [] { return false; }));
     second_game_at_ = steps_.size();
+    // The first game stepped the cycle to its second ship: the first T of
+    // the second game picks the third.
     steps_.push_back(press("first T of the second game", SDLK_t, nullptr, [&] {
-        EXPECT_EQ(player.target, nearest_ship());
+        EXPECT_EQ(which_selected, 3);
+        EXPECT_EQ(player.target, nearest_ship(2));
         second_game_checked = true;
         return true;
     }));

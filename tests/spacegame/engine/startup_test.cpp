@@ -215,17 +215,42 @@ TEST(GamePath, UnreadableWorkingDirectoryFails)
     EXPECT_EQ(r.out, "getcwd() failed to find absolute path\n|-1 (unset)");
 }
 
-TEST(Rander, RangeAndCoin)
+// low + r / (2147483647 / (high - low + 1)) for the C library's r: from low
+// up to high + 1, and for a high below low - 1 from low down to high + 1.
+// Only high = low - 1 spans nothing: low, with no division by zero.
+TEST(Rander, RangesCoinsAndSpansBelowLow)
 {
     nxtest::install_seams();
-    nxtest::scripted_rand = {0, 2147483647, 1073741823, 1073741824, 0, 2147483647};
-    EXPECT_EQ(rander(0, 50), 0.0);
-    EXPECT_EQ(static_cast<int>(rander(0, 50)), 51);  // only at rand()'s maximum
-    EXPECT_EQ(static_cast<int>(rander(0, 1)), 0);
-    EXPECT_EQ(static_cast<int>(rander(0, 1)), 1);
-    EXPECT_EQ(static_cast<int>(rander(150, 250)), 150);
-    // An empty range (high below low) gives low instead of dividing by zero.
-    EXPECT_EQ(rander(5, 3), 5.0);
+    const int max = 2147483647, mid = 1073741823;
+    struct {
+        int low, high, r;
+        double value;
+        int whole;  // the value truncated, as callers take it
+    } table[] = {
+        {0, 50, 0, 0, 0},
+        {0, 50, max, 51, 51},  // only at rand()'s maximum
+        {0, 1, mid, 0.9999999995343387, 0},
+        {0, 1, mid + 1, 1.0000000004656613, 1},
+        {150, 250, 0, 150, 150},
+        {150, 250, max, 251, 251},
+        {5, 4, 0, 5, 5},  // high = low - 1
+        {5, 4, max, 5, 5},
+        {-3, -4, mid, -3, -3},
+        {10, 5, 0, 10, 10},  // high = low - 5: downwards
+        {10, 5, mid + 1, 7.9999999990686774, 7},
+        {10, 5, max, 6, 6},
+        {5, 3, max, 4, 4},  // high = low - 2
+        {5, 3, mid, 4.5000000002328306, 4},
+    };
+    for (const auto& r : table) {
+        SCOPED_TRACE("rander(" + std::to_string(r.low) + ", " + std::to_string(r.high) + ") with rand() " +
+                     std::to_string(r.r));
+        nxtest::scripted_rand = {r.r};
+        double v = rander(r.low, r.high);
+        EXPECT_NEAR(v, r.value, 1e-12);
+        EXPECT_EQ(static_cast<int>(v), r.whole);
+        EXPECT_TRUE(nxtest::scripted_rand.empty());
+    }
 }
 
 TEST(Startup, MissingEnginesFileEndsWith255)

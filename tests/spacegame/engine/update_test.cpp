@@ -439,6 +439,39 @@ TEST_F(Universe, SwarmStopsAtFiftyShots)
     EXPECT_EQ(num_fires, 50);
 }
 
+// A weapon of no time or a negative one: its shots leave and expire in the
+// next update, before they could hit a ship at the muzzle, however soon
+// after the start they are fired (a time larger than the ticks so far
+// must not wrap round into a shot that never expires).
+TEST_F(Universe, ShotsOfANegativeExpireTimeExpireAtOnce)
+{
+    ship_record* s = ship_at(0, 0);
+    picture(s);
+    struct {
+        Uint32 now;
+        int expire;
+        int turret;
+    } table[] = {
+        {500, -1000, 0},        {500, -1000, 1},         {5000, -1000, 0},
+        {300, -2147483000, 0},  {300, -2147483000, 1},   {5000, 0, 0},
+    };
+    for (const auto& r : table) {
+        SCOPED_TRACE("at " + std::to_string(r.now) + " ms, expire " + std::to_string(r.expire) +
+                     (r.turret ? ", turret" : ""));
+        nxtest::now = r.now;
+        player.ship->last_fire1 = 0;
+        gun->expire = r.expire;
+        gun->turret = r.turret;
+        fire(nullptr, 1, s, &player);
+        ASSERT_EQ(num_fires, 1);
+        EXPECT_LE(fires[0].expire_time, r.now);
+        update_universe();
+        EXPECT_EQ(num_fires, 0);
+        EXPECT_EQ(fires[0].active, 0);
+        EXPECT_EQ(s->shield, 50);
+    }
+}
+
 TEST_F(Universe, MissileInheritsOnlyForwardMomentum)
 {
     ship_record* target = ship_at(500, 0);
@@ -710,6 +743,28 @@ TEST_F(Universe, CyclingTargetsNearestFirstAndTheDoublePress)
     }
     set_target_nearest();
     EXPECT_EQ(player.target, a);
+}
+
+// The cycle lives for the whole run: a new game's first step picks the
+// ship after the one the last game stepped to, and goes on round.
+TEST_F(Universe, TheTargetCycleCarriesOnIntoTheNextGame)
+{
+    ship_record* a = ship_at(100, 0);
+    ship_record* b = ship_at(200, 0);
+    ship_record* c = ship_at(300, 0);
+    sort_ships();
+    current_time = 10000;
+    cycle_targets();
+    EXPECT_EQ(player.target, a);
+    uninit_player();
+    init_player();
+    current_time += 5000;
+    ship_record* expected[] = {b, c, nullptr, a};
+    for (ship_record* e : expected) {
+        cycle_targets();
+        EXPECT_EQ(player.target, e);
+        current_time += 100;
+    }
 }
 
 TEST_F(Universe, OnScreenNeedsAPicture)
