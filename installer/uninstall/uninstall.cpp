@@ -266,7 +266,10 @@ bool claim_product(const char* arg)
         return false;
     }
     for (const finished_run& run : run_finish_unfinished()) {
-        if (run.damaged) {
+        if (run.left) {
+            std::printf(_("Could not read the whole journal %s of an earlier run (process %ld), which does not tell whose it was: it stays as it is until a run of setup or uninstall that works on an install folder finishes it. Any copy it kept aside is named \".<name>.setup-kept.%ld.<number>\" beside the file it was.\n"),
+                        run.journal.c_str(), run.pid, run.pid);
+        } else if (run.damaged) {
             std::printf(_("Could not read the whole journal %s of an earlier run (process %ld): the copies it kept aside that were found went back where their places were free, and what it made stays. Any other copy it kept is named \".<name>.setup-kept.%ld.<number>\" beside the file it was.\n"),
                         run.journal.c_str(), run.pid, run.pid);
         } else if (run.removal) {

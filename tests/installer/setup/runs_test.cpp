@@ -598,8 +598,9 @@ void Runs::refused_without_notes(bool full)
     run.insert(run.end(), args.begin(), args.end());
     auto r = installertest::runOnPty(run, e, medium, "\x04");
     EXPECT_EQ(vntest::readFile(out + ".status"), "3\n") << r.output;
-    EXPECT_NE(r.output.find(std::string("Could not write the journal of this run: ") +
-                            (full ? "No space left on device" : "Permission denied")),
+    // The folder that could not be written is named.
+    EXPECT_NE(r.output.find("Could not write the journal of this run in " + home +
+                            (full ? "/.quor/runs: No space left on device" : "/.quor: Permission denied")),
               std::string::npos)
         << r.output;
     EXPECT_EQ(r.output.find("Installing"), std::string::npos) << r.output;
