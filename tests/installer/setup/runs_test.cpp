@@ -20,8 +20,14 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <cstdio>
@@ -123,6 +129,47 @@ std::string differences(const Tree& want, const Tree& got)
 
 std::string kill_at(const Call& c) { return c.name + ":signal=SIGKILL:when=" + std::to_string(c.nth); }
 
+// The kinds of call that change the disk, the traces' own.
+const std::string kDiskCalls = "rename,renameat2,fdatasync,unlink,rmdir,mkdir";
+
+// A disk that is full from a call on: every write of the run from the first
+// of the calls given that is a write (and whose line holds the text given)
+// fails for want of room. Empty when there is none.
+struct FullDisk {
+    std::string injection;
+    int from = 0;  // the first write refused
+};
+FullDisk full_from(const std::vector<Call>& calls, const std::string& text = "")
+{
+    for (const Call& c : calls)
+        if (c.name == "write" && c.line.find(text) != std::string::npos)
+            return {"write:error=ENOSPC:when=" + std::to_string(c.nth) + "+", c.nth};
+    return {};
+}
+
+// The injections that kill a run at a call on a disk that is full from
+// full.from on, or none for a write in that window: strace takes one
+// injection a kind of call, and a write refused changes nothing that a kill
+// at the next call would not find the same.
+bool kill_on_full_disk(const Call& at, const FullDisk& full, std::vector<std::string>* injections)
+{
+    if (at.name == "write" && at.nth >= full.from)
+        return false;
+    if (at.name != "write" && !full.injection.empty())
+        injections->push_back(full.injection);
+    injections->push_back(kill_at(at));
+    return true;
+}
+
+std::vector<Call> without_writes(const std::vector<Call>& calls)
+{
+    std::vector<Call> out;
+    for (const Call& c : calls)
+        if (c.name != "write")
+            out.push_back(c);
+    return out;
+}
+
 class Runs : public ::testing::Test {
 protected:
     void SetUp() override
@@ -175,10 +222,17 @@ protected:
     }
     // The command under strace, which traces the calls that the kills and
     // interrupts land on and stops the run at the ones given.
-    std::vector<std::string> traced(const std::vector<std::string>& args, const std::vector<std::string>& injections) const
+    std::vector<std::string> traced(const std::vector<std::string>& args, const std::vector<std::string>& injections,
+                                    const std::string& calls = kDiskCalls) const
     {
-        std::vector<std::string> argv = {"strace", "-f", "-qq", "-o", trace,
-                                         "-e", "trace=rename,renameat2,fdatasync,unlink,rmdir,mkdir"};
+        // strace injects only into the calls it traces.
+        std::string traced_calls = calls;
+        for (const std::string& i : injections) {
+            const std::string kind = i.substr(0, i.find(':'));
+            if (("," + traced_calls + ",").find("," + kind + ",") == std::string::npos)
+                traced_calls += "," + kind;
+        }
+        std::vector<std::string> argv = {"strace", "-f", "-qq", "-o", trace, "-e", "trace=" + traced_calls};
         for (const std::string& i : injections)
             argv.insert(argv.end(), {"-e", "inject=" + i});
         argv.insert(argv.end(), args.begin(), args.end());
@@ -202,7 +256,13 @@ protected:
     }
     std::string trace_text() const { return vntest::readFile(trace); }
 
-    Tree now() const { return installertest::tree(world); }
+    // Without what fills a full home.
+    Tree now() const
+    {
+        Tree t = installertest::tree(world);
+        t.erase("home/filler");
+        return t;
+    }
     // States of the world kept to start each row from; paths inside stay
     // right as the world comes back to the same place.
     void save(const std::string& name)
@@ -211,11 +271,15 @@ protected:
         vntest::runProgram({"rm", "-rf", copy});
         vntest::runProgram({"mkdir", "-p", tmp.file("saved")});
         ASSERT_EQ(vntest::runProgram({"cp", "-a", world, copy}).exitCode, 0);
+        unlink((copy + "/home/filler").c_str());
     }
     void restore(const std::string& name)
     {
-        vntest::runProgram({"rm", "-rf", world});
-        ASSERT_EQ(vntest::runProgram({"cp", "-a", tmp.file("saved/" + name), world}).exitCode, 0);
+        // Emptied, not removed: the home may be a file system of its own.
+        vntest::runProgram({"find", world, "-mindepth", "1", "-maxdepth", "1", "-exec", "rm", "-rf", "{}", "+"});
+        ASSERT_EQ(vntest::runProgram({"cp", "-a", tmp.file("saved/" + name) + "/.", world}).exitCode, 0);
+        if (small_home)
+            fill_home();
     }
     bool journal_left() const
     {
@@ -289,59 +353,194 @@ protected:
 
     void refused_without_notes(bool full);
 
+    // The home becomes a small file system of its own (a tmpfs mounted in a
+    // mount namespace of the test process's own) that is filled up after
+    // each restore; false, with the reason, where that needs an
+    // administrator or is not to be had.
+    bool make_home_small(std::string* why)
+    {
+        if (geteuid() != 0) {
+            *why = "a home on a tmpfs of its own is mounted by the administrator only";
+            return false;
+        }
+        static const bool private_mounts =
+            unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (!private_mounts) {
+            *why = std::string("no mount namespace of its own here: ") + std::strerror(errno);
+            return false;
+        }
+        // Room for the shared uninstaller and its catalogue, whatever the
+        // build made of it.
+        struct stat st;
+        if (stat(uninstall_bin().c_str(), &st) != 0 ||
+            mount("tmpfs", home.c_str(), "tmpfs", 0,
+                  ("size=" + std::to_string(std::max<long>(2048, 4 * long(st.st_size) / 1024)) + "k,mode=0755").c_str()) != 0) {
+            *why = std::string("no tmpfs for the home: ") + std::strerror(errno);
+            return false;
+        }
+        small_home = true;
+        return true;
+    }
+    void fill_home()
+    {
+        vntest::runProgram({"sh", "-c", "head -c 1073741824 /dev/zero > \"$0\" 2>/dev/null; true", home + "/filler"});
+    }
+    void TearDown() override
+    {
+        if (small_home)
+            umount2(home.c_str(), MNT_DETACH);
+    }
+
     vntest::TempDir tmp;
     std::string world, home, inst, medium, trace;
     Tree pristine, installed, edited;
+    bool small_home = false;
 };
 
 TEST_F(Runs, ARollbackKilledAnywhereIsFinishedByTheNextRun)
 {
     // A reinstall is interrupted (SIGINT) as it keeps the fifth file of the
     // earlier installation aside; its rollback puts the user's guide back,
-    // unless it is killed on the way.
+    // unless it is killed on the way. On a home that is full from the
+    // interrupt on, its notes of what went back cannot be written either:
+    // that rollback is killed at every call that changes the disk.
     install_and_edit();
     ASSERT_FALSE(HasFatalFailure());
     const std::string interrupt = "renameat2:signal=SIGINT:when=5";
-    auto whole = setup(traced(setup_args(), {interrupt}), "");
+    auto whole = setup(traced(setup_args(), {interrupt}, kDiskCalls + ",write"), "");
     ASSERT_EQ(whole.exitCode, 3) << whole.output;
     ASSERT_TRUE(now() == edited) << whole.output;
-    const std::vector<Call> points = chosen(calls_of(trace_text(), "SIGINT"));
-    ASSERT_GE(points.size(), 8u) << trace_text();
-    for (const Call& at : points) {
-        SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
+    const FullDisk full = full_from(calls_of(trace_text(), "SIGINT"));
+    ASSERT_NE(full.injection, "") << trace_text();
+    struct Pass {
+        const char* label;
+        FullDisk full;
+        bool every_call;
+    } passes[] = {
+        {"room for its notes", {}, false},
+        {"a home full from the interrupt on", full, true},
+    };
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.label);
         restore("edited");
-        auto killed = setup(traced(setup_args(), {interrupt, kill_at(at)}), "");
-        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
-        const std::string pid = traced_pid(trace_text());
-        const bool journal = journal_left();
-        save("killed");
-        next_setup_finishes(pid, journal);
-        restore("killed");
-        next_uninstall_finishes();
+        std::vector<std::string> injections = {interrupt};
+        if (!pass.full.injection.empty())
+            injections.push_back(pass.full.injection);
+        auto rolled = setup(traced(setup_args(), injections, kDiskCalls + ",write"), "");
+        ASSERT_EQ(rolled.exitCode, 3) << rolled.output;
+        ASSERT_TRUE(now() == edited) << differences(edited, now()) << rolled.output;
+        const std::vector<Call> calls = calls_of(trace_text(), "SIGINT");
+        const std::vector<Call> points = pass.every_call ? calls : chosen(without_writes(calls));
+        ASSERT_GE(points.size(), 8u) << trace_text();
+        for (const Call& at : points) {
+            std::vector<std::string> killing = {interrupt};
+            if (!kill_on_full_disk(at, pass.full, &killing))
+                continue;
+            SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
+            restore("edited");
+            auto killed = setup(traced(setup_args(), killing), "");
+            ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+            const std::string pid = traced_pid(trace_text());
+            const bool journal = journal_left();
+            save("killed");
+            next_setup_finishes(pid, journal);
+            restore("killed");
+            next_uninstall_finishes();
+        }
     }
+}
+
+TEST_F(Runs, ARollbackWhoseNotesTheDiskRefusedKeepsWhatItPutBack)
+{
+    // The reinstall over the user's edited guide is interrupted during its
+    // copy; the home fills up from then on, so the rollback can write none
+    // of its notes that the kept copies went back, and it is killed as it
+    // ends. The next setup finishes that run without removing a file it
+    // put back; so does the next uninstall, which then removes the product.
+    install_and_edit();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string interrupt = "renameat2:signal=SIGINT:when=5";
+    auto whole = setup(traced(setup_args(), {interrupt}, kDiskCalls + ",write"), "");
+    ASSERT_EQ(whole.exitCode, 3) << whole.output;
+    const FullDisk full = full_from(calls_of(trace_text(), "SIGINT"));
+    restore("edited");
+    auto full_disk = setup(traced(setup_args(), {interrupt, full.injection}), "");
+    ASSERT_EQ(full_disk.exitCode, 3) << full_disk.output;
+    const std::vector<Call> calls = calls_of(trace_text(), "SIGINT");
+    const std::string journal = home + "/.quor/runs/journal-";
+    auto ends_journal = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "unlink" && c.line.find(journal) != std::string::npos;
+    });
+    ASSERT_NE(ends_journal, calls.end()) << trace_text();
+    restore("edited");
+    auto killed = setup(traced(setup_args(), {interrupt, full.injection, kill_at(*ends_journal)}), "");
+    ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+    const std::string pid = traced_pid(trace_text());
+    // Every kept copy went back, and no note of it reached the journal.
+    ASSERT_EQ(installertest::kept_names(now()), std::vector<std::string>());
+    ASSERT_TRUE(journal_left());
+    for (const auto& [path, what] : now())
+        if (path.find("/.quor/runs/journal-") != std::string::npos) {
+            EXPECT_EQ(what.find("restored"), std::string::npos) << what;
+        }
+    save("killed");
+    next_setup_finishes(pid, true);
+    EXPECT_EQ(vntest::readFile(inst + "/docs/guide.txt"), "my own edits\n");
+    restore("killed");
+    next_uninstall_finishes();
 }
 
 TEST_F(Runs, AFinishKilledAnywhereIsFinishedByTheNextRun)
 {
     // A reinstall is killed outright as it keeps the fifth file aside; the
     // next run finishes its rollback, and is killed on the way in its turn.
+    // On a home that is full from the finishing's first note that a copy
+    // went back, none of those notes can be written: that finishing is
+    // killed at every call that changes the disk.
     const std::string dead_pid = reinstall_killed_with_copies_aside();
     ASSERT_FALSE(HasFailure());
-    auto whole = setup_that_stops(true);
+    auto whole = setup_that_stops(true, {});
     ASSERT_EQ(whole.exitCode, 3) << whole.output;
     ASSERT_TRUE(now() == edited) << whole.output;
-    const std::vector<Call> points = chosen(calls_of(trace_text()));
-    ASSERT_GE(points.size(), 8u) << trace_text();
-    for (const Call& at : points) {
-        SCOPED_TRACE("finish killed at " + label(at) + ": " + at.line);
+    restore("dead");
+    // strace shows a tab in a written text as "\t".
+    setup(traced(setup_args(false), {}, kDiskCalls + ",write"));
+    const FullDisk full = full_from(calls_of(trace_text()), "\"restored\\t");
+    ASSERT_NE(full.injection, "") << trace_text();
+    struct Pass {
+        const char* label;
+        FullDisk full;
+        bool every_call;
+    } passes[] = {
+        {"room for its notes", {}, false},
+        {"a home full from its first note on", full, true},
+    };
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.label);
         restore("dead");
-        auto killed = setup_that_stops(true, {kill_at(at)});
-        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
-        const bool journal = journal_left();
-        save("killed");
-        next_setup_finishes(dead_pid, journal);
-        restore("killed");
-        next_uninstall_finishes();
+        std::vector<std::string> injections;
+        if (!pass.full.injection.empty())
+            injections.push_back(pass.full.injection);
+        auto finished = setup(traced(setup_args(false), injections, kDiskCalls + ",write"));
+        ASSERT_EQ(finished.exitCode, 3) << finished.output;
+        ASSERT_TRUE(now() == edited) << differences(edited, now()) << finished.output;
+        const std::vector<Call> calls = calls_of(trace_text());
+        const std::vector<Call> points = pass.every_call ? calls : chosen(without_writes(calls));
+        ASSERT_GE(points.size(), 8u) << trace_text();
+        for (const Call& at : points) {
+            std::vector<std::string> killing;
+            if (!kill_on_full_disk(at, pass.full, &killing))
+                continue;
+            SCOPED_TRACE("finish killed at " + label(at) + ": " + at.line);
+            restore("dead");
+            auto killed = setup_that_stops(true, killing);
+            ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+            const bool journal = journal_left();
+            save("killed");
+            next_setup_finishes(dead_pid, journal);
+            restore("killed");
+            next_uninstall_finishes();
+        }
     }
 }
 
