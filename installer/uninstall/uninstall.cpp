@@ -246,7 +246,11 @@ bool claim_product(const char* arg)
         name = peek->info.name;
         root = peek->info.root;
         quor_closeproduct(peek);
-    } else if (std::strchr(arg, '/')) {
+    } else if (!quor_findleftover_product(arg, &name, &root) && std::strchr(arg, '/') &&
+               !quor_document_place(arg, &name, &root)) {
+        // A removal stopped on the way is finished whichever way the
+        // product is named: a document's path tells its name and folder
+        // even once the document is gone.
         return true;
     }
     pid_t holder = 0;
@@ -366,6 +370,16 @@ int uninstall_main(int argc, char** argv)
         // Nothing is left of it, and the line above said why.
         if (removal_finished)
             return 0;
+        // A removal that could keep no journal (the home full) and stopped
+        // once the document had gone: its link still names the product.
+        std::string name, root;
+        const bool whole_product = argc == 2 || (argc == 3 && !argv[2][0]);
+        if (whole_product && quor_findleftover_product(argv[1], &name, &root)) {
+            quor_removeleftover_product(name, root);
+            std::printf(_("Finished the removal of %s, which stopped before it was done: its product information was gone already.\n"),
+                        name.c_str());
+            return 0;
+        }
         std::fprintf(stderr, _("Could not open product information for %s\n"), argv[1]);
         return 1;
     }

@@ -352,6 +352,7 @@ protected:
     }
 
     void refused_without_notes(bool full);
+    void removal_killed_anywhere(bool full);
 
     // The home becomes a small file system of its own (a tmpfs mounted in a
     // mount namespace of the test process's own) that is filled up after
@@ -544,13 +545,20 @@ TEST_F(Runs, AFinishKilledAnywhereIsFinishedByTheNextRun)
     }
 }
 
-TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext)
+// From the removal of the product's own uninstall script on, the
+// uninstaller removes the product's record: its scripts, document, folders
+// and link. Killed at any of those steps, the next uninstall (or setup)
+// finishes the removal, whichever way it names the product; the product is
+// never left listed but beyond removal. full: the home is a small file
+// system that is full, where no journal of the removal can be written.
+void Runs::removal_killed_anywhere(bool full)
 {
-    // From the removal of the product's own uninstall script on, the
-    // uninstaller removes the product's record: its scripts, document,
-    // folders and link. Killed at any of those steps, the next uninstall
-    // (or setup) finishes the removal; the product is never left listed
-    // but beyond removal.
+    if (full) {
+        std::string why;
+        if (!make_home_small(&why))
+            GTEST_SKIP() << why;
+        tmp.write("world/home/bin/.keep", "");
+    }
     install_and_edit();
     ASSERT_FALSE(HasFatalFailure());
     restore("installed");
@@ -563,7 +571,8 @@ TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext)
         if (on)
             points.push_back(c);
     }
-    ASSERT_GE(points.size(), 8u) << trace_text();
+    ASSERT_GE(points.size(), full ? 5u : 8u) << trace_text();
+    const std::string document = inst + "/.manifest/glint.xml";
     for (const Call& at : points) {
         SCOPED_TRACE("uninstall killed at " + label(at) + ": " + at.line);
         restore("installed");
@@ -574,33 +583,43 @@ TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext)
         struct stat st;
         const bool removed = !journal_left() && lstat((home + "/.quor/installed/glint.xml").c_str(), &st) != 0;
         save("killed");
-        auto next = uninstall({"glint"});
-        EXPECT_EQ(next.exitCode, removed ? 1 : 0) << next.out << next.err;
-        if (removed) {
-            EXPECT_EQ(next.err, "Could not open product information for glint\n");
+        for (const std::vector<std::string>& named : {std::vector<std::string>{"glint"}, {document, ""}}) {
+            SCOPED_TRACE("then uninstall " + named[0]);
+            restore("killed");
+            auto next = uninstall(named);
+            EXPECT_EQ(next.exitCode, removed ? 1 : 0) << next.out << next.err;
+            if (removed) {
+                EXPECT_EQ(next.err, "Could not open product information for " + named[0] + "\n");
+            }
+            // Killed before its journal was begun, it left the document
+            // listing what it had removed already: the next one says each
+            // is gone (in its log too).
+            Tree left = installertest::without_database_home(now());
+            left.erase("home/uninstall.log");
+            EXPECT_TRUE(left == installertest::without_database_home(pristine))
+                << differences(installertest::without_database_home(pristine), left) << next.out << next.err;
+            EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+            EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
         }
-        // Killed before its journal was begun, it left the document listing
-        // what it had removed already: the next one says each is gone (in
-        // its log too).
-        Tree left = installertest::without_database_home(now());
-        left.erase("home/uninstall.log");
-        EXPECT_TRUE(left == installertest::without_database_home(pristine))
-            << differences(installertest::without_database_home(pristine), left) << next.out << next.err;
-        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
-        EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+        if (full)
+            continue;
         restore("killed");
         auto again = setup(setup_args());
         EXPECT_EQ(again.exitCode, 0) << again.output;
         EXPECT_NE(again.output.find("Installation complete."), std::string::npos) << again.output;
         // As the first installation left it, or any installation over it.
-        const std::string document = inst.substr(world.size() + 1) + "/.manifest/glint.xml";
+        const std::string doc = inst.substr(world.size() + 1) + "/.manifest/glint.xml";
         Tree after = now(), first = installed;
-        EXPECT_EQ(installertest::entries_of(after[document]), installertest::entries_of(first[document]));
-        after.erase(document);
-        first.erase(document);
+        EXPECT_EQ(installertest::entries_of(after[doc]), installertest::entries_of(first[doc]));
+        after.erase(doc);
+        first.erase(doc);
         EXPECT_TRUE(after == first) << differences(first, after) << again.output;
     }
 }
+
+TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext) { removal_killed_anywhere(false); }
+
+TEST_F(Runs, AnUninstallKilledOnAFullHomeIsFinishedByTheNext) { removal_killed_anywhere(true); }
 
 TEST_F(Runs, ARunKilledAsItBeginsLeavesNothingBehind)
 {
