@@ -657,6 +657,131 @@ TEST_F(Runs, ARunKilledAsItBeginsLeavesNothingBehind)
     }
 }
 
+TEST_F(Runs, AComponentRemovalKilledAsItSavesLeavesNoCopyBehind)
+{
+    // The product with its music; the removal of the music alone is killed
+    // at each call of its save of the document: as it makes the copy beside
+    // it, writes it, gives it the document's mode, puts it on the disk and
+    // renames it over. The next uninstall of the product leaves nothing of
+    // it, no copy of the document among it.
+    pristine = now();
+    std::vector<std::string> args = setup_args();
+    args.insert(args.end(), {"-o", "Music track"});
+    auto first = setup(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    save("installed");
+    const std::string saves = "openat,write,fchmod,fsync,rename";
+    auto whole = vntest::runProgram(traced({uninstall_bin(), "glint", "Music"}, {}, saves), env());
+    ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+    ASSERT_FALSE(vntest::pathExists(inst + "/music"));
+    std::vector<Call> points;
+    bool on = false;
+    for (const Call& c : calls_of(trace_text())) {
+        on = on || (c.name == "openat" && c.line.find("/.manifest/glint.xml.") != std::string::npos);
+        if (on)
+            points.push_back(c);
+        if (on && c.name == "rename")
+            break;
+    }
+    ASSERT_GE(points.size(), 4u) << trace_text();
+    for (const Call& at : points) {
+        SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
+        restore("installed");
+        auto killed = vntest::runProgram(traced({uninstall_bin(), "glint", "Music"}, {kill_at(at)}, saves), env());
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.out << killed.err;
+        auto next = uninstall({"glint"});
+        EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
+        Tree left = installertest::without_database_home(now());
+        left.erase("home/uninstall.log");
+        EXPECT_TRUE(left == installertest::without_database_home(pristine))
+            << differences(installertest::without_database_home(pristine), left) << next.out << next.err;
+    }
+}
+
+TEST_F(Runs, AJournalThatDoesNotTellWhoseItWasIsNamedByASetupThatEndsAtTheLicence)
+{
+    // A reinstall killed with four files kept aside, then its journal cut
+    // to its first line: it no longer tells whose it was. A setup that ends
+    // at the licence, refused, at the end of its input or with Ctrl-C,
+    // holds no install folder, so it cannot look for the copies: it names
+    // the journal and leaves everything as it is. The next uninstall of the
+    // product finishes it.
+    const std::string dead_pid = reinstall_killed_with_copies_aside();
+    ASSERT_FALSE(HasFailure());
+    edit_description("  <readme>", "  <eula>LICENSE.txt</eula>\n  <readme>");
+    std::string journal;
+    for (const auto& [path, what] : now())
+        if (path.find("/.quor/runs/journal-") != std::string::npos)
+            journal = world + "/" + path;
+    ASSERT_NE(journal, "");
+    const std::string text = vntest::readFile(journal);
+    tmp.write(journal.substr(tmp.path().size() + 1), text.substr(0, text.find('\n') + 1));
+    save("damaged");
+    // What the killed run left, less its claims, which went with it.
+    auto left_of = [](Tree t) {
+        for (auto it = t.begin(); it != t.end();)
+            it = it->first.size() > 5 && it->first.ends_with(".lock") ? t.erase(it) : std::next(it);
+        return t;
+    };
+    const Tree damaged = left_of(now());
+    struct Case {
+        const char* label;
+        std::string input;
+        bool ctrl_c;
+    } cases[] = {
+        {"refused", "n\n", false},
+        {"at the end of the input", "\x04", false},
+        {"with Ctrl-C", "", true},
+    };
+    const std::string named = "Could not read the whole journal " + journal + " of an earlier run (process " + dead_pid +
+                              "), which does not tell whose it was";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        restore("damaged");
+        installertest::PtyResult r;
+        if (c.ctrl_c) {
+            installertest::PtyStep key;
+            key.afterOutput = "Do you agree with the license?";
+            r = installertest::runOnPtySteps(setup_args(false), env(), medium, "", {key});
+        } else {
+            r = setup(setup_args(false), c.input);
+        }
+        EXPECT_NE(r.output.find(named), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(".<name>.setup-kept." + dead_pid + ".<number>"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("Do you agree with the license?"), std::string::npos) << r.output;
+        EXPECT_TRUE(left_of(now()) == damaged) << differences(damaged, left_of(now())) << r.output;
+    }
+    auto removed = uninstall({"glint"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+    const std::string said = removed.out + removed.err;
+    EXPECT_NE(said.find("Could not read the whole journal " + journal + " of an earlier run (process " + dead_pid + "):"),
+              std::string::npos)
+        << said;
+    for (const std::string& kept : installertest::kept_names(now()))
+        EXPECT_NE(said.find(world + "/" + kept), std::string::npos) << kept << "\n" << said;
+    EXPECT_FALSE(vntest::pathExists(journal));
+}
+
+TEST_F(Runs, AQuorFolderTheUserMadeKeepsItsMode)
+{
+    // The user made ~/.quor with a mode of their own (the sticky bit among
+    // it). A setup that ends at its first question, an installation and a
+    // removal all leave it with that mode, and there.
+    ASSERT_EQ(mkdir((home + "/.quor").c_str(), 0700), 0);
+    ASSERT_EQ(chmod((home + "/.quor").c_str(), 01755), 0);
+    pristine = now();
+    auto stopped = setup_that_stops();
+    EXPECT_EQ(stopped.exitCode, 3) << stopped.output;
+    EXPECT_TRUE(now() == pristine) << differences(pristine, now()) << stopped.output;
+    auto installed_now = setup(setup_args());
+    EXPECT_EQ(installed_now.exitCode, 0) << installed_now.output;
+    EXPECT_EQ(now()["home/.quor"], "dir 1755");
+    auto removed = uninstall({"glint"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+    EXPECT_EQ(now()["home/.quor"], "dir 1755");
+    EXPECT_FALSE(vntest::pathExists(home + "/.quor.made-by-setup"));
+}
+
 TEST_F(Runs, ARunKilledInItsPostInstallScriptIsFinished)
 {
     // The installation is complete; its post-install script runs from a
