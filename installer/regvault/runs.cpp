@@ -88,16 +88,16 @@ int lock_quor_mark(bool create, bool* created)
     for (int attempt = 0; attempt < 100; ++attempt) {
         *created = false;
         int fd = create ? open(mark.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
-        if (fd >= 0)
+        if (fd >= 0) {
             *created = true;
-        else if (!create || errno == EEXIST)
+        } else if (!create || errno == EEXIST) {
             fd = open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
             // Gone between the two opens: another run removed its folder.
-            if (create && errno == ENOENT)
+            if (fd < 0 && create && errno == ENOENT)
                 continue;
-            return -1;
         }
+        if (fd < 0)
+            return -1;
         struct stat held, now;
         if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(mark.c_str(), &now) == 0 &&
             held.st_dev == now.st_dev && held.st_ino == now.st_ino)
