@@ -9,6 +9,7 @@
 // the user's edited file back, nothing of the runs' own left behind, no copy
 // waiting under a kept name that nobody named.
 #include "pty.h"
+#include "smallhome.h"
 #include "tmux.h"
 #include "tree.h"
 
@@ -20,14 +21,11 @@
 
 #include <dirent.h>
 #include <signal.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include <chrono>
 #include <cstdio>
@@ -354,37 +352,19 @@ protected:
     void refused_without_notes(bool full);
     void removal_killed_anywhere(bool full);
 
-    // The home becomes a small file system of its own (a tmpfs mounted in a
-    // mount namespace of the test process's own) that is filled up after
-    // each restore; false, with the reason, where that needs an
-    // administrator or is not to be had.
+    // The home becomes a small file system of its own (smallhome.h) that is
+    // filled up after each restore; false, with the reason, where that is
+    // not to be had.
     bool make_home_small(std::string* why)
     {
-        if (geteuid() != 0) {
-            *why = "a home on a tmpfs of its own is mounted by the administrator only";
-            return false;
-        }
-        static const bool private_mounts =
-            unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        if (!private_mounts) {
-            *why = std::string("no mount namespace of its own here: ") + std::strerror(errno);
-            return false;
-        }
-        // Room for the shared uninstaller and its catalogue, whatever the
-        // build made of it.
-        struct stat st;
-        if (stat(uninstall_bin().c_str(), &st) != 0 ||
-            mount("tmpfs", home.c_str(), "tmpfs", 0,
-                  ("size=" + std::to_string(std::max<long>(2048, 4 * long(st.st_size) / 1024)) + "k,mode=0755").c_str()) != 0) {
-            *why = std::string("no tmpfs for the home: ") + std::strerror(errno);
-            return false;
-        }
-        small_home = true;
-        return true;
+        *why = installertest::mount_small_home(home, uninstall_bin());
+        small_home = why->empty();
+        return small_home;
     }
     void fill_home()
     {
-        vntest::runProgram({"sh", "-c", "head -c 1073741824 /dev/zero > \"$0\" 2>/dev/null; true", home + "/filler"});
+        unlink((home + "/filler").c_str());
+        installertest::leave_free(home, 0);
     }
     void TearDown() override
     {
