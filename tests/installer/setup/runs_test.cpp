@@ -129,6 +129,19 @@ std::string kill_at(const Call& c) { return c.name + ":signal=SIGKILL:when=" + s
 
 // The kinds of call that change the disk, the traces' own.
 const std::string kDiskCalls = "rename,renameat2,fdatasync,unlink,rmdir,mkdir";
+// Every kind that may: the writes, and the opens that make a file.
+const std::string kEveryChange = kDiskCalls + ",write,openat,chmod,fchmod,symlink,ftruncate,fsync";
+
+// The calls of a trace that change the disk (an open that makes no file
+// changes nothing).
+std::vector<Call> changes(const std::vector<Call>& calls)
+{
+    std::vector<Call> out;
+    for (const Call& c : calls)
+        if (c.name != "openat" || c.line.find("O_CREAT") != std::string::npos)
+            out.push_back(c);
+    return out;
+}
 
 // A disk that is full from a call on: every write of the run from the first
 // of the calls given that is a write (and whose line holds the text given)
@@ -159,11 +172,12 @@ bool kill_on_full_disk(const Call& at, const FullDisk& full, std::vector<std::st
     return true;
 }
 
-std::vector<Call> without_writes(const std::vector<Call>& calls)
+// The calls of the kinds given (a list as strace takes it).
+std::vector<Call> of_kinds(const std::vector<Call>& calls, const std::string& kinds)
 {
     std::vector<Call> out;
     for (const Call& c : calls)
-        if (c.name != "write")
+        if (("," + kinds + ",").find("," + c.name + ",") != std::string::npos)
             out.push_back(c);
     return out;
 }
@@ -407,11 +421,11 @@ TEST_F(Runs, ARollbackKilledAnywhereIsFinishedByTheNextRun)
         std::vector<std::string> injections = {interrupt};
         if (!pass.full.injection.empty())
             injections.push_back(pass.full.injection);
-        auto rolled = setup(traced(setup_args(), injections, kDiskCalls + ",write"), "");
+        auto rolled = setup(traced(setup_args(), injections, kEveryChange), "");
         ASSERT_EQ(rolled.exitCode, 3) << rolled.output;
         ASSERT_TRUE(now() == edited) << differences(edited, now()) << rolled.output;
         const std::vector<Call> calls = calls_of(trace_text(), "SIGINT");
-        const std::vector<Call> points = pass.every_call ? calls : chosen(without_writes(calls));
+        const std::vector<Call> points = pass.every_call ? changes(calls) : chosen(of_kinds(calls, kDiskCalls));
         ASSERT_GE(points.size(), 8u) << trace_text();
         for (const Call& at : points) {
             std::vector<std::string> killing = {interrupt};
@@ -502,11 +516,11 @@ TEST_F(Runs, AFinishKilledAnywhereIsFinishedByTheNextRun)
         std::vector<std::string> injections;
         if (!pass.full.injection.empty())
             injections.push_back(pass.full.injection);
-        auto finished = setup(traced(setup_args(false), injections, kDiskCalls + ",write"));
+        auto finished = setup(traced(setup_args(false), injections, kEveryChange));
         ASSERT_EQ(finished.exitCode, 3) << finished.output;
         ASSERT_TRUE(now() == edited) << differences(edited, now()) << finished.output;
         const std::vector<Call> calls = calls_of(trace_text());
-        const std::vector<Call> points = pass.every_call ? calls : chosen(without_writes(calls));
+        const std::vector<Call> points = pass.every_call ? changes(calls) : chosen(of_kinds(calls, kDiskCalls));
         ASSERT_GE(points.size(), 8u) << trace_text();
         for (const Call& at : points) {
             std::vector<std::string> killing;
