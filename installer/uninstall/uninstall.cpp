@@ -248,11 +248,11 @@ bool claim_product(const char* arg)
         quor_closeproduct(peek);
     } else if (!quor_findleftover_product(arg, &name, &root) && std::strchr(arg, '/') &&
                !quor_document_place(arg, &name, &root)) {
-        // A removal stopped on the way is finished whichever way the
-        // product is named: a document's path tells its name and folder
-        // even once the document is gone.
         return true;
     }
+    // A removal stopped on the way is finished whichever way the product is
+    // named: once its document is gone, its link or the document's path
+    // still tells its name and folder.
     pid_t holder = 0;
     const bool product_held = !run_claim_product(name.c_str(), &holder);
     if (product_held || (!root.empty() && !run_claim_folder(root.c_str(), &holder))) {
