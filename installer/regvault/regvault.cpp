@@ -9,12 +9,15 @@
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glob.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -547,8 +550,125 @@ product_t* parse_product(const char* file, const char* opened_as)
     return product;
 }
 
+// A temporary copy of a document, beside it: its name and random letters.
+bool copy_of_document(const std::string& entry, const std::string& prefix)
+{
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
+}
+
+// The temporary copies that saves of the document stopped dead left beside
+// it: a save holds its copy's lock while it lasts, so a copy whose lock can
+// be had belongs to no save any more. Those of saves under way stay.
+void remove_left_copies(const std::string& document)
+{
+    const size_t slash = document.rfind('/');
+    const std::string folder = slash == 0 ? "/" : document.substr(0, slash);
+    const std::string prefix = document.substr(slash + 1) + ".";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* e = readdir(dir)) {
+        if (!copy_of_document(e->d_name, prefix))
+            continue;
+        const std::string path = folder + "/" + e->d_name;
+        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held, now;
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            lstat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(dir);
+}
+
+// A new temporary copy beside the document, locked for the save: its
+// descriptor, or -1 (errno tells why).
+int locked_copy(const std::string& document, mode_t mode, std::string* name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = run_create_unique(document + ".", mode, name);
+        if (fd < 0)
+            return -1;
+        // Taken for a stopped save's between its making and its lock.
+        struct stat held, now;
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(name->c_str(), &now) == 0 &&
+            held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+            return fd;
+        close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// 0, or why not all of text went to the file at the offset.
+int write_at(int fd, const std::string& text, off_t offset)
+{
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = pwrite(fd, text.data() + done, text.size() - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += size_t(n);
+    }
+    return 0;
+}
+
+// Rewrites the document where it is, as where no other file may be made
+// beside it (a folder of the group's owner where the group may only change
+// the document). The room for the new text is taken first, so that a full
+// disk leaves the old document as it was; the text goes in one write,
+// filled out with blanks to the old length, which mean nothing after the
+// document's end, and the file is cut to it only after that: stopped at any
+// point, the file reads as the old document or the new one. A write that
+// fails all the same puts the old text back as far as it can.
+int save_in_place(const std::string& path, const std::string& text)
+{
+    int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    std::string old;
+    char buf[65536];
+    for (ssize_t n; (n = pread(fd, buf, sizeof buf, off_t(old.size()))) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            close(fd);
+            return -1;
+        }
+        old.append(buf, size_t(n));
+    }
+    int error = 0;
+    if (text.size() > old.size() && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(text.size())) != 0 &&
+        errno != EOPNOTSUPP)
+        error = errno;
+    std::string padded = text;
+    if (padded.size() < old.size())
+        padded.append(old.size() - padded.size() - 1, ' ').push_back('\n');
+    if (error == 0)
+        error = write_at(fd, padded, 0);
+    if (error == 0 && padded.size() > text.size() && ftruncate(fd, off_t(text.size())) != 0)
+        error = errno;
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (error != 0 && write_at(fd, old, 0) == 0 && ftruncate(fd, off_t(old.size())) == 0)
+        fsync(fd);
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    errno = error;
+    return error != 0 ? -1 : 0;
+}
+
 // Writes the document next to its final place and renames it over, so that
-// an interrupted or failed save never leaves a truncated document.
+// an interrupted or failed save never leaves a truncated document; where no
+// file can be made beside it, it is rewritten in place.
 int save_document(product_t* product)
 {
     std::string path = product->info.registry_path;
@@ -561,15 +681,21 @@ int save_document(product_t* product)
     xmlDocDumpFormatMemory(product->doc, &mem, &size, 1);
     if (!mem)
         return -1;
+    const std::string text(reinterpret_cast<const char*>(mem), size_t(size));
+    xmlFree(mem);
+    remove_left_copies(path);
     // The document keeps what the XML library's saver, which writes in
     // place, would leave it: an existing one its mode, owner and group
     // (as far as this user may give them), a new one 0666 less the umask.
     struct stat old;
     const bool existed = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::string name;
-    int fd = run_create_unique(path + ".", existed ? 0600 : 0666, &name);
+    int fd = locked_copy(path, existed ? 0600 : 0666, &name);
     if (fd < 0) {
-        xmlFree(mem);
+        if (existed && (errno == EACCES || errno == EPERM)) {
+            note_change(path);
+            return save_in_place(path, text);
+        }
         return -1;
     }
     bool ok = true;
@@ -581,25 +707,116 @@ int save_document(product_t* product)
         ok = fchmod(fd, old.st_mode & 07777) == 0;
     }
     note_change(path);
-    for (int done = 0; ok && done < size;) {
-        ssize_t n = write(fd, mem + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += int(n);
-    }
-    xmlFree(mem);
+    ok = ok && write_at(fd, text, 0) == 0;
     ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(name.c_str(), path.c_str()) != 0) {
+    // The name goes before the lock, so that the copy is never taken for a
+    // stopped save's; the text reached the disk with fsync.
+    ok = ok && rename(name.c_str(), path.c_str()) == 0;
+    if (!ok)
         unlink(name.c_str());
-        return -1;
-    }
-    return 0;
+    close(fd);
+    return ok ? 0 : -1;
 }
 
 } // namespace
+
+namespace {
+
+// The folders of a product's record, deepest first, each that cannot go
+// reported; with gone_too, one that is not there any more is no failure.
+void remove_record_folders(const std::string& root, bool gone_too)
+{
+    static const struct {
+        const char* sub;
+        const char* message;
+    } dirs[] = {{"/.manifest/scripts", "Could not remove scripts directory"},
+                {"/.manifest", "Could not remove .manifest directory"},
+                {"", "Could not remove install directory"}};
+    for (const auto& d : dirs) {
+        if (rmdir((root + d.sub).c_str()) < 0 && !(gone_too && errno == ENOENT))
+            std::fprintf(stderr, "%s: %s\n", d.message, std::strerror(errno));
+    }
+}
+
+// The product's link goes once its document is gone; a link that still
+// leads to a file belongs to another installation of a product of this
+// name and stays.
+void remove_dangling_link(const std::string& link)
+{
+    struct stat st, target;
+    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(link.c_str(), &target) != 0)
+        unlink(link.c_str());
+}
+
+// Where a link leads, as one absolute path; empty when it is no link.
+std::string link_target(const std::string& link)
+{
+    char target[PATH_MAX];
+    ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0)
+        return std::string();
+    std::string to(target, size_t(n));
+    if (to[0] != '/')
+        to = link.substr(0, link.rfind('/') + 1) + to;
+    return run_absolute_path(to);
+}
+
+bool gone(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+} // namespace
+
+bool quor_document_place(const char* path, std::string* name, std::string* root)
+{
+    if (!path || !*path)
+        return false;
+    const std::string full = run_absolute_path(path), folder = "/.manifest/", ext = ".xml";
+    const size_t at = full.rfind(folder);
+    if (at == std::string::npos || at == 0 || full.size() < at + folder.size() + ext.size() + 1 ||
+        full.compare(full.size() - ext.size(), ext.size(), ext) != 0)
+        return false;
+    std::string n = full.substr(at + folder.size(), full.size() - at - folder.size() - ext.size());
+    if (!quor_valid_productname(n.c_str()))
+        return false;
+    *name = n;
+    *root = full.substr(0, at);
+    return true;
+}
+
+bool quor_findleftover_product(const char* arg, std::string* name, std::string* root)
+{
+    if (!arg || !*arg)
+        return false;
+    if (std::strchr(arg, '/')) {
+        const std::string document = run_absolute_path(arg);
+        return quor_document_place(arg, name, root) && gone(document) &&
+               link_target(quor_product_link(name->c_str())) == document;
+    }
+    // The first link of that name, as the product is opened by it.
+    for (const std::string& match : search_links()) {
+        const std::string linked = product_name_of(match);
+        if (strcasecmp(linked.c_str(), arg) != 0)
+            continue;
+        const std::string document = link_target(match);
+        std::string n, r;
+        if (document.empty() || !quor_document_place(document.c_str(), &n, &r) || n != linked || !gone(document))
+            return false;
+        *name = n;
+        *root = r;
+        return true;
+    }
+    return false;
+}
+
+void quor_removeleftover_product(const std::string& name, const std::string& root)
+{
+    remove_left_copies(root + "/.manifest/" + name + ".xml");
+    remove_record_folders(root, true);
+    remove_dangling_link(quor_product_link(name.c_str()));
+}
 
 const char* quor_getfirstproduct()
 {
@@ -768,21 +985,9 @@ int quor_removeproduct(product_t* product)
     if (!linked.empty())
         unlink(linked.c_str());
     unlink(document.c_str());
-    static const struct {
-        const char* sub;
-        const char* message;
-    } dirs[] = {{"/.manifest/scripts", "Could not remove scripts directory"},
-                {"/.manifest", "Could not remove .manifest directory"},
-                {"", "Could not remove install directory"}};
-    for (const auto& d : dirs) {
-        if (rmdir((root + d.sub).c_str()) < 0)
-            std::fprintf(stderr, "%s: %s\n", d.message, std::strerror(errno));
-    }
-    // The document is gone, so a link that still leads to a file belongs to
-    // another installation of a product of this name and stays.
-    struct stat target;
-    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(link.c_str(), &target) != 0)
-        unlink(link.c_str());
+    remove_left_copies(real_document);
+    remove_record_folders(root, false);
+    remove_dangling_link(link);
     if (journaled)
         run_journal_end();
     free_product(product);

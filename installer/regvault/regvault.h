@@ -128,6 +128,20 @@ product_info_t* quor_getinfo_product(product_t* product);
 // 0, or -1 when the changed document could not be saved; frees the product.
 int quor_closeproduct(product_t* product);
 int quor_removeproduct(product_t* product);
+// A product whose document is gone while its link still leads to where the
+// document was, <root>/.manifest/<name>.xml: what a removal of the product
+// that stopped after its document went leaves (the link goes last). arg
+// names it as quor_openproduct takes it: a name, in any case, or the
+// document's path. False when arg names no such product; name and root tell
+// the product's otherwise.
+bool quor_findleftover_product(const char* arg, std::string* name, std::string* root);
+// Finishes that removal: the product's folders go as far as they are empty,
+// each that cannot be reported as quor_removeproduct reports it, then its
+// link.
+void quor_removeleftover_product(const std::string& name, const std::string& root);
+// The product's name and install folder as the path of its document tells
+// them (<root>/.manifest/<name>.xml); false for any other path.
+bool quor_document_place(const char* path, std::string* name, std::string* root);
 
 // Taking back what an unfinished installation wrote. From
 // quor_note_changes on, the database notes each folder it makes and what

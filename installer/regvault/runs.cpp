@@ -60,47 +60,129 @@ std::string digest_of(const std::string& text)
     return get_md5(ctx.buf);
 }
 
+// The folder where the last change failed for want of room or rights.
+std::string refused_folder;
+
+bool refused_in(const std::string& folder)
+{
+    refused_folder = folder;
+    return false;
+}
+
+std::string parent_of(const std::string& path) { return path.substr(0, std::max<size_t>(path.rfind('/'), 1)); }
+
 // <home>/.quor made for the runs' folder goes again with it, once nothing
 // else came into it, whichever run ends last and however the one that made
-// it ended. So it is told on the disk from the moment it is made: the runs'
-// folder then carries the sticky bit, and <home>/.quor carries it too while
-// the two are being made.
-bool made_for_runs(const std::string& dir)
+// it ended; one that was there (the user's own, whatever its mode) is never
+// changed. So a mark beside it tells that a run made it: the mark comes
+// before the folder and goes after it, and whoever makes or removes the
+// folder holds the mark's lock meanwhile. A mark whose folder is not there
+// is what a run stopped on the way left.
+std::string quor_mark() { return std::string(detect_home()) + "/.quor.made-by-setup"; }
+
+// The mark's descriptor, locked; -1 when there is none (and create is
+// false) or it cannot be had. created: this call made it.
+int lock_quor_mark(bool create, bool* created)
 {
-    struct stat st;
-    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) && st.st_uid == geteuid();
+    const std::string mark = quor_mark();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *created = false;
+        int fd = create ? open(mark.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+        if (fd >= 0) {
+            *created = true;
+        } else if (!create || errno == EEXIST) {
+            fd = open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            // Gone between the two opens: another run removed its folder.
+            if (fd < 0 && create && errno == ENOENT)
+                continue;
+        }
+        if (fd < 0)
+            return -1;
+        struct stat held, now;
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(mark.c_str(), &now) == 0 &&
+            held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+            return fd;
+        // It went while this run waited for it.
+        close(fd);
+        if (!create)
+            return -1;
+    }
+    return -1;
 }
 
 bool make_runs_folder()
 {
     const std::string quor = quor_folder(), runs = runs_folder();
-    bool made = mkdir(quor.c_str(), 01700) == 0;
-    if (!made && errno != EEXIST)
-        return false;
-    made = made || made_for_runs(quor);
-    if (mkdir(runs.c_str(), made ? 01700 : 0700) != 0) {
-        if (errno != EEXIST) {
-            int error = errno;
-            if (made)
-                rmdir(quor.c_str());
-            errno = error;
-            return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        struct stat st;
+        if (lstat(quor.c_str(), &st) == 0) {
+            if (mkdir(runs.c_str(), 0700) == 0 || errno == EEXIST)
+                return true;
+            // Removed meanwhile by the last run of those that made it.
+            if (errno == ENOENT)
+                continue;
+            return refused_in(quor);
         }
-        if (made)
-            chmod(runs.c_str(), 01700);
+        if (errno != ENOENT)
+            return refused_in(parent_of(quor));
+        bool created = false;
+        int fd = lock_quor_mark(true, &created);
+        if (fd < 0)
+            return refused_in(parent_of(quor));
+        bool ok = true;
+        if (lstat(quor.c_str(), &st) == 0) {
+            // Made while this run waited: by another run, which left its
+            // mark, or else by someone else, and then it is not a run's.
+            if (created)
+                unlink(quor_mark().c_str());
+        } else if (mkdir(quor.c_str(), 0700) != 0 && errno != EEXIST) {
+            ok = refused_in(parent_of(quor));
+            if (created)
+                unlink(quor_mark().c_str());
+        } else {
+            mkdir(runs.c_str(), 0700);
+        }
+        close(fd);
+        if (!ok)
+            return false;
     }
-    if (made)
-        chmod(quor.c_str(), 0700);
-    return true;
+    return refused_in(quor);
+}
+
+// Whether a folder holds anything but the one name given.
+bool holds_other_than(const std::string& dir, const std::string& name)
+{
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return false;
+    bool other = false;
+    while (struct dirent* e = readdir(d))
+        other = other || (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 && name != e->d_name);
+    closedir(d);
+    return other;
 }
 
 // The runs' folder goes once nothing is left in it, and <home>/.quor with it
-// when it was made for it.
+// when a run made it; a <home>/.quor that came to hold anything else is the
+// database's from then on, and loses its mark.
 void remove_runs_folder()
 {
-    const bool quor_goes = made_for_runs(runs_folder());
-    if (rmdir(runs_folder().c_str()) == 0 && quor_goes)
-        rmdir(quor_folder().c_str());
+    if (rmdir(runs_folder().c_str()) != 0 && errno != ENOENT)
+        return;
+    struct stat st;
+    if (lstat(quor_mark().c_str(), &st) != 0)
+        return;
+    bool created = false;
+    int fd = lock_quor_mark(false, &created);
+    if (fd < 0)
+        return;
+    const std::string quor = quor_folder();
+    // A run that found the folder there may have made the runs' folder
+    // again since: the last of those to end takes it away.
+    rmdir(runs_folder().c_str());
+    if (rmdir(quor.c_str()) == 0 || errno == ENOENT || holds_other_than(quor, "runs"))
+        unlink(quor_mark().c_str());
+    close(fd);
 }
 
 bool sync_folder(const std::string& dir)
@@ -195,6 +277,7 @@ bool claim_file(const std::string& name, pid_t* holder)
             // The folder went with the last claim of another run.
             if (errno == ENOENT)
                 continue;
+            refused_in(runs_folder());
             break;
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -223,6 +306,7 @@ bool claim_file(const std::string& name, pid_t* holder)
             int error = errno;
             unlink(path.c_str());
             close(fd);
+            refused_in(runs_folder());
             errno = error;
             break;
         }
@@ -333,10 +417,19 @@ bool put_back(const std::string& path, const std::string& aside)
 // journal (fd) as it goes, as the run's own rollback notes it: a path that
 // holds what was kept again is the user's, whoever finishes the run next.
 // A kept copy still waiting goes back to a place that is free, whatever was
-// noted: a run stopped between its note and its rename left it so.
+// noted: a run stopped between its note and its rename left it so. A note
+// that could not be written (the disk full) tells nothing, and the copy
+// goes back all the same: the copy's own place tells the rest. A path the
+// run made over one it kept aside holds what was put back once that copy
+// is no longer waiting, noted or not: it stays.
 void replay(int fd, const run_journal& j, finished_run* done)
 {
-    std::set<std::string> restored;
+    std::set<std::string> restored, went_back;
+    for (const std::vector<std::string>& r : j.records) {
+        struct stat st;
+        if (r[0] == "kept" && lstat(r[2].c_str(), &st) != 0)
+            went_back.insert(r[1]);
+    }
     for (size_t i = j.records.size(); i-- > 0;) {
         const std::vector<std::string>& r = j.records[i];
         struct stat st;
@@ -350,6 +443,8 @@ void replay(int fd, const run_journal& j, finished_run* done)
             if (ok && j.complete) {
                 ok = remove_entry(aside);
             } else if (ok) {
+                // Unnoted (the disk full), it goes back all the same: once it
+                // is no longer waiting, the path it left is the user's.
                 if (fd >= 0)
                     append_record(fd, {"restored", path});
                 ok = put_back(path, aside);
@@ -361,7 +456,8 @@ void replay(int fd, const run_journal& j, finished_run* done)
         } else if (r[0] == "made") {
             // Once its installation was complete, a run made only files of
             // its own (its scripts'): those go.
-            if ((j.complete ? i >= j.complete_at : !restored.count(r[1])) && !remove_entry(r[1]))
+            const bool goes = j.complete ? i >= j.complete_at : !restored.count(r[1]) && !went_back.count(r[1]);
+            if (goes && !remove_entry(r[1]))
                 done->failures.push_back({r[1], ""});
         } else if (r[0] == "mode" && !j.complete) {
             if (lstat(r[1].c_str(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -514,6 +610,8 @@ void run_release_claims()
     remove_runs_folder();
 }
 
+std::string run_refused_folder() { return refused_folder.empty() ? runs_folder() : refused_folder; }
+
 bool run_parse_journal(const std::string& text, run_journal* out)
 {
     *out = run_journal();
@@ -536,9 +634,11 @@ bool run_parse_journal(const std::string& text, run_journal* out)
         if ((i == 0 && magic) || (i == 1 && header))
             continue;
         std::vector<std::string> fields = fields_of(lines[i]);
+        // Journals once told here that their run made <home>/.quor: its mark
+        // tells that now.
         if (fields[0] == "home" && fields.size() == 2)
-            out->made_quor = true;
-        else if (fields[0] == "complete" && fields.size() == 1 && !out->complete) {
+            continue;
+        if (fields[0] == "complete" && fields.size() == 1 && !out->complete) {
             out->complete = true;
             out->complete_at = out->records.size();
         } else if (fields[0] == "removal" && fields.size() == 1)
@@ -574,30 +674,35 @@ std::vector<finished_run> run_finish_unfinished()
         // Its run held the same claims, which this process holds now: it
         // has ended. A journal that does not tell whose it was is for any
         // run that holds an install folder, where what it kept is looked
-        // for.
+        // for; any other run only names it, since the copies it kept may
+        // be hidden in any folder.
         bool mine = known ? holds_product(j.product) ||
                                 std::find(claimed_folders.begin(), claimed_folders.end(), j.folder) != claimed_folders.end()
                           : !claimed_folders.empty();
-        if (!mine) {
+        if (!mine && known) {
             close(fd);
             continue;
         }
         finished_run done;
         done.pid = known ? j.pid : std::strtol(name.c_str() + 8, nullptr, 10);
+        done.journal = path;
+        done.damaged = true;
+        done.unreadable = j.unreadable;
+        if (!mine) {
+            done.left = true;
+            close(fd);
+            out.push_back(std::move(done));
+            continue;
+        }
         done.product = j.product;
         done.folder = j.folder;
         done.complete = j.complete;
         done.removal = j.removal;
-        done.journal = path;
         done.damaged = !whole || !j.unreadable.empty();
-        done.unreadable = j.unreadable;
         if (done.damaged)
             salvage(j, known ? std::vector<std::string>{j.folder} : claimed_folders, &done);
         else
             replay(fd, j, &done);
-        // A run that made <home>/.quor, told as it once was.
-        if (j.made_quor)
-            chmod(runs_folder().c_str(), 01700);
         unlink(path.c_str());
         close(fd);
         out.push_back(std::move(done));
@@ -626,7 +731,7 @@ bool begin_journal(const std::string& product, const std::string& folder, const 
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
-            return false;
+            return refused_in(runs_folder());
         bool ok = flock(fd, LOCK_EX) == 0 && write_all(fd, header.data(), header.size()) && fdatasync(fd) == 0;
         if (ok && rename(temp.c_str(), path.c_str()) != 0) {
             // Taken for the beginning of an ended run's journal between its
@@ -642,6 +747,7 @@ bool begin_journal(const std::string& product, const std::string& folder, const 
             unlink(temp.c_str());
             unlink(path.c_str());
             close(fd);
+            refused_in(runs_folder());
             errno = error;
             return false;
         }

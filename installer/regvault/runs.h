@@ -29,6 +29,9 @@ bool run_claim_product(const char* name, pid_t* holder);
 bool run_claim_folder(const char* path, pid_t* holder);
 // Gives up every claim of this process.
 void run_release_claims();
+// The folder in which the runs' notes could not be written, when a claim or
+// a journal failed for want of room or rights (errno told why).
+std::string run_refused_folder();
 
 // An earlier run whose work this process finished.
 struct finished_run {
@@ -42,6 +45,10 @@ struct finished_run {
     // kept aside went back (those its records name, and those found by their
     // names), where their places were free; what it made stays.
     bool damaged = false;
+    // A damaged journal that does not tell whose it was, met by a run that
+    // holds no install folder: only named; it stays for the next run that
+    // holds one.
+    bool left = false;
     std::string journal;
     // The records of it that could not be read, as they stand (made fit to
     // be shown).
@@ -61,7 +68,6 @@ struct finished_run {
 struct run_journal {
     long pid = 0;
     std::string product, folder;
-    bool made_quor = false;  // the run made <home>/.quor (as journals once told)
     bool complete = false;   // its installation was complete
     size_t complete_at = 0;  // the records before it came before that
     bool removal = false;    // the uninstaller's removal of the product
@@ -76,8 +82,9 @@ bool run_parse_journal(const std::string& text, run_journal* out);
 // installation was complete only the copies it kept aside and what it made
 // after that (its scripts' files) go. A kept copy whose place is taken is
 // named. A journal that cannot be read whole is finished as far as that is
-// safe and named with what could be read of it (one that does not tell whose
-// it was, by a run that holds an install folder).
+// safe and named with what could be read of it; one that does not tell whose
+// it was is finished by a run that holds an install folder, and named (left
+// as it is) by any other.
 std::vector<finished_run> run_finish_unfinished();
 
 // This run's journal, begun once its product and install folder are

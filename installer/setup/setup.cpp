@@ -90,7 +90,10 @@ std::string refusal_text(const std::string& what, pid_t holder)
 void tell_finished(const std::vector<finished_run>& runs)
 {
     for (const finished_run& run : runs) {
-        if (run.damaged)
+        if (run.left)
+            log_warning(_("Could not read the whole journal %s of an earlier run (process %ld), which does not tell whose it was: it stays as it is until a run of setup or uninstall that works on an install folder finishes it. Any copy it kept aside is named \".<name>.setup-kept.%ld.<number>\" beside the file it was."),
+                        run.journal.c_str(), run.pid, run.pid);
+        else if (run.damaged)
             log_warning(_("Could not read the whole journal %s of an earlier run (process %ld): the copies it kept aside that were found went back where their places were free, and what it made stays. Any other copy it kept is named \".<name>.setup-kept.%ld.<number>\" beside the file it was."),
                         run.journal.c_str(), run.pid, run.pid);
         else if (run.removal)
@@ -122,7 +125,7 @@ void refuse_without_notes(int error)
     struct stat st;
     if (stat(detect_home(), &st) != 0)
         return;
-    log_fatal(_("Could not write the journal of this run: %s"), std::strerror(error));
+    log_fatal(_("Could not write the journal of this run in %s: %s"), run_refused_folder().c_str(), std::strerror(error));
 }
 
 // One run at a time for a product: a second one is refused before it
@@ -167,8 +170,10 @@ bool begin_install_run(int* exit_status)
         return false;
     }
     tell_finished(run_finish_unfinished());
-    if (!run_journal_begin(info->name, info->install_path))
-        log_fatal(_("Could not write the journal of this run: %s"), std::strerror(errno));
+    if (!run_journal_begin(info->name, info->install_path)) {
+        int error = errno;
+        log_fatal(_("Could not write the journal of this run in %s: %s"), run_refused_folder().c_str(), std::strerror(error));
+    }
     return true;
 }
 

@@ -246,9 +246,13 @@ bool claim_product(const char* arg)
         name = peek->info.name;
         root = peek->info.root;
         quor_closeproduct(peek);
-    } else if (std::strchr(arg, '/')) {
+    } else if (!quor_findleftover_product(arg, &name, &root) && std::strchr(arg, '/') &&
+               !quor_document_place(arg, &name, &root)) {
         return true;
     }
+    // A removal stopped on the way is finished whichever way the product is
+    // named: once its document is gone, its link or the document's path
+    // still tells its name and folder.
     pid_t holder = 0;
     const bool product_held = !run_claim_product(name.c_str(), &holder);
     if (product_held || (!root.empty() && !run_claim_folder(root.c_str(), &holder))) {
@@ -266,7 +270,10 @@ bool claim_product(const char* arg)
         return false;
     }
     for (const finished_run& run : run_finish_unfinished()) {
-        if (run.damaged) {
+        if (run.left) {
+            std::printf(_("Could not read the whole journal %s of an earlier run (process %ld), which does not tell whose it was: it stays as it is until a run of setup or uninstall that works on an install folder finishes it. Any copy it kept aside is named \".<name>.setup-kept.%ld.<number>\" beside the file it was.\n"),
+                        run.journal.c_str(), run.pid, run.pid);
+        } else if (run.damaged) {
             std::printf(_("Could not read the whole journal %s of an earlier run (process %ld): the copies it kept aside that were found went back where their places were free, and what it made stays. Any other copy it kept is named \".<name>.setup-kept.%ld.<number>\" beside the file it was.\n"),
                         run.journal.c_str(), run.pid, run.pid);
         } else if (run.removal) {
@@ -363,6 +370,16 @@ int uninstall_main(int argc, char** argv)
         // Nothing is left of it, and the line above said why.
         if (removal_finished)
             return 0;
+        // A removal that could keep no journal (the home full) and stopped
+        // once the document had gone: its link still names the product.
+        std::string name, root;
+        const bool whole_product = argc == 2 || (argc == 3 && !argv[2][0]);
+        if (whole_product && quor_findleftover_product(argv[1], &name, &root)) {
+            quor_removeleftover_product(name, root);
+            std::printf(_("Finished the removal of %s, which stopped before it was done: its product information was gone already.\n"),
+                        name.c_str());
+            return 0;
+        }
         std::fprintf(stderr, _("Could not open product information for %s\n"), argv[1]);
         return 1;
     }

@@ -250,24 +250,34 @@ TEST_F(Runs, ARunThatStoppedDeadIsRolledBackByTheNextClaimant)
 
 TEST_F(Runs, AFinishStoppedHalfWayIsFinishedAgainWithoutLoss)
 {
-    // The run that finished it put the user's notes back, then stopped
-    // dead itself: its note that they are the user's again keeps the next
-    // one from taking them for the product's.
-    dead_run(false);
-    const std::string journal = home + "/.quor/runs/" + journal_in(runs_folder());
-    const std::string aside = root + "/" + kept_names().at(0);
-    ASSERT_EQ(0, rename(aside.c_str(), (root + "/notes.txt").c_str()));
-    FILE* f = std::fopen(journal.c_str(), "a");
-    std::fprintf(f, "restored\t%s/notes.txt\n", root.c_str());
-    std::fclose(f);
-    pid_t holder = 0;
-    ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
-    auto finished = run_finish_unfinished();
-    ASSERT_EQ(finished.size(), 1u);
-    EXPECT_TRUE(finished[0].failures.empty());
-    EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the user's own notes\n");
-    EXPECT_FALSE(vntest::pathExists(root + "/maps"));
-    chmod((root + "/ro").c_str(), 0755);
+    // The run that finished it (or the run's own rollback) put the user's
+    // notes back, then stopped dead itself: its note that they are the
+    // user's again, or, where the disk was too full for the note, the copy
+    // no longer waiting aside, keeps the next one from taking them for the
+    // product's.
+    for (bool noted : {true, false}) {
+        SCOPED_TRACE(noted ? "noted as put back" : "put back without a note");
+        dead_run(false);
+        const std::string journal = home + "/.quor/runs/" + journal_in(runs_folder());
+        const std::string aside = root + "/" + kept_names().at(0);
+        ASSERT_EQ(0, rename(aside.c_str(), (root + "/notes.txt").c_str()));
+        if (noted) {
+            FILE* f = std::fopen(journal.c_str(), "a");
+            std::fprintf(f, "restored\t%s/notes.txt\n", root.c_str());
+            std::fclose(f);
+        }
+        pid_t holder = 0;
+        ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
+        auto finished = run_finish_unfinished();
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_TRUE(finished[0].failures.empty());
+        EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the user's own notes\n");
+        EXPECT_FALSE(vntest::pathExists(root + "/maps"));
+        EXPECT_EQ(kept_names(), std::vector<std::string>());
+        run_release_claims();
+        chmod((root + "/ro").c_str(), 0755);
+        unlink((root + "/notes.txt").c_str());
+    }
 }
 
 TEST_F(Runs, AKeptCopyNotedAsGoingBackButStillAsideGoesBackWhereItsPlaceIsFree)
@@ -342,14 +352,22 @@ TEST_F(Runs, AJournalThatCannotBeReadWholeIsNamedAndOnlyPutsBackIntoFreePlaces)
         pid_t holder = 0;
         ASSERT_TRUE(run_claim_product("glint", &holder));
         // A journal that does not tell whose it was waits for a run that
-        // holds an install folder.
+        // holds an install folder; any other only names it.
         if (!c.header) {
-            EXPECT_TRUE(run_finish_unfinished().empty());
+            auto named = run_finish_unfinished();
+            ASSERT_EQ(named.size(), 1u);
+            EXPECT_TRUE(named[0].left);
+            EXPECT_TRUE(named[0].damaged);
+            EXPECT_EQ(named[0].journal, journal);
+            EXPECT_EQ(named[0].pid, dead);
+            EXPECT_TRUE(vntest::pathExists(journal));
+            EXPECT_TRUE(vntest::pathExists(aside));
         }
         ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
         auto finished = run_finish_unfinished();
         ASSERT_EQ(finished.size(), 1u);
         EXPECT_TRUE(finished[0].damaged);
+        EXPECT_FALSE(finished[0].left);
         EXPECT_EQ(finished[0].journal, journal);
         EXPECT_EQ(finished[0].pid, dead);
         EXPECT_FALSE(vntest::pathExists(journal));
@@ -406,26 +424,30 @@ TEST_F(Runs, ARemovalStoppedDeadIsFinishedByTheNextClaimant)
 TEST_F(Runs, WhatAClaimLeavesGoesWithTheLastRun)
 {
     // The runs' folder goes with the last claim, and <home>/.quor with it
-    // when it was made for it, also when the run that made it was stopped
-    // dead at any point; the beginning of a journal that never came to its
-    // name and lock files nobody holds go too. A <home>/.quor that was
-    // there stays.
+    // when a run made it (its mark beside it tells so), also when the run
+    // that made it was stopped dead at any point; the beginning of a
+    // journal that never came to its name and lock files nobody holds go
+    // too.
+    const std::string mark = home + "/.quor.made-by-setup";
     struct {
         const char* label;
-        std::vector<std::string> left;  // what a run stopped dead left, "quor" made with the mark
+        std::vector<std::string> left;  // what a run stopped dead left
     } cases[] = {
         {"nothing", {}},
-        {"a marked <home>/.quor", {"quor"}},
-        {"both folders", {"quor", "runs"}},
-        {"a lock and a journal's beginning", {"quor", "runs", "runs/product-0.lock", "runs/.journal-1-0.new"}},
+        {"a mark whose folder never came", {"mark"}},
+        {"a marked <home>/.quor", {"mark", "quor"}},
+        {"both folders", {"mark", "quor", "runs"}},
+        {"a lock and a journal's beginning", {"mark", "quor", "runs", "runs/product-0.lock", "runs/.journal-1-0.new"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         for (const std::string& what : c.left) {
-            if (what == "quor")
-                mkdir((home + "/.quor").c_str(), 01700);
+            if (what == "mark")
+                tmp.write("home/.quor.made-by-setup", "");
+            else if (what == "quor")
+                mkdir((home + "/.quor").c_str(), 0700);
             else if (what == "runs")
-                mkdir((home + "/.quor/runs").c_str(), 01700);
+                mkdir((home + "/.quor/runs").c_str(), 0700);
             else
                 tmp.write("home/.quor/" + what, "");
         }
@@ -434,16 +456,36 @@ TEST_F(Runs, WhatAClaimLeavesGoesWithTheLastRun)
         struct stat st;
         ASSERT_EQ(lstat((home + "/.quor").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_TRUE(vntest::pathExists(mark));
         run_finish_unfinished();
         run_release_claims();
         EXPECT_FALSE(vntest::pathExists(home + "/.quor"));
+        EXPECT_FALSE(vntest::pathExists(mark));
     }
-    mkdir((home + "/.quor").c_str(), 0755);
+    // A <home>/.quor that came to hold the database stays, unmarked; one
+    // the user made stays as it was, whatever its mode.
     pid_t holder = 0;
     ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
+    mkdir((home + "/.quor/installed").c_str(), 0700);
     run_release_claims();
-    EXPECT_TRUE(vntest::pathExists(home + "/.quor"));
-    EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+    EXPECT_TRUE(vntest::pathExists(home + "/.quor/installed"));
+    EXPECT_FALSE(vntest::pathExists(mark));
+    ASSERT_EQ(vntest::runProgram({"rm", "-rf", home + "/.quor"}).exitCode, 0);
+    for (mode_t mode : {0755, 01755, 0700}) {
+        char label[64];
+        std::snprintf(label, sizeof label, "a <home>/.quor the user made with mode %04o", unsigned(mode));
+        SCOPED_TRACE(label);
+        ASSERT_EQ(mkdir((home + "/.quor").c_str(), mode), 0);
+        chmod((home + "/.quor").c_str(), mode);
+        const std::string made = mode_of(home + "/.quor");
+        ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
+        EXPECT_FALSE(vntest::pathExists(mark));
+        EXPECT_EQ(mode_of(home + "/.quor"), made);
+        run_release_claims();
+        EXPECT_EQ(mode_of(home + "/.quor"), made);
+        EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+        rmdir((home + "/.quor").c_str());
+    }
 }
 
 TEST_F(Runs, ARunThatStoppedAfterItsInstallationOnlyLosesItsKeptCopies)

@@ -8,6 +8,7 @@
 #include "regvault.h"
 
 #include "pty.h"
+#include "smallhome.h"
 #include "tmux.h"
 #include "tree.h"
 
@@ -494,9 +495,7 @@ TEST_F(Console, SignalWhileThePagerOrAQuestionWaitsEndsTheRunAtOnce)
     }
 }
 
-// A home on a tmpfs of its own size, mounted over the test's home in a
-// mount namespace of the test process's own (what `unshare -m` gives), so
-// that setup meets a full disk there as a user on a small home would.
+// The test's home on a small file system of its own (smallhome.h).
 class SmallHome : public Console {
 protected:
     void SetUp() override
@@ -505,17 +504,9 @@ protected:
         if (geteuid() != 0)
             GTEST_SKIP() << "a home on a tmpfs of its own needs root (unshare -m, mount -t tmpfs); the "
                             "uninstaller's copy on a full disk is covered by regvault_scripts_test as any user";
-        static const bool private_mounts =
-            unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        if (!private_mounts)
-            GTEST_SKIP() << "no mount namespace of its own here: " << std::strerror(errno);
-        // Room for a few copies of the uninstaller, whatever the build made
-        // of it.
-        struct stat st;
-        ASSERT_EQ(stat(real_uninstaller().c_str(), &st), 0);
-        const long kib = std::max<long>(2048, 4 * long(st.st_size) / 1024);
-        const std::string options = "size=" + std::to_string(kib) + "k,mode=0755";
-        ASSERT_EQ(mount("tmpfs", home.c_str(), "tmpfs", 0, options.c_str()), 0) << std::strerror(errno);
+        const std::string why = installertest::mount_small_home(home, real_uninstaller());
+        if (!why.empty())
+            GTEST_SKIP() << why;
         mounted = true;
         tmp.write("home/bin/.keep", "");
     }
@@ -525,20 +516,7 @@ protected:
             umount2(home.c_str(), MNT_DETACH);
     }
     // Fills the home until only `bytes` are free.
-    void leave_free(long bytes)
-    {
-        struct statvfs fs;
-        ASSERT_EQ(statvfs(home.c_str(), &fs), 0);
-        long avail = long(fs.f_bavail * fs.f_frsize);
-        ASSERT_GT(avail, bytes);
-        int fd = open((home + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        std::string block(4096, 'f');
-        for (long left = avail - bytes; left > 0; left -= long(block.size()))
-            ASSERT_EQ(write(fd, block.data(), size_t(std::min<long>(left, long(block.size())))),
-                      ssize_t(std::min<long>(left, long(block.size()))));
-        close(fd);
-    }
+    void leave_free(long bytes) { installertest::leave_free(home, bytes); }
     // A medium of one option, with the given program as its uninstaller.
     std::string small_medium(const std::string& product, const std::string& uninstaller)
     {

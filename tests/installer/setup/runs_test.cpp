@@ -9,6 +9,7 @@
 // the user's edited file back, nothing of the runs' own left behind, no copy
 // waiting under a kept name that nobody named.
 #include "pty.h"
+#include "smallhome.h"
 #include "tmux.h"
 #include "tree.h"
 
@@ -20,9 +21,11 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +126,61 @@ std::string differences(const Tree& want, const Tree& got)
 
 std::string kill_at(const Call& c) { return c.name + ":signal=SIGKILL:when=" + std::to_string(c.nth); }
 
+// The kinds of call that change the disk, the traces' own.
+const std::string kDiskCalls = "rename,renameat2,fdatasync,unlink,rmdir,mkdir";
+// Every kind that may: the writes, and the opens that make a file.
+const std::string kEveryChange = kDiskCalls + ",write,openat,chmod,fchmod,symlink,ftruncate,fsync";
+
+// The calls of a trace that change the disk (an open that makes no file
+// changes nothing).
+std::vector<Call> changes(const std::vector<Call>& calls)
+{
+    std::vector<Call> out;
+    for (const Call& c : calls)
+        if (c.name != "openat" || c.line.find("O_CREAT") != std::string::npos)
+            out.push_back(c);
+    return out;
+}
+
+// A disk that is full from a call on: every write of the run from the first
+// of the calls given that is a write (and whose line holds the text given)
+// fails for want of room. Empty when there is none.
+struct FullDisk {
+    std::string injection;
+    int from = 0;  // the first write refused
+};
+FullDisk full_from(const std::vector<Call>& calls, const std::string& text = "")
+{
+    for (const Call& c : calls)
+        if (c.name == "write" && c.line.find(text) != std::string::npos)
+            return {"write:error=ENOSPC:when=" + std::to_string(c.nth) + "+", c.nth};
+    return {};
+}
+
+// The injections that kill a run at a call on a disk that is full from
+// full.from on, or none for a write in that window: strace takes one
+// injection a kind of call, and a write refused changes nothing that a kill
+// at the next call would not find the same.
+bool kill_on_full_disk(const Call& at, const FullDisk& full, std::vector<std::string>* injections)
+{
+    if (at.name == "write" && at.nth >= full.from)
+        return false;
+    if (at.name != "write" && !full.injection.empty())
+        injections->push_back(full.injection);
+    injections->push_back(kill_at(at));
+    return true;
+}
+
+// The calls of the kinds given (a list as strace takes it).
+std::vector<Call> of_kinds(const std::vector<Call>& calls, const std::string& kinds)
+{
+    std::vector<Call> out;
+    for (const Call& c : calls)
+        if (("," + kinds + ",").find("," + c.name + ",") != std::string::npos)
+            out.push_back(c);
+    return out;
+}
+
 class Runs : public ::testing::Test {
 protected:
     void SetUp() override
@@ -175,10 +233,17 @@ protected:
     }
     // The command under strace, which traces the calls that the kills and
     // interrupts land on and stops the run at the ones given.
-    std::vector<std::string> traced(const std::vector<std::string>& args, const std::vector<std::string>& injections) const
+    std::vector<std::string> traced(const std::vector<std::string>& args, const std::vector<std::string>& injections,
+                                    const std::string& calls = kDiskCalls) const
     {
-        std::vector<std::string> argv = {"strace", "-f", "-qq", "-o", trace,
-                                         "-e", "trace=rename,renameat2,fdatasync,unlink,rmdir,mkdir"};
+        // strace injects only into the calls it traces.
+        std::string traced_calls = calls;
+        for (const std::string& i : injections) {
+            const std::string kind = i.substr(0, i.find(':'));
+            if (("," + traced_calls + ",").find("," + kind + ",") == std::string::npos)
+                traced_calls += "," + kind;
+        }
+        std::vector<std::string> argv = {"strace", "-f", "-qq", "-o", trace, "-e", "trace=" + traced_calls};
         for (const std::string& i : injections)
             argv.insert(argv.end(), {"-e", "inject=" + i});
         argv.insert(argv.end(), args.begin(), args.end());
@@ -202,7 +267,13 @@ protected:
     }
     std::string trace_text() const { return vntest::readFile(trace); }
 
-    Tree now() const { return installertest::tree(world); }
+    // Without what fills a full home.
+    Tree now() const
+    {
+        Tree t = installertest::tree(world);
+        t.erase("home/filler");
+        return t;
+    }
     // States of the world kept to start each row from; paths inside stay
     // right as the world comes back to the same place.
     void save(const std::string& name)
@@ -211,11 +282,15 @@ protected:
         vntest::runProgram({"rm", "-rf", copy});
         vntest::runProgram({"mkdir", "-p", tmp.file("saved")});
         ASSERT_EQ(vntest::runProgram({"cp", "-a", world, copy}).exitCode, 0);
+        unlink((copy + "/home/filler").c_str());
     }
     void restore(const std::string& name)
     {
-        vntest::runProgram({"rm", "-rf", world});
-        ASSERT_EQ(vntest::runProgram({"cp", "-a", tmp.file("saved/" + name), world}).exitCode, 0);
+        // Emptied, not removed: the home may be a file system of its own.
+        vntest::runProgram({"find", world, "-mindepth", "1", "-maxdepth", "1", "-exec", "rm", "-rf", "{}", "+"});
+        ASSERT_EQ(vntest::runProgram({"cp", "-a", tmp.file("saved/" + name) + "/.", world}).exitCode, 0);
+        if (small_home)
+            fill_home();
     }
     bool journal_left() const
     {
@@ -288,70 +363,195 @@ protected:
     }
 
     void refused_without_notes(bool full);
+    void removal_killed_anywhere(bool full);
+
+    // The home becomes a small file system of its own (smallhome.h) that is
+    // filled up after each restore; false, with the reason, where that is
+    // not to be had.
+    bool make_home_small(std::string* why)
+    {
+        *why = installertest::mount_small_home(home, uninstall_bin());
+        small_home = why->empty();
+        return small_home;
+    }
+    void fill_home()
+    {
+        unlink((home + "/filler").c_str());
+        installertest::leave_free(home, 0);
+    }
+    void TearDown() override
+    {
+        if (small_home)
+            umount2(home.c_str(), MNT_DETACH);
+    }
 
     vntest::TempDir tmp;
     std::string world, home, inst, medium, trace;
     Tree pristine, installed, edited;
+    bool small_home = false;
 };
 
 TEST_F(Runs, ARollbackKilledAnywhereIsFinishedByTheNextRun)
 {
     // A reinstall is interrupted (SIGINT) as it keeps the fifth file of the
     // earlier installation aside; its rollback puts the user's guide back,
-    // unless it is killed on the way.
+    // unless it is killed on the way. On a home that is full from the
+    // interrupt on, its notes of what went back cannot be written either:
+    // that rollback is killed at every call that changes the disk.
     install_and_edit();
     ASSERT_FALSE(HasFatalFailure());
     const std::string interrupt = "renameat2:signal=SIGINT:when=5";
-    auto whole = setup(traced(setup_args(), {interrupt}), "");
+    auto whole = setup(traced(setup_args(), {interrupt}, kDiskCalls + ",write"), "");
     ASSERT_EQ(whole.exitCode, 3) << whole.output;
     ASSERT_TRUE(now() == edited) << whole.output;
-    const std::vector<Call> points = chosen(calls_of(trace_text(), "SIGINT"));
-    ASSERT_GE(points.size(), 8u) << trace_text();
-    for (const Call& at : points) {
-        SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
+    const FullDisk full = full_from(calls_of(trace_text(), "SIGINT"));
+    ASSERT_NE(full.injection, "") << trace_text();
+    struct Pass {
+        const char* label;
+        FullDisk full;
+        bool every_call;
+    } passes[] = {
+        {"room for its notes", {}, false},
+        {"a home full from the interrupt on", full, true},
+    };
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.label);
         restore("edited");
-        auto killed = setup(traced(setup_args(), {interrupt, kill_at(at)}), "");
-        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
-        const std::string pid = traced_pid(trace_text());
-        const bool journal = journal_left();
-        save("killed");
-        next_setup_finishes(pid, journal);
-        restore("killed");
-        next_uninstall_finishes();
+        std::vector<std::string> injections = {interrupt};
+        if (!pass.full.injection.empty())
+            injections.push_back(pass.full.injection);
+        auto rolled = setup(traced(setup_args(), injections, kEveryChange), "");
+        ASSERT_EQ(rolled.exitCode, 3) << rolled.output;
+        ASSERT_TRUE(now() == edited) << differences(edited, now()) << rolled.output;
+        const std::vector<Call> calls = calls_of(trace_text(), "SIGINT");
+        const std::vector<Call> points = pass.every_call ? changes(calls) : chosen(of_kinds(calls, kDiskCalls));
+        ASSERT_GE(points.size(), 8u) << trace_text();
+        for (const Call& at : points) {
+            std::vector<std::string> killing = {interrupt};
+            if (!kill_on_full_disk(at, pass.full, &killing))
+                continue;
+            SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
+            restore("edited");
+            auto killed = setup(traced(setup_args(), killing), "");
+            ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+            const std::string pid = traced_pid(trace_text());
+            const bool journal = journal_left();
+            save("killed");
+            next_setup_finishes(pid, journal);
+            restore("killed");
+            next_uninstall_finishes();
+        }
     }
+}
+
+TEST_F(Runs, ARollbackWhoseNotesTheDiskRefusedKeepsWhatItPutBack)
+{
+    // The reinstall over the user's edited guide is interrupted during its
+    // copy; the home fills up from then on, so the rollback can write none
+    // of its notes that the kept copies went back, and it is killed as it
+    // ends. The next setup finishes that run without removing a file it
+    // put back; so does the next uninstall, which then removes the product.
+    install_and_edit();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string interrupt = "renameat2:signal=SIGINT:when=5";
+    auto whole = setup(traced(setup_args(), {interrupt}, kDiskCalls + ",write"), "");
+    ASSERT_EQ(whole.exitCode, 3) << whole.output;
+    const FullDisk full = full_from(calls_of(trace_text(), "SIGINT"));
+    restore("edited");
+    auto full_disk = setup(traced(setup_args(), {interrupt, full.injection}), "");
+    ASSERT_EQ(full_disk.exitCode, 3) << full_disk.output;
+    const std::vector<Call> calls = calls_of(trace_text(), "SIGINT");
+    const std::string journal = home + "/.quor/runs/journal-";
+    auto ends_journal = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "unlink" && c.line.find(journal) != std::string::npos;
+    });
+    ASSERT_NE(ends_journal, calls.end()) << trace_text();
+    restore("edited");
+    auto killed = setup(traced(setup_args(), {interrupt, full.injection, kill_at(*ends_journal)}), "");
+    ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+    const std::string pid = traced_pid(trace_text());
+    // Every kept copy went back, and no note of it reached the journal.
+    ASSERT_EQ(installertest::kept_names(now()), std::vector<std::string>());
+    ASSERT_TRUE(journal_left());
+    for (const auto& [path, what] : now())
+        if (path.find("/.quor/runs/journal-") != std::string::npos) {
+            EXPECT_EQ(what.find("restored"), std::string::npos) << what;
+        }
+    save("killed");
+    next_setup_finishes(pid, true);
+    EXPECT_EQ(vntest::readFile(inst + "/docs/guide.txt"), "my own edits\n");
+    restore("killed");
+    next_uninstall_finishes();
 }
 
 TEST_F(Runs, AFinishKilledAnywhereIsFinishedByTheNextRun)
 {
     // A reinstall is killed outright as it keeps the fifth file aside; the
     // next run finishes its rollback, and is killed on the way in its turn.
+    // On a home that is full from the finishing's first note that a copy
+    // went back, none of those notes can be written: that finishing is
+    // killed at every call that changes the disk.
     const std::string dead_pid = reinstall_killed_with_copies_aside();
     ASSERT_FALSE(HasFailure());
-    auto whole = setup_that_stops(true);
+    auto whole = setup_that_stops(true, {});
     ASSERT_EQ(whole.exitCode, 3) << whole.output;
     ASSERT_TRUE(now() == edited) << whole.output;
-    const std::vector<Call> points = chosen(calls_of(trace_text()));
-    ASSERT_GE(points.size(), 8u) << trace_text();
-    for (const Call& at : points) {
-        SCOPED_TRACE("finish killed at " + label(at) + ": " + at.line);
+    restore("dead");
+    // strace shows a tab in a written text as "\t".
+    setup(traced(setup_args(false), {}, kDiskCalls + ",write"));
+    const FullDisk full = full_from(calls_of(trace_text()), "\"restored\\t");
+    ASSERT_NE(full.injection, "") << trace_text();
+    struct Pass {
+        const char* label;
+        FullDisk full;
+        bool every_call;
+    } passes[] = {
+        {"room for its notes", {}, false},
+        {"a home full from its first note on", full, true},
+    };
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.label);
         restore("dead");
-        auto killed = setup_that_stops(true, {kill_at(at)});
-        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
-        const bool journal = journal_left();
-        save("killed");
-        next_setup_finishes(dead_pid, journal);
-        restore("killed");
-        next_uninstall_finishes();
+        std::vector<std::string> injections;
+        if (!pass.full.injection.empty())
+            injections.push_back(pass.full.injection);
+        auto finished = setup(traced(setup_args(false), injections, kEveryChange));
+        ASSERT_EQ(finished.exitCode, 3) << finished.output;
+        ASSERT_TRUE(now() == edited) << differences(edited, now()) << finished.output;
+        const std::vector<Call> calls = calls_of(trace_text());
+        const std::vector<Call> points = pass.every_call ? changes(calls) : chosen(of_kinds(calls, kDiskCalls));
+        ASSERT_GE(points.size(), 8u) << trace_text();
+        for (const Call& at : points) {
+            std::vector<std::string> killing;
+            if (!kill_on_full_disk(at, pass.full, &killing))
+                continue;
+            SCOPED_TRACE("finish killed at " + label(at) + ": " + at.line);
+            restore("dead");
+            auto killed = setup_that_stops(true, killing);
+            ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+            const bool journal = journal_left();
+            save("killed");
+            next_setup_finishes(dead_pid, journal);
+            restore("killed");
+            next_uninstall_finishes();
+        }
     }
 }
 
-TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext)
+// From the removal of the product's own uninstall script on, the
+// uninstaller removes the product's record: its scripts, document, folders
+// and link. Killed at any of those steps, the next uninstall (or setup)
+// finishes the removal, whichever way it names the product; the product is
+// never left listed but beyond removal. full: the home is a small file
+// system that is full, where no journal of the removal can be written.
+void Runs::removal_killed_anywhere(bool full)
 {
-    // From the removal of the product's own uninstall script on, the
-    // uninstaller removes the product's record: its scripts, document,
-    // folders and link. Killed at any of those steps, the next uninstall
-    // (or setup) finishes the removal; the product is never left listed
-    // but beyond removal.
+    if (full) {
+        std::string why;
+        if (!make_home_small(&why))
+            GTEST_SKIP() << why;
+        tmp.write("world/home/bin/.keep", "");
+    }
     install_and_edit();
     ASSERT_FALSE(HasFatalFailure());
     restore("installed");
@@ -364,7 +564,8 @@ TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext)
         if (on)
             points.push_back(c);
     }
-    ASSERT_GE(points.size(), 8u) << trace_text();
+    ASSERT_GE(points.size(), full ? 5u : 8u) << trace_text();
+    const std::string document = inst + "/.manifest/glint.xml";
     for (const Call& at : points) {
         SCOPED_TRACE("uninstall killed at " + label(at) + ": " + at.line);
         restore("installed");
@@ -375,33 +576,43 @@ TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext)
         struct stat st;
         const bool removed = !journal_left() && lstat((home + "/.quor/installed/glint.xml").c_str(), &st) != 0;
         save("killed");
-        auto next = uninstall({"glint"});
-        EXPECT_EQ(next.exitCode, removed ? 1 : 0) << next.out << next.err;
-        if (removed) {
-            EXPECT_EQ(next.err, "Could not open product information for glint\n");
+        for (const std::vector<std::string>& named : {std::vector<std::string>{"glint"}, {document, ""}}) {
+            SCOPED_TRACE("then uninstall " + named[0]);
+            restore("killed");
+            auto next = uninstall(named);
+            EXPECT_EQ(next.exitCode, removed ? 1 : 0) << next.out << next.err;
+            if (removed) {
+                EXPECT_EQ(next.err, "Could not open product information for " + named[0] + "\n");
+            }
+            // Killed before its journal was begun, it left the document
+            // listing what it had removed already: the next one says each
+            // is gone (in its log too).
+            Tree left = installertest::without_database_home(now());
+            left.erase("home/uninstall.log");
+            EXPECT_TRUE(left == installertest::without_database_home(pristine))
+                << differences(installertest::without_database_home(pristine), left) << next.out << next.err;
+            EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+            EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
         }
-        // Killed before its journal was begun, it left the document listing
-        // what it had removed already: the next one says each is gone (in
-        // its log too).
-        Tree left = installertest::without_database_home(now());
-        left.erase("home/uninstall.log");
-        EXPECT_TRUE(left == installertest::without_database_home(pristine))
-            << differences(installertest::without_database_home(pristine), left) << next.out << next.err;
-        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
-        EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+        if (full)
+            continue;
         restore("killed");
         auto again = setup(setup_args());
         EXPECT_EQ(again.exitCode, 0) << again.output;
         EXPECT_NE(again.output.find("Installation complete."), std::string::npos) << again.output;
         // As the first installation left it, or any installation over it.
-        const std::string document = inst.substr(world.size() + 1) + "/.manifest/glint.xml";
+        const std::string doc = inst.substr(world.size() + 1) + "/.manifest/glint.xml";
         Tree after = now(), first = installed;
-        EXPECT_EQ(installertest::entries_of(after[document]), installertest::entries_of(first[document]));
-        after.erase(document);
-        first.erase(document);
+        EXPECT_EQ(installertest::entries_of(after[doc]), installertest::entries_of(first[doc]));
+        after.erase(doc);
+        first.erase(doc);
         EXPECT_TRUE(after == first) << differences(first, after) << again.output;
     }
 }
+
+TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext) { removal_killed_anywhere(false); }
+
+TEST_F(Runs, AnUninstallKilledOnAFullHomeIsFinishedByTheNext) { removal_killed_anywhere(true); }
 
 TEST_F(Runs, ARunKilledAsItBeginsLeavesNothingBehind)
 {
@@ -437,6 +648,131 @@ TEST_F(Runs, ARunKilledAsItBeginsLeavesNothingBehind)
         EXPECT_EQ(removed.err, "Could not open product information for glint\n");
         EXPECT_TRUE(now() == pristine) << differences(pristine, now()) << removed.out;
     }
+}
+
+TEST_F(Runs, AComponentRemovalKilledAsItSavesLeavesNoCopyBehind)
+{
+    // The product with its music; the removal of the music alone is killed
+    // at each call of its save of the document: as it makes the copy beside
+    // it, writes it, gives it the document's mode, puts it on the disk and
+    // renames it over. The next uninstall of the product leaves nothing of
+    // it, no copy of the document among it.
+    pristine = now();
+    std::vector<std::string> args = setup_args();
+    args.insert(args.end(), {"-o", "Music track"});
+    auto first = setup(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    save("installed");
+    const std::string saves = "openat,write,fchmod,fsync,rename";
+    auto whole = vntest::runProgram(traced({uninstall_bin(), "glint", "Music"}, {}, saves), env());
+    ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+    ASSERT_FALSE(vntest::pathExists(inst + "/music"));
+    std::vector<Call> points;
+    bool on = false;
+    for (const Call& c : calls_of(trace_text())) {
+        on = on || (c.name == "openat" && c.line.find("/.manifest/glint.xml.") != std::string::npos);
+        if (on)
+            points.push_back(c);
+        if (on && c.name == "rename")
+            break;
+    }
+    ASSERT_GE(points.size(), 4u) << trace_text();
+    for (const Call& at : points) {
+        SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
+        restore("installed");
+        auto killed = vntest::runProgram(traced({uninstall_bin(), "glint", "Music"}, {kill_at(at)}, saves), env());
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.out << killed.err;
+        auto next = uninstall({"glint"});
+        EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
+        Tree left = installertest::without_database_home(now());
+        left.erase("home/uninstall.log");
+        EXPECT_TRUE(left == installertest::without_database_home(pristine))
+            << differences(installertest::without_database_home(pristine), left) << next.out << next.err;
+    }
+}
+
+TEST_F(Runs, AJournalThatDoesNotTellWhoseItWasIsNamedByASetupThatEndsAtTheLicence)
+{
+    // A reinstall killed with four files kept aside, then its journal cut
+    // to its first line: it no longer tells whose it was. A setup that ends
+    // at the licence, refused, at the end of its input or with Ctrl-C,
+    // holds no install folder, so it cannot look for the copies: it names
+    // the journal and leaves everything as it is. The next uninstall of the
+    // product finishes it.
+    const std::string dead_pid = reinstall_killed_with_copies_aside();
+    ASSERT_FALSE(HasFailure());
+    edit_description("  <readme>", "  <eula>LICENSE.txt</eula>\n  <readme>");
+    std::string journal;
+    for (const auto& [path, what] : now())
+        if (path.find("/.quor/runs/journal-") != std::string::npos)
+            journal = world + "/" + path;
+    ASSERT_NE(journal, "");
+    const std::string text = vntest::readFile(journal);
+    tmp.write(journal.substr(tmp.path().size() + 1), text.substr(0, text.find('\n') + 1));
+    save("damaged");
+    // What the killed run left, less its claims, which went with it.
+    auto left_of = [](Tree t) {
+        for (auto it = t.begin(); it != t.end();)
+            it = it->first.size() > 5 && it->first.ends_with(".lock") ? t.erase(it) : std::next(it);
+        return t;
+    };
+    const Tree damaged = left_of(now());
+    struct Case {
+        const char* label;
+        std::string input;
+        bool ctrl_c;
+    } cases[] = {
+        {"refused", "n\n", false},
+        {"at the end of the input", "\x04", false},
+        {"with Ctrl-C", "", true},
+    };
+    const std::string named = "Could not read the whole journal " + journal + " of an earlier run (process " + dead_pid +
+                              "), which does not tell whose it was";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        restore("damaged");
+        installertest::PtyResult r;
+        if (c.ctrl_c) {
+            installertest::PtyStep key;
+            key.afterOutput = "Do you agree with the license?";
+            r = installertest::runOnPtySteps(setup_args(false), env(), medium, "", {key});
+        } else {
+            r = setup(setup_args(false), c.input);
+        }
+        EXPECT_NE(r.output.find(named), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(".<name>.setup-kept." + dead_pid + ".<number>"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("Do you agree with the license?"), std::string::npos) << r.output;
+        EXPECT_TRUE(left_of(now()) == damaged) << differences(damaged, left_of(now())) << r.output;
+    }
+    auto removed = uninstall({"glint"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+    const std::string said = removed.out + removed.err;
+    EXPECT_NE(said.find("Could not read the whole journal " + journal + " of an earlier run (process " + dead_pid + "):"),
+              std::string::npos)
+        << said;
+    for (const std::string& kept : installertest::kept_names(now()))
+        EXPECT_NE(said.find(world + "/" + kept), std::string::npos) << kept << "\n" << said;
+    EXPECT_FALSE(vntest::pathExists(journal));
+}
+
+TEST_F(Runs, AQuorFolderTheUserMadeKeepsItsMode)
+{
+    // The user made ~/.quor with a mode of their own (the sticky bit among
+    // it). A setup that ends at its first question, an installation and a
+    // removal all leave it with that mode, and there.
+    ASSERT_EQ(mkdir((home + "/.quor").c_str(), 0700), 0);
+    ASSERT_EQ(chmod((home + "/.quor").c_str(), 01755), 0);
+    pristine = now();
+    auto stopped = setup_that_stops();
+    EXPECT_EQ(stopped.exitCode, 3) << stopped.output;
+    EXPECT_TRUE(now() == pristine) << differences(pristine, now()) << stopped.output;
+    auto installed_now = setup(setup_args());
+    EXPECT_EQ(installed_now.exitCode, 0) << installed_now.output;
+    EXPECT_EQ(now()["home/.quor"], "dir 1755");
+    auto removed = uninstall({"glint"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+    EXPECT_EQ(now()["home/.quor"], "dir 1755");
+    EXPECT_FALSE(vntest::pathExists(home + "/.quor.made-by-setup"));
 }
 
 TEST_F(Runs, ARunKilledInItsPostInstallScriptIsFinished)
@@ -598,8 +934,9 @@ void Runs::refused_without_notes(bool full)
     run.insert(run.end(), args.begin(), args.end());
     auto r = installertest::runOnPty(run, e, medium, "\x04");
     EXPECT_EQ(vntest::readFile(out + ".status"), "3\n") << r.output;
-    EXPECT_NE(r.output.find(std::string("Could not write the journal of this run: ") +
-                            (full ? "No space left on device" : "Permission denied")),
+    // The folder that could not be written is named.
+    EXPECT_NE(r.output.find("Could not write the journal of this run in " + home +
+                            (full ? "/.quor/runs: No space left on device" : "/.quor: Permission denied")),
               std::string::npos)
         << r.output;
     EXPECT_EQ(r.output.find("Installing"), std::string::npos) << r.output;

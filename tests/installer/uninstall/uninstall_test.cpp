@@ -8,6 +8,7 @@
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "shootemup/players.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <grp.h>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -255,6 +258,94 @@ TEST_F(Uninstall, RemovingAComponentKeepsTheDocumentsModeAndGroup)
         EXPECT_EQ(after.st_uid, before.st_uid);
         ASSERT_EQ(run({"game"}).exitCode, 0);
         mkdir(root.c_str(), 0755);
+    }
+}
+
+TEST_F(Uninstall, AGroupMemberRemovesAComponentOfAGroupSharedProduct)
+{
+    // The super-user installed the product for a group: the install folder
+    // is the group's (2775), the document the group may write (0664), its
+    // folder only the super-user (2755). A member of the group removes a
+    // component: no file can be made beside the document, so it is
+    // rewritten in place. Killed at any call of that rewrite, the document
+    // still reads, with or without the component.
+    const std::string unavailable = players::unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const std::string program = vntest::copyProgram(std::getenv("UNINSTALL_BIN"), tmp.path());
+    chmod(tmp.path().c_str(), 0755);
+    auto share = [&](const std::string& doc) {
+        vntest::runProgram({"chown", "-R", "0:" + std::to_string(players::shared), root});
+        vntest::runProgram({"chmod", "-R", "g+w", root});
+        for (const std::string& dir : {root, root + "/maps"})
+            chmod(dir.c_str(), 02775);
+        chmod((root + "/.manifest").c_str(), 02755);
+        chmod((root + "/.manifest/scripts").c_str(), 02755);
+        chmod(doc.c_str(), 0664);
+    };
+    const auto as_member = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"setpriv", "--reuid=" + std::to_string(players::first),
+                                   "--regid=" + std::to_string(players::firstGroup),
+                                   "--groups=" + std::to_string(players::shared)});
+        return args;
+    };
+    std::string doc = make_product();
+    share(doc);
+    struct stat before;
+    ASSERT_EQ(stat(doc.c_str(), &before), 0);
+    tmp.write("member/.keep", "");
+    chmod(tmp.file("member").c_str(), 0777);
+    const std::string trace = tmp.file("member/trace.txt");
+    auto r = vntest::runProgram(
+        as_member({"strace", "-f", "-qq", "-o", trace, "-e", "trace=pwrite64,ftruncate,fsync,fallocate", program, doc, "B"}));
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Component B has been successfully uninstalled.\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(vntest::pathExists(root + "/maps"));
+    struct stat after;
+    ASSERT_EQ(stat(doc.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, players::shared);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    product_t* p = quor_openproduct(doc.c_str());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(quor_find_component(p, "B"), nullptr);
+    EXPECT_NE(quor_find_component(p, "A"), nullptr);
+    quor_closeproduct(p);
+    // Nothing but the document and its scripts in its folder.
+    std::set<std::string> manifest;
+    for (const auto& e : std::filesystem::directory_iterator(root + "/.manifest"))
+        manifest.insert(e.path().filename().string());
+    EXPECT_EQ(manifest, (std::set<std::string>{"game.xml", "scripts"}));
+
+    std::vector<std::string> calls;
+    {
+        std::istringstream in(vntest::readFile(trace));
+        std::map<std::string, int> counts;
+        for (std::string line; std::getline(in, line);) {
+            std::string who, what;
+            std::istringstream(line) >> who >> what;
+            const size_t paren = what.find('(');
+            if (paren != std::string::npos && what[0] != '<')
+                calls.push_back(what.substr(0, paren) + ":signal=SIGKILL:when=" +
+                                std::to_string(++counts[what.substr(0, paren)]));
+        }
+    }
+    ASSERT_GE(calls.size(), 3u) << vntest::readFile(trace);
+    for (const std::string& kill : calls) {
+        SCOPED_TRACE("killed at " + kill);
+        vntest::runProgram({"rm", "-rf", root});
+        mkdir(root.c_str(), 0755);
+        doc = make_product();
+        share(doc);
+        auto killed = vntest::runProgram(as_member({"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                                                    "trace=pwrite64,ftruncate,fsync,fallocate", "-e",
+                                                    "inject=" + kill, program, doc, "B"}));
+        EXPECT_NE(killed.exitCode, 0) << killed.out << killed.err;
+        p = quor_openproduct(doc.c_str());
+        ASSERT_NE(p, nullptr) << vntest::readFile(doc);
+        EXPECT_NE(quor_find_component(p, "A"), nullptr);
+        quor_closeproduct(p);
     }
 }
 
