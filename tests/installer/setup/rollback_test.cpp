@@ -19,6 +19,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -584,25 +585,38 @@ TEST_F(Rollback, ASecondRunIsRefusedWhileTheFirstHoldsTheProduct)
 
 struct GoneCase {
     const char* label;
-    const char* script;   // added to the Sound pack's script
+    const char* script;   // added to the Sound pack's script (as XML text)
     bool relative;        // -i names the install folder from the medium's folder
+    bool bare;            // the medium has no read-me and no licence to copy after the scripts
+    bool music;           // the Music track is installed too, after the Sound pack
     bool completes;       // else the run fails and leaves the disk as it was
     const char* message;  // shown by the run; "%s" is the install folder
+    std::vector<std::string> gone;  // files of the install folder not recorded
 };
 
 TEST_F(Rollback, FilesGoneBeforeTheRegistrationArePassedOver)
 {
     // What the product's own script takes away is not recorded, with a
-    // warning naming it, and the rest is; only an install folder that is
-    // gone as a whole leaves nothing to record.
+    // warning naming it, and the rest is, also in an install folder the
+    // script emptied or made anew; only an install folder that is not
+    // there leaves nothing to record.
+    const std::vector<std::string> before_the_script = {"glint", "docs/guide.txt", "docs/keys.txt",
+                                                        "maps/north/first.map", "sound/chime.snd"};
     const GoneCase cases[] = {
         {"the Sound pack's script removes a file it installed", "rm -f \"$SETUP_INSTALLPATH/sound/chime.snd\"",
-         false, true, "Could not register %s/sound/chime.snd: it is no longer on the disk"},
-        {"a relative install path", "", true, true, ""},
-        {"a relative install path, a file removed", "rm -f \"$SETUP_INSTALLPATH/sound/chime.snd\"", true, true,
-         "Could not register %s/sound/chime.snd: it is no longer on the disk"},
-        {"the script removes the install folder", "rm -rf \"$SETUP_INSTALLPATH\"", false, false,
-         "Could not register %s: it is no longer on the disk"},
+         false, false, false, true, "Could not register %s/sound/chime.snd: it is no longer on the disk",
+         {"sound/chime.snd"}},
+        {"a relative install path", "", true, false, false, true, "", {}},
+        {"a relative install path, a file removed", "rm -f \"$SETUP_INSTALLPATH/sound/chime.snd\"", true, false,
+         false, true, "Could not register %s/sound/chime.snd: it is no longer on the disk", {"sound/chime.snd"}},
+        {"the script empties and remakes the install folder, an option after it",
+         "rm -rf \"$SETUP_INSTALLPATH\" &amp;&amp; mkdir -p \"$SETUP_INSTALLPATH\"", false, false, true, true,
+         "Could not register %s/docs/guide.txt: it is no longer on the disk", before_the_script},
+        {"the script removes the install folder, the read-me makes it again", "rm -rf \"$SETUP_INSTALLPATH\"",
+         false, false, false, true, "Could not register %s/maps/north/first.map: it is no longer on the disk",
+         before_the_script},
+        {"the script removes the install folder and nothing makes it again", "rm -rf \"$SETUP_INSTALLPATH\"",
+         false, true, false, false, "Could not register %s: it is no longer on the disk", {}},
     };
     int n = 0;
     for (const GoneCase& c : cases) {
@@ -615,10 +629,18 @@ TEST_F(Rollback, FilesGoneBeforeTheRegistrationArePassedOver)
         size_t at = xml.find("sound/installed.txt\"\n");
         ASSERT_NE(at, std::string::npos);
         xml.insert(at + 21, std::string("        ") + c.script + "\n");
+        if (c.bare)
+            for (const std::string element : {"  <eula>LICENSE.txt</eula>\n", "  <readme>README.txt</readme>\n"}) {
+                at = xml.find(element);
+                ASSERT_NE(at, std::string::npos) << element;
+                xml.erase(at, element.size());
+            }
         write_file(copy + "/setup.data/setup.xml", xml);
         std::vector<std::string> args = setup_args();
         if (c.relative)
             args[2] = "../" + name + "/opt/games/glint";
+        if (c.music)
+            args.insert(args.end(), {"-o", "Music track"});
         const auto before = installertest::tree(world);
         auto r = installertest::runOnPty(args, env(false), copy, "\x04");
         std::string message = c.message;
@@ -638,17 +660,23 @@ TEST_F(Rollback, FilesGoneBeforeTheRegistrationArePassedOver)
         }
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("Installation complete."), std::string::npos) << r.output;
-        // Recorded below the absolute install folder, all but what is gone.
+        // Recorded below the absolute install folder, all but what is gone;
+        // what was installed after the script is there and recorded.
         const std::string recorded = vntest::readFile(inst + "/.manifest/glint.xml");
         EXPECT_NE(recorded.find("root=\"" + inst + "\""), std::string::npos) << recorded;
-        for (const char* file : {"glint", "docs/guide.txt", "docs/keys.txt", "maps/north/first.map", "README.txt"})
-            EXPECT_NE(recorded.find(std::string(">") + file + "</file>"), std::string::npos) << file;
-        const bool removed = std::string(c.script).find("chime.snd") != std::string::npos;
-        EXPECT_EQ(recorded.find(">sound/chime.snd</file>") == std::string::npos, removed) << recorded;
+        std::vector<std::string> files = before_the_script;
+        files.push_back("README.txt");
+        if (c.music)
+            files.push_back("music/theme.txt");
+        for (const std::string& file : files) {
+            const bool gone = std::find(c.gone.begin(), c.gone.end(), file) != c.gone.end();
+            EXPECT_EQ(recorded.find(">" + file + "</file>") == std::string::npos, gone) << file << "\n" << recorded;
+            EXPECT_EQ(vntest::pathExists(inst + "/" + file), !gone) << file;
+        }
         // The uninstaller takes away what was recorded.
         auto u = uninstall({"glint"});
         EXPECT_EQ(u.exitCode, 0) << u.out << u.err;
-        for (const char* file : {"glint", "docs/guide.txt", "maps/north/first.map", "sound/chime.snd"})
+        for (const std::string& file : files)
             EXPECT_FALSE(vntest::pathExists(inst + "/" + file)) << file;
         EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
     }
