@@ -269,7 +269,11 @@ void member_folders::make(install_info* info, const std::string& path, int mode,
 
 void member_folders::finish(install_info* info)
 {
+    // A folder gets the mode that making it with the archive's mode would
+    // have given: less the file-creation mask.
+    const mode_t mask = umask(0);
+    umask(mask);
     for (auto it = modes_.rbegin(); it != modes_.rend(); ++it)
-        file_chmod(info, it->first.c_str(), it->second);
+        file_chmod(info, it->first.c_str(), int(mode_t(it->second) & ~mask));
     modes_.clear();
 }

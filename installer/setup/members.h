@@ -54,9 +54,9 @@ bool make_hardlink_member(install_info* info, const char* dest, const std::strin
                           bool is_mutable, const char* archive);
 
 // The folders of one archive: made at once, open to their owner, so that
-// the members inside can be written; given their own modes when the
-// archive is done, deepest first. A folder that was there before the
-// installation keeps its mode.
+// the members inside can be written; given their own modes (less the
+// file-creation mask) when the archive is done, deepest first. A folder
+// that was there before the installation keeps its mode.
 class member_folders {
 public:
     void make(install_info* info, const std::string& path, int mode, const std::string& name, const char* archive);
