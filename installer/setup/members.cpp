@@ -148,6 +148,17 @@ void note_archive_link(const std::string& path)
 
 } // namespace
 
+bool is_products_link(install_info* info, const std::string& path)
+{
+    char real[PATH_MAX];
+    const std::string parent = parent_of(path);
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!realpath(slash == std::string::npos ? "." : parent.c_str(), real))
+        return products_link(info, path, path);
+    return products_link(info, std::string(real) + (real[1] ? "/" : "") + name, path);
+}
+
 bool member_path_allowed(install_info* info, const char* dest, const char* name, bool folder)
 {
     std::string rel = member_name(name);

@@ -678,6 +678,74 @@ TEST_F(Archives, AReinstallGoesThroughAFolderLinkTheUserMade)
     EXPECT_EQ(behind.at("deeper/y.txt"), "file 0644 y\n");
 }
 
+TEST_F(Archives, AReinstallWritesThroughAFileLinkTheUserMade)
+{
+    // The user keeps the product's key file as a file of his own and left a
+    // link in its place: a reinstall writes the archive's member through the
+    // link into that file, and the link stays.
+    tmp.write("userlink/keys.txt", "keys, as the archive has them\n");
+    tmp.write("userlink/notes/readme.txt", "read me\n");
+    const FormatCase cases[] = {
+        {"GNU tar, gzip", "userlink.tar.gz", "tar -czf \"$OUT\" keys.txt notes"},
+        {"bsdtar, pax", "userlink-bsd.tar", "bsdtar --format pax -cf \"$OUT\" keys.txt notes"},
+        {"GNU cpio, newc", "userlink.cpio", "find keys.txt notes | sort | cpio --quiet -o -H newc > \"$OUT\""},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string medium = medium_with(c.archive, c.command, "userlink");
+        Installed first = install(medium, c.archive);
+        ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+        const std::string mine = world + "/mine/" + c.archive + ".keys";
+        tmp.write(mine.substr(tmp.path().size() + 1), "the user's keys\n");
+        const std::string link = first.inst + "/keys.txt";
+        ASSERT_EQ(0, unlink(link.c_str()));
+        ASSERT_EQ(0, symlink(mine.c_str(), link.c_str()));
+        Installed again = install(medium, c.archive);
+        EXPECT_EQ(again.run.exitCode, 0) << again.run.output;
+        EXPECT_EQ(again.run.output.find("Refusing"), std::string::npos) << again.run.output;
+        const auto got = installed(again.inst);
+        EXPECT_EQ(got.at("keys.txt"), "link " + mine);
+        EXPECT_EQ(got.at("notes/readme.txt"), "file 0644 read me\n");
+        EXPECT_EQ(vntest::readFile(mine), "keys, as the archive has them\n");
+        EXPECT_EQ(installertest::kept_names(installertest::tree(world)), std::vector<std::string>());
+        forget_product();
+    }
+}
+
+TEST_F(Archives, TheArchivesOwnLinksOutOfTheFolderAreNeverWrittenThrough)
+{
+    // An archive's link that leads out of the install folder is made, but
+    // no member goes through it: one below it is refused with a warning, and
+    // one in its place replaces the link.
+    const std::string outside = world + "/outside";
+    tmp.write("world/outside/target.txt", "outside, untouched\n");
+    mkdir(tmp.file("escape").c_str(), 0755);
+    symlink(outside.c_str(), tmp.file("escape/out").c_str());
+    symlink((outside + "/target.txt").c_str(), tmp.file("escape/keys.txt").c_str());
+    tmp.write("escape-more/out/planted.txt", "planted\n");
+    tmp.write("escape-more/keys.txt", "the archive's keys\n");
+    const FormatCase cases[] = {
+        {"GNU tar", "escape.tar",
+         "tar -cf \"$OUT\" out keys.txt && tar -rf \"$OUT\" -C ../escape-more out/planted.txt keys.txt"},
+        {"bsdtar, appended", "escape-bsd.tar",
+         "bsdtar -cf \"$OUT\" out keys.txt && bsdtar -rf \"$OUT\" -C ../escape-more out/planted.txt keys.txt"},
+    };
+    const auto outside_before = installertest::tree(outside);
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Installed r = install(medium_with(c.archive, c.command, "escape"), c.archive);
+        EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
+        EXPECT_NE(r.run.output.find("Refusing to unpack 'out/planted.txt' outside the install folder"),
+                  std::string::npos)
+            << r.run.output;
+        const auto got = installed(r.inst);
+        EXPECT_EQ(got.at("out"), "link " + outside);
+        EXPECT_EQ(got.at("keys.txt"), "file 0644 the archive's keys\n");
+        EXPECT_EQ(installertest::tree(outside), outside_before);
+        forget_product();
+    }
+}
+
 struct FailureCase {
     const char* label;
     const char* archive;

@@ -535,6 +535,95 @@ TEST_F(Rollback, AReinstallKilledWithCopiesKeptAsideIsFinishedByTheNextRun)
     }
 }
 
+enum class Ending { completes, fails, killed };
+
+TEST_F(Rollback, AFileLinkTheUserMadeIsWrittenThroughAndStays)
+{
+    // The user keeps the product's key file as a file of his own, with a
+    // link in its place: a reinstall writes the product's keys through the
+    // link, which stays a link. The file behind it is kept aside as any file
+    // the run replaces: after a failed run, and after a killed one once the
+    // next run has finished its rollback, it holds the user's keys again.
+    using Step = installertest::PtyStep;
+    const struct {
+        const char* label;
+        Ending ending;
+    } cases[] = {
+        {"the reinstall completes", Ending::completes},
+        {"the reinstall fails on a damaged archive", Ending::fails},
+        {"the reinstall is killed, and the next run finishes its rollback", Ending::killed},
+    };
+    const std::string keys = vntest::readFile(sample_medium() + "/docs/keys.txt");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = "user-link-" + std::to_string(++n);
+        use_world(name);
+        const bool killed = c.ending == Ending::killed;
+        // The killed run is slow enough to be killed while it copies.
+        const std::string medium = killed ? without_sound_pack(slow->dir(), tmp.file(name + "-medium"))
+                                          : tmp.file(name + "-medium");
+        if (!killed)
+            vntest::runProgram({"cp", "-r", sample_medium(), medium});
+        auto first = installertest::runOnPty(setup_args(!killed), env(false), medium, "\x04");
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        const std::string mine = home + "/mykeys.txt", link = inst + "/docs/keys.txt";
+        write_file(mine, "the user's own keys\n");
+        ASSERT_EQ(0, unlink(link.c_str()));
+        ASSERT_EQ(0, symlink(mine.c_str(), link.c_str()));
+        const auto before = installertest::tree(world);
+
+        if (c.ending == Ending::completes) {
+            auto again = console_run(medium);
+            EXPECT_EQ(again.exitCode, 0) << again.output;
+            EXPECT_NE(again.output.find("Installation complete."), std::string::npos) << again.output;
+            auto after = installertest::tree(world);
+            EXPECT_EQ(after["opt/games/glint/docs/keys.txt"], "link " + mine);
+            EXPECT_EQ(after["home/mykeys.txt"], "file 0644 " + keys);
+            EXPECT_EQ(installertest::kept_names(after), std::vector<std::string>());
+            // The rest of the installation is as the first one left it.
+            for (auto& [path, what] : after) {
+                if (path != "home/mykeys.txt" && path.rfind("home/.quor", 0) != 0 &&
+                    path.rfind("opt/games/glint/.manifest", 0) != 0) {
+                    EXPECT_EQ(what, before.at(path)) << path;
+                }
+            }
+            continue;
+        }
+        if (c.ending == Ending::fails) {
+            auto again = console_run(medium_with_a_cut_archive());
+            EXPECT_EQ(again.exitCode, 3) << again.output;
+            EXPECT_EQ(again.output.find("Unable to"), std::string::npos) << again.output;
+            EXPECT_EQ(installertest::tree(world), before);
+            continue;
+        }
+        Step kill;
+        kill.when = [&] {
+            return kept_aside(home, "mykeys.txt") && kept_aside(inst + "/big", "zeros.bin") &&
+                   size_of(inst + "/big/zeros.bin") >= (4 << 20);
+        };
+        kill.action = Step::Signal;
+        kill.signal = SIGKILL;
+        auto again = installertest::runOnPtySteps(setup_args(false), env(false), medium, "", {kill});
+        ASSERT_EQ(again.stepsDone, 1) << again.output;
+        ASSERT_TRUE(again.signaled && again.signal == SIGKILL) << again.output;
+        EXPECT_EQ(vntest::readFile(mine), keys);
+        // The next run finishes the rollback as it starts; this one then
+        // ends at the licence, its input being at its end.
+        std::vector<std::string> e = env(false);
+        e.push_back("PAGER=cat");
+        auto next = installertest::runOnPty({setup_bin(), "-i", inst, "-b", home + "/bin"}, e, medium, "\x04");
+        EXPECT_NE(next.output.find("Finished the rollback of an earlier run of setup for glint (process " +
+                                   std::to_string(again.pid) + ")"),
+                  std::string::npos)
+            << next.output;
+        EXPECT_TRUE(installertest::without_database_home(installertest::tree(world)) ==
+                    installertest::without_database_home(before))
+            << "the tree differs from the one before the killed run";
+        EXPECT_EQ(vntest::readFile(mine), "the user's own keys\n");
+    }
+}
+
 TEST_F(Rollback, ASecondRunIsRefusedWhileTheFirstHoldsTheProduct)
 {
     // Two runs of the same medium into one home: the second, started while
