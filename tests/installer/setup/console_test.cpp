@@ -517,6 +517,53 @@ TEST_F(Console, SignalWhileThePagerOrAQuestionWaitsEndsTheRunAtOnce)
     }
 }
 
+TEST_F(Console, ASignalAtTheStartQuestionLeavesTheInstallationStanding)
+{
+    // Once "Installation complete." is shown nothing is left to take back:
+    // a signal at "Would you like to start now?" ends the run as leaving the
+    // question unanswered does (status 0), saying that the installation
+    // stays, and the product is installed and recorded.
+    using Step = installertest::PtyStep;
+    const struct {
+        const char* what;
+        Step::Action action;
+        int signal;
+    } cases[] = {
+        {"Ctrl-C", Step::CtrlC, 0},
+        {"SIGTERM", Step::Signal, SIGTERM},
+        {"SIGHUP", Step::Signal, SIGHUP},
+    };
+    vntest::TempDir medium_dir;
+    medium_dir.write("setup.data/setup.xml",
+                     "<install product='p' desc='P' version='1' binarypath='" + home +
+                         "/bin'><option install='true'>First<files>a.txt</files><binary symlink='prog'>prog</binary>"
+                         "</option></install>");
+    medium_dir.write("a.txt", "a");
+    medium_dir.write("bin/Linux/x86/prog", "#!/bin/sh\necho started\n");
+    chmod(medium_dir.file("bin/Linux/x86/prog").c_str(), 0755);
+    const std::string inst = tmp.file("p");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Step at_question;
+        at_question.afterOutput = "Would you like to start now? [Y/n]";
+        at_question.action = c.action;
+        at_question.signal = c.signal;
+        std::vector<std::string> e = env();
+        e.push_back("PAGER=cat");
+        auto r = installertest::runOnPtySteps({setup_bin(), "-i", inst, "-o", "First"}, e, medium_dir.path(), "",
+                                              {at_question});
+        ASSERT_EQ(r.stepsDone, 1) << r.output;
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("Interrupted: the installation is complete and stays as it is."), std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("Install aborted"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("started"), std::string::npos) << r.output;
+        EXPECT_TRUE(vntest::pathExists(inst + "/a.txt"));
+        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n\tp: installed in " + inst + "\n");
+        EXPECT_EQ(uninstall({"p"}).exitCode, 0);
+    }
+}
+
 TEST_F(Console, AnUninstallerThatCannotRunIsReplaced)
 {
     // An empty file at the shared uninstaller's place (what a cut write once

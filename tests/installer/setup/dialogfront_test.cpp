@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -610,6 +611,35 @@ TEST_F(DialogFront, SignalWhileABoxWaitsEndsTheRunAtOnce)
         ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
         EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
         EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
+    }
+}
+
+TEST_F(DialogFront, ASignalAtTheLastBoxLeavesTheInstallationStanding)
+{
+    // At "Would you like to start now?" the installation is complete: a
+    // signal ends the run as leaving the box unanswered does (status 0),
+    // the screen is left as the end of a run leaves it, and a line below
+    // says that the installation stays.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::string pidfile = tmp.file("setup.pid"), inst = home + "/games/glint";
+        unlink(pidfile.c_str());
+        unlink(tmp.file("stream").c_str());
+        auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game'", medium(), {}, 80, 25,
+                       pidfile);
+        ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+        t->key("Enter");
+        ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+        pid_t pid = pid_t(std::atol(vntest::readFile(pidfile).c_str()));
+        ASSERT_GT(pid, 0);
+        kill(pid, sig);
+        ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+        EXPECT_TRUE(t->waitFor("Interrupted: the installation is complete and stays as it is.")) << t->screen();
+        EXPECT_EQ(stream().find("Install aborted"), std::string::npos);
+        EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
+        EXPECT_NE(installed_products().find("glint: installed in " + inst), std::string::npos)
+            << installed_products();
+        EXPECT_EQ(vntest::runProgram({uninstall_bin(), "glint"}, env()).exitCode, 0);
     }
 }
 
