@@ -163,8 +163,9 @@ TEST_F(DialogFront, InstallsTheSampleMedium)
 TEST_F(DialogFront, ResizingTheTerminalAtEveryBoxKeepsTheAnswers)
 {
     // At each box the terminal grows from 100x30 to 120x40 and shrinks
-    // back: the box is drawn again centred on the new screen each time,
-    // keeps what the user did in it, and the installation goes on.
+    // back, then shrinks to 7 rows, too few for any box, and grows back:
+    // the box is drawn again centred on the new screen each time, keeps
+    // what the user did in it, and the installation goes on.
     auto t = start("", medium(), {}, 100, 30);
     auto resize_at = [&](const std::string& title) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -177,6 +178,11 @@ TEST_F(DialogFront, ResizingTheTerminalAtEveryBoxKeepsTheAnswers)
         std::pair<int, int> grown = t->where(title);
         EXPECT_GE(grown.first, at.first) << t->screen();
         EXPECT_GT(grown.second, at.second) << t->screen();
+        t->resize(100, 30);
+        ASSERT_TRUE(t->waitAt(title, at)) << title << "\n" << t->screen();
+        t->resize(100, 7);
+        ASSERT_TRUE(t->waitSettled()) << title << "\n" << t->screen();
+        t->clearHistory();
         t->resize(100, 30);
         ASSERT_TRUE(t->waitAt(title, at)) << title << "\n" << t->screen();
     };
