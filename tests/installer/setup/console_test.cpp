@@ -13,6 +13,7 @@
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "harness/testrun.h"
 
 #include <gtest/gtest.h>
 
@@ -562,6 +563,36 @@ TEST_F(Console, ASignalAtTheStartQuestionLeavesTheInstallationStanding)
         EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n\tp: installed in " + inst + "\n");
         EXPECT_EQ(uninstall({"p"}).exitCode, 0);
     }
+}
+
+TEST_F(Console, ARequirementCheckWithoutAProcessFails)
+{
+    // No process can be made for the requirement's command (strace makes
+    // setup's first fork fail as a user at his process limit meets it):
+    // the fork is named, the requirement counts as not met, its message is
+    // shown and nothing is installed.
+    if (vntest::runProgram({"strace", "-V"}).exitCode != 0)
+        VN_SKIP_MISSING_TOOL("strace");
+    vntest::TempDir medium_dir;
+    medium_dir.write("setup.data/setup.xml",
+                     "<install product='p' desc='P' version='1' nobinaries='yes'>"
+                     "<require command='true'>This product needs a working shell.</require>"
+                     "<option install='true'>Main<files>a.txt</files></option></install>");
+    medium_dir.write("a.txt", "a");
+    const std::string inst = tmp.file("p");
+    std::vector<std::string> e = env();
+    e.push_back("PAGER=cat");
+    auto r = installertest::runOnPty({"strace", "-f", "-o", "/dev/null", "-e", "trace=clone", "-e",
+                                      "inject=clone:error=EAGAIN:when=1", setup_bin(), "-i", inst, "-o", "Main"},
+                                     e, medium_dir.path(), "\x04");
+    EXPECT_NE(r.output.find("fork: Resource temporarily unavailable"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("execv"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Command:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("This product needs a working shell."), std::string::npos) << r.output;
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_EQ(r.output.find("Installation complete"), std::string::npos) << r.output;
+    EXPECT_FALSE(vntest::pathExists(inst));
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
 }
 
 TEST_F(Console, AnUninstallerThatCannotRunIsReplaced)
