@@ -2,6 +2,8 @@
 // and the progress gauge.
 #include "dialog.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -18,6 +20,11 @@ const int backward_focus[3] = {1, -1, 0};
 WINDOW* gauge_win = nullptr;
 int g_width = 0;
 int g_height = 0;
+// The size the gauge was asked for, and the screen it was drawn on.
+int g_req_width = 0;
+int g_req_height = 0;
+int g_lines = 0;
+int g_cols = 0;
 
 // The box's size never exceeds the screen, whatever the caller asked for.
 void fit_screen(int* height, int* width)
@@ -179,15 +186,34 @@ int dialog_inputbox(const char* title, const char* cprompt, int height, int widt
     else
         input[0] = '\0';
 
+    // A screen without room for the field shows what of the box fits until
+    // the terminal holds it again; false when Escape left it meanwhile.
+    auto fit = [&] {
+        while (!build()) {
+            if (!dlg_wait_for_room(dialog))
+                return false;
+            forget_window(dialog);
+            dialog = nullptr;
+            dialog_clear_resized();
+        }
+        return true;
+    };
+
     int key = 0;
     int result = -1;
-    // A screen without room for the field ends the box as Cancel.
-    bool shown = build();
+    // After a resize the cursor goes back where typing goes once the
+    // buttons are drawn.
+    bool place_cursor = false;
+    bool shown = fit();
     while (shown) {
         if (show_buttons) {
             show_buttons = false;
             wmove(dialog, r + 2, c);
             dlg_draw_buttons(dialog, height - 2, 0, labels, button, 0, width);
+            if (place_cursor && button == -1)
+                dlg_show_string(dialog, input, offset, attributes[SLOT_INPUT], r + 2, c, box_width, password != 0,
+                                true);
+            place_cursor = false;
         }
         if (!first)
             key = mouse_wgetch(dialog);
@@ -238,16 +264,17 @@ int dialog_inputbox(const char* title, const char* cprompt, int height, int widt
             break;
         }
         // The terminal changed its size: the box is drawn again for it with
-        // the text and the focus as they are, or ends as Cancel once the
-        // field no longer fits.
+        // the text, the cursor and the focus as they are.
         if (key == KEY_RESIZE) {
             forget_window(dialog);
+            dialog = nullptr;
             dialog_clear_resized();
-            shown = build();
+            shown = fit();
             if (shown) {
                 dlg_show_string(dialog, input, offset, attributes[SLOT_INPUT], r + 2, c, box_width, password != 0,
                                 true);
                 show_buttons = true;
+                place_cursor = true;
             }
         }
     }
@@ -383,15 +410,40 @@ int dialog_yesno(const char* title, const char* cprompt, int height, int width, 
     return result;
 }
 
-void dialog_gauge_begin(int height, int width, int percent)
+namespace {
+
+void open_gauge_window()
 {
-    (void)percent;
+    int height = g_req_height, width = g_req_width;
     fit_screen(&height, &width);
     int x = std::max((COLS - width) / 2, 0);
     int y = std::max((LINES - height) / 2, 0);
     g_height = height;
     g_width = width;
+    g_lines = LINES;
+    g_cols = COLS;
     gauge_win = new_window(height, width, y, x);
+}
+
+} // namespace
+
+void dialog_gauge_begin(int height, int width, int percent)
+{
+    (void)percent;
+    g_req_height = height;
+    g_req_width = width;
+    open_gauge_window();
+}
+
+bool dialog_gauge_resized()
+{
+    if (!gauge_win)
+        return false;
+    winsize ws{};
+    if (ioctl(fileno(stdin), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+        (ws.ws_row != LINES || ws.ws_col != COLS))
+        resizeterm(ws.ws_row, ws.ws_col);
+    return LINES != g_lines || COLS != g_cols;
 }
 
 void dialog_gauge_update(const char* title, const char* prompt, int percent)
@@ -399,6 +451,13 @@ void dialog_gauge_update(const char* title, const char* prompt, int percent)
     // Nothing to draw into: the caller opens the gauge first.
     if (!gauge_win)
         return;
+    if (dialog_gauge_resized()) {
+        // Drawn anew for the new screen, at the size it was asked for as
+        // far as the screen holds it.
+        forget_window(gauge_win);
+        dialog_clear_resized();
+        open_gauge_window();
+    }
     WINDOW* dialog = gauge_win;
     int h = g_height, w = g_width;
     werase(dialog);

@@ -185,6 +185,11 @@ void mouse_free_regions();
 void mouse_free_window_regions(WINDOW* win);
 // Called while a widget waits for a key (lets the caller notice signals).
 extern void (*dlg_wait_hook)();
+// The screen has become too small for a box, which win shows as far as it
+// fits: waits until the terminal changes its size again (true), when the
+// box is drawn anew. Nothing of the box can be used meanwhile, so keys mean
+// nothing to it; Escape, or an input that ended, still leaves it (false).
+bool dlg_wait_for_room(WINDOW* win);
 
 // Scroll markers and buttons.
 void dlg_draw_arrows(WINDOW* dialog, int top_arrow, int bottom_arrow, int x, int top, int bottom);
@@ -216,6 +221,10 @@ void dialog_gauge_update(const char* title, const char* prompt, int percent);
 void dialog_gauge_end();
 // True while a gauge window is open.
 bool dialog_gauge_open();
+// Whether the terminal's size changed since the open gauge was drawn: it
+// is then drawn anew for the new size by the next update. Nothing reads
+// keys while the gauge shows, so the terminal itself is asked.
+bool dialog_gauge_resized();
 int dialog_gauge(const char* title, const char* prompt, int height, int width, int percent);
 
 // Key codes the widgets compare with.

@@ -3,6 +3,8 @@
 // read from outside (tests under tmux, trying a box by hand).
 #include "dialog.h"
 
+#include <poll.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -109,9 +111,17 @@ std::string run_box(const box_request& b)
         int percent = 0;
         to_int(a[5], &percent);
         dialog_gauge_begin(h, w, 0);
-        dialog_gauge_update(title, text, percent);
-        wtimeout(stdscr, -1);
-        int key = wgetch(stdscr);
+        // As during an installation's copy: the gauge is drawn again every
+        // so often while no key is read, until one is typed.
+        int key = ERR;
+        while (key == ERR || key == KEY_RESIZE) {
+            dialog_gauge_update(title, text, percent);
+            pollfd p{fileno(stdin), POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                wtimeout(stdscr, 0);
+                key = wgetch(stdscr);
+            }
+        }
         dialog_gauge_end();
         return "gauge " + std::to_string(key);
     }

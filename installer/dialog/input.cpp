@@ -179,6 +179,19 @@ int mouse_wgetch(WINDOW* win)
     }
 }
 
+bool dlg_wait_for_room(WINDOW* win)
+{
+    // Polled, as every box is, so that the caller's hook keeps running.
+    wtimeout(win, 10);
+    for (;;) {
+        int key = mouse_wgetch(win);
+        if (key == KEY_RESIZE)
+            return true;
+        if (key == DLG_ESC)
+            return false;
+    }
+}
+
 void dlg_add_callback(DIALOG_CALLBACK* p)
 {
     p->next = dialog_state.getc_callbacks;

@@ -204,13 +204,22 @@ int run_list(list_kind kind, const char* title, const char* cprompt, int height,
         b.dialog = nullptr;
     };
 
-    const int cancel = kind == KIND_MENU ? -2 : 1;
+    // A screen without room for one row of the list shows what of the box
+    // fits until the terminal holds it again; false when Escape left it
+    // meanwhile.
+    auto fit = [&](bool first) {
+        while (!build(first)) {
+            if (!dlg_wait_for_room(b.dialog))
+                return false;
+            take_down(false);
+            dialog_clear_resized();
+        }
+        return true;
+    };
+
     int result = -1;
-    // A screen without room for one row of the list ends the box as
-    // Cancel.
-    if (!build(true))
-        result = cancel;
-    while (b.list) {
+    bool shown = fit(true);
+    while (shown) {
         WINDOW* dialog = b.dialog;
         int key = mouse_wgetch(dialog);
         int current = b.scrollamt + b.choice;
@@ -343,13 +352,12 @@ int run_list(list_kind kind, const char* title, const char* cprompt, int height,
             result = key - M_EVENT;
             break;
         }
-        // The terminal changed its size: the box is drawn again for it,
-        // or ends as Cancel once it cannot hold a row of its list.
+        // The terminal changed its size: the box is drawn again for it, with
+        // the marks, the highlight and the button as they stand.
         if (key == KEY_RESIZE) {
             take_down(false);
             dialog_clear_resized();
-            if (!build(false))
-                result = cancel;
+            shown = fit(false);
         }
     }
 

@@ -183,6 +183,9 @@ void dialog_clear() { attr_clear(stdscr, LINES, COLS, attributes[SLOT_SCREEN]); 
 
 void dialog_clear_resized()
 {
+    // A terminal that shrank keeps what it could of the old picture, often
+    // moved up: nothing on it is known any more, so all is sent again.
+    clearok(curscr, TRUE);
     dialog_clear();
     put_backtitle();
 }

@@ -351,8 +351,23 @@ int dialog_textbox(const char* title, const char* file, int height, int width)
         width = std::min(width, COLS);
         return height >= 5 && width >= 12;
     };
-    // No room for a line of text: the box ends as if left with Escape.
-    if (!size_box())
+    // A screen without room for a line of text shows what of the box fits
+    // (its frame and title) until the terminal holds it; false when Escape
+    // left it meanwhile.
+    auto fit = [&] {
+        while (!size_box()) {
+            int y, x;
+            WINDOW* partial = open_prompt_box(title, "", height, width, &y, &x);
+            if (!dlg_wait_for_room(partial)) {
+                del_window(partial);
+                return false;
+            }
+            forget_window(partial);
+            dialog_clear_resized();
+        }
+        return true;
+    };
+    if (!fit())
         return -1;
 
     static char search_term[MAX_LEN + 1];
@@ -393,7 +408,7 @@ int dialog_textbox(const char* title, const char* file, int height, int width)
     };
     // The terminal changed its size: the box is drawn again for it from
     // the same line of the file, its lines broken at the new width; false
-    // once it has no room for a line of text.
+    // when Escape left it while the screen had no room for it.
     auto resized = [&] {
         back_lines(obj, obj->page_length);
         long block_start = ftell_obj(obj) - obj->fd_bytes_read;
@@ -403,7 +418,7 @@ int dialog_textbox(const char* title, const char* file, int height, int width)
         forget_window(dialog);
         dialog = nullptr;
         dialog_clear_resized();
-        if (!size_box())
+        if (!fit())
             return false;
         dialog_vars.wrap_width = width - 6;
         lseek_obj(obj, block_start, SEEK_SET);
@@ -421,7 +436,8 @@ int dialog_textbox(const char* title, const char* file, int height, int width)
     bool moved = true;
     int next = 0;
     int result = 0;
-    // The screen became too small for the box while a search was asked for.
+    // The box was left with Escape while the screen was too small for it,
+    // after a resize during a search.
     bool gone = false;
     while (!gone) {
         if (moved) {

@@ -87,7 +87,9 @@ product_file_t* add_script(product_t* product, xmlNodePtr parent, script_type_t 
 }
 
 // Reads "%d.%d.%d" from what the program prints for --version: the number of
-// values read, or -1 when the program could not be started.
+// values read, or -1 when no process could be made to ask it. A program
+// that is there but cannot run (an empty or cut file, a FIFO in its place)
+// prints nothing, so it reads no number, as when a shell is asked to run it.
 int probe_version(const char* program, int v[3])
 {
     // The output is gathered in a temporary file so that a chatty program
@@ -100,10 +102,14 @@ int probe_version(const char* program, int v[3])
     spawn_options opts;
     opts.stdout_fd = fileno(out);
     spawn_result r = spawn_and_wait({program, "--version"}, opts);
-    if (!r.started) {
+    if (!r.forked) {
         std::fprintf(stderr, "popen: %s\n", std::strerror(r.exec_errno ? r.exec_errno : errno));
         std::fclose(out);
         return -1;
+    }
+    if (!r.started) {
+        std::fclose(out);
+        return 0;
     }
     std::rewind(out);
     int count = std::fscanf(out, "%d.%d.%d", &v[0], &v[1], &v[2]);

@@ -95,6 +95,7 @@ spawn_result spawn_and_wait(const std::vector<std::string>& argv, const spawn_op
         (void)ignored;
         _exit(127);
     }
+    result.forked = true;
     close(report[1]);
     int err = 0;
     ssize_t n;

@@ -26,8 +26,9 @@ struct spawn_options {
 };
 
 struct spawn_result {
+    bool forked = false;   // a child process was made (it may still have failed to run the program)
     bool started = false;  // false: no process, or the program could not be executed
-    int exec_errno = 0;    // why it could not be executed
+    int exec_errno = 0;    // why no process was made, or why the program could not be executed
     bool signaled = false;
     int status = -1;       // the exit status when it exited
 };

@@ -9,7 +9,6 @@
 #include "log.h"
 #include "options.h"
 #include "plugins.h"
-#include "registration.h"
 #include "runs.h"
 #include "script.h"
 #include "shellquote.h"
@@ -595,7 +594,6 @@ int copy_script(install_info* info, xmlNodePtr node, const char* script, const c
         return 0;
     if (update && !update(info, "Running script", 0, 0, current_option_txt))
         return 0;
-    note_install_folder(info);
     return run_script(info, script, -1);
 }
 

@@ -225,7 +225,6 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
             waiting_mode[key] = perm;
         } else {
             member_copy copied;
-            clear_for_member(h.c_name);
             if (!copy_member(info, input, h.c_name, is_mutable, h.c_filesize, h.c_filesize, label, update, &copied))
                 member_failed(rel, archive);
             consumed += copied.copied;
@@ -261,7 +260,6 @@ long long copy_cpio_stream(install_info* info, stream* input, const char* dest, 
     for (const auto& [key, names] : waiting) {
         member_copy copied;
         std::string first = std::string(dest) + "/" + names.front();
-        clear_for_member(first);
         if (!copy_member(info, input, first, is_mutable, 0, 0, label, update, &copied))
             member_failed(names.front(), archive);
         written(copied, first, waiting_mode[key]);

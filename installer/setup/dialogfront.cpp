@@ -39,7 +39,7 @@ std::string gauge_title = "Installing...";
 std::string gauge_text;
 int gauge_percent = 0;
 // What the gauge shows now: a call that would draw the same picture again
-// draws nothing.
+// draws nothing, unless the terminal changed its size meanwhile.
 std::string drawn_text;
 int drawn_percent = -1;
 // The error that ends the installation: the abort box says it again, since
@@ -75,7 +75,7 @@ void draw_gauge()
     std::string text = gauge_title + '\0' + gauge_text;
     if (!gauge_note.empty())
         text += "\n\n" + gauge_note;
-    if (gauge_percent == drawn_percent && text == drawn_text)
+    if (gauge_percent == drawn_percent && text == drawn_text && !dialog_gauge_resized())
         return;
     drawn_text = text;
     drawn_percent = gauge_percent;

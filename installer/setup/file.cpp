@@ -5,6 +5,7 @@
 #include "intl.h"
 #include "kept.h"
 #include "log.h"
+#include "members.h"
 #include "runs.h"
 
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -41,20 +43,38 @@ FILE* unbuffered_writer(int fd)
     return fp;
 }
 
-// Creates a new file for writing: whatever stood at the path but a folder
-// (a file, a link, which is never written through, a FIFO or a device,
-// which would take the data or wait for a reader) is kept aside until the
-// installation succeeds. Only a file made here is opened.
-FILE* create_for_writing(const char* path)
+// The file a symbolic link the user made at path leads to, when the file is
+// written through it: a plain file (a link to anything else is replaced,
+// as a FIFO or a device would take the data or wait for a reader). Empty
+// otherwise, and for a link of the product's own, which never leads a
+// write anywhere.
+std::string users_file_behind(install_info* info, const char* path)
 {
     struct stat st;
-    if (lstat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !make_room(path))
+    char real[PATH_MAX];
+    if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode) || stat(path, &st) != 0 || !S_ISREG(st.st_mode) ||
+        is_products_link(info, path) || !realpath(path, real))
+        return std::string();
+    return real;
+}
+
+// Creates a new file for writing: whatever stood at the path but a folder
+// (a file, a link, a FIFO or a device) is kept aside until the installation
+// succeeds; only a file made here is opened. Through a link the user made
+// to a file, the new file takes that file's place (which is kept aside the
+// same way), and the link stays: through gives that file.
+FILE* create_for_writing(install_info* info, const char* path, std::string* through)
+{
+    *through = users_file_behind(info, path);
+    const char* at = through->empty() ? path : through->c_str();
+    struct stat st;
+    if (lstat(at, &st) == 0 && !S_ISDIR(st.st_mode) && !make_room(at))
         return nullptr;
-    if (!about_to_make(path))
+    if (!about_to_make(at))
         return nullptr;
     int fd = -1;
-    run_in_folder_of(path, [&] {
-        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    run_in_folder_of(at, [&] {
+        fd = open(at, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return fd < 0 ? -1 : 0;
     });
     return fd < 0 ? nullptr : unbuffered_writer(fd);
@@ -276,7 +296,8 @@ stream* file_open(install_info* info, const char* path, const char* mode)
             file_create_hierarchy(info, path);
             log_quiet(_("Installing file %s"), path);
         }
-        s->fp = in_place ? rewrite_in_place(path) : create_for_writing(path);
+        std::string through;
+        s->fp = in_place ? rewrite_in_place(path) : create_for_writing(info, path, &through);
         if (!s->fp) {
             int error = errno;
             free_stream(s);
@@ -285,6 +306,8 @@ stream* file_open(install_info* info, const char* path, const char* mode)
             return nullptr;
         }
         s->elem = in_place ? nullptr : add_file_entry(info, current_option, path, nullptr, mode[1] == 'm');
+        if (!through.empty())
+            note_written_through(path, through.c_str());
         md5_init(&s->md5);
     }
     return s;

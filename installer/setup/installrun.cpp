@@ -187,8 +187,10 @@ void uninstall(install_info* info)
     for (component_elem* comp = info->components_list; comp; comp = comp->next) {
         for (option_elem* opt = comp->options_list; opt; opt = opt->next) {
             run_scripts(info, opt->pre_script_list);
+            // A file written through a link the user made goes, and the
+            // link stays.
             for (file_elem* f = opt->file_list; f; f = f->next)
-                remove_or_warn(f->path, false);
+                remove_or_warn(made_file_for(f->path).c_str(), false);
             for (dir_elem* d = opt->dir_list; d; d = d->next) {
                 if (above_install_path(info, d->path))
                     above.push_back(d->path);

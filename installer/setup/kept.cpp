@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct kept_path {
 
 std::vector<kept_path> kept;
 std::set<std::string> made, taken_away;
+// The user's links written through, and their targets.
+std::map<std::string, std::string> written_through;
 
 // Renames without replacing what may stand at the new name.
 bool rename_to_free_name(const std::string& from, const std::string& to)
@@ -98,6 +101,20 @@ void note_made(const char* path)
 
 bool made_by_this_run(const char* path) { return made.count(run_absolute_path(path)) != 0; }
 
+void note_written_through(const char* link, const char* target)
+{
+    const std::string at = run_absolute_path(link);
+    made.erase(at);
+    note_made(target);
+    written_through[at] = run_absolute_path(target);
+}
+
+std::string made_file_for(const char* path)
+{
+    auto it = written_through.find(run_absolute_path(path));
+    return it == written_through.end() ? std::string(path) : it->second;
+}
+
 bool taken_away_by_this_run(const char* path)
 {
     struct stat st;
@@ -129,4 +146,5 @@ void forget_kept()
     kept.clear();
     made.clear();
     taken_away.clear();
+    written_through.clear();
 }

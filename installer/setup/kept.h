@@ -5,6 +5,7 @@
 // installation is complete. The run's journal (runs.h) tells of each move
 // before it is made, and of everything the run makes, so that a run killed
 // on the way is rolled back by the next one.
+#include <string>
 
 // Makes room at path for something the run is about to create: what stands
 // there (unless it is a folder) is moved aside, or removed when this run
@@ -21,6 +22,13 @@ bool about_to_make(const char* path);
 void note_made(const char* path);
 // Whether the run made what stands at path.
 bool made_by_this_run(const char* path);
+// The run wrote the file it records at link through the user's link there,
+// into target: what the run made is the target, and the link stays the
+// user's.
+void note_written_through(const char* link, const char* target);
+// The file the run made for what it records at path: the target of a
+// user's link it wrote through, else path itself.
+std::string made_file_for(const char* path);
 // Whether the run itself took away what it had made at path, to make room
 // for another member, and nothing stands there since.
 bool taken_away_by_this_run(const char* path);

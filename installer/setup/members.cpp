@@ -148,6 +148,17 @@ void note_archive_link(const std::string& path)
 
 } // namespace
 
+bool is_products_link(install_info* info, const std::string& path)
+{
+    char real[PATH_MAX];
+    const std::string parent = parent_of(path);
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!realpath(slash == std::string::npos ? "." : parent.c_str(), real))
+        return products_link(info, path, path);
+    return products_link(info, std::string(real) + (real[1] ? "/" : "") + name, path);
+}
+
 bool member_path_allowed(install_info* info, const char* dest, const char* name, bool folder)
 {
     std::string rel = member_name(name);
@@ -269,7 +280,11 @@ void member_folders::make(install_info* info, const std::string& path, int mode,
 
 void member_folders::finish(install_info* info)
 {
+    // A folder gets the mode that making it with the archive's mode would
+    // have given: less the file-creation mask.
+    const mode_t mask = umask(0);
+    umask(mask);
     for (auto it = modes_.rbegin(); it != modes_.rend(); ++it)
-        file_chmod(info, it->first.c_str(), it->second);
+        file_chmod(info, it->first.c_str(), int(mode_t(it->second) & ~mask));
     modes_.clear();
 }

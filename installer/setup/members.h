@@ -20,9 +20,15 @@ std::string member_name(const std::string& raw);
 // a symbolic link of the product's (one an archive or this run made, or one
 // an earlier installation recorded); a link the user made is followed
 // wherever it leads. A folder member is followed through its own name too
-// (a link to a folder stands for the folder); any other member replaces
-// what stands at its name. Link members are made whatever their target.
+// (a link to a folder stands for the folder), and a file member through a
+// link the user made to a file (the file layer writes through it); any
+// other member replaces what stands at its name. Link members are made
+// whatever their target.
 bool member_path_allowed(install_info* info, const char* dest, const char* name, bool folder);
+// Whether the symbolic link at path is the product's own: one an archive or
+// another step of this run made, or one an earlier installation recorded.
+// Any other link there is the user's.
+bool is_products_link(install_info* info, const std::string& path);
 // Reads and drops any number of bytes of an archive stream; false when the
 // stream ends first.
 bool skip_bytes(install_info* info, unsigned long long count, stream* input);
@@ -54,9 +60,9 @@ bool make_hardlink_member(install_info* info, const char* dest, const std::strin
                           bool is_mutable, const char* archive);
 
 // The folders of one archive: made at once, open to their owner, so that
-// the members inside can be written; given their own modes when the
-// archive is done, deepest first. A folder that was there before the
-// installation keeps its mode.
+// the members inside can be written; given their own modes (less the
+// file-creation mask) when the archive is done, deepest first. A folder
+// that was there before the installation keeps its mode.
 class member_folders {
 public:
     void make(install_info* info, const std::string& path, int mode, const std::string& name, const char* archive);

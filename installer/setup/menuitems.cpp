@@ -235,6 +235,12 @@ int install_menuitems(install_info* info, desktop_type desktop)
     const char* shortname = info->name ? info->name : "";
     const char* fullname = info->desc ? info->desc : "";
     const char* desktop_cmd = xml_prop(xmlDocGetRootElement(info->config), "desktop");
+    // The product's desktop command runs once for the call and gives every
+    // entry its command line. The install path stays one word; the
+    // attribute is the product's own command.
+    const std::string desktop_line =
+        desktop_cmd ? first_output_line(std::string(desktop_cmd) + " " + shell_sq_quote(info->install_path))
+                    : std::string();
     option_elem* saved = current_option;
 
     if (vfolder) {
@@ -260,14 +266,8 @@ int install_menuitems(install_info* info, desktop_type desktop)
                         continue;
                     if (desktop == DESKTOP_MENUDEBIAN && access(sys("/usr/bin/update-menus").c_str(), X_OK) != 0)
                         continue;
-                    std::string command;
-                    bool own_command = false;
-                    if (desktop_cmd) {
-                        // The install path stays one word; the attribute is
-                        // the product's own command.
-                        command = first_output_line(std::string(desktop_cmd) + " " + shell_sq_quote(info->install_path));
-                        own_command = !command.empty();
-                    }
+                    std::string command = desktop_line;
+                    const bool own_command = !command.empty();
                     if (command.empty()) {
                         const char* recorded = b->file ? b->file->path : b->symlink;
                         // A program installed outside the install folder is

@@ -12,7 +12,6 @@
 #include "script.h"
 #include "shellquote.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,16 +113,6 @@ bool linked_from_home(product_t* product)
     return n > 0 && size_t(n) < sizeof target && std::string(target, size_t(n)) == product->info.registry_path;
 }
 
-// The install folder as the product's scripts found it, held open so that
-// it tells whether it was taken away (and no other folder can take its
-// place unnoticed).
-struct noted_install_folder {
-    const install_info* info = nullptr;
-    std::string path;
-    int fd = -1;
-};
-noted_install_folder noted_folder;
-
 // Whether the record holds files or folders below the install folder
 // (recorded without it, as relative paths).
 bool has_files_below_root(install_info* info)
@@ -140,36 +129,17 @@ bool has_files_below_root(install_info* info)
     return false;
 }
 
-void forget_install_folder()
-{
-    if (noted_folder.fd >= 0)
-        close(noted_folder.fd);
-    noted_folder = noted_install_folder();
-}
-
+// The files below the install folder are recorded through it: without it
+// there is nothing of them to record. A folder the product's own script
+// emptied or made anew is the product's folder still; what is no longer
+// in it is passed over one by one.
 bool install_folder_gone(install_info* info)
 {
-    struct stat st, noted;
-    bool gone = stat(info->install_path, &st) != 0 || !S_ISDIR(st.st_mode)
-                    ? has_files_below_root(info)
-                    : noted_folder.info == info && noted_folder.path == info->install_path &&
-                          (fstat(noted_folder.fd, &noted) != 0 || noted.st_nlink == 0 ||
-                           noted.st_dev != st.st_dev || noted.st_ino != st.st_ino);
-    forget_install_folder();
-    return gone;
+    struct stat st;
+    return (stat(info->install_path, &st) != 0 || !S_ISDIR(st.st_mode)) && has_files_below_root(info);
 }
 
 } // namespace
-
-void note_install_folder(install_info* info)
-{
-    if (noted_folder.info == info && noted_folder.path == info->install_path)
-        return;
-    forget_install_folder();
-    int fd = open(info->install_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-        noted_folder = {info, info->install_path, fd};
-}
 
 void output_script_header(FILE* f, install_info* info, product_component_t* comp)
 {
@@ -191,9 +161,6 @@ void output_script_header(FILE* f, install_info* info, product_component_t* comp
 
 void generate_uninstall(install_info* info)
 {
-    // The files below the install folder are recorded through it: when it
-    // is gone as a whole (the product's script took it away, even if a
-    // later copy made a new one), the product is not there.
     if (install_folder_gone(info))
         log_fatal(_("Could not register %s: it is no longer on the disk"), info->install_path);
     product_t* product = nullptr;

@@ -11,9 +11,6 @@ extern int uninstall_generated;
 // Set when menu entries were written for a desktop with a refresh command.
 extern int install_updatemenus_script;
 
-// The product's own shell text is about to run: the install folder as it
-// stands now is the one the registration finds the files in.
-void note_install_folder(install_info* info);
 // Writes the registration; what it changed can be taken back (by
 // forget_registration) until keep_registration.
 void generate_uninstall(install_info* info);

@@ -125,12 +125,18 @@ int start_and_wait(install_info* info, const char* cmd, const char* arg, int war
         return true;
     };
     spawn_result r = spawn_and_wait(argv, opts);
+    if (!r.forked) {
+        // No child at all: never a success, so that a check or command it
+        // stood for counts as failed.
+        std::fprintf(stderr, "fork: %s\n", std::strerror(r.exec_errno));
+        return -1;
+    }
     if (!r.started) {
         if (warn) {
             std::fprintf(stderr, "execv: %s\n", std::strerror(r.exec_errno));
             std::fprintf(stderr, "Command: %s\n", cmd);
         }
-        return r.exec_errno == EAGAIN || r.exec_errno == ENOMEM ? -1 : 1;
+        return 1;
     }
     if (r.signaled)
         return 1;

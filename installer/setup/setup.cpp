@@ -39,6 +39,10 @@ struct enabled_option {
 
 enabled_option* enabled_options = nullptr;
 
+// The install run is over and the installation complete: from here on a
+// signal has nothing to take back.
+bool installation_stands = false;
+
 void record_signal(int sig) { caught_signal = sig; }
 
 void install_signal_handlers()
@@ -289,7 +293,18 @@ void signal_abort(int sig)
     // A fatal error inside the rollback: what it left stays.
     if (abort_begun())
         std::exit(3);
+    // At the last questions (or while the program started at the end
+    // runs) the run ends as leaving them unanswered does, saying that the
+    // installation is there.
+    const bool stands = installation_stands && caught_signal;
     begin_abort();
+    if (stands) {
+        if (UI.exit)
+            UI.exit(info);
+        std::printf("%s", _("\nInterrupted: the installation is complete and stays as it is.\n"));
+        std::fflush(stdout);
+        exit_setup(0);
+    }
     if (UI.abort)
         UI.abort(info);
     if (info && !info->install_complete)
@@ -437,6 +452,7 @@ int setup_main(int argc, char** argv)
             // The product stands: another run may work on it while this
             // one shows its last screens or starts the program.
             run_release_claims();
+            installation_stands = info->install_complete != 0;
             break;
         case SETUP_WEBSITE:
             state = UI.website(info);

@@ -438,7 +438,6 @@ void tar_unpacker::finish_file(stream* out, const std::string& target, int mode,
 
 stream* tar_unpacker::open_file(const std::string& rel, const std::string& target, member_copy* copied)
 {
-    clear_for_member(target);
     stream* out = open_member(info_, target, mutable_, copied);
     if (!out)
         member_failed(rel, archive_);

@@ -374,27 +374,72 @@ TEST_F(Boxes, EveryBoxIsDrawnAgainAtTheNewSizeWithWhatTheUserDidInIt)
     }
 }
 
-TEST_F(Boxes, ABoxThatNoLongerFitsEndsAsCancel)
+TEST_F(Boxes, ABoxTheScreenCannotHoldWaitsAndComesBackWhole)
 {
+    // The terminal shrinks to 7 rows, then to 4, and grows back: no box
+    // ends. While it cannot be drawn whole it shows what fits, and a box
+    // whose list, field or text has no row left takes no key meanwhile;
+    // back at full size it stands where it stood, with what the user did in
+    // it, the cursor where typing goes.
     TextFile f = make_text(tmp);
     struct Case {
         std::vector<std::string> args;
-        const char* shown;
+        const char* title;
+        std::vector<std::string> before;  // keys before the shrink
+        std::vector<std::string> small;   // keys at 4 rows, which mean nothing then
+        std::vector<std::string> after;   // keys once it is whole again
+        const char* shown;                // on the screen once it is whole again
         const char* answer;
+        const char* small_shown = nullptr;  // on 4 rows, when not the title
     } cases[] = {
-        {{"checklist", "C", "Choose", "0", "0", "0", "a", "A", "on", "ha"}, "Choose", "checklist 1 -1"},
-        {{"radiolist", "R", "Choose", "0", "0", "0", "a", "A", "on", "ha"}, "Choose", "radiolist 1 -1"},
-        {{"menu", "M", "Pick", "0", "0", "0", "a", "A", "ha"}, "Pick", "menu -2"},
-        {{"inputbox", "I", "Type here", "0", "40", "abc"}, "Type here", "inputbox -1 3 abc"},
-        {{"textbox", "T", f.path, "10", "40"}, "EXIT", "textbox -1"},
+        {{"checklist", "Check", "Choose", "12", "60", "3", "a", "Alpha", "on", "ha", "b", "Beta", "off", "hb", "c",
+          "Gamma", "off", "hc"},
+         "Check", {"Down", "Space"}, {"Down", "Space", "Enter"}, {"Down", "Space", "Enter"}, "[X] b  Beta",
+         "checklist 0 1 1 1"},
+        {{"radiolist", "Radio", "Choose", "12", "60", "3", "a", "Alpha", "on", "ha", "b", "Beta", "off", "hb", "c",
+          "Gamma", "off", "hc"},
+         "Radio", {"Down", "Space"}, {"Down", "Space", "Enter"}, {"Enter"}, "(X) b  Beta", "radiolist 0 0 1 0"},
+        {{"menu", "Menu", "Pick", "12", "60", "3", "a", "Alpha", "ha", "b", "Beta", "hb", "c", "Gamma", "hc"},
+         "Menu", {"Down"}, {"Down", "Enter"}, {"Down", "Enter"}, "Beta", "menu 2"},
+        {{"inputbox", "Input", "Type here", "10", "50", "abc"}, "Input", {"X"}, {"Y", "Enter"}, {"Z", "Enter"},
+         "Xabc", "inputbox 0 5 XZabc"},
+        {{"textbox", "Text", f.path, "20", "70"}, "Text", {"Down", "Down", "Down"}, {"Down", "Enter"},
+         {"Down", "Enter"}, "line 0003 of the sample text", "textbox 0"},
+        {{"msgbox", "Message", "Hello there", "8", "40"}, "Message", {}, {}, {"Enter"}, "Hello there", "msgbox 0",
+         "<  OK  >"},
+        {{"yesno", "Question", "Really?", "8", "40"}, "Question", {"Tab"}, {}, {"Enter"}, "Really?", "yesno 1",
+         "< Yes >"},
+        {{"gauge", "Gauge", "Copying files", "10", "50", "40"}, "Gauge", {}, {}, {"x"}, " 40%", "gauge 120", " 40%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
         auto t = start(c.args, 100, 30);
+        ASSERT_TRUE(waitRows(*t, c.title)) << screen(*t);
+        t->press(c.before);
         ASSERT_TRUE(waitRows(*t, c.shown)) << screen(*t);
-        // Four rows hold no list, field or line of text below a prompt.
-        t->resize(40, 4);
-        EXPECT_EQ(answers(), std::string(c.answer) + "\ndone\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string title = std::string(" ") + c.title + " ";
+        const std::pair<int, int> at = t->where(title);
+        const std::pair<int, int> text_at = t->where(c.shown);
+        ASSERT_GE(at.first, 0) << screen(*t);
+        for (int rows : {7, 4}) {
+            SCOPED_TRACE(std::to_string(rows) + " rows");
+            t->resize(100, rows);
+            ASSERT_TRUE(t->waitSettled()) << screen(*t);
+            EXPECT_TRUE(waitRows(*t, rows == 4 && c.small_shown ? c.small_shown : title)) << screen(*t);
+        }
+        t->press(c.small);
+        EXPECT_EQ(answers(500), "") << screen(*t);
+        t->clearHistory();
+        t->resize(100, 30);
+        ASSERT_TRUE(t->waitAt(title, at)) << screen(*t);
+        EXPECT_TRUE(t->waitAt(c.shown, text_at)) << screen(*t);
+        if (c.args[0] == "inputbox") {
+            // After the X typed at the start of the text.
+            EXPECT_EQ(t->cursor(), std::make_pair(text_at.first, text_at.second + 1)) << screen(*t);
+        }
+        t->press(c.after);
+        EXPECT_EQ(answers(), std::string(c.answer) + "\ndone\n") << screen(*t);
     }
 }
 

@@ -215,6 +215,11 @@ TEST_F(ScriptsTest, UpgradeUninstallComparesVersions)
 {
     setenv("SETUP_ARCH", "x86", 1);
     std::string bin = home + "/.quor/installed/bin/Linux/x86/uninstall";
+    // What stands at the uninstaller's place besides a program that prints
+    // its version: a file a cut write left empty, and a FIFO, neither of
+    // which can run (and a FIFO would keep a reader waiting).
+    static const char* const empty_file = "(an empty file)";
+    static const char* const fifo = "(a FIFO)";
     struct Case {
         const char* installed;  // null: nothing installed yet
         const char* offered;
@@ -225,23 +230,30 @@ TEST_F(ScriptsTest, UpgradeUninstallComparesVersions)
         {"1.5.9", "1.6.1", true},
         {"garbage", "1.6.0", true},
         {"1.6.1", "1.6.1", false},
+        {empty_file, "1.6.0", true},
+        {fifo, "1.6.0", true},
     };
     for (const Case& c : cases) {
         unlink(bin.c_str());
-        if (c.installed) {
+        if (c.installed == fifo) {
+            ASSERT_EQ(0, mkfifo(bin.c_str(), 0755));
+        } else if (c.installed) {
             tmp.write("home/.quor/installed/bin/Linux/x86/uninstall",
-                      std::string("#!/bin/sh\necho ") + c.installed + "\n");
+                      c.installed == empty_file ? std::string() : std::string("#!/bin/sh\necho ") + c.installed + "\n");
             chmod(bin.c_str(), 0755);
         }
         std::string offered = fake_program("offered", c.offered);
         unlink((root + "/uninstall").c_str());
         auto r = vntest::runInChild([&] { quor_upgrade_uninstall(product, offered.c_str(), nullptr); });
+        struct stat st;
+        ASSERT_EQ(0, lstat(bin.c_str(), &st));
+        ASSERT_TRUE(S_ISREG(st.st_mode)) << (c.installed ? c.installed : "none") << " stays";
         std::string now = vntest::readFile(bin);
         EXPECT_EQ(now == vntest::readFile(offered), c.copies)
             << (c.installed ? c.installed : "none") << " -> " << c.offered << ": " << r.err;
-        struct stat st;
-        ASSERT_EQ(0, stat(bin.c_str(), &st));
         EXPECT_EQ(0755u, st.st_mode & 07777);
+        // A program that cannot run is no failure to start a process.
+        EXPECT_EQ(r.err.find("popen"), std::string::npos) << r.err;
         // The script is written whether or not the program was copied.
         EXPECT_EQ(vntest::readFile(root + "/uninstall"),
                   quor_uninstall_script_text(product->info.registry_path));

@@ -152,11 +152,15 @@ protected:
     // setup on a pseudo-terminal, options from the command line, input
     // ending at once; the product goes below the world folder, whose upper
     // folders do not exist yet.
-    Installed install(const std::string& medium, const std::string& where, bool as_user = false)
+    // With user_mask, setup is started with that file-creation mask.
+    Installed install(const std::string& medium, const std::string& where, bool as_user = false,
+                      const char* user_mask = nullptr)
     {
         Installed out;
         out.inst = world + "/" + where + "/games/arch";
         std::vector<std::string> argv = {as_user ? users_setup() : setup_bin(), "-i", out.inst, "-b", "", "-o", "Main"};
+        if (user_mask)
+            argv.insert(argv.begin(), {"sh", "-c", std::string("umask ") + user_mask + " && exec \"$@\"", "sh"});
         argv.insert(argv.begin(), as_user ? ordinary_user().begin() : argv.begin(),
                     as_user ? ordinary_user().end() : argv.begin());
         out.run = installertest::runOnPty(argv,
@@ -269,14 +273,19 @@ protected:
 
     void SetUp() override
     {
+        // The trees the archives are made of get the same modes whatever
+        // mask the tests were started with.
+        saved_mask = umask(022);
         world = tmp.file("world");
         home = world + "/home";
         mkdir(world.c_str(), 0755);
         mkdir(home.c_str(), 0755);
     }
+    void TearDown() override { umask(saved_mask); }
 
     vntest::TempDir tmp;
     std::string world, home;
+    mode_t saved_mask = 022;
 };
 
 struct FormatCase {
@@ -348,6 +357,53 @@ TEST_F(Archives, EveryFormatOfTheRealToolsInstallsCompletely)
         }
         forget_product();
     }
+}
+
+TEST_F(Archives, FoldersGetTheArchivesModeLessTheFileCreationMask)
+{
+    // setup works with the mask 022, whatever the user's: a folder gets the
+    // archive's mode less it, as making the folder with that mode gives; a
+    // file gets the archive's mode as it stands. A folder closed to writing
+    // (0555) still takes its members first.
+    tmp.write("modes/maps/north.map", "north\n");
+    tmp.write("modes/open/x.txt", "x\n");
+    tmp.write("modes/group/y.txt", "y\n");
+    tmp.write("modes/own/z.txt", "z\n");
+    tmp.write("modes/ro/r.txt", "r\n");
+    tmp.write("modes/run.sh", "#!/bin/sh\n");
+    const std::pair<const char*, mode_t> modes[] = {{"maps", 0775}, {"open", 0777}, {"group", 0750},
+                                                    {"own", 0700}, {"ro", 0555}, {"run.sh", 0775}};
+    for (const auto& [name, mode] : modes)
+        chmod(tmp.file(std::string("modes/") + name).c_str(), mode);
+    const std::map<std::string, std::string> expected = {
+        {"maps", "dir 0755"}, {"maps/north.map", "file 0644 north\n"}, {"open", "dir 0755"},
+        {"open/x.txt", "file 0644 x\n"}, {"group", "dir 0750"}, {"group/y.txt", "file 0644 y\n"},
+        {"own", "dir 0700"}, {"own/z.txt", "file 0644 z\n"}, {"ro", "dir 0555"},
+        {"ro/r.txt", "file 0644 r\n"}, {"run.sh", "file 0775 #!/bin/sh\n"},
+    };
+    struct Case {
+        const char* label;
+        const char* archive;
+        const char* command;
+        const char* user_mask;  // the mask setup is started with
+    } cases[] = {
+        {"GNU tar", "modes.tar", "tar -cf \"$OUT\" maps open group own ro run.sh", "022"},
+        {"GNU tar, started with the mask 077", "modes077.tar", "tar -cf \"$OUT\" maps open group own ro run.sh",
+         "077"},
+        {"GNU tar, started with the mask 002", "modes002.tar.gz", "tar -czf \"$OUT\" maps open group own ro run.sh",
+         "002"},
+        {"bsdtar, pax", "modes-bsd.tar", "bsdtar --format pax -cf \"$OUT\" maps open group own ro run.sh", "022"},
+        {"GNU cpio, newc", "modes.cpio",
+         "find maps open group own ro run.sh | sort | cpio --quiet -o -H newc > \"$OUT\"", "022"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Installed r = install(medium_with(c.archive, c.command, "modes"), c.archive, false, c.user_mask);
+        EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
+        EXPECT_EQ(installed(r.inst), expected) << r.run.output;
+        forget_product();
+    }
+    open_for_removal(tmp.path());
 }
 
 TEST_F(Archives, SparseMembersInstallAtFullSize)
@@ -620,6 +676,74 @@ TEST_F(Archives, AReinstallGoesThroughAFolderLinkTheUserMade)
     EXPECT_EQ(behind.at("x.txt"), "file 0644 x, as the archive has it\n");
     EXPECT_EQ(behind.at("mine.txt"), "file 0644 the user's own\n");
     EXPECT_EQ(behind.at("deeper/y.txt"), "file 0644 y\n");
+}
+
+TEST_F(Archives, AReinstallWritesThroughAFileLinkTheUserMade)
+{
+    // The user keeps the product's key file as a file of his own and left a
+    // link in its place: a reinstall writes the archive's member through the
+    // link into that file, and the link stays.
+    tmp.write("userlink/keys.txt", "keys, as the archive has them\n");
+    tmp.write("userlink/notes/readme.txt", "read me\n");
+    const FormatCase cases[] = {
+        {"GNU tar, gzip", "userlink.tar.gz", "tar -czf \"$OUT\" keys.txt notes"},
+        {"bsdtar, pax", "userlink-bsd.tar", "bsdtar --format pax -cf \"$OUT\" keys.txt notes"},
+        {"GNU cpio, newc", "userlink.cpio", "find keys.txt notes | sort | cpio --quiet -o -H newc > \"$OUT\""},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string medium = medium_with(c.archive, c.command, "userlink");
+        Installed first = install(medium, c.archive);
+        ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+        const std::string mine = world + "/mine/" + c.archive + ".keys";
+        tmp.write(mine.substr(tmp.path().size() + 1), "the user's keys\n");
+        const std::string link = first.inst + "/keys.txt";
+        ASSERT_EQ(0, unlink(link.c_str()));
+        ASSERT_EQ(0, symlink(mine.c_str(), link.c_str()));
+        Installed again = install(medium, c.archive);
+        EXPECT_EQ(again.run.exitCode, 0) << again.run.output;
+        EXPECT_EQ(again.run.output.find("Refusing"), std::string::npos) << again.run.output;
+        const auto got = installed(again.inst);
+        EXPECT_EQ(got.at("keys.txt"), "link " + mine);
+        EXPECT_EQ(got.at("notes/readme.txt"), "file 0644 read me\n");
+        EXPECT_EQ(vntest::readFile(mine), "keys, as the archive has them\n");
+        EXPECT_EQ(installertest::kept_names(installertest::tree(world)), std::vector<std::string>());
+        forget_product();
+    }
+}
+
+TEST_F(Archives, TheArchivesOwnLinksOutOfTheFolderAreNeverWrittenThrough)
+{
+    // An archive's link that leads out of the install folder is made, but
+    // no member goes through it: one below it is refused with a warning, and
+    // one in its place replaces the link.
+    const std::string outside = world + "/outside";
+    tmp.write("world/outside/target.txt", "outside, untouched\n");
+    mkdir(tmp.file("escape").c_str(), 0755);
+    symlink(outside.c_str(), tmp.file("escape/out").c_str());
+    symlink((outside + "/target.txt").c_str(), tmp.file("escape/keys.txt").c_str());
+    tmp.write("escape-more/out/planted.txt", "planted\n");
+    tmp.write("escape-more/keys.txt", "the archive's keys\n");
+    const FormatCase cases[] = {
+        {"GNU tar", "escape.tar",
+         "tar -cf \"$OUT\" out keys.txt && tar -rf \"$OUT\" -C ../escape-more out/planted.txt keys.txt"},
+        {"bsdtar, appended", "escape-bsd.tar",
+         "bsdtar -cf \"$OUT\" out keys.txt && bsdtar -rf \"$OUT\" -C ../escape-more out/planted.txt keys.txt"},
+    };
+    const auto outside_before = installertest::tree(outside);
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Installed r = install(medium_with(c.archive, c.command, "escape"), c.archive);
+        EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
+        EXPECT_NE(r.run.output.find("Refusing to unpack 'out/planted.txt' outside the install folder"),
+                  std::string::npos)
+            << r.run.output;
+        const auto got = installed(r.inst);
+        EXPECT_EQ(got.at("out"), "link " + outside);
+        EXPECT_EQ(got.at("keys.txt"), "file 0644 the archive's keys\n");
+        EXPECT_EQ(installertest::tree(outside), outside_before);
+        forget_product();
+    }
 }
 
 struct FailureCase {

@@ -14,6 +14,7 @@
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "harness/testrun.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,29 @@ protected:
         }
         detect_set_home(nullptr);
         return out;
+    }
+
+    // A medium of one option, with the given program as its uninstaller.
+    std::string small_medium(const std::string& product, const std::string& uninstaller)
+    {
+        std::string dir = tmp.file("medium-" + product);
+        tmp.write("medium-" + product + "/setup.data/setup.xml",
+                  "<install product='" + product + "' desc='" + product +
+                      "' version='1' nobinaries='yes'><option install='true'>Main<files>a.txt</files></option>"
+                      "</install>");
+        tmp.write("medium-" + product + "/a.txt", "a");
+        std::string bin = dir + "/setup.data/bin/Linux/x86/uninstall";
+        vntest::runProgram({"mkdir", "-p", dir + "/setup.data/bin/Linux/x86"});
+        vntest::runProgram({"cp", uninstaller, bin});
+        chmod(bin.c_str(), 0755);
+        return dir;
+    }
+    std::string real_uninstaller() const { return medium() + "/setup.data/bin/Linux/x86/uninstall"; }
+    std::string shared_uninstaller() const { return home + "/.quor/installed/bin/Linux/x86/uninstall"; }
+    // Runs a product's uninstall script as a user does.
+    vntest::ChildResult uninstall_script(const std::string& inst)
+    {
+        return vntest::runProgram({"sh", inst + "/uninstall"}, env());
     }
 
     vntest::TempDir tmp;
@@ -495,6 +519,149 @@ TEST_F(Console, SignalWhileThePagerOrAQuestionWaitsEndsTheRunAtOnce)
     }
 }
 
+TEST_F(Console, ASignalAtTheStartQuestionLeavesTheInstallationStanding)
+{
+    // Once "Installation complete." is shown nothing is left to take back:
+    // a signal at "Would you like to start now?" ends the run as leaving the
+    // question unanswered does (status 0), saying that the installation
+    // stays, and the product is installed and recorded.
+    using Step = installertest::PtyStep;
+    const struct {
+        const char* what;
+        Step::Action action;
+        int signal;
+    } cases[] = {
+        {"Ctrl-C", Step::CtrlC, 0},
+        {"SIGTERM", Step::Signal, SIGTERM},
+        {"SIGHUP", Step::Signal, SIGHUP},
+    };
+    vntest::TempDir medium_dir;
+    medium_dir.write("setup.data/setup.xml",
+                     "<install product='p' desc='P' version='1' binarypath='" + home +
+                         "/bin'><option install='true'>First<files>a.txt</files><binary symlink='prog'>prog</binary>"
+                         "</option></install>");
+    medium_dir.write("a.txt", "a");
+    medium_dir.write("bin/Linux/x86/prog", "#!/bin/sh\necho started\n");
+    chmod(medium_dir.file("bin/Linux/x86/prog").c_str(), 0755);
+    const std::string inst = tmp.file("p");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Step at_question;
+        at_question.afterOutput = "Would you like to start now? [Y/n]";
+        at_question.action = c.action;
+        at_question.signal = c.signal;
+        std::vector<std::string> e = env();
+        e.push_back("PAGER=cat");
+        auto r = installertest::runOnPtySteps({setup_bin(), "-i", inst, "-o", "First"}, e, medium_dir.path(), "",
+                                              {at_question});
+        ASSERT_EQ(r.stepsDone, 1) << r.output;
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("Interrupted: the installation is complete and stays as it is."), std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("Install aborted"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("started"), std::string::npos) << r.output;
+        EXPECT_TRUE(vntest::pathExists(inst + "/a.txt"));
+        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n\tp: installed in " + inst + "\n");
+        EXPECT_EQ(uninstall({"p"}).exitCode, 0);
+    }
+}
+
+TEST_F(Console, ARequirementCheckWithoutAProcessFails)
+{
+    // No process can be made for the requirement's command (strace makes
+    // setup's first fork fail as a user at his process limit meets it):
+    // the fork is named, the requirement counts as not met, its message is
+    // shown and nothing is installed.
+    if (vntest::runProgram({"strace", "-V"}).exitCode != 0)
+        VN_SKIP_MISSING_TOOL("strace");
+    vntest::TempDir medium_dir;
+    medium_dir.write("setup.data/setup.xml",
+                     "<install product='p' desc='P' version='1' nobinaries='yes'>"
+                     "<require command='true'>This product needs a working shell.</require>"
+                     "<option install='true'>Main<files>a.txt</files></option></install>");
+    medium_dir.write("a.txt", "a");
+    const std::string inst = tmp.file("p");
+    std::vector<std::string> e = env();
+    e.push_back("PAGER=cat");
+    auto r = installertest::runOnPty({"strace", "-f", "-o", "/dev/null", "-e", "trace=clone", "-e",
+                                      "inject=clone:error=EAGAIN:when=1", setup_bin(), "-i", inst, "-o", "Main"},
+                                     e, medium_dir.path(), "\x04");
+    EXPECT_NE(r.output.find("fork: Resource temporarily unavailable"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("execv"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Command:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("This product needs a working shell."), std::string::npos) << r.output;
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_EQ(r.output.find("Installation complete"), std::string::npos) << r.output;
+    EXPECT_FALSE(vntest::pathExists(inst));
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+}
+
+TEST_F(Console, AnUninstallerThatCannotRunIsReplaced)
+{
+    // An empty file at the shared uninstaller's place (what a cut write once
+    // left) or a FIFO there: neither can run, so the medium's uninstaller is
+    // copied over it and the product's uninstall script works. When that
+    // copy cannot be written (files may grow to 64 KiB only), the product
+    // would be left without a working uninstaller: the run fails and leaves
+    // everything as it was.
+    struct Case {
+        const char* what;
+        bool fifo;
+        int limit_kib;  // 0: no limit
+    } cases[] = {
+        {"an empty file", false, 0},
+        {"a FIFO", true, 0},
+        {"an empty file, and no room for the copy", false, 64},
+        {"a FIFO, and no room for the copy", true, 64},
+    };
+    const std::string dir = small_medium("p", real_uninstaller());
+    const std::string inst = tmp.file("p");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::runProgram({"rm", "-rf", home + "/.quor", inst});
+        vntest::runProgram({"mkdir", "-p", home + "/.quor/installed/bin/Linux/x86"});
+        if (c.fifo) {
+            ASSERT_EQ(0, mkfifo(shared_uninstaller().c_str(), 0755));
+        } else {
+            tmp.write("home/.quor/installed/bin/Linux/x86/uninstall", "");
+            chmod(shared_uninstaller().c_str(), 0755);
+        }
+        const auto before = vntest::findListing(tmp.path(), "%P %y %m %s %l");
+        // The limit is the shell's, which setup inherits with the signal
+        // of a file grown too large ignored: the write fails instead.
+        std::vector<std::string> argv = {"sh", "-c", "trap '' XFSZ; ulimit -f " +
+                                                         (c.limit_kib ? std::to_string(c.limit_kib * 2) : "unlimited") +
+                                                         "; exec \"$@\"",
+                                         "sh", setup_bin(), "-i", inst, "-o", "Main"};
+        std::vector<std::string> e = env();
+        e.push_back("PAGER=cat");
+        auto r = installertest::runOnPty(argv, e, dir, "\x04");
+        EXPECT_EQ(r.output.find("popen"), std::string::npos) << r.output;
+        struct stat st;
+        if (c.limit_kib) {
+            EXPECT_EQ(r.exitCode, 3) << r.output;
+            EXPECT_NE(r.output.find("Couldn't write to " + shared_uninstaller() + "!"), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("Installation complete."), std::string::npos) << r.output;
+            EXPECT_EQ(vntest::findListing(tmp.path(), "%P %y %m %s %l"), before);
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("Installation complete."), std::string::npos) << r.output;
+        ASSERT_EQ(0, lstat(shared_uninstaller().c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0755u);
+        EXPECT_TRUE(vntest::readFile(shared_uninstaller()) == vntest::readFile(real_uninstaller()));
+        auto u = uninstall_script(inst);
+        EXPECT_EQ(u.exitCode, 0) << u.out << u.err;
+        EXPECT_NE(u.out.find("p has been successfully uninstalled."), std::string::npos) << u.out;
+        EXPECT_FALSE(vntest::pathExists(inst));
+        EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+    }
+}
+
+// A home on a tmpfs of its own size, mounted over the test's home in a
+// mount namespace of the test process's own (what `unshare -m` gives), so
+// that setup meets a full disk there as a user on a small home would.
 // The test's home on a small file system of its own (smallhome.h).
 class SmallHome : public Console {
 protected:
@@ -517,28 +684,6 @@ protected:
     }
     // Fills the home until only `bytes` are free.
     void leave_free(long bytes) { installertest::leave_free(home, bytes); }
-    // A medium of one option, with the given program as its uninstaller.
-    std::string small_medium(const std::string& product, const std::string& uninstaller)
-    {
-        std::string dir = tmp.file("medium-" + product);
-        tmp.write("medium-" + product + "/setup.data/setup.xml",
-                  "<install product='" + product + "' desc='" + product +
-                      "' version='1' nobinaries='yes'><option install='true'>Main<files>a.txt</files></option>"
-                      "</install>");
-        tmp.write("medium-" + product + "/a.txt", "a");
-        std::string bin = dir + "/setup.data/bin/Linux/x86/uninstall";
-        vntest::runProgram({"mkdir", "-p", dir + "/setup.data/bin/Linux/x86"});
-        vntest::runProgram({"cp", uninstaller, bin});
-        chmod(bin.c_str(), 0755);
-        return dir;
-    }
-    std::string real_uninstaller() const { return medium() + "/setup.data/bin/Linux/x86/uninstall"; }
-    std::string shared_uninstaller() const { return home + "/.quor/installed/bin/Linux/x86/uninstall"; }
-    // Runs a product's uninstall script as a user does.
-    vntest::ChildResult uninstall_script(const std::string& inst)
-    {
-        return vntest::runProgram({"sh", inst + "/uninstall"}, env());
-    }
     // Copies of files kept or written beside their place that stayed.
     std::vector<std::string> leftovers()
     {

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -162,8 +163,9 @@ TEST_F(DialogFront, InstallsTheSampleMedium)
 TEST_F(DialogFront, ResizingTheTerminalAtEveryBoxKeepsTheAnswers)
 {
     // At each box the terminal grows from 100x30 to 120x40 and shrinks
-    // back: the box is drawn again centred on the new screen each time,
-    // keeps what the user did in it, and the installation goes on.
+    // back, then shrinks to 7 rows, too few for any box, and grows back:
+    // the box is drawn again centred on the new screen each time, keeps
+    // what the user did in it, and the installation goes on.
     auto t = start("", medium(), {}, 100, 30);
     auto resize_at = [&](const std::string& title) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -176,6 +178,11 @@ TEST_F(DialogFront, ResizingTheTerminalAtEveryBoxKeepsTheAnswers)
         std::pair<int, int> grown = t->where(title);
         EXPECT_GE(grown.first, at.first) << t->screen();
         EXPECT_GT(grown.second, at.second) << t->screen();
+        t->resize(100, 30);
+        ASSERT_TRUE(t->waitAt(title, at)) << title << "\n" << t->screen();
+        t->resize(100, 7);
+        ASSERT_TRUE(t->waitSettled()) << title << "\n" << t->screen();
+        t->clearHistory();
         t->resize(100, 30);
         ASSERT_TRUE(t->waitAt(title, at)) << title << "\n" << t->screen();
     };
@@ -610,6 +617,35 @@ TEST_F(DialogFront, SignalWhileABoxWaitsEndsTheRunAtOnce)
         ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
         EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
         EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
+    }
+}
+
+TEST_F(DialogFront, ASignalAtTheLastBoxLeavesTheInstallationStanding)
+{
+    // At "Would you like to start now?" the installation is complete: a
+    // signal ends the run as leaving the box unanswered does (status 0),
+    // the screen is left as the end of a run leaves it, and a line below
+    // says that the installation stays.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::string pidfile = tmp.file("setup.pid"), inst = home + "/games/glint";
+        unlink(pidfile.c_str());
+        unlink(tmp.file("stream").c_str());
+        auto t = start("-i '" + inst + "' -b '" + home + "/bin' -o 'Glint Garden game'", medium(), {}, 80, 25,
+                       pidfile);
+        ASSERT_TRUE(t->waitFor("You are running a x86 machine")) << t->screen();
+        t->key("Enter");
+        ASSERT_TRUE(t->waitFor("Would you like to start now?")) << t->screen();
+        pid_t pid = pid_t(std::atol(vntest::readFile(pidfile).c_str()));
+        ASSERT_GT(pid, 0);
+        kill(pid, sig);
+        ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
+        EXPECT_TRUE(t->waitFor("Interrupted: the installation is complete and stays as it is.")) << t->screen();
+        EXPECT_EQ(stream().find("Install aborted"), std::string::npos);
+        EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
+        EXPECT_NE(installed_products().find("glint: installed in " + inst), std::string::npos)
+            << installed_products();
+        EXPECT_EQ(vntest::runProgram({uninstall_bin(), "glint"}, env()).exitCode, 0);
     }
 }
 

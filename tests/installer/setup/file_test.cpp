@@ -1,4 +1,5 @@
 #include "file.h"
+#include "kept.h"
 
 #include "setup_fixture.h"
 
@@ -243,18 +244,61 @@ TEST_F(FileLayer, WritingRegistersFileParentsAndDigest)
     EXPECT_EQ(dirs().size(), 2u);
 }
 
-TEST_F(FileLayer, WritingReplacesALinkInsteadOfFollowingIt)
+TEST_F(FileLayer, WritingGoesThroughALinkOnlyWhenTheUserMadeItToAFile)
 {
+    // A link the user made to a file is written through, as opening the
+    // path for writing does, and stays; the file behind it is kept aside
+    // until the installation succeeds and comes back when it fails. A link
+    // this run made, or one to anything but a file (a FIFO would wait for a
+    // reader), or to nothing, is replaced by the new file instead.
+    struct Case {
+        const char* label;
+        const char* behind;  // "file", "fifo" or "none"
+        bool made_by_run;
+        bool through;
+    } cases[] = {
+        {"the user's link to a file", "file", false, true},
+        {"a link this run made to a file", "file", true, false},
+        {"the user's link to a FIFO", "fifo", false, false},
+        {"the user's link to nothing", "none", false, false},
+    };
     mkdir(install.c_str(), 0755);
-    tmp.write("outside.txt", "keep me");
-    symlink(tmp.file("outside.txt").c_str(), (install + "/link").c_str());
-    stream* s = file_open(info, (install + "/link").c_str(), "w");
-    ASSERT_NE(s, nullptr);
-    file_write(info, "new", 3, s);
-    file_close(info, s);
-    EXPECT_EQ(vntest::readFile(tmp.file("outside.txt")), "keep me");
-    EXPECT_EQ(vntest::readFile(install + "/link"), "new");
-    EXPECT_FALSE(file_issymlink(info, (install + "/link").c_str()));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string target = tmp.file("outside-" + std::to_string(++n));
+        const std::string link = install + "/link-" + std::to_string(n);
+        if (std::string(c.behind) == "file") {
+            tmp.write("outside-" + std::to_string(n), "keep me");
+        } else if (std::string(c.behind) == "fifo") {
+            ASSERT_EQ(0, mkfifo(target.c_str(), 0644));
+        }
+        if (c.made_by_run) {
+            ASSERT_EQ(0, file_symlink(info, target.c_str(), link.c_str()));
+        } else {
+            ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+        }
+        auto r = vntest::runInChild([&] {
+            stream* s = file_open(info, link.c_str(), "w");
+            if (!s)
+                _exit(1);
+            file_write(info, "new", 3, s);
+            file_close(info, s);
+            std::printf("%s|%s|", vntest::readFile(link).c_str(), made_file_for(link.c_str()).c_str());
+            struct stat st;
+            std::printf("%s|", lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? "link" : "file");
+            // The rollback's side: what the run made goes, what it kept
+            // aside comes back.
+            unlink(made_file_for(link.c_str()).c_str());
+            put_back_kept();
+            std::printf("%s", std::string(c.behind) == "file" ? vntest::readFile(target).c_str() : "");
+        });
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string kept = std::string(c.behind) == "file" ? "keep me" : "";
+        EXPECT_EQ(r.out, "new|" + (c.through ? target + "|link|" : link + "|file|") + kept);
+        // The user's link is there again; the run's own is gone with it.
+        EXPECT_EQ(file_issymlink(info, link.c_str()), !c.made_by_run);
+    }
 }
 
 TEST_F(FileLayer, SymlinksReplaceLinksButNotFiles)

@@ -234,6 +234,42 @@ TEST_F(InstallRun, MenuCandidateRules)
               std::string::npos);
 }
 
+TEST_F(InstallRun, TheDesktopCommandRunsOnceForEachCall)
+{
+    // Its first line is the command of every entry the call writes, however
+    // many programs get one; each call runs it again, also one that writes
+    // no entry.
+    const std::string log = tmp.file("desktop-calls.log");
+    describe("<install product='glint' desc='Glint' version='1.2'/>");
+    xmlSetProp(xmlDocGetRootElement(info->config), reinterpret_cast<const xmlChar*>("desktop"),
+               reinterpret_cast<const xmlChar*>(("echo call >> '" + log + "'; printf 'run-from %s\\n'").c_str()));
+    std::snprintf(info->install_path, sizeof info->install_path, "/opt/glint");
+    for (const char* name : {"glint", "editor", "viewer"}) {
+        file_elem* f = add_file_entry(info, opt, (std::string("/opt/glint/") + name).c_str(), nullptr, 0);
+        add_bin_entry(info, opt, f, name, "Game", nullptr, nullptr, "glint.xpm", "no");
+    }
+    tmp.write("sys/usr/share/applications/.keep", "");
+    tmp.write("sys/opt/kde2/share/applnk/.keep", "");
+    const struct {
+        desktop_type kind;
+        std::string entry;  // one of the entries written; empty: none
+    } calls[] = {
+        {DESKTOP_GNOME, sysroot + "/usr/share/applications/Games/viewer.desktop"},
+        {DESKTOP_KDE, sysroot + "/opt/kde2/share/applnk/Games/editor.kdelnk"},
+        {DESKTOP_CDE, ""},
+    };
+    std::string runs;
+    for (const auto& call : calls) {
+        install_menuitems(info, call.kind);
+        runs += "call\n";
+        EXPECT_EQ(vntest::readFile(log), runs) << call.kind;
+        if (!call.entry.empty()) {
+            EXPECT_NE(vntest::readFile(call.entry).find("Exec=run-from /opt/glint\n"), std::string::npos)
+                << vntest::readFile(call.entry);
+        }
+    }
+}
+
 // A medium folder with the uninstaller that registration installs.
 void make_medium(const vntest::TempDir& tmp)
 {

@@ -19,6 +19,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -534,6 +535,95 @@ TEST_F(Rollback, AReinstallKilledWithCopiesKeptAsideIsFinishedByTheNextRun)
     }
 }
 
+enum class Ending { completes, fails, killed };
+
+TEST_F(Rollback, AFileLinkTheUserMadeIsWrittenThroughAndStays)
+{
+    // The user keeps the product's key file as a file of his own, with a
+    // link in its place: a reinstall writes the product's keys through the
+    // link, which stays a link. The file behind it is kept aside as any file
+    // the run replaces: after a failed run, and after a killed one once the
+    // next run has finished its rollback, it holds the user's keys again.
+    using Step = installertest::PtyStep;
+    const struct {
+        const char* label;
+        Ending ending;
+    } cases[] = {
+        {"the reinstall completes", Ending::completes},
+        {"the reinstall fails on a damaged archive", Ending::fails},
+        {"the reinstall is killed, and the next run finishes its rollback", Ending::killed},
+    };
+    const std::string keys = vntest::readFile(sample_medium() + "/docs/keys.txt");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = "user-link-" + std::to_string(++n);
+        use_world(name);
+        const bool killed = c.ending == Ending::killed;
+        // The killed run is slow enough to be killed while it copies.
+        const std::string medium = killed ? without_sound_pack(slow->dir(), tmp.file(name + "-medium"))
+                                          : tmp.file(name + "-medium");
+        if (!killed)
+            vntest::runProgram({"cp", "-r", sample_medium(), medium});
+        auto first = installertest::runOnPty(setup_args(!killed), env(false), medium, "\x04");
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        const std::string mine = home + "/mykeys.txt", link = inst + "/docs/keys.txt";
+        write_file(mine, "the user's own keys\n");
+        ASSERT_EQ(0, unlink(link.c_str()));
+        ASSERT_EQ(0, symlink(mine.c_str(), link.c_str()));
+        const auto before = installertest::tree(world);
+
+        if (c.ending == Ending::completes) {
+            auto again = console_run(medium);
+            EXPECT_EQ(again.exitCode, 0) << again.output;
+            EXPECT_NE(again.output.find("Installation complete."), std::string::npos) << again.output;
+            auto after = installertest::tree(world);
+            EXPECT_EQ(after["opt/games/glint/docs/keys.txt"], "link " + mine);
+            EXPECT_EQ(after["home/mykeys.txt"], "file 0644 " + keys);
+            EXPECT_EQ(installertest::kept_names(after), std::vector<std::string>());
+            // The rest of the installation is as the first one left it.
+            for (auto& [path, what] : after) {
+                if (path != "home/mykeys.txt" && path.rfind("home/.quor", 0) != 0 &&
+                    path.rfind("opt/games/glint/.manifest", 0) != 0) {
+                    EXPECT_EQ(what, before.at(path)) << path;
+                }
+            }
+            continue;
+        }
+        if (c.ending == Ending::fails) {
+            auto again = console_run(medium_with_a_cut_archive());
+            EXPECT_EQ(again.exitCode, 3) << again.output;
+            EXPECT_EQ(again.output.find("Unable to"), std::string::npos) << again.output;
+            EXPECT_EQ(installertest::tree(world), before);
+            continue;
+        }
+        Step kill;
+        kill.when = [&] {
+            return kept_aside(home, "mykeys.txt") && kept_aside(inst + "/big", "zeros.bin") &&
+                   size_of(inst + "/big/zeros.bin") >= (4 << 20);
+        };
+        kill.action = Step::Signal;
+        kill.signal = SIGKILL;
+        auto again = installertest::runOnPtySteps(setup_args(false), env(false), medium, "", {kill});
+        ASSERT_EQ(again.stepsDone, 1) << again.output;
+        ASSERT_TRUE(again.signaled && again.signal == SIGKILL) << again.output;
+        EXPECT_EQ(vntest::readFile(mine), keys);
+        // The next run finishes the rollback as it starts; this one then
+        // ends at the licence, its input being at its end.
+        std::vector<std::string> e = env(false);
+        e.push_back("PAGER=cat");
+        auto next = installertest::runOnPty({setup_bin(), "-i", inst, "-b", home + "/bin"}, e, medium, "\x04");
+        EXPECT_NE(next.output.find("Finished the rollback of an earlier run of setup for glint (process " +
+                                   std::to_string(again.pid) + ")"),
+                  std::string::npos)
+            << next.output;
+        EXPECT_TRUE(installertest::without_database_home(installertest::tree(world)) ==
+                    installertest::without_database_home(before))
+            << "the tree differs from the one before the killed run";
+        EXPECT_EQ(vntest::readFile(mine), "the user's own keys\n");
+    }
+}
+
 TEST_F(Rollback, ASecondRunIsRefusedWhileTheFirstHoldsTheProduct)
 {
     // Two runs of the same medium into one home: the second, started while
@@ -584,25 +674,38 @@ TEST_F(Rollback, ASecondRunIsRefusedWhileTheFirstHoldsTheProduct)
 
 struct GoneCase {
     const char* label;
-    const char* script;   // added to the Sound pack's script
+    const char* script;   // added to the Sound pack's script (as XML text)
     bool relative;        // -i names the install folder from the medium's folder
+    bool bare;            // the medium has no read-me and no licence to copy after the scripts
+    bool music;           // the Music track is installed too, after the Sound pack
     bool completes;       // else the run fails and leaves the disk as it was
     const char* message;  // shown by the run; "%s" is the install folder
+    std::vector<std::string> gone;  // files of the install folder not recorded
 };
 
 TEST_F(Rollback, FilesGoneBeforeTheRegistrationArePassedOver)
 {
     // What the product's own script takes away is not recorded, with a
-    // warning naming it, and the rest is; only an install folder that is
-    // gone as a whole leaves nothing to record.
+    // warning naming it, and the rest is, also in an install folder the
+    // script emptied or made anew; only an install folder that is not
+    // there leaves nothing to record.
+    const std::vector<std::string> before_the_script = {"glint", "docs/guide.txt", "docs/keys.txt",
+                                                        "maps/north/first.map", "sound/chime.snd"};
     const GoneCase cases[] = {
         {"the Sound pack's script removes a file it installed", "rm -f \"$SETUP_INSTALLPATH/sound/chime.snd\"",
-         false, true, "Could not register %s/sound/chime.snd: it is no longer on the disk"},
-        {"a relative install path", "", true, true, ""},
-        {"a relative install path, a file removed", "rm -f \"$SETUP_INSTALLPATH/sound/chime.snd\"", true, true,
-         "Could not register %s/sound/chime.snd: it is no longer on the disk"},
-        {"the script removes the install folder", "rm -rf \"$SETUP_INSTALLPATH\"", false, false,
-         "Could not register %s: it is no longer on the disk"},
+         false, false, false, true, "Could not register %s/sound/chime.snd: it is no longer on the disk",
+         {"sound/chime.snd"}},
+        {"a relative install path", "", true, false, false, true, "", {}},
+        {"a relative install path, a file removed", "rm -f \"$SETUP_INSTALLPATH/sound/chime.snd\"", true, false,
+         false, true, "Could not register %s/sound/chime.snd: it is no longer on the disk", {"sound/chime.snd"}},
+        {"the script empties and remakes the install folder, an option after it",
+         "rm -rf \"$SETUP_INSTALLPATH\" &amp;&amp; mkdir -p \"$SETUP_INSTALLPATH\"", false, false, true, true,
+         "Could not register %s/docs/guide.txt: it is no longer on the disk", before_the_script},
+        {"the script removes the install folder, the read-me makes it again", "rm -rf \"$SETUP_INSTALLPATH\"",
+         false, false, false, true, "Could not register %s/maps/north/first.map: it is no longer on the disk",
+         before_the_script},
+        {"the script removes the install folder and nothing makes it again", "rm -rf \"$SETUP_INSTALLPATH\"",
+         false, true, false, false, "Could not register %s: it is no longer on the disk", {}},
     };
     int n = 0;
     for (const GoneCase& c : cases) {
@@ -615,10 +718,18 @@ TEST_F(Rollback, FilesGoneBeforeTheRegistrationArePassedOver)
         size_t at = xml.find("sound/installed.txt\"\n");
         ASSERT_NE(at, std::string::npos);
         xml.insert(at + 21, std::string("        ") + c.script + "\n");
+        if (c.bare)
+            for (const std::string element : {"  <eula>LICENSE.txt</eula>\n", "  <readme>README.txt</readme>\n"}) {
+                at = xml.find(element);
+                ASSERT_NE(at, std::string::npos) << element;
+                xml.erase(at, element.size());
+            }
         write_file(copy + "/setup.data/setup.xml", xml);
         std::vector<std::string> args = setup_args();
         if (c.relative)
             args[2] = "../" + name + "/opt/games/glint";
+        if (c.music)
+            args.insert(args.end(), {"-o", "Music track"});
         const auto before = installertest::tree(world);
         auto r = installertest::runOnPty(args, env(false), copy, "\x04");
         std::string message = c.message;
@@ -638,17 +749,23 @@ TEST_F(Rollback, FilesGoneBeforeTheRegistrationArePassedOver)
         }
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("Installation complete."), std::string::npos) << r.output;
-        // Recorded below the absolute install folder, all but what is gone.
+        // Recorded below the absolute install folder, all but what is gone;
+        // what was installed after the script is there and recorded.
         const std::string recorded = vntest::readFile(inst + "/.manifest/glint.xml");
         EXPECT_NE(recorded.find("root=\"" + inst + "\""), std::string::npos) << recorded;
-        for (const char* file : {"glint", "docs/guide.txt", "docs/keys.txt", "maps/north/first.map", "README.txt"})
-            EXPECT_NE(recorded.find(std::string(">") + file + "</file>"), std::string::npos) << file;
-        const bool removed = std::string(c.script).find("chime.snd") != std::string::npos;
-        EXPECT_EQ(recorded.find(">sound/chime.snd</file>") == std::string::npos, removed) << recorded;
+        std::vector<std::string> files = before_the_script;
+        files.push_back("README.txt");
+        if (c.music)
+            files.push_back("music/theme.txt");
+        for (const std::string& file : files) {
+            const bool gone = std::find(c.gone.begin(), c.gone.end(), file) != c.gone.end();
+            EXPECT_EQ(recorded.find(">" + file + "</file>") == std::string::npos, gone) << file << "\n" << recorded;
+            EXPECT_EQ(vntest::pathExists(inst + "/" + file), !gone) << file;
+        }
         // The uninstaller takes away what was recorded.
         auto u = uninstall({"glint"});
         EXPECT_EQ(u.exitCode, 0) << u.out << u.err;
-        for (const char* file : {"glint", "docs/guide.txt", "maps/north/first.map", "sound/chime.snd"})
+        for (const std::string& file : files)
             EXPECT_FALSE(vntest::pathExists(inst + "/" + file)) << file;
         EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
     }

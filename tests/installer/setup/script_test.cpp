@@ -4,6 +4,7 @@
 
 #include "harness/childprocess.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,48 @@ TEST_F(Scripts, ExitStatusDecides)
     tmp.write("three.sh", "#!/bin/sh\nexit 3\n");
     chmod(tmp.file("three.sh").c_str(), 0755);
     EXPECT_EQ(3, run_command(info, tmp.file("three.sh").c_str(), nullptr, 0));
+}
+
+TEST_F(Scripts, AProgramThatCannotBeStartedIsReported)
+{
+    // A program that cannot be run is reported by the child (when asked to)
+    // and counts as exit status 1; when no child can be made at all (this
+    // user may have no more processes) the fork is reported, whatever was
+    // asked, and the result is -1.
+    struct Case {
+        const char* what;
+        bool no_processes;
+        bool script;
+        int warn;
+        int result;
+        std::string err;
+    } cases[] = {
+        {"a program that is not there, reported", false, false, 1, 1,
+         "execv: No such file or directory\nCommand: /nonexistent/program\n"},
+        {"a program that is not there, quietly", false, false, 0, 1, ""},
+        {"no process for a program", true, false, 0, -1, "fork: Resource temporarily unavailable\n"},
+        {"no process for a script", true, true, 1, -1, "fork: Resource temporarily unavailable\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = vntest::runInChild([&] {
+            if (c.no_processes) {
+                // The administrator is never held to a process limit.
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                    _exit(90);
+                struct rlimit none = {0, 0};
+                if (setrlimit(RLIMIT_NPROC, &none) != 0)
+                    _exit(91);
+            }
+            int result = c.script ? run_script(info, "true", 0)
+                                  : run_command(info, c.no_processes ? "true" : "/nonexistent/program", nullptr,
+                                                c.warn);
+            std::printf("%d", result);
+        });
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, std::to_string(c.result));
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST_F(Scripts, ScriptFileOfTheMediumRunsByFullPathWithTheInstallPath)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -102,6 +103,16 @@ std::pair<int, int> TmuxSession::where(const std::string& text) const
             return {int(i), int(at)};
     }
     return {-1, -1};
+}
+
+std::pair<int, int> TmuxSession::cursor() const
+{
+    std::string out =
+        vntest::runProgram({"tmux", "-L", mSocket, "display-message", "-p", "-t", "t", "#{cursor_y} #{cursor_x}"}).out;
+    int row = -1, column = -1;
+    if (std::sscanf(out.c_str(), "%d %d", &row, &column) != 2)
+        return {-1, -1};
+    return {row, column};
 }
 
 namespace {

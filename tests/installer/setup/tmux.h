@@ -34,6 +34,8 @@ public:
     // Where text first stands on the visible rows: row and column, or -1
     // for both.
     std::pair<int, int> where(const std::string& text) const;
+    // Where the terminal's cursor stands: row and column (0-based).
+    std::pair<int, int> cursor() const;
     // Waits until text stands exactly at `to`; false if it does not.
     bool waitAt(const std::string& text, std::pair<int, int> to, int timeout_ms = 10000) const;
     // Waits until the visible rows stay as they are for quiet_ms: after a
