@@ -439,6 +439,15 @@ bool Options::remove(const std::string& key)
     return entries.erase(key) > 0;
 }
 
+std::vector<std::string> Options::keysStartingWith(const std::string& prefix) const
+{
+    std::vector<std::string> keys;
+    for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+         ++it)
+        keys.push_back(it->first);
+    return keys;
+}
+
 bool Options::setString(const std::string& value, const std::string& key)
 {
     entries[key] = value;
