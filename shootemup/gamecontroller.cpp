@@ -16,6 +16,7 @@
 #include "mainmenu.h"
 #include "menuscreen.h"
 #include "options.h"
+#include "quitsignal.h"
 #include "racer.h"
 #include "racerlist.h"
 #include "resourcenames.h"
@@ -157,6 +158,12 @@ SDL_Surface* GameController::screen() const
 void GameController::run()
 {
     while (gameState != GS_QUIT) {
+        // Screens that leave on the window's close for another one (the end
+        // screen, the final boss's sequence) end the game on a signal.
+        if (quitSignalled()) {
+            gameState = GS_QUIT;
+            break;
+        }
         switch (gameState) {
         case GS_INTRO:
             mainMenu->playIntro();
@@ -322,6 +329,10 @@ void GameController::playLoop()
 
 void GameController::handleEvents()
 {
+    if (quitSignalled()) {
+        gameState = GS_QUIT;
+        return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -648,6 +659,10 @@ void GameController::gameOverScreen()
 
 void GameController::handleGameOverEvents()
 {
+    if (quitSignalled()) {
+        gameState = GS_QUIT;
+        return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         bool leave = event.type == SDL_QUIT;
@@ -747,6 +762,10 @@ void GameController::drawBossDestroyed()
 
 void GameController::handleBossDestroyedEvents()
 {
+    if (quitSignalled()) {
+        gameState = GS_QUIT;
+        return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
