@@ -129,6 +129,15 @@ FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
     // that often is given up on.
     for (int races = 0; races < 1000;) {
         fd = openExisting(name);
+        struct stat opened;
+        if (fd >= 0 && fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+            // A pipe or a device in its place is the player's, not a lock
+            // file to take and remove.
+            close(fd);
+            fd = -1;
+            why = name + ": Is not a plain file";
+            return;
+        }
         if (fd >= 0) {
             shareLockFile(fd, rights, false);
         } else if (errno == ENOENT) {

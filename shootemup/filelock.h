@@ -11,9 +11,9 @@ public:
     // has its group, from the moment it has its name, so that every player
     // who saves it takes the same lock; without one it is made as any new
     // file is. Where the folder takes no lock file, the guarded file itself
-    // is locked. A lock file that cannot be opened or made (a folder, a
-    // symbolic link, which is never followed) is not waited for: the lock
-    // then fails.
+    // is locked. A lock file that cannot be opened or made, or is none (a
+    // folder, a pipe, a symbolic link, which is never followed), is not
+    // waited for: the lock then fails, and it stays as it is.
     explicit FileLock(const std::string& lockFile, const std::string& guarded = std::string());
     ~FileLock();
     FileLock(const FileLock&) = delete;
