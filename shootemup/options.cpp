@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <iostream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -256,8 +256,8 @@ int reserveRoom(int fd, off_t oldSize, off_t size)
 {
     if (size <= oldSize)
         return 0;
-    // Room beside the contents is not measured against the size limit; the
-    // write into it would be, and stop halfway.
+    // Room kept past the end is not checked against the file-size limit;
+    // the write into it would be, and would stop halfway.
     struct rlimit limit;
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur)
         return EFBIG;

@@ -48,7 +48,8 @@ void checkSetAside(const std::string& input)
 
 // A table as the menu writes it: rows 1 to n (at most ten), each with a name
 // and points that are a number, no line that is no entry, the score just
-// entered among them. (The rows keep the file's order, best first or not.)
+// entered among them. (The rows keep the file's order, best first or not;
+// keys that are no row's, "POINTS_11" say, stay as the file had them.)
 void checkWrittenTable(const std::string& name, int points)
 {
     Options table(FN_HIGHSCORE);
@@ -66,7 +67,7 @@ void checkWrittenTable(const std::string& name, int points)
         ended = !named;
         entered = entered || (named && rowName == name && value == points);
     }
-    if (!entered || table.exist("NAME_11") || table.exist("POINTS_11"))
+    if (!entered)
         std::abort();
 }
 
