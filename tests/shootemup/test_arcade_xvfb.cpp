@@ -268,7 +268,7 @@ TEST_F(GorlaxArcade, TwoGamesInOneFolderBothKeepTheirScores)
     std::vector<std::string> named;
     for (int row = 1; row <= 10; ++row)
         named.push_back(table["NAME_" + std::to_string(row)]);
-    EXPECT_EQ(std::count(named.begin(), named.end(), "Ann"), 1) << saved;
+    EXPECT_EQ(std::count(named.begin(), named.end(), "Amy"), 1) << saved;
     EXPECT_EQ(std::count(named.begin(), named.end(), "Bob"), 1) << saved;
     EXPECT_EQ(named[0], "CHAMP") << saved;
     // Nothing of the saves is left beside the table.

@@ -240,7 +240,7 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
     EXPECT_EQ(st.st_mode & 0777, 0660u);
     const std::vector<std::string> names = rowNames(vntest::readFile(table));
     EXPECT_EQ(names[0], "CHAMP");
-    EXPECT_EQ(std::count(names.begin(), names.end(), "Ann"), 1) << vntest::readFile(table);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Amy"), 1) << vntest::readFile(table);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Bob"), 1) << vntest::readFile(table);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Kil"), 0);
     // The killed save's file went with the next save; the locks with their
@@ -553,7 +553,7 @@ TEST_F(SharedTable, ALockFileThatNotEveryPlayerMayWriteStillMakesTheirSavesTakeT
         }
         const std::vector<std::string> names = rowNames(vntest::readFile(t.table));
         EXPECT_EQ(names[0], "CHAMP");
-        EXPECT_EQ(std::count(names.begin(), names.end(), "Ann"), 1) << vntest::readFile(t.table);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Amy"), 1) << vntest::readFile(t.table);
         EXPECT_EQ(std::count(names.begin(), names.end(), "Bob"), 1) << vntest::readFile(t.table);
         // The holders removed the locks as they left.
         EXPECT_EQ(listing(t.shared), "scores.dat\n");
