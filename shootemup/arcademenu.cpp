@@ -7,6 +7,7 @@
 #include "imagecache.h"
 #include "menuscreen.h"
 #include "options.h"
+#include "quitsignal.h"
 #include "resourcenames.h"
 
 #include <algorithm>
@@ -353,6 +354,10 @@ void ArcadeMenu::run(GameState* gameState, int points)
 {
     choice = 0;
     insertHighscore(points);
+    if (quitSignalled()) {
+        *gameState = GS_QUIT;
+        return;
+    }
     *gameState = GS_ARCADE_MENU;
     draw();
     while (*gameState == GS_ARCADE_MENU) {
@@ -378,7 +383,10 @@ void ArcadeMenu::insertHighscore(int points)
     if (newRow == 0)
         return;
     std::string name;
-    enterName(newRow, name);
+    // A signal ends the game with the name unfinished: the score is lost, as
+    // any quit loses it.
+    if (!enterName(newRow, name))
+        return;
     highscore->setString(name, nameKey(newRow));
     unsavedScores.push_back(UnsavedScore{points, name});
     // Shown under the table until a save works: the table on the screen is
@@ -484,16 +492,19 @@ void ArcadeMenu::drawNameEntry(SDL_Surface* screen)
     fontLightBlue->drawString(screen, 320, 340, "CONGRATULATION - Enter your worthy name!", 2);
 }
 
-void ArcadeMenu::enterName(int row, std::string& name)
+bool ArcadeMenu::enterName(int row, std::string& name)
 {
     nameRow = row;
     drawNameEntry(currentScreen());
     name.clear();
     while (!readNameKeys(name)) {
+        if (quitSignalled())
+            return false;
         drawName(name);
         SDL_Flip(currentScreen());
         SDL_Delay(50);
     }
+    return true;
 }
 
 bool ArcadeMenu::readNameKeys(std::string& name)

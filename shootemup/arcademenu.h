@@ -38,8 +38,9 @@ public:
     const std::string& getScoreNotSaved() const { return scoreNotSaved; }
 
 private:
-    // Asks for the name of the score at the row.
-    void enterName(int row, std::string& name);
+    // Asks for the name of the score at the row; false when a signal ends
+    // the game first.
+    bool enterName(int row, std::string& name);
     // Applies every pending key to the name; true once Return came.
     bool readNameKeys(std::string& name);
     void drawName(const std::string& name);

@@ -1,5 +1,7 @@
 #include "filelock.h"
 
+#include "temporaryfile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,45 +11,87 @@
 
 namespace {
 
+// A lock file is never followed through a link: one that another player
+// put in a shared folder could lead this player's game to files of its own
+// elsewhere. Nor does opening it wait (a pipe in its place).
+const int lockOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
 // An existing lock file. A lock needs a descriptor, not the right to write:
 // one that may only be read locks as well, so a lock file another player
 // made, whose mode refuses this one writing, still serves.
 int openExisting(const std::string& name)
 {
-    const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = open(name.c_str(), O_RDWR | lockOpenFlags);
     if (fd >= 0 || (errno != EACCES && errno != EROFS))
         return fd;
-    return open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    return open(name.c_str(), O_RDONLY | lockOpenFlags);
 }
 
-// A new lock file, read and write for each class of users that may write the
-// guarded file, with its group: made with this player's umask alone, the
-// others who save the same file could not open it.
-int createLockFile(const std::string& name, const std::string& guarded)
+// What the players who may write the guarded file need of its lock file.
+struct LockRights {
+    bool known = false;
+    mode_t mode = 0;
+    gid_t group = 0;
+};
+
+LockRights rightsFor(const std::string& guarded)
 {
+    LockRights rights;
     struct stat like;
-    const bool shared = !guarded.empty() && stat(guarded.c_str(), &like) == 0;
-    mode_t mode = 0666;
-    mode_t mask = 0;
-    if (shared) {
-        mode = 0600 | ((like.st_mode & S_IWGRP) ? 0060 : 0) | ((like.st_mode & S_IWOTH) ? 0006 : 0);
-        // Born with its mode: set afterwards, another player could find it
-        // without it in between.
-        mask = umask(0);
+    if (guarded.empty() || stat(guarded.c_str(), &like) != 0)
+        return rights;
+    rights.known = true;
+    rights.mode = 0600 | ((like.st_mode & S_IWGRP) ? 0060 : 0) | ((like.st_mode & S_IWOTH) ? 0006 : 0);
+    rights.group = like.st_gid;
+    return rights;
+}
+
+// Gives a lock file of this player's the guarded file's group and the rights
+// of those who may write it: a new one just these, one already there these
+// besides its own. Where this player may not give it that group, everyone
+// may read it, which is all that a lock needs. So a lock file that an older
+// game left without them, or one made while the guarded file was not shared
+// yet, is mended by its owner.
+void shareLockFile(int fd, const LockRights& rights, bool made)
+{
+    struct stat st;
+    if (!rights.known || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+        return;
+    const bool grouped = st.st_gid == rights.group || fchown(fd, static_cast<uid_t>(-1), rights.group) == 0;
+    const mode_t mode = (made ? 0 : st.st_mode & 0777) | rights.mode | (grouped || rights.mode == 0600 ? 0 : 0044);
+    if (mode != (st.st_mode & 0777) && fchmod(fd, mode) != 0) {
     }
-    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
+
+// A new lock file with its group and mode: made whole under a name of its
+// own, then linked into place, so that no other player ever finds it, nor
+// does a kill ever leave it, without them. -1 with errno EEXIST when
+// another's took the place first.
+int createLockFile(const std::string& name, const LockRights& rights)
+{
+    std::string temp;
+    const int fd = createTemporaryBeside(name, temp);
+    if (fd < 0)
+        return -1;
+    // Without a guarded file it is made as any new file is.
+    shareLockFile(fd, rights, true);
+    if (link(temp.c_str(), name.c_str()) == 0) {
+        unlink(temp.c_str());
+        return fd;
+    }
     const int error = errno;
-    if (shared)
-        umask(mask);
-    struct stat made;
-    if (fd >= 0 && shared && fstat(fd, &made) == 0 && made.st_gid != like.st_gid) {
-        // Where this player may give it that group; else the mode serves
-        // those it can.
-        if (fchown(fd, static_cast<uid_t>(-1), like.st_gid) != 0) {
-        }
+    unlink(temp.c_str());
+    close(fd);
+    if (error != EPERM && error != EOPNOTSUPP) {
+        errno = error;
+        return -1;
     }
-    errno = error;
-    return fd;
+    // A file system without hard links keeps no owners either: the file is
+    // made in its place.
+    const int made = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | lockOpenFlags, 0666);
+    if (made >= 0)
+        shareLockFile(made, rights, true);
+    return made;
 }
 
 // Locks an open file, waiting for it; false with errno set when it cannot.
@@ -59,13 +103,19 @@ bool lockExclusively(int fd)
     return result == 0;
 }
 
-// Whether the name still stands for the open file. A lock on a file that no
-// longer has its name locks nothing.
-bool stillNamed(int fd, const std::string& name)
+// Whether the name still stands for the open file, itself and not through a
+// link. A lock on a file that no longer has its name locks nothing.
+bool stillNamed(int fd, const std::string& name, bool followLinks)
 {
     struct stat held, named;
-    return fstat(fd, &held) == 0 && stat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev
-        && held.st_ino == named.st_ino;
+    const int found = followLinks ? stat(name.c_str(), &named) : lstat(name.c_str(), &named);
+    return fstat(fd, &held) == 0 && found == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool isLink(const std::string& name)
+{
+    struct stat st;
+    return lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 } // namespace
@@ -73,15 +123,29 @@ bool stillNamed(int fd, const std::string& name)
 FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
     : name(lockFile)
 {
-    // A lock file another player has just made may lack for a moment the
-    // group that lets this one open it: a refusal is tried again a few times.
-    int refusals = 0;
-    for (;;) {
+    const LockRights rights = rightsFor(guarded);
+    // Another player's lock file made between this one's look and its own
+    // link is opened on the next round; one that keeps coming and going
+    // that often is given up on.
+    for (int races = 0; races < 1000;) {
         fd = openExisting(name);
-        if (fd < 0 && errno == ENOENT) {
-            fd = createLockFile(name, guarded);
-            if (fd < 0 && errno == EEXIST)
+        struct stat opened;
+        if (fd >= 0 && fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+            // A pipe or a device in its place is the player's, not a lock
+            // file to take and remove.
+            close(fd);
+            fd = -1;
+            why = name + ": Is not a plain file";
+            return;
+        }
+        if (fd >= 0) {
+            shareLockFile(fd, rights, false);
+        } else if (errno == ENOENT) {
+            fd = createLockFile(name, rights);
+            if (fd < 0 && errno == EEXIST) {
+                ++races;
                 continue;
+            }
             // A folder where no player may make files (only the super-user
             // could) holds no lock file: its players lock the guarded file
             // itself, which they rewrite in place there.
@@ -89,17 +153,16 @@ FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
                 const int error = errno;
                 if (lockGuarded(guarded))
                     return;
-                if (fd == -2)
+                if (fd == -2) {
+                    ++races;
                     continue;
+                }
                 errno = error;
             }
-        } else if (fd < 0 && errno == EACCES && ++refusals < 25) {
-            usleep(2000);
-            continue;
         }
         if (fd < 0) {
             fd = -1;
-            why = name + ": " + strerror(errno);
+            why = name + ": " + (errno == ELOOP && isLink(name) ? "Is a symbolic link" : strerror(errno));
             return;
         }
         if (!lockExclusively(fd)) {
@@ -111,15 +174,19 @@ FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
         // The holder before removes the file as it leaves: a lock on a file
         // that no longer has the name locks nothing, and is taken again.
         struct stat named;
-        if (stillNamed(fd, name) || (stat(name.c_str(), &named) != 0 && errno != ENOENT))
+        if (stillNamed(fd, name, false) || (lstat(name.c_str(), &named) != 0 && errno != ENOENT)) {
+            removeLeftTemporaries(name);
             return;
+        }
         close(fd);
+        fd = -1;
     }
+    why = name + ": " + strerror(EEXIST);
 }
 
 bool FileLock::lockGuarded(const std::string& guarded)
 {
-    fd = open(guarded.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(guarded.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     if (!lockExclusively(fd)) {
@@ -129,7 +196,8 @@ bool FileLock::lockGuarded(const std::string& guarded)
     }
     // Replaced meanwhile (by the super-user's save), or a lock file made
     // after all: taken again from the start.
-    if (!stillNamed(fd, guarded) || access(name.c_str(), F_OK) == 0) {
+    struct stat st;
+    if (!stillNamed(fd, guarded, true) || lstat(name.c_str(), &st) == 0) {
         close(fd);
         fd = -2;
         return false;

@@ -8,9 +8,12 @@ class FileLock {
 public:
     // Waits for the lock. guarded: the file the lock stands for. A lock file
     // made anew may be read and written by whoever may write that file, and
-    // has its group, so that every player who saves it takes the same lock;
-    // without one it is made as any new file is. Where the folder takes no
-    // lock file, the guarded file itself is locked.
+    // has its group, from the moment it has its name, so that every player
+    // who saves it takes the same lock; without one it is made as any new
+    // file is. Where the folder takes no lock file, the guarded file itself
+    // is locked. A lock file that cannot be opened or made, or is none (a
+    // folder, a pipe, a symbolic link, which is never followed), is not
+    // waited for: the lock then fails, and it stays as it is.
     explicit FileLock(const std::string& lockFile, const std::string& guarded = std::string());
     ~FileLock();
     FileLock(const FileLock&) = delete;

@@ -16,6 +16,7 @@
 #include "mainmenu.h"
 #include "menuscreen.h"
 #include "options.h"
+#include "quitsignal.h"
 #include "racer.h"
 #include "racerlist.h"
 #include "resourcenames.h"
@@ -29,10 +30,34 @@
 #include "wrecklist.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+
+namespace {
+
+// The index that follows "BACKG_TILE" in a tile key, written as the decimal
+// of a number from 0 up: "7" and "10000", not "07", "+7" or "7 ".
+bool tileIndex(const std::string& digits, int& index)
+{
+    if (digits.empty() || digits.size() > 10 || (digits[0] == '0' && digits.size() > 1))
+        return false;
+    long long value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > INT_MAX)
+        return false;
+    index = int(value);
+    return true;
+}
+
+} // namespace
 
 GameController::GameController()
 {
@@ -133,6 +158,12 @@ SDL_Surface* GameController::screen() const
 void GameController::run()
 {
     while (gameState != GS_QUIT) {
+        // Screens that leave on the window's close for another one (the end
+        // screen, the final boss's sequence) end the game on a signal.
+        if (quitSignalled()) {
+            gameState = GS_QUIT;
+            break;
+        }
         switch (gameState) {
         case GS_INTRO:
             mainMenu->playIntro();
@@ -181,14 +212,18 @@ void GameController::loadLevel(const std::string& fileName)
         std::cout << "ERROR: " << fileName << " contains no '" << LVL_BACKG_TILE_CNT << "' keyword!" << std::endl;
         exit(1);
     }
-    // Tile keys past the first ten thousand are not looked up: a mistyped
-    // count would otherwise stall the start for minutes.
-    const int lookups = tileCount < 10000 ? tileCount : 10000;
-    for (int i = 0; i < lookups; ++i) {
+    // The tile keys the file holds, in the order of their index: a count far
+    // above the keys there are (a mistyped one) costs nothing.
+    std::map<int, std::string> tiles;
+    for (const std::string& key : levelConfig->keysStartingWith(LVL_BACKG_TILE)) {
+        int index = 0;
         std::string tileName;
-        if (levelConfig->getString(LVL_BACKG_TILE + toText(i), tileName))
-            background->addTile(tileName);
+        if (tileIndex(key.substr(LVL_BACKG_TILE.size()), index) && index < tileCount
+            && levelConfig->getString(key, tileName))
+            tiles[index] = tileName;
     }
+    for (const auto& tile : tiles)
+        background->addTile(tile.second);
     int length = 640;
     levelConfig->getInt(LVL_BACKG_LENGTH, length);
     // A level without a single tile cannot be drawn: refuse it like a level
@@ -294,6 +329,10 @@ void GameController::playLoop()
 
 void GameController::handleEvents()
 {
+    if (quitSignalled()) {
+        gameState = GS_QUIT;
+        return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -620,6 +659,10 @@ void GameController::gameOverScreen()
 
 void GameController::handleGameOverEvents()
 {
+    if (quitSignalled()) {
+        gameState = GS_QUIT;
+        return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         bool leave = event.type == SDL_QUIT;
@@ -719,6 +762,10 @@ void GameController::drawBossDestroyed()
 
 void GameController::handleBossDestroyedEvents()
 {
+    if (quitSignalled()) {
+        gameState = GS_QUIT;
+        return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {

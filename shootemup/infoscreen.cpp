@@ -8,6 +8,7 @@
 #include "item.h"
 #include "itemlist.h"
 #include "menuscreen.h"
+#include "quitsignal.h"
 #include "resourcenames.h"
 
 ItemList* infoItems = nullptr;
@@ -226,6 +227,11 @@ void InfoScreen::drawPage(SDL_Surface* screen)
 
 void InfoScreen::handleEvents()
 {
+    // A signal leaves it for the main menu, which ends the game.
+    if (quitSignalled()) {
+        quit = true;
+        return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         // The close request is dropped like every other non-key event: the

@@ -1,5 +1,6 @@
 #include "gamecontroller.h"
 #include "gamefolder.h"
+#include "quitsignal.h"
 
 #include <SDL/SDL.h>
 #include <csignal>
@@ -22,6 +23,9 @@ __attribute__((constructor(101))) void ignoreFileSizeSignal()
 int main(int, char**)
 {
     enterGameFolder();
+    // Before SDL's video: its own handlers, which turn these signals into the
+    // window's close, then stay out of the way.
+    catchQuitSignals();
     SDL_Init(0);
     srand(0);
     GameController gameController;

@@ -4,6 +4,7 @@
 #include "bitmapfont.h"
 #include "displaywindow.h"
 #include "gameglobals.h"
+#include "quitsignal.h"
 
 void blitAt(SDL_Surface* image, SDL_Surface* screen, int x, int y)
 {
@@ -54,6 +55,10 @@ void drawShipChoice(SDL_Surface* screen, const BitmapFont* hintFont, int x, SDL_
 
 bool pollMenuKey(GameState* gameState, SDLKey& key)
 {
+    if (quitSignalled()) {
+        *gameState = GS_QUIT;
+        return false;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {

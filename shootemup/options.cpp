@@ -1,14 +1,15 @@
 #include "options.h"
 
+#include "temporaryfile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
-#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -202,57 +203,6 @@ int writeAll(int fd, const std::string& text, off_t offset)
     return 0;
 }
 
-// A name the save of the file gives its temporary file: the process's
-// number (as written, no leading zero), perhaps a dash and a count. pid:
-// that number.
-bool temporaryOf(const std::string& rest, pid_t& pid)
-{
-    if (rest.empty() || rest[0] == '0')
-        return false;
-    long long number = 0;
-    size_t i = 0;
-    for (; i < rest.size() && isdigit(static_cast<unsigned char>(rest[i])) && number <= INT_MAX; ++i)
-        number = number * 10 + (rest[i] - '0');
-    if (i == 0 || number <= 0 || number > INT_MAX)
-        return false;
-    if (i < rest.size()) {
-        if (rest[i] != '-' || i + 1 == rest.size())
-            return false;
-        for (size_t j = i + 1; j < rest.size(); ++j)
-            if (!isdigit(static_cast<unsigned char>(rest[j])))
-                return false;
-    }
-    pid = pid_t(number);
-    return true;
-}
-
-// The temporary files of earlier saves of the file whose processes no
-// longer run: a save killed before its rename leaves its file, which no
-// later save of that process will remove. Those of running processes may be
-// saves under way, and stay.
-void removeLeftTemporaries(const std::string& target)
-{
-    const std::string::size_type slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string found = entry->d_name;
-        pid_t pid = 0;
-        if (found.compare(0, prefix.size(), prefix) != 0 || !temporaryOf(found.substr(prefix.size()), pid))
-            continue;
-        if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        const std::string path = folder + "/" + found;
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            unlink(path.c_str());
-    }
-    closedir(dir);
-}
-
 // Writes the new contents beside the target under a name of this process's
 // own, puts them on the disk and only then renames them over it: a full
 // disk, a crash or a power cut leaves the old file or the new one, never an
@@ -264,13 +214,9 @@ void removeLeftTemporaries(const std::string& target)
 SaveStep replaceFromBeside(const std::string& target, const std::string& text, const struct stat* old)
 {
     std::string temp;
-    int fd = -1;
-    for (int n = 0; fd < 0; ++n) {
-        temp = target + ".tmp-" + std::to_string(getpid()) + (n > 0 ? "-" + std::to_string(n) : "");
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || n >= 100))
-            return refused(errno) && old ? inPlaceStep() : failedStep(-1, "opening", temp, errno);
-    }
+    const int fd = createTemporaryBeside(target, temp);
+    if (fd < 0)
+        return refused(errno) && old ? inPlaceStep() : failedStep(-1, "opening", temp, errno);
     if (old) {
         // Owned and readable as the old file was, where this player may give
         // it that owner and group: a table shared by the players of a machine
@@ -303,11 +249,56 @@ SaveStep replaceFromBeside(const std::string& target, const std::string& text, c
     return SaveStep();
 }
 
+// Room for the file to grow to size bytes, taken before a byte of it
+// changes and without changing what it reads as: a full disk or a size
+// limit then refuses the save while the old contents stand whole.
+int reserveRoom(int fd, off_t oldSize, off_t size)
+{
+    if (size <= oldSize)
+        return 0;
+    // Room kept past the end is not checked against the file-size limit;
+    // the write into it would be, and would stop halfway.
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur)
+        return EFBIG;
+    int result;
+    while ((result = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size)) != 0 && errno == EINTR) {
+    }
+    if (result == 0)
+        return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    // A file system that keeps no room aside: blank lines take it, which
+    // the reader passes over.
+    return writeAll(fd, std::string(size_t(size - oldSize), '\n'), oldSize);
+}
+
+// Puts the text over the open file's contents, size bytes, and cuts the
+// file to the text. A shorter text is padded to the old length with line
+// feeds, which the reader passes over, and written in one call with the
+// rest: at any moment the file reads as the old contents or as the new.
+int overwriteWhole(int fd, const std::string& text, off_t size)
+{
+    std::string padded = text;
+    if (off_t(padded.size()) < size)
+        padded.append(size_t(size - off_t(padded.size())), '\n');
+    int error = writeAll(fd, padded, 0);
+    if (error == 0 && ftruncate(fd, off_t(text.size())) != 0)
+        error = errno;
+    return error;
+}
+
+// The open file's size; fallback when it cannot be told.
+off_t sizeOf(int fd, off_t fallback)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 ? st.st_size : fallback;
+}
+
 // Rewrites the target where it is, as a file is saved where no other file
-// may be made beside it or take its name. The room for the new contents is
-// taken before a byte of the old ones is overwritten, so that a full disk or
-// a size limit leaves the old file as it was; a write that fails all the
-// same puts the old contents back as far as it can.
+// may be made beside it or take its name. Killed at any moment, the file on
+// the disk reads as the old contents or the new ones; a write that fails
+// puts the old contents back as far as it can.
 SaveStep rewriteInPlace(const std::string& target, const std::string& text)
 {
     const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
@@ -315,22 +306,20 @@ SaveStep rewriteInPlace(const std::string& target, const std::string& text)
         return failedStep(-1, "opening", target, errno);
     std::string oldText;
     int error = readAll(fd, oldText);
-    if (error == 0 && text.size() > oldText.size()) {
-        error = posix_fallocate(fd, 0, off_t(text.size()));
-        if (error != 0 && ftruncate(fd, off_t(oldText.size())) != 0) {
-        }
-        if (error != 0) {
-            close(fd);
-            return failedStep(-2, "closing", target, error);
-        }
-    }
+    const off_t oldSize = off_t(oldText.size());
     if (error == 0)
-        error = writeAll(fd, text, 0);
-    if (error == 0 && ftruncate(fd, off_t(text.size())) != 0)
-        error = errno;
+        error = reserveRoom(fd, oldSize, off_t(text.size()));
+    if (error != 0) {
+        // Only blank lines can have been added.
+        if (sizeOf(fd, oldSize) != oldSize && ftruncate(fd, oldSize) != 0) {
+        }
+        close(fd);
+        return failedStep(-2, "closing", target, error);
+    }
+    error = overwriteWhole(fd, text, sizeOf(fd, oldSize));
     if (error == 0 && fsync(fd) != 0)
         error = errno;
-    if (error != 0 && writeAll(fd, oldText, 0) == 0 && ftruncate(fd, off_t(oldText.size())) == 0)
+    if (error != 0 && overwriteWhole(fd, oldText, sizeOf(fd, oldSize)) == 0)
         fsync(fd);
     if (close(fd) != 0 && error == 0)
         error = errno;
@@ -437,6 +426,15 @@ void Options::reportOutOfRange(const std::string& key, const std::string& text, 
 bool Options::remove(const std::string& key)
 {
     return entries.erase(key) > 0;
+}
+
+std::vector<std::string> Options::keysStartingWith(const std::string& prefix) const
+{
+    std::vector<std::string> keys;
+    for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+         ++it)
+        keys.push_back(it->first);
+    return keys;
 }
 
 bool Options::setString(const std::string& value, const std::string& key)

@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 // The file that a name stands for: the name itself, or when it is a
 // symbolic link, the file at the end of its links, which need not exist.
@@ -49,6 +50,8 @@ public:
     bool setUInt(unsigned int value, const std::string& key);
     // Drops the key's entry; false when it had none.
     bool remove(const std::string& key);
+    // The keys that begin with the prefix, in key order.
+    std::vector<std::string> keysStartingWith(const std::string& prefix) const;
     void print() const;
     // Drops every entry; the file is untouched until the next save.
     void clear() { entries.clear(); }

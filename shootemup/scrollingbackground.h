@@ -22,6 +22,7 @@ public:
     int getTilesPerLine() const { return tilesPerLine; }
     int getTilesPerColumn() const { return tilesPerColumn; }
     const std::vector<SDL_Surface*>& getTileGrid() const { return tileGrid; }
+    const std::vector<std::string>& getTileNames() const { return tileNames; }
 
 private:
     int minTileWidth;

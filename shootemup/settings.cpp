@@ -8,6 +8,7 @@
 #include "joystickinput.h"
 #include "menuscreen.h"
 #include "options.h"
+#include "quitsignal.h"
 #include "resourcenames.h"
 #include "worldsprite.h"
 
@@ -199,6 +200,10 @@ void Settings::settingsDialog(SDL_Surface* screen)
     player1Column = true;
     drawDialog(screen, false);
     for (;;) {
+        // The window's close is dropped here, a signal is not: the screen
+        // it returns to ends the game.
+        if (quitSignalled())
+            return;
         SDL_Event event;
         if (!SDL_PollEvent(&event)) {
             // Only an empty queue ends the screen: keys already waiting
@@ -285,6 +290,8 @@ void Settings::captureKey()
     // Every key is a binding here, Escape included: a capture has no way out
     // but a press.
     for (;;) {
+        if (quitSignalled())
+            return;
         SDL_Event event;
         if (!SDL_PollEvent(&event))
             continue;

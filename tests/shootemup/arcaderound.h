@@ -157,7 +157,7 @@ inline void playAScoredRound(GameRun& game, Xdo& xdo, const std::vector<const ch
 
 // Two games side by side (a window under another shows that one's pixels)
 // each play a round until their fighters die; the first names its score
-// "Ann" and stops in the middle of its save (its strace, writing trace,
+// "Amy" and stops in the middle of its save (its strace, writing trace,
 // stops it), then the second names "Bob". What the second does with its
 // save is the caller's to see.
 inline void twoScoresTheFirstStoppedInItsSave(GameRun& first, Xdo& xdoFirst, GameRun& second, Xdo& xdoSecond,
@@ -171,7 +171,9 @@ inline void twoScoresTheFirstStoppedInItsSave(GameRun& first, Xdo& xdoFirst, Gam
     playArcadeUntilDeath(second, xdoSecond);
     if (::testing::Test::HasFatalFailure())
         return;
-    nameTheScore(first, xdoFirst, {"shift+a", "n", "n"}, false);
+    // No letter twice in a row: a busy game's SDL takes a release and a
+    // press of one key that the server stamps within 2 ms for a key held.
+    nameTheScore(first, xdoFirst, {"shift+a", "m", "y"}, false);
     if (::testing::Test::HasFatalFailure())
         return;
     ASSERT_TRUE(waitFor([&] { return vntest::readFile(trace).find("stopped by SIGSTOP") != std::string::npos; }))

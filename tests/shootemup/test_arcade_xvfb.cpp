@@ -12,6 +12,7 @@
 #include "harness/tempdir.h"
 #include "harness/xvfb.h"
 #include "arcaderound.h"
+#include "filestate.h"
 #include "xvfbgame.h"
 
 #include <algorithm>
@@ -267,7 +268,7 @@ TEST_F(GorlaxArcade, TwoGamesInOneFolderBothKeepTheirScores)
     std::vector<std::string> named;
     for (int row = 1; row <= 10; ++row)
         named.push_back(table["NAME_" + std::to_string(row)]);
-    EXPECT_EQ(std::count(named.begin(), named.end(), "Ann"), 1) << saved;
+    EXPECT_EQ(std::count(named.begin(), named.end(), "Amy"), 1) << saved;
     EXPECT_EQ(std::count(named.begin(), named.end(), "Bob"), 1) << saved;
     EXPECT_EQ(named[0], "CHAMP") << saved;
     // Nothing of the saves is left beside the table.
@@ -495,6 +496,135 @@ TEST_F(GorlaxArcade, TheEnergyBeamAndTheHeavyLaserShowTheirOwnIcons)
     xdo.key("Escape", 100);
     ASSERT_TRUE(game.ended()) << game.output();
     EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.output();
+}
+
+} // namespace
+
+namespace {
+
+using namespace xvfbgame;
+
+struct SignalCase {
+    const char* what;
+    int signal;
+    // From the main menu to the screen the signal finds the game on.
+    void (*reach)(GameRun& game, Xdo& xdo);
+};
+
+void toTheKeyScreen(GameRun& game, Xdo& xdo)
+{
+    ASSERT_TRUE(waitFor([&] { return lit(game.window, 80, 40, 480, 100); })) << game.output();
+    xdo.key("Down", 50);
+    xdo.key("Down", 50);
+    xdo.key("Down", 50);
+    xdo.key("Return", 100); // Configure Keys: its help lines at the bottom
+    ASSERT_TRUE(waitFor([&] { return lit(game.window, 5, 462, 100, 12); })) << "no key screen\n" << game.output();
+}
+
+// Return on player 1's UP: the screen waits for the key to bind.
+void toAKeyCapture(GameRun& game, Xdo& xdo)
+{
+    toTheKeyScreen(game, xdo);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    xdo.key("Down", 100);
+    xdo.key("Return", 300);
+}
+
+void toTheInfoScreen(GameRun& game, Xdo& xdo)
+{
+    ASSERT_TRUE(waitFor([&] { return lit(game.window, 80, 40, 480, 100); })) << game.output();
+    for (int i = 0; i < 4; ++i)
+        xdo.key("Down", 50);
+    xdo.key("Return", 100);
+    ASSERT_TRUE(waitFor([&] {
+        const auto p = grab(game.window, 250, 470, 1, 1);
+        return !p.empty() && p[0] == 0x00FF00;
+    })) << "no info screen\n" << game.output();
+}
+
+// FIGHT in the arcade menu and a key to end the pause.
+void intoPlay(GameRun& game, Xdo& xdo)
+{
+    const unsigned long w = game.window;
+    ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
+    xdo.key("Down", 50);
+    xdo.key("Down", 50);
+    xdo.key("Return", 100); // Arcade
+    ASSERT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << game.output();
+    xdo.key("Return", 100); // FIGHT
+    ASSERT_TRUE(waitFor([&] { return lit(w, 0, 440, 10, 40); })) << game.output();
+    xdo.key("space", 100);
+}
+
+// F1 in play opens the key screen over the game.
+void toTheKeyScreenFromPlay(GameRun& game, Xdo& xdo)
+{
+    intoPlay(game, xdo);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    xdo.key("F1", 300);
+    ASSERT_TRUE(waitFor([&] { return lit(game.window, 5, 462, 100, 12) && !lit(game.window, 0, 440, 10, 20); }))
+        << "no key screen\n" << game.output();
+}
+
+void toTheGameOverScreen(GameRun& game, Xdo& xdo)
+{
+    playArcadeUntilDeath(game, xdo);
+}
+
+// A round until the fighter dies, Return to the name entry and two letters
+// of a name.
+void toTheNameEntry(GameRun& game, Xdo& xdo)
+{
+    playArcadeUntilDeath(game, xdo);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const unsigned long w = game.window;
+    xdo.key("Return", 200);
+    ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55) && !lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40); }))
+        << "no name entry\n" << game.output();
+    xdo.key("shift+s", 50);
+    xdo.key("i", 200);
+}
+
+// The window's close does nothing on the key screen and at the name entry;
+// a signal, from a logout or a service stop, ends the game there as on any
+// other screen, a score being named lost with it.
+TEST_F(GorlaxArcade, ASignalEndsTheGameOnEveryScreen)
+{
+    const SignalCase cases[] = {
+        {"the key screen, SIGTERM", SIGTERM, toTheKeyScreen},
+        {"the key screen waiting for a key to bind, SIGINT", SIGINT, toAKeyCapture},
+        {"the info screen, SIGTERM", SIGTERM, toTheInfoScreen},
+        {"play, SIGINT", SIGINT, intoPlay},
+        {"the key screen opened in play, SIGTERM", SIGTERM, toTheKeyScreenFromPlay},
+        {"the game-over screen, SIGTERM", SIGTERM, toTheGameOverScreen},
+        {"the name entry, SIGTERM", SIGTERM, toTheNameEntry},
+        {"the name entry, SIGINT", SIGINT, toTheNameEntry},
+    };
+    dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    dir.write("cfg/gorlax.cfg", defaultKeyFile);
+    const std::string seeded = championTable();
+    dir.write("cfg/highscore.dat", seeded);
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = filestate::snapshot(dir.file("cfg"));
+        GameRun game(dir.path(), dir.file("stdout.txt"));
+        if (!game.window)
+            FAIL() << "no gorlax window; output:\n" << game.output();
+        Xdo xdo(game.window);
+        c.reach(game, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(game.alive()) << game.output();
+        kill(game.gamePid, c.signal);
+        ASSERT_TRUE(game.ended()) << "still running after the signal\n" << game.output();
+        ASSERT_TRUE(WIFEXITED(game.status)) << "signal " << WTERMSIG(game.status) << "\n" << game.output();
+        EXPECT_EQ(WEXITSTATUS(game.status), 0) << game.output();
+        // Nothing saved, nothing left: the table and the key file as they were.
+        EXPECT_EQ(filestate::snapshot(dir.file("cfg")), before);
+        EXPECT_TRUE(vntest::readFile(dir.file("cfg/highscore.dat")) == seeded);
+    }
 }
 
 } // namespace

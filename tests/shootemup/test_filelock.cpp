@@ -4,6 +4,7 @@
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "filestate.h"
 #include "players.h"
 
 #include <cerrno>
@@ -137,10 +138,11 @@ TEST(FileLock, ANewLockFileMayBeTakenByWhoeverMayWriteTheFileItStandsFor)
     }
 }
 
-// Two players, each in a process of its own that first runs become: the
-// first takes the lock of lockFile (guarding guarded) and holds it until the
-// second waits for it; both then end, each having held it.
-void takeTurnsOnTheLock(const std::string& lockFile, const std::string& guarded, const std::function<void()>& become)
+// Two players, each in a process of its own that first runs its become:
+// the first takes the lock of lockFile (guarding guarded) and holds it until
+// the second waits for it; both then end, each having held it.
+void takeTurnsOnTheLock(const std::string& lockFile, const std::string& guarded, const std::function<void()>& become,
+                        const std::function<void()>& becomeSecond)
 {
     int go[2], done[2];
     ASSERT_EQ(pipe(go), 0);
@@ -164,7 +166,7 @@ void takeTurnsOnTheLock(const std::string& lockFile, const std::string& guarded,
     EXPECT_EQ(got, 'y') << "the first could not take the lock";
     const pid_t second = fork();
     if (second == 0) {
-        become();
+        becomeSecond();
         bool taken = false;
         {
             const FileLock lock(lockFile, guarded);
@@ -181,6 +183,11 @@ void takeTurnsOnTheLock(const std::string& lockFile, const std::string& guarded,
     }
     for (int fd : {go[0], go[1], done[0], done[1]})
         close(fd);
+}
+
+void takeTurnsOnTheLock(const std::string& lockFile, const std::string& guarded, const std::function<void()>& become)
+{
+    takeTurnsOnTheLock(lockFile, guarded, become, become);
 }
 
 // A lock file the player may only read, as another player's killed game
@@ -271,6 +278,108 @@ TEST(FileLock, AFolderThatCannotHoldTheLockFileIsTold)
     vntest::TempDir dir;
     const FileLock lock(dir.file("gone/table.lock"));
     EXPECT_EQ(lock.failure(), dir.file("gone/table.lock") + ": No such file or directory");
+}
+
+} // namespace
+
+namespace {
+
+struct UnusableLockCase {
+    const char* what;
+    // Puts something that is no lock file in the lock file's place.
+    void (*put)(const vntest::TempDir& dir, const std::string& name);
+    const char* reason;
+};
+
+// Tried at once and given up on, with the reason: nothing is followed,
+// taken over or removed, and a game waiting on such a lock would hang.
+TEST(FileLock, WhatCannotBeOpenedOrMadeAsALockFileIsToldAtOnceAndStays)
+{
+    const UnusableLockCase cases[] = {
+        {"a link to a file that is not there",
+         [](const vntest::TempDir& dir, const std::string& name) { symlink(dir.file("nothing").c_str(), name.c_str()); },
+         "Is a symbolic link"},
+        {"a link to a file of the player's",
+         [](const vntest::TempDir& dir, const std::string& name) {
+             dir.write("mine", "my own\n");
+             chmod(dir.file("mine").c_str(), 0600);
+             symlink("mine", name.c_str());
+         },
+         "Is a symbolic link"},
+        {"a folder", [](const vntest::TempDir&, const std::string& name) { mkdir(name.c_str(), 0755); },
+         "Is a directory"},
+        {"a pipe the player may only read",
+         [](const vntest::TempDir&, const std::string& name) { mkfifo(name.c_str(), 0444); }, "Is not a plain file"},
+    };
+    for (const UnusableLockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir dir;
+        dir.write("table.dat", "T=1\n");
+        chmod(dir.file("table.dat").c_str(), 0666);
+        const std::string name = dir.file("table.dat.lock");
+        c.put(dir, name);
+        const std::vector<std::string> before = vntest::findListing(dir.path(), "%P %y %s %m %l");
+        auto r = vntest::runInChild([&] {
+            alarm(20);
+            const FileLock lock(name, dir.file("table.dat"));
+            printf("%s", lock.failure().c_str());
+        });
+        EXPECT_TRUE(r.exited) << "the lock did not give up";
+        EXPECT_EQ(r.out, name + ": " + c.reason);
+        EXPECT_EQ(vntest::findListing(dir.path(), "%P %y %s %m %l"), before);
+    }
+}
+
+// What a game killed between making its lock file and giving it the table's
+// group left behind: the lock file of the owner's own group, which the other
+// player may not open. The owner's next lock mends it, and then the other
+// player waits for it.
+TEST(FileLock, ALockFileAKilledOlderGameLeftWithoutTheGroupIsMendedByItsOwner)
+{
+    if (!players::unavailable().empty())
+        GTEST_SKIP() << players::unavailable();
+    vntest::TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    ASSERT_EQ(chown(dir.path().c_str(), 0, players::shared), 0);
+    chmod(dir.path().c_str(), 0775);
+    dir.write("table.dat", "T=1\n");
+    const std::string table = dir.file("table.dat");
+    ASSERT_EQ(chown(table.c_str(), players::first, players::shared), 0);
+    chmod(table.c_str(), 0660);
+    const std::string name = table + ".lock";
+    dir.write("table.dat.lock", "");
+    ASSERT_EQ(chown(name.c_str(), players::first, players::firstGroup), 0);
+    chmod(name.c_str(), 0660);
+    takeTurnsOnTheLock(
+        name, table,
+        [] {
+            if (!players::become(players::first, players::firstGroup, true))
+                _exit(9);
+        },
+        [] {
+            if (!players::become(players::second, players::secondGroup, true))
+                _exit(9);
+        });
+    EXPECT_EQ(filestate::listing(dir.path()), "table.dat\n");
+}
+
+// A lock file's temporary name that a game killed before its link left: the
+// next lock taken removes it, as it removes no running game's.
+TEST(FileLock, TheTemporaryLockFilesOfEndedGamesGoWithTheNextLock)
+{
+    vntest::TempDir dir;
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string name = dir.file("table.lock");
+    dir.write("table.lock.tmp-" + std::to_string(ended), "");
+    dir.write("table.lock.tmp-" + std::to_string(getppid()), "");
+    {
+        const FileLock lock(name);
+        EXPECT_EQ(lock.failure(), "");
+    }
+    EXPECT_EQ(filestate::listing(dir.path()), "table.lock.tmp-" + std::to_string(getppid()) + "\n");
 }
 
 } // namespace

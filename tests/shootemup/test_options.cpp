@@ -23,10 +23,15 @@ using vntest::readFile;
 using vntest::TempDir;
 
 // fsync and rename are wrapped at link time: the save's calls are written
-// down in order, and fsync can be made to fail as a failing disk does.
+// down in order, and fsync can be made to fail as a failing disk does. So
+// are ftruncate and fallocate: what a file holds as it is cut (and as it is
+// put on the disk) is kept, and room aside can be refused as a file system
+// without it refuses it.
 namespace diskcalls {
 std::vector<std::string> log;
 bool failFsync = false;
+std::vector<std::string> contents;
+bool noRoomAside = false;
 } // namespace diskcalls
 
 namespace {
@@ -34,11 +39,23 @@ std::string baseName(const std::string& path)
 {
     return path.substr(path.rfind('/') + 1);
 }
+
+// What the open file holds.
+std::string contentsOf(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(fd, buffer, sizeof buffer, at)) > 0; at += n)
+        text.append(buffer, size_t(n));
+    return text;
+}
 } // namespace
 
 extern "C" int __real_fsync(int fd);
 extern "C" int __wrap_fsync(int fd)
 {
+    diskcalls::contents.push_back(contentsOf(fd));
     char path[PATH_MAX] = {};
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     if (readlink(link.c_str(), path, sizeof path - 1) < 0)
@@ -51,6 +68,23 @@ extern "C" int __wrap_fsync(int fd)
         return -1;
     }
     return __real_fsync(fd);
+}
+
+extern "C" int __real_ftruncate(int fd, off_t length);
+extern "C" int __wrap_ftruncate(int fd, off_t length)
+{
+    diskcalls::contents.push_back(contentsOf(fd));
+    return __real_ftruncate(fd, length);
+}
+
+extern "C" int __real_fallocate(int fd, int mode, off_t offset, off_t length);
+extern "C" int __wrap_fallocate(int fd, int mode, off_t offset, off_t length)
+{
+    if (diskcalls::noRoomAside) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return __real_fallocate(fd, mode, offset, length);
 }
 
 extern "C" int __real_rename(const char* from, const char* to);
@@ -379,6 +413,70 @@ TEST(Options, AFileInAFolderThatCannotTakeANewOneIsRewrittenInPlace)
         // The same file, its owners and mode kept; nothing made beside it.
         EXPECT_EQ(identity(file), before);
         EXPECT_EQ(listing(folder), others);
+    }
+}
+
+struct InPlaceStepsCase {
+    const char* what;
+    const char* old;
+    bool noRoomAside;
+};
+
+// A table as a read takes it: the text, then perhaps blank lines only.
+bool readsAs(const std::string& text, const std::string& table)
+{
+    return text.compare(0, table.size(), table) == 0 && text.find_first_not_of('\n', table.size()) == std::string::npos;
+}
+
+// Each step of a rewrite in place that changes the file leaves one that
+// reads as the old contents or the new: seen as the file is cut to its new
+// length and as it is put on the disk.
+TEST(Options, AFileRewrittenInPlaceReadsAsTheOldOrTheNewOneAtEachStep)
+{
+    const InPlaceStepsCase cases[] = {
+        {"the new contents shorter", "A=1\nLONG=abcdefghijklmnopqrstuvwxyz\n", false},
+        {"the new contents longer", "A=1\n", false},
+        {"the new contents longer, on a file system that keeps no room aside", "A=1\n", true},
+        {"the old last line without its line feed", "A=1\nLONG=abcdefghijklmnopqrstuvwxyz", false},
+    };
+    for (const InPlaceStepsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        chmod(dir.path().c_str(), 0755);
+        playersFileInAFixedFolder(dir, 0666);
+        chmod(dir.file("cfg").c_str(), 0755);
+        dir.write("cfg/f.cfg", c.old);
+        chmod(dir.file("cfg").c_str(), 0555);
+        const std::string file = dir.file("cfg/f.cfg");
+        const bool longer = std::string(c.old) == "A=1\n";
+        const std::string fresh = longer ? "A=2\nB=" + std::string(60, 'b') + "\n" : "A=2\n";
+        auto r = vntest::runInChild([&] {
+            if (!becomeThePlayer())
+                _exit(98);
+            Options op(file);
+            op.setInt(2, "A");
+            if (longer)
+                op.setString(std::string(60, 'b'), "B");
+            else
+                op.remove("LONG");
+            diskcalls::noRoomAside = c.noRoomAside;
+            diskcalls::contents.clear();
+            const int result = op.saveFile("");
+            for (const std::string& seen : diskcalls::contents)
+                fwrite(seen.c_str(), 1, seen.size() + 1, stdout);
+            fflush(stdout);
+            _exit(result == 0 ? 0 : 97);
+        });
+        chmod(dir.file("cfg").c_str(), 0755);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(readFile(file), fresh);
+        // The cut and the flush, each seen once.
+        std::vector<std::string> seen;
+        for (std::string::size_type at = 0, end; (end = r.out.find('\0', at)) != std::string::npos; at = end + 1)
+            seen.push_back(r.out.substr(at, end - at));
+        EXPECT_EQ(seen.size(), 2u);
+        for (const std::string& s : seen)
+            EXPECT_TRUE(readsAs(s, c.old) || readsAs(s, fresh)) << s;
     }
 }
 

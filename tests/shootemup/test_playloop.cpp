@@ -295,6 +295,53 @@ TEST_F(ControllerTest, LevelSkipsMissingTileKeys)
     EXPECT_EQ(used.size(), 2u);
 }
 
+struct TileKeysCase {
+    const char* what;
+    std::string level;
+    std::vector<std::string> tiles;
+};
+
+std::string manyTiles(int count)
+{
+    static const char* const images[4] = {"./images/tileRock.bmp", "./images/tileSand.bmp", "./images/tileGrass.bmp",
+                                          "./images/tileMoss.bmp"};
+    std::string level = "BACKG_TILES=" + std::to_string(count) + "\n";
+    for (int i = 0; i < count; ++i)
+        level += "BACKG_TILE" + std::to_string(i) + "=" + images[i % 4] + "\n";
+    return level;
+}
+
+// Only the tile keys the file holds are looked up, so that any count gives
+// its tiles at once, in the order of their index.
+TEST_F(ControllerTest, LevelTakesTheTileKeysItHoldsBelowItsCount)
+{
+    std::vector<std::string> all;
+    for (int i = 0; i < 10001; ++i)
+        all.push_back(i % 4 == 0 ? "./images/tileRock.bmp" : i % 4 == 1 ? "./images/tileSand.bmp"
+                                  : i % 4 == 2 ? "./images/tileGrass.bmp" : "./images/tileMoss.bmp");
+    const TileKeysCase cases[] = {
+        {"10,001 tiles", manyTiles(10001), all},
+        {"a count of 10,001 with only the last tile key", "BACKG_TILES=10001\nBACKG_TILE10000=./images/tileSand.bmp\n",
+         {"./images/tileSand.bmp"}},
+        {"the largest count with three tile keys",
+         "BACKG_TILES=2147483647\nBACKG_TILE2147483646=./images/tileMoss.bmp\nBACKG_TILE10=./images/tileSand.bmp\n"
+         "BACKG_TILE9=./images/tileRock.bmp\n",
+         {"./images/tileRock.bmp", "./images/tileSand.bmp", "./images/tileMoss.bmp"}},
+        {"keys at and past the count, and indices not written as the decimal of one",
+         "BACKG_TILES=3\nBACKG_TILE3=./images/tileMoss.bmp\nBACKG_TILE01=./images/tileMoss.bmp\n"
+         "BACKG_TILE+1=./images/tileMoss.bmp\nBACKG_TILE1 =./images/tileMoss.bmp\nBACKG_TILE-0=./images/tileMoss.bmp\n"
+         "BACKG_TILE99999999999=./images/tileMoss.bmp\nBACKG_TILE2=./images/tileGrass.bmp\n",
+         {"./images/tileGrass.bmp"}},
+    };
+    for (const TileKeysCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.dir().write("cfg/tiles.cfg", c.level);
+        controller->loadLevel("./cfg/tiles.cfg");
+        EXPECT_EQ(controller->getBackground()->getTileNames(), c.tiles);
+        EXPECT_EQ(controller->getBackground()->getTileGrid().size(), 10u * 10u);
+    }
+}
+
 TEST_F(ControllerTest, MainMenuMovesWithWrapAndActs)
 {
     MainMenu* menu = controller->getMainMenu();

@@ -14,6 +14,7 @@
 #include "item.h"
 #include "itemlist.h"
 #include "mainmenu.h"
+#include "quitsignal.h"
 #include "racer.h"
 #include "racerlist.h"
 #include "resourcenames.h"
@@ -24,6 +25,7 @@
 #include "wrecklist.h"
 
 #include "filestate.h"
+#include "harness/childprocess.h"
 #include "gorlaxfixture.h"
 #include "screenscript.h"
 #include "scriptedgame.h"
@@ -1512,6 +1514,50 @@ TEST_F(ScreensTest, BossDestroyedSequenceFirstExplosionAndEarlyExits)
         EXPECT_EQ(explosions->getExplosion(0)->getPos().getX(), 500.0f) << c.what;
         EXPECT_EQ(explosions->getExplosion(0)->getPos().getY(), 100.0f) << c.what;
         EXPECT_EQ(wrecksOfType(WRECK_BOSS_1_DESTROYED), 0) << c.what;
+    }
+}
+
+// The end screen and the sequence after the final boss leave on the
+// window's close for another screen; a signal ends the game there. In a
+// process of its own each: the signal is noted for the process's life.
+TEST_F(ScreensTest, ASignalEndsTheGameWhereTheWindowsCloseLeadsToAnotherScreen)
+{
+    start();
+    struct SignalCase {
+        const char* what;
+        bool arcade;
+        GameState state;
+    };
+    const SignalCase cases[] = {
+        {"the end screen of an arcade game", true, GS_GAME_OVER},
+        {"the end screen of a campaign", false, GS_GAME_OVER},
+        {"the sequence after the final boss", false, GS_BOSS_DESTROYED},
+    };
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string table = file("cfg/highscore.dat");
+        auto r = vntest::runInChild([&] {
+            startGame(c.arcade);
+            catchQuitSignals();
+            controller->setGameState(c.state);
+            // The window's close waiting as the signal comes.
+            push({quitEvent()});
+            raise(SIGTERM);
+            stepPerReading = 1;
+            if (c.state == GS_GAME_OVER)
+                controller->gameOverScreen();
+            else
+                controller->bossDestroyedSequence();
+            if (controller->getGameState() != GS_QUIT)
+                _exit(2);
+            // The game's loop ends on it, whatever state it is given.
+            controller->setGameState(GS_ARCADE_MENU_NEW_SCORE);
+            controller->run();
+            _exit(controller->getGameState() == GS_QUIT ? 0 : 3);
+        });
+        EXPECT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(file("cfg/highscore.dat"), table);
     }
 }
 

@@ -240,7 +240,7 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
     EXPECT_EQ(st.st_mode & 0777, 0660u);
     const std::vector<std::string> names = rowNames(vntest::readFile(table));
     EXPECT_EQ(names[0], "CHAMP");
-    EXPECT_EQ(std::count(names.begin(), names.end(), "Ann"), 1) << vntest::readFile(table);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Amy"), 1) << vntest::readFile(table);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Bob"), 1) << vntest::readFile(table);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Kil"), 0);
     // The killed save's file went with the next save; the locks with their
@@ -454,6 +454,215 @@ TEST_F(SharedTable, AWritableTableInAFolderThePlayerMayNotChangeTakesTheScore)
         EXPECT_EQ(listing(folder), besideTheTable);
         EXPECT_EQ(vntest::readFile(keys), defaultKeyFile);
         EXPECT_EQ(identity(keys), keysBefore);
+    }
+}
+
+// strace stops the game as it makes its first rename: the table's save,
+// between writing its new table and giving it the table's name, the lock
+// held.
+std::vector<std::string> stoppedAtItsRename(const std::string& trace)
+{
+    return {"strace", "-f", "-o", trace, "-e", "trace=rename", "-e", "inject=rename:signal=SIGSTOP:when=1"};
+}
+
+// The players' common folder of their group (775, no set-group-id bit) with
+// the first player's table of the group (660), which both players' tables
+// link; their game folders are theirs.
+struct CommonTable {
+    std::string shared;
+    std::string table;
+    Player a;
+    Player b;
+};
+
+CommonTable layCommonTable(const vntest::TempDir& top)
+{
+    top.write("shared/scores.dat", championTable());
+    CommonTable t{top.file("shared"), top.file("shared/scores.dat"),
+                  Player{"a", players::first, players::firstGroup, top.file("a")},
+                  Player{"b", players::second, players::secondGroup, top.file("b")}};
+    EXPECT_EQ(chown(t.shared.c_str(), 0, players::shared), 0);
+    chmod(t.shared.c_str(), 0775);
+    EXPECT_EQ(chown(t.table.c_str(), players::first, players::shared), 0);
+    chmod(t.table.c_str(), 0660);
+    for (const Player* p : {&t.a, &t.b}) {
+        copyRunFolder(p->game);
+        top.write(std::string(p->name) + "/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+        top.write(std::string(p->name) + "/cfg/gorlax.cfg", defaultKeyFile);
+        std::filesystem::create_symlink(t.table, p->game + "/cfg/highscore.dat");
+        handOver(p->game, p->uid, p->gid);
+    }
+    return t;
+}
+
+struct LeftLockCase {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+};
+
+// A lock file already there that not every player may write: one the first
+// player's game left, killed by an older version before it gave the file
+// the table's group, which the second player may not open until its owner
+// mends it; one the super-user left, which the players may only read, and a
+// lock needs no more. The first player's save, stopped at its rename, holds
+// the lock while the second player saves: both scores are kept.
+TEST_F(SharedTable, ALockFileThatNotEveryPlayerMayWriteStillMakesTheirSavesTakeTurns)
+{
+    if (!players::unavailable().empty())
+        GTEST_SKIP() << players::unavailable();
+    if (!haveStrace())
+        VN_SKIP_MISSING_TOOL("strace");
+    const LeftLockCase cases[] = {
+        {"the first player's, of its own group", players::first, players::firstGroup, 0660},
+        {"the super-user's, which the players may only read", 0, 0, 0644},
+    };
+    for (const LeftLockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir top;
+        chmod(top.path().c_str(), 0755);
+        const std::string program = vntest::copyProgram(GORLAX_BINARY, top.path());
+        const CommonTable t = layCommonTable(top);
+        ASSERT_FALSE(HasFailure());
+        const std::string lock = t.table + ".lock";
+        top.write("shared/scores.dat.lock", "");
+        ASSERT_EQ(chown(lock.c_str(), c.owner, c.group), 0);
+        chmod(lock.c_str(), c.mode);
+        {
+            const std::string trace = t.a.game + "/strace.txt";
+            GameRun first(t.a.game, t.a.game + "/out.txt", t.a.become(), stoppedAtItsRename(trace), program);
+            if (!first.window)
+                FAIL() << "no window of the first player's game; output:\n" << first.output();
+            GameRun second(t.b.game, t.b.game + "/out.txt", t.b.become(), {}, program);
+            if (!second.window)
+                FAIL() << "no window of the second player's game; output:\n" << second.output();
+            Xdo xdoFirst(first.window), xdoSecond(second.window);
+            twoScoresTheFirstStoppedInItsSave(first, xdoFirst, second, xdoSecond, trace);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid); })) << second.output();
+            kill(first.gamePid, SIGCONT);
+            EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
+            EXPECT_TRUE(waitFor([&] { return onTableScreen(second.window); })) << second.output();
+            EXPECT_EQ(noticePixels(first.window), 0) << first.output();
+            EXPECT_EQ(noticePixels(second.window), 0) << second.output();
+            quitFromTheArcadeMenu(first, xdoFirst);
+            quitFromTheArcadeMenu(second, xdoSecond);
+            expectQuietSaves(first);
+            expectQuietSaves(second);
+        }
+        const std::vector<std::string> names = rowNames(vntest::readFile(t.table));
+        EXPECT_EQ(names[0], "CHAMP");
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Amy"), 1) << vntest::readFile(t.table);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Bob"), 1) << vntest::readFile(t.table);
+        // The holders removed the locks as they left.
+        EXPECT_EQ(listing(t.shared), "scores.dat\n");
+    }
+}
+
+struct UnusableLockCase {
+    const char* what;
+    bool needsTwoPlayers;
+    bool tableThere;
+    // Puts what stands in the lock file's place; true when it is a link.
+    bool (*put)(const std::string& lock);
+};
+
+bool danglingLink(const std::string& lock)
+{
+    EXPECT_EQ(symlink("/nonexistent", lock.c_str()), 0);
+    return true;
+}
+
+bool folder(const std::string& lock)
+{
+    EXPECT_EQ(mkdir(lock.c_str(), 0755), 0);
+    return false;
+}
+
+// Something that can be neither opened nor made as the table's lock file: a
+// link to nothing (which any player may put in a shared sticky folder), a
+// folder. The game does not wait on it: the table screen says the table
+// could not be locked, with the lock file and why, and the game plays on and
+// saves its score without the lock; with no table yet it reaches its menu.
+TEST_F(SharedTable, ALockThatCannotBeOpenedOrMadeIsToldAndTheGamePlaysOn)
+{
+    const UnusableLockCase cases[] = {
+        {"a link to nothing that the other player put in the shared sticky folder", true, true, danglingLink},
+        {"a folder", false, true, folder},
+        {"a link to nothing, and no table yet", false, false, danglingLink},
+    };
+    for (const UnusableLockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsTwoPlayers && !players::unavailable().empty()) {
+            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+            continue;
+        }
+        vntest::TempDir top;
+        chmod(top.path().c_str(), 0755);
+        const std::string game = top.file("game");
+        copyRunFolder(game);
+        top.write("game/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+        top.write("game/cfg/gorlax.cfg", defaultKeyFile);
+        std::string table = game + "/cfg/highscore.dat";
+        if (c.needsTwoPlayers) {
+            // As /tmp is, the super-user's table in it writable by all.
+            top.write("shared/scores.dat", championTable());
+            chmod(top.file("shared").c_str(), 01777);
+            chmod(top.file("shared/scores.dat").c_str(), 0666);
+            std::filesystem::create_symlink(top.file("shared/scores.dat"), table);
+            table = top.file("shared/scores.dat");
+        } else if (c.tableThere) {
+            top.write("game/cfg/highscore.dat", championTable());
+        }
+        if (geteuid() == 0) {
+            handOver(game, playerUid(), playerGid());
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const std::string lock = table + ".lock";
+        const bool link = c.put(lock);
+        if (c.needsTwoPlayers) {
+            ASSERT_EQ(lchown(lock.c_str(), players::second, players::secondGroup), 0);
+        } else if (geteuid() == 0) {
+            ASSERT_EQ(lchown(lock.c_str(), playerUid(), playerGid()), 0);
+        }
+        const std::string lockBefore = snapshot(std::filesystem::path(lock).parent_path().string());
+
+        GameRun run(game, top.file("out.txt"), becomeThePlayer(), {}, vntest::copyProgram(GORLAX_BINARY, top.path()));
+        if (!run.window)
+            FAIL() << "no gorlax window; output:\n" << run.output();
+        Xdo xdo(run.window);
+        // With no table the game tried the lock as it made one: the arcade
+        // menu says so before any score.
+        playArcadeUntilDeath(run, xdo, !c.tableThere);
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.tableThere) {
+            nameTheScore(run, xdo, {"shift+l", "c", "k"});
+        } else {
+            // The default rows it made take no score of so short a round.
+            xdo.key("Return", 200);
+            ASSERT_TRUE(waitFor([&] { return onTableScreen(run.window); })) << run.output();
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(waitFor([&] { return noticePixels(run.window) > 200; })) << run.output();
+        saveScreenshot(run.window, std::string(GORLAX_SHOT_DIR "/gorlax_unlocked_")
+                                       + (link ? "link" : "folder") + (c.tableThere ? "" : "_new") + ".bmp");
+        quitFromTheArcadeMenu(run, xdo);
+        const std::string out = run.output();
+        const std::string shownLock = c.needsTwoPlayers ? lock : "./cfg/highscore.dat.lock";
+        const std::string told = "The high-score file ./cfg/highscore.dat cannot be locked (" + shownLock + ": "
+            + (link ? "Is a symbolic link" : "Is a directory") + "): it is read and saved without the lock.\n";
+        EXPECT_NE(out.find(told), std::string::npos) << out;
+        EXPECT_EQ(out.find(told), out.rfind(told)) << "told more than once\n" << out;
+        const std::vector<std::string> names = rowNames(vntest::readFile(table));
+        EXPECT_EQ(std::count(names.begin(), names.end(), c.tableThere ? "Lck" : "GORLAX"), 1) << vntest::readFile(table);
+        // The table was saved beside it; what stands there stays.
+        const std::string lockAfter = snapshot(std::filesystem::path(lock).parent_path().string());
+        for (const std::string& line : lines(lockBefore)) {
+            if (line.rfind(std::filesystem::path(lock).filename().string() + " ", 0) == 0) {
+                EXPECT_NE(lockAfter.find(line + "\n"), std::string::npos) << lockAfter;
+            }
+        }
     }
 }
 
