@@ -32,6 +32,13 @@ bool readPackage(const QString& fileName, QByteArray* packed)
     return file.error() == QFileDevice::NoError;
 }
 
+// Deflate packs at most 1032 bytes into one (a long run of one byte): no
+// stream inflates to more than that many times its own size.
+qint64 largestInflation(qint64 packedSize)
+{
+    return packedSize * 1032;
+}
+
 // The tar archive a gzip-compressed package inflates to, when it is one
 // whole gzip stream (KTar reads the same bytes into its temporary file), or
 // false: a package that is no gzip stream, holds more than one, is damaged or
@@ -40,7 +47,10 @@ bool inflate(const QByteArray& packed, QByteArray* tar)
 {
     if (packed.size() < 18 || uchar(packed[0]) != 0x1f || uchar(packed[1]) != 0x8b)
         return false;
-    // The stream ends with the inflated size (modulo 4 GB): usually enough.
+    // The stream ends with the inflated size (modulo 4 GB): usually enough,
+    // but only a hint. A damaged or hostile trailer may claim anything, so
+    // the buffer starts no larger than the compressed bytes can inflate to
+    // and grows as the data arrives.
     const uchar* end = reinterpret_cast<const uchar*>(packed.constData()) + packed.size() - 4;
     const qint64 expected = qint64(end[0]) | qint64(end[1]) << 8 | qint64(end[2]) << 16 | qint64(end[3]) << 24;
     z_stream z = {};
@@ -48,14 +58,15 @@ bool inflate(const QByteArray& packed, QByteArray* tar)
         return false;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
     z.avail_in = uInt(packed.size());
-    tar->resize(int(qBound<qint64>(1, expected, kMaxInflatedInMemory)));
+    const qint64 limit = qMin(kMaxInflatedInMemory, largestInflation(packed.size()));
+    tar->resize(int(qBound<qint64>(1, expected, limit)));
     int result = Z_OK;
     qint64 done = 0;
     while (result == Z_OK || result == Z_BUF_ERROR) {
         if (done == tar->size()) {
-            if (tar->size() >= kMaxInflatedInMemory)
+            if (tar->size() >= limit)
                 break;
-            tar->resize(int(qMin<qint64>(qint64(tar->size()) * 2, kMaxInflatedInMemory)));
+            tar->resize(int(qMin<qint64>(qint64(tar->size()) * 2, limit)));
         }
         z.next_out = reinterpret_cast<Bytef*>(tar->data() + done);
         z.avail_out = uInt(tar->size() - done);

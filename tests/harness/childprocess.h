@@ -1,6 +1,7 @@
 #pragma once
 // Runs a piece of code or a program in a child process and captures what it
 // writes, so tests can check exact output lines, exit codes and aborts.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -19,6 +20,14 @@ struct ChildResult {
 
 // Forks; the child runs fn and then _exit(0) unless fn ends it itself.
 ChildResult runInChild(const std::function<void()>& fn);
+
+// As runInChild, but the child may take no more than `bytes` of memory
+// beyond what it has when fn starts: an allocation past that ends it, with
+// a signal (the allocation failed) or, under the sanitizers, whose allocator
+// reports every allocation, with the exit code allocationRefused and a line
+// naming its size. For readers that must not trust a size an input claims.
+constexpr int allocationRefused = 86;
+ChildResult runWithMemoryLimit(size_t bytes, const std::function<void()>& fn);
 
 // Runs a program with arguments (no shell). env entries "K=V" are added to
 // the inherited environment; input is written to its standard input.
