@@ -135,6 +135,15 @@ VnFile::VnFile(const QString& fileName, const QString& topDir)
     mTar->open(QIODevice::WriteOnly);
 }
 
+VnFile::VnFile(QByteArray* package, const QString& topDir) : mTar(nullptr), mTopDir(topDir)
+{
+    mPackageBuffer = new QBuffer(package);
+    mPackageBuffer->open(QIODevice::WriteOnly);
+    mCompression = new KCompressionDevice(mPackageBuffer, false, KCompressionDevice::GZip);
+    mTar = new KTar(mCompression);
+    mTar->open(QIODevice::WriteOnly);
+}
+
 VnFile::~VnFile()
 {
     // Passed on once: the package the file inflated goes to the next file
@@ -148,6 +157,7 @@ VnFile::~VnFile()
     delete mBuffer;
     delete mCompression;
     delete mOutput;
+    delete mPackageBuffer;
 }
 
 bool VnFile::openInMemory()
@@ -207,6 +217,10 @@ bool VnFile::close()
         mCompression->close();
         ok = ok && mOutput->flush() && mOutput->error() == QFileDevice::NoError && ::fsync(mOutput->handle()) == 0;
         mOutput->close();
+    }
+    if (mPackageBuffer && mPackageBuffer->isOpen()) {
+        mCompression->close();
+        mPackageBuffer->close();
     }
     return ok;
 }

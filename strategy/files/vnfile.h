@@ -23,6 +23,10 @@ public:
     // the folder of its final name. The file is opened and written as it
     // stands (emptied first), a link to it written through.
     VnFile(const QString& fileName, const QString& topDir);
+    // Writes a package into the array, which the package's bytes fill once
+    // it is closed: a save builds the whole package before it touches the
+    // file it goes to.
+    VnFile(QByteArray* package, const QString& topDir);
     virtual ~VnFile();
     VnFile(const VnFile&) = delete;
     VnFile& operator=(const VnFile&) = delete;
@@ -81,4 +85,6 @@ private:
     // A package being written: the file and the compression over it.
     QFile* mOutput = nullptr;
     KCompressionDevice* mCompression = nullptr;
+    // A package being written into memory.
+    QBuffer* mPackageBuffer = nullptr;
 };

@@ -4,6 +4,8 @@ VSGFile::VSGFile(const QString& fileName, bool readOnly) : VnFile(fileName, read
 
 VSGFile::VSGFile(const QString& fileName, const QString& topDir) : VnFile(fileName, topDir) {}
 
+VSGFile::VSGFile(QByteArray* package, const QString& topDir) : VnFile(package, topDir) {}
+
 VSGFile::~VSGFile() = default;
 
 bool VSGFile::checkTar() const
