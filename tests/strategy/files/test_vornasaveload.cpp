@@ -8,9 +8,11 @@
 #include "vpffile.h"
 
 #include "harness/childprocess.h"
+#include "harness/testrun.h"
 #include "shootemup/players.h"
 
 #include <QDomNodeList>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <csignal>
 #include <functional>
@@ -746,6 +748,61 @@ TEST_F(SaveToFileTest, AFullDiskLeavesTheEarlierSaveWhole)
         EXPECT_EQ(r.exitCode, 2 + 4) << r.err;
         EXPECT_NE(r.err.find(QString::fromLatin1(c.message).arg(game).toStdString()), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find(".tmp-"), std::string::npos) << r.err;
+    }
+}
+
+// A save stopped dead at a chosen call (strace kills the saving program
+// there) leaves the earlier save whole; what it made beside it goes with the
+// next save of the same file.
+TEST_F(SaveToFileTest, ASaveKilledOnTheWayLeavesTheEarlierOneWhole)
+{
+    if (vntest::runProgram({"strace", "-V"}).exitCode != 0)
+        VN_SKIP_MISSING_TOOL("strace");
+    const std::string writer = qEnvironmentVariable("VN_SAVEWRITER").toStdString();
+    ASSERT_FALSE(writer.empty());
+    // The members as files, for the writer.
+    vntest::TempDir members;
+    const QMap<QString, QByteArray> bigger = withNoise(60000, 4);
+    for (auto it = bigger.constBegin(); it != bigger.constEnd(); ++it)
+        writeBytes(QString::fromStdString(members.file(it.key().toStdString())), it.value());
+    const struct {
+        const char* what;
+        const char* call;
+        bool secondName; // saved in place
+        bool leavesItsFile;
+    } cases[] = {
+        {"writing beside the save", "pwrite64", false, true},
+        {"putting it on the disk", "fsync", false, true},
+        {"just before the rename", "rename", false, true},
+        {"reserving the room in place", "fallocate", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(mDir.path())).removeRecursively();
+        QDir().mkpath(QString::fromStdString(mDir.path()));
+        const QString game = file("game.vsg");
+        ASSERT_TRUE(VornaSaveLoad::saveToFile(mFiles, game));
+        if (c.secondName)
+            ASSERT_EQ(link(game.toLocal8Bit().constData(), file("backup.vsg").toLocal8Bit().constData()), 0);
+        const QByteArray earlier = readBytes(game);
+        const QStringList before = identities(mDir.path());
+
+        const vntest::ChildResult killed = vntest::runProgram(
+            {"strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("inject=") + c.call + ":signal=SIGKILL", writer,
+             members.path(), game.toStdString()});
+        EXPECT_TRUE(killed.exitCode != 0) << killed.err;
+        EXPECT_EQ(readBytes(game), earlier);
+        const QStringList left = folder().filter(QRegularExpression("^game\\.vsg\\.tmp-[0-9]+$"));
+        EXPECT_EQ(left.count(), c.leavesItsFile ? 1 : 0) << folder().join(' ').toStdString();
+        if (!c.leavesItsFile)
+            EXPECT_EQ(identities(mDir.path()), before);
+
+        const vntest::ChildResult next = vntest::runProgram({writer, members.path(), game.toStdString()});
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        EXPECT_EQ(identities(mDir.path()).count(), before.count()) << identities(mDir.path()).join('\n').toStdString();
+        EXPECT_TRUE(texMapOf(game) == bigger.value("map/texmap"));
+        if (c.secondName)
+            EXPECT_EQ(identities(mDir.path()), before) << "the same file, both names";
     }
 }
 
