@@ -50,15 +50,12 @@ QString savedFileOf(const QString& fileName)
     return info.filePath();
 }
 
-// The member of the package that could not be written, as a save names it.
+// The member of the package that could not be written, as a save names it:
+// the map's and the description's members all as "map".
 void reportUnwritten(const char* name, const char* subdir, const QString& fileName)
 {
-    if (!subdir)
-        VN_LINE_IN(vnError(), "static bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>&, const QString&)")
-            << "Could not write " << name << " to " << fileName << endl;
-    else
-        VN_LINE_IN(vnError(), "static bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>&, const QString&)")
-            << "Could not write map to " << fileName << endl;
+    VN_LINE_IN(vnError(), "static bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>&, const QString&)")
+        << "Could not write " << (subdir ? "map" : name) << " to " << fileName << endl;
 }
 
 } // namespace
