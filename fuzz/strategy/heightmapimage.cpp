@@ -48,6 +48,19 @@ void writeSeeds()
         if (QByteArray(s.format) == "PPM")
             vnfuzz::writeSeed("claims-3000x2500.ppm", "P6\n3000 2500\n255\n" + bytes.mid(bytes.indexOf("255\n") + 4).toStdString());
     }
+    // Qt writes no GIF: a palette of four entries, the third red, and an
+    // image whose first two pixels take it, at the map's size and claiming
+    // far more.
+    for (const int w : {11, 3000}) {
+        QByteArray gif("GIF89a");
+        for (const int v : {w, w})
+            gif += QByteArray(1, char(v & 0xff)) + QByteArray(1, char(v >> 8));
+        gif += QByteArray("\x81\0\0\0\0\0\x50\x50\x50\xc8\x0a\x0a\xff\xff\xff,\0\0\0\0", 20);
+        for (const int v : {w, w})
+            gif += QByteArray(1, char(v & 0xff)) + QByteArray(1, char(v >> 8));
+        gif += QByteArray("\0\x02\x02\x94\x0a\0;", 7);
+        vnfuzz::writeSeed(w == 11 ? "colour.gif" : "claims-3000x3000.gif", gif.toStdString());
+    }
     std::exit(0);
 }
 

@@ -179,6 +179,38 @@ bool pnmIsGrey(const QByteArray& d)
     return true;
 }
 
+// Whether a GIF is grey without decoding it: the colour table its first
+// image is drawn with (its own, or the file's) holds only greys.
+bool gifIsGrey(const QByteArray& d)
+{
+    if (d.size() < 13 || !d.startsWith("GIF"))
+        return true;
+    const auto greyTable = [&d](int at, int entries) {
+        for (int i = 0; i < entries && at + 3 * (i + 1) <= d.size(); i++) {
+            const int e = at + 3 * i;
+            if (d[e] != d[e + 1] || d[e + 1] != d[e + 2])
+                return false;
+        }
+        return true;
+    };
+    const uchar flags = uchar(d[10]);
+    int at = 13;
+    const bool global = flags & 0x80;
+    const int globalEntries = 2 << (flags & 7);
+    if (global)
+        at += 3 * globalEntries;
+    // Extensions come before the first image; their data is in sub-blocks.
+    while (at < d.size() && uchar(d[at]) == 0x21) {
+        at += 2;
+        while (at < d.size() && d[at] != 0)
+            at += 1 + uchar(d[at]);
+        at++;
+    }
+    if (at + 10 <= d.size() && uchar(d[at]) == 0x2c && (uchar(d[at + 9]) & 0x80))
+        return greyTable(at + 10, 2 << (uchar(d[at + 9]) & 7));
+    return !global || greyTable(13, globalEntries);
+}
+
 // Whether an image larger than the map is grey, without decoding it at its
 // full size.
 bool oversizedIsGrey(const QByteArray& data, QImageReader& reader, const QSize& size)
@@ -199,6 +231,10 @@ bool oversizedIsGrey(const QByteArray& data, QImageReader& reader, const QSize& 
         return bmpIsGrey(data);
     if (kind == "ppm" || kind == "pgm" || kind == "pbm")
         return pnmIsGrey(data);
+    if (kind == "gif")
+        return gifIsGrey(data);
+    // A bitmap (XBM) is black and white. Icons and XPM images are not looked
+    // into at this size: the size test answers for them.
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -234,33 +235,64 @@ TEST_F(MapImagesTest, EveryFormatIsTestedForGreyBeforeItsSize)
         {"PPM", false, [](int w, int h) { QImage i(w, h, QImage::Format_RGB32); i.fill(qRgb(10, 200, 30)); return i; }},
         {"PPM", true, [](int w, int h) { return grey32(w, h, pattern); }},
         {"PGM", true, [](int w, int h) { return grey8(w, h, pattern); }},
+        {"XBM", true, [](int w, int h) { return grey8(w, h, pattern).convertToFormat(QImage::Format_MonoLSB); }},
     };
+    struct Case {
+        std::string name;
+        QByteArray data;
+        bool grey;
+        int h;
+    };
+    std::vector<Case> cases;
     for (const Shape& shape : shapes) {
         for (const Kind& kind : kinds) {
             const QImage image = kind.make(shape.w, shape.h);
-            SCOPED_TRACE(std::string(kind.format) + (kind.grey ? " grey " : " colour ") + shape.name + " of format " +
-                         std::to_string(int(image.format())));
-            const QByteArray data = encoded(image, kind.format);
-            const std::string message =
-                kind.grey ? "invalid height of heightmap: " + std::to_string(shape.h) + " must be: 11"
-                          : std::string("not a grayscale image");
-            // Decoded at its size the larger image takes 30 MB.
-            const vntest::ChildResult r = vntest::runWithMemoryLimit(24 * 1024 * 1024, [&] {
-                VornaMap map;
-                if (!map.createNewMap(10, 10, mEarth))
-                    _exit(90);
-                map.setHeightAtCorner(4, 4, 5.0f);
-                DebugCapture capture;
-                const bool loaded = map.loadHeightMapImage(data);
-                const QStringList lines = capture.lines();
-                fprintf(stderr, "%s\n", qPrintable(lines.join('\n')));
-                const bool said = lines.filter(QString::fromStdString(message)).count() == 1 &&
-                                  lines.filter("ERROR").count() == 1;
-                _exit((loaded ? 1 : 0) + (said ? 2 : 0) + (map.heightAtCorner(4, 4) == 0.0f ? 4 : 0));
-            });
-            ASSERT_TRUE(r.exited) << r.err;
-            EXPECT_EQ(r.exitCode, 2 + 4) << message << "\n" << r.err;
+            cases.push_back({std::string(kind.format) + (kind.grey ? " grey " : " colour ") + shape.name +
+                                 " of format " + std::to_string(int(image.format())),
+                             encoded(image, kind.format), kind.grey, shape.h});
         }
+        // Qt writes no GIF: one made by hand, a palette of four entries (the
+        // third grey or red) and an image whose first two pixels take the
+        // third entry (codes clear, 2, 2, end of 3 bits each).
+        for (const bool grey : {true, false}) {
+            QByteArray gif("GIF89a");
+            for (int v : {shape.w, shape.h}) {
+                gif += char(v & 0xff);
+                gif += char(v >> 8);
+            }
+            gif += QByteArray("\x81\0\0", 3);
+            gif += QByteArray("\0\0\0\x50\x50\x50", 6);
+            gif += grey ? QByteArray("\xa0\xa0\xa0", 3) : QByteArray("\xc8\x0a\x0a", 3);
+            gif += QByteArray("\xff\xff\xff", 3);
+            gif += ',';
+            for (int v : {0, 0, shape.w, shape.h}) {
+                gif += char(v & 0xff);
+                gif += char(v >> 8);
+            }
+            gif += QByteArray("\0\x02\x02\x94\x0a\0;", 7);
+            cases.push_back({std::string("GIF") + (grey ? " grey " : " colour ") + shape.name, gif, grey, shape.h});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = c.grey ? "invalid height of heightmap: " + std::to_string(c.h) + " must be: 11"
+                                           : std::string("not a grayscale image");
+        // Decoded at its size the larger image takes 30 MB.
+        const vntest::ChildResult r = vntest::runWithMemoryLimit(24 * 1024 * 1024, [&] {
+            VornaMap map;
+            if (!map.createNewMap(10, 10, mEarth))
+                _exit(90);
+            map.setHeightAtCorner(4, 4, 5.0f);
+            DebugCapture capture;
+            const bool loaded = map.loadHeightMapImage(c.data);
+            const QStringList lines = capture.lines();
+            fprintf(stderr, "%s\n", qPrintable(lines.join('\n')));
+            const bool said =
+                lines.filter(QString::fromStdString(message)).count() == 1 && lines.filter("ERROR").count() == 1;
+            _exit((loaded ? 1 : 0) + (said ? 2 : 0) + (map.heightAtCorner(4, 4) == 0.0f ? 4 : 0));
+        });
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(r.exitCode, 2 + 4) << message << "\n" << r.err;
     }
 }
 
