@@ -22,10 +22,12 @@ struct ChildResult {
 ChildResult runInChild(const std::function<void()>& fn);
 
 // As runInChild, but the child may take no more than `bytes` of memory
-// beyond what it has when fn starts: an allocation past that ends it, with
-// a signal (the allocation failed) or, under the sanitizers, whose allocator
-// reports every allocation, with the exit code allocationRefused and a line
-// naming its size. For readers that must not trust a size an input claims.
+// beyond what it has when fn starts (a data-size limit: an allocation past
+// it fails, which ends the child with a signal), or, under the sanitizers,
+// whose shadow memory fills any such limit, no single allocation larger than
+// `bytes` (their allocator reports each one: the child ends with the exit
+// code allocationRefused and a line naming its size). For readers that must
+// not trust a size an input claims.
 constexpr int allocationRefused = 86;
 ChildResult runWithMemoryLimit(size_t bytes, const std::function<void()>& fn);
 
