@@ -9,8 +9,29 @@
 #include "smallworld.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VN_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VN_LEAK_CHECKS 1
+#endif
+#endif
+
+#ifdef VN_LEAK_CHECKS
+extern "C" void __lsan_disable();
+extern "C" void __lsan_enable();
+struct VnLeaksIgnored {
+    VnLeaksIgnored() { __lsan_disable(); }
+    ~VnLeaksIgnored() { __lsan_enable(); }
+};
+#else
+struct VnLeaksIgnored {
+};
+#endif
 
 struct ExternalAccess : VornaSaveLoad {
     using VornaSaveLoad::VornaSaveLoad;
@@ -49,7 +70,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static char name[] = "vnfuzz";
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(argc, argv);
+    {
+        // The font library keeps what it allocates when the application
+        // first resolves its fonts, and loses track of some of it: that is
+        // once a process, not the reader's.
+        VnLeaksIgnored ignored;
+        new QApplication(argc, argv);
+        QFontMetrics(QApplication::font()).height();
+    }
     vnfuzz::startSmallWorlds();
     if (!vnfuzz::seedFolder().empty())
         writeSeeds();

@@ -211,6 +211,19 @@ bool gifIsGrey(const QByteArray& d)
     return !global || greyTable(13, globalEntries);
 }
 
+// The size the decoder makes the image: what the reader reports, and for a
+// GIF at least its logical screen, which its decoder allocates whatever size
+// its first image has.
+QSize decodedSize(const QByteArray& data, QImageReader& reader)
+{
+    QSize size = reader.size();
+    if (reader.format() == "gif" && data.size() >= 10) {
+        const QSize screen(int(little(data, 6, 2)), int(little(data, 8, 2)));
+        size = size.isValid() ? size.expandedTo(screen) : screen;
+    }
+    return size;
+}
+
 // Whether an image larger than the map is grey, without decoding it at its
 // full size.
 bool oversizedIsGrey(const QByteArray& data, QImageReader& reader, const QSize& size)
@@ -285,7 +298,7 @@ bool VornaMap::loadHeightMapImage(const QByteArray& data)
     // decoded at that size when it is huge, so a lying file cannot make us
     // allocate a huge image; it is still tested for grey first, as every
     // image is.
-    const QSize headerSize = reader.size();
+    const QSize headerSize = decodedSize(data, reader);
     const bool oversized = headerSize.isValid() &&
                            (headerSize.width() > (int)width() + 1 || headerSize.height() > (int)height() + 1);
     QImage image;

@@ -253,24 +253,24 @@ TEST_F(MapImagesTest, EveryFormatIsTestedForGreyBeforeItsSize)
         }
         // Qt writes no GIF: one made by hand, a palette of four entries (the
         // third grey or red) and an image whose first two pixels take the
-        // third entry (codes clear, 2, 2, end of 3 bits each).
+        // third entry (codes clear, 2, 2, end of 3 bits each). Its decoder
+        // makes the image as large as the file's screen, whatever size the
+        // image has.
+        const auto gif = [](int screenW, int screenH, int imageW, int imageH, bool grey) {
+            const auto two = [](int v) { return QByteArray(1, char(v & 0xff)) + QByteArray(1, char(v >> 8)); };
+            QByteArray bytes = QByteArray("GIF89a") + two(screenW) + two(screenH);
+            bytes += QByteArray("\x81\0\0\0\0\0\x50\x50\x50", 9);
+            bytes += grey ? QByteArray("\xa0\xa0\xa0", 3) : QByteArray("\xc8\x0a\x0a", 3);
+            bytes += QByteArray("\xff\xff\xff,", 4) + two(0) + two(0) + two(imageW) + two(imageH);
+            return bytes + QByteArray("\0\x02\x02\x94\x0a\0;", 7);
+        };
         for (const bool grey : {true, false}) {
-            QByteArray gif("GIF89a");
-            for (int v : {shape.w, shape.h}) {
-                gif += char(v & 0xff);
-                gif += char(v >> 8);
-            }
-            gif += QByteArray("\x81\0\0", 3);
-            gif += QByteArray("\0\0\0\x50\x50\x50", 6);
-            gif += grey ? QByteArray("\xa0\xa0\xa0", 3) : QByteArray("\xc8\x0a\x0a", 3);
-            gif += QByteArray("\xff\xff\xff", 3);
-            gif += ',';
-            for (int v : {0, 0, shape.w, shape.h}) {
-                gif += char(v & 0xff);
-                gif += char(v >> 8);
-            }
-            gif += QByteArray("\0\x02\x02\x94\x0a\0;", 7);
-            cases.push_back({std::string("GIF") + (grey ? " grey " : " colour ") + shape.name, gif, grey, shape.h});
+            const std::string kind = std::string("GIF") + (grey ? " grey " : " colour ");
+            cases.push_back({kind + shape.name, gif(shape.w, shape.h, shape.w, shape.h, grey), grey, shape.h});
+            // The reader gives the size of the first image, here none wide;
+            // one byte a pixel on this screen is 30 MB.
+            if (shape.w > 1000)
+                cases.push_back({kind + "0 x 11 on a screen of 6000 x 5000", gif(6000, 5000, 0, 11, grey), grey, 5000});
         }
     }
     for (const Case& c : cases) {
