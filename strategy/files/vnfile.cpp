@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QMutex>
 
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -119,22 +118,6 @@ VnFile::VnFile(const QString& fileName, bool readOnly) : mTar(nullptr), mFileNam
     mTar->open(readOnly ? QIODevice::ReadOnly : QIODevice::WriteOnly);
 }
 
-VnFile::VnFile(const QString& fileName, const QString& topDir)
-    : mTar(nullptr), mFileName(fileName), mTopDir(topDir)
-{
-    // The file itself is written, as an open for writing finds it: through
-    // a link to the file it names, keeping its mode. (KTar on a file name
-    // writes a temporary file of its own and renames it over the name.)
-    mOutput = new QFile(fileName);
-    mCompression = new KCompressionDevice(mOutput, false, KCompressionDevice::GZip);
-    mTar = new KTar(mCompression);
-    if (!mOutput->open(QIODevice::WriteOnly)) {
-        VN_ERROR() << "Could not open " << fileName << ": " << mOutput->errorString() << endl;
-        return;
-    }
-    mTar->open(QIODevice::WriteOnly);
-}
-
 VnFile::VnFile(QByteArray* package, const QString& topDir) : mTar(nullptr), mTopDir(topDir)
 {
     mPackageBuffer = new QBuffer(package);
@@ -156,7 +139,6 @@ VnFile::~VnFile()
     delete mTar;
     delete mBuffer;
     delete mCompression;
-    delete mOutput;
     delete mPackageBuffer;
 }
 
@@ -210,14 +192,6 @@ bool VnFile::close()
     bool ok = true;
     if (mTar && mTar->isOpen())
         ok = mTar->close();
-    if (mOutput && mOutput->isOpen()) {
-        // The archive does not say when the last bytes did not reach the
-        // file: ask the file, and have them on the disk before a caller
-        // puts the file in place of another.
-        mCompression->close();
-        ok = ok && mOutput->flush() && mOutput->error() == QFileDevice::NoError && ::fsync(mOutput->handle()) == 0;
-        mOutput->close();
-    }
     if (mPackageBuffer && mPackageBuffer->isOpen()) {
         mCompression->close();
         mPackageBuffer->close();

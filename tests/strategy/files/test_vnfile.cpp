@@ -109,17 +109,25 @@ TEST(VnFileTest, WrittenPackageHasOneTopFolderNamedAfterTheFile)
     EXPECT_EQ(reread.fileData("map.xml", "map"), QByteArray("<VornaMap/>"));
 }
 
-TEST(VnFileTest, ExplicitTopFolderForAnotherFileName)
+// A save builds its package in memory, its top-level folder named after the
+// file it will go to.
+TEST(VnFileTest, APackageWrittenIntoMemoryHasTheFolderItIsGiven)
 {
     vntest::TempDir dir;
-    const QString package = QString::fromStdString(dir.file(".save1.vsg.tmp"));
+    QByteArray bytes;
     {
-        VSGFile file(package, QStringLiteral("save1"));
+        VSGFile file(&bytes, QStringLiteral("save1"));
         EXPECT_EQ(file.topLevelDirName(), QStringLiteral("save1"));
         EXPECT_TRUE(file.writeFile("kgame.xml", QByteArray("k")));
+        EXPECT_TRUE(file.writeFile("map.xml", QByteArray("<VornaMap/>"), "map"));
+        DebugCapture capture;
+        EXPECT_FALSE(file.writeFile("other", "x.xml", 1, "x"));
+        EXPECT_EQ(capture.linesWith("You cannot use two different toplevel dirs!").count(), 1);
         EXPECT_TRUE(file.close());
     }
-    EXPECT_EQ(tarList(package), QStringList({"save1/kgame.xml"}));
+    const QString package = QString::fromStdString(dir.file(".save1.vsg.tmp"));
+    writeBytes(package, bytes);
+    EXPECT_EQ(tarList(package), QStringList({"save1/kgame.xml", "save1/map/map.xml"}));
 }
 
 TEST(VnFileTest, DamagedPackagesAreRefused)
