@@ -30,6 +30,7 @@ struct VnLeaksIgnored {
 };
 #else
 struct VnLeaksIgnored {
+    VnLeaksIgnored() {}
 };
 #endif
 
