@@ -1,8 +1,6 @@
 // Player-input messages as every client handles them: the first byte picks
 // the mode (bit 0: editor) and the sender (bit 1: the second player), the
-// rest is the message. A fresh small world per input: two players with a
-// tank each, a complete plant and a worker with the harvester, mining and
-// bombing plugins for the first.
+// rest is the message. A fresh small world per input (smallworld.h).
 #include "bombingplugin.h"
 #include "cell.h"
 #include "facility.h"
@@ -23,14 +21,14 @@
 
 #include "fuzzsupport.h"
 #include "qtfuzz.h"
-#include "testspecies.h"
+#include "smallworld.h"
 
 #include <functional>
 #include <memory>
 
 namespace {
 
-QString speciesDir;
+using vnfuzz::World;
 
 // The handler is the game object's protected KGame hook.
 struct InputAccess : Vorna {
@@ -38,63 +36,6 @@ struct InputAccess : Vorna {
     {
         QDataStream stream(bytes);
         (game->*&InputAccess::playerInput)(stream, player);
-    }
-};
-
-struct World {
-    std::unique_ptr<Vorna> game;
-    std::unique_ptr<VornaMap> map;
-    Unit* tank[2] = {nullptr, nullptr};
-    Unit* factory = nullptr;
-    Unit* worker = nullptr;
-
-    World()
-    {
-        game = std::make_unique<Vorna>();
-        game->createCanvas();
-        map = std::make_unique<VornaMap>();
-        map->loadMapGeo(16, 16);
-        map->createCells();
-        map->loadHeightMapImage(QByteArray());
-        for (int x = 0; x < 16; x++)
-            for (int y = 0; y < 16; y++)
-                map->cell(x, y)->makeCell(255, 0);
-        canvas()->setMap(map.get());
-        for (int i = 0; i < 2; i++) {
-            auto* p = new Player();
-            auto* theme = new SpeciesTheme(speciesDir, i ? QColor(Qt::blue) : QColor(Qt::red));
-            theme->readUnitConfigs(false);
-            p->setSpeciesTheme(theme);
-            // Units get plugins and weapons only with a model.
-            for (unsigned long type : {8ul, 9ul})
-                theme->loadUnitModel(theme->unitProperties(type));
-            p->initMap(map.get());
-            p->setId(2049 + quint32(i));
-            game->systemAddPlayer(p);
-            p->setMinerals(1000);
-            p->setOil(1000);
-            tank[i] = unit(i, 2, 48 + 480 * i, 48);
-        }
-        auto* plant = static_cast<Facility*>(unit(0, 8, 192, 192));
-        plant->setConstructionStep(plant->constructionSteps());
-        factory = plant;
-        worker = unit(0, 9, 96, 96);
-    }
-    ~World()
-    {
-        canvas()->deleteItems();
-        while (!canvas()->allItems()->isEmpty())
-            delete canvas()->allItems()->first();
-        game.reset();
-        // The shared species data holds the models; left to the end of the
-        // program they would go after the folders they need to let go.
-        SpeciesData::resetStatic();
-    }
-    VornaCanvas* canvas() const { return game->canvasNonConst(); }
-    Unit* unit(int owner, unsigned long type, float x, float y)
-    {
-        return static_cast<Unit*>(
-            canvas()->createNewItem(200 + int(type), game->players().at(owner), ItemType(type), VnVector3(x, y, 0)));
     }
 };
 
@@ -147,27 +88,7 @@ void writeSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    vnfuzz::startQt();
-    VnGlobal::initStatic();
-    static VnItemListHandler* handler = new VnItemListHandler();
-    VnGlobal::mVnGlobal->setPointer(handler, GlobalItemListHandler);
-    const std::string dir = vnfuzz::scratch() + "/species/testers/";
-    writeTestSpecies(dir);
-    // A plant that produces land units and refines minerals; a worker that
-    // mines, lays mines (weapon 1) and drops bombs (weapon 2).
-    writeTestFile(dir + "units/plant/index.unit",
-                  "[Vorna Unit]\nId=8\nIsFacility=true\nUnitWidth=2\nUnitHeight=2\nHealth=100\n"
-                  "[Vorna Facility]\nConstructionSteps=0\n[ProductionPlugin]\nProducerList=0\n"
-                  "[RefineryPlugin]\nCanRefineMinerals=true\n");
-    writeTestFile(dir + "units/worker/index.unit",
-                  "[Vorna Unit]\nId=9\nUnitWidth=1\nUnitHeight=1\nHealth=100\nWeapons=2\n"
-                  "[Vorna Mobile Unit]\nSpeed=2\nRotationSpeed=45\n"
-                  "[HarvesterPlugin]\nCanMineMinerals=true\nMaxResources=100\nUnloadingSpeed=10\n"
-                  "[Weapon_0]\nType=3\nReload=5\nDamage=40\nAutoUse=false\n"
-                  "[Weapon_1]\nType=4\nSpeed=1\nDamage=40\nAutoUse=false\n");
-    for (const char* unit : {"plant", "worker"})
-        writeTestFile(dir + "units/" + unit + "/unit.3ds", std::string());
-    speciesDir = QString::fromStdString(dir);
+    vnfuzz::startSmallWorlds();
     if (!vnfuzz::seedFolder().empty())
         writeSeeds();
     return 0;

@@ -120,9 +120,9 @@ void readAreasFile(QFile& file, QHash<unsigned int, QString>& entries)
 {
     while (!file.atEnd()) {
         QString line = QString::fromLatin1(file.readLine());
+        // Only the line feed ends the line: a carriage return before it
+        // belongs to the description, which is kept as it stands.
         if (line.endsWith(QLatin1Char('\n')))
-            line.chop(1);
-        if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         // A comment only counts in the first column.
         if (line.isEmpty() || line.at(0) == QLatin1Char('#'))

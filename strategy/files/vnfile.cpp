@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QMutex>
 
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -32,6 +31,13 @@ bool readPackage(const QString& fileName, QByteArray* packed)
     return file.error() == QFileDevice::NoError;
 }
 
+// Deflate packs at most 1032 bytes into one (a long run of one byte): no
+// stream inflates to more than that many times its own size.
+qint64 largestInflation(qint64 packedSize)
+{
+    return packedSize * 1032;
+}
+
 // The tar archive a gzip-compressed package inflates to, when it is one
 // whole gzip stream (KTar reads the same bytes into its temporary file), or
 // false: a package that is no gzip stream, holds more than one, is damaged or
@@ -40,7 +46,10 @@ bool inflate(const QByteArray& packed, QByteArray* tar)
 {
     if (packed.size() < 18 || uchar(packed[0]) != 0x1f || uchar(packed[1]) != 0x8b)
         return false;
-    // The stream ends with the inflated size (modulo 4 GB): usually enough.
+    // The stream ends with the inflated size (modulo 4 GB): usually enough,
+    // but only a hint. A damaged or hostile trailer may claim anything, so
+    // the buffer starts no larger than the compressed bytes can inflate to
+    // and grows as the data arrives.
     const uchar* end = reinterpret_cast<const uchar*>(packed.constData()) + packed.size() - 4;
     const qint64 expected = qint64(end[0]) | qint64(end[1]) << 8 | qint64(end[2]) << 16 | qint64(end[3]) << 24;
     z_stream z = {};
@@ -48,14 +57,15 @@ bool inflate(const QByteArray& packed, QByteArray* tar)
         return false;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
     z.avail_in = uInt(packed.size());
-    tar->resize(int(qBound<qint64>(1, expected, kMaxInflatedInMemory)));
+    const qint64 limit = qMin(kMaxInflatedInMemory, largestInflation(packed.size()));
+    tar->resize(int(qBound<qint64>(1, expected, limit)));
     int result = Z_OK;
     qint64 done = 0;
     while (result == Z_OK || result == Z_BUF_ERROR) {
         if (done == tar->size()) {
-            if (tar->size() >= kMaxInflatedInMemory)
+            if (tar->size() >= limit)
                 break;
-            tar->resize(int(qMin<qint64>(qint64(tar->size()) * 2, kMaxInflatedInMemory)));
+            tar->resize(int(qMin<qint64>(qint64(tar->size()) * 2, limit)));
         }
         z.next_out = reinterpret_cast<Bytef*>(tar->data() + done);
         z.avail_out = uInt(tar->size() - done);
@@ -108,19 +118,12 @@ VnFile::VnFile(const QString& fileName, bool readOnly) : mTar(nullptr), mFileNam
     mTar->open(readOnly ? QIODevice::ReadOnly : QIODevice::WriteOnly);
 }
 
-VnFile::VnFile(const QString& fileName, const QString& topDir)
-    : mTar(nullptr), mFileName(fileName), mTopDir(topDir)
+VnFile::VnFile(QByteArray* package, const QString& topDir) : mTar(nullptr), mTopDir(topDir)
 {
-    // The file itself is written, as an open for writing finds it: through
-    // a link to the file it names, keeping its mode. (KTar on a file name
-    // writes a temporary file of its own and renames it over the name.)
-    mOutput = new QFile(fileName);
-    mCompression = new KCompressionDevice(mOutput, false, KCompressionDevice::GZip);
+    mPackageBuffer = new QBuffer(package);
+    mPackageBuffer->open(QIODevice::WriteOnly);
+    mCompression = new KCompressionDevice(mPackageBuffer, false, KCompressionDevice::GZip);
     mTar = new KTar(mCompression);
-    if (!mOutput->open(QIODevice::WriteOnly)) {
-        VN_ERROR() << "Could not open " << fileName << ": " << mOutput->errorString() << endl;
-        return;
-    }
     mTar->open(QIODevice::WriteOnly);
 }
 
@@ -136,7 +139,7 @@ VnFile::~VnFile()
     delete mTar;
     delete mBuffer;
     delete mCompression;
-    delete mOutput;
+    delete mPackageBuffer;
 }
 
 bool VnFile::openInMemory()
@@ -189,13 +192,9 @@ bool VnFile::close()
     bool ok = true;
     if (mTar && mTar->isOpen())
         ok = mTar->close();
-    if (mOutput && mOutput->isOpen()) {
-        // The archive does not say when the last bytes did not reach the
-        // file: ask the file, and have them on the disk before a caller
-        // puts the file in place of another.
+    if (mPackageBuffer && mPackageBuffer->isOpen()) {
         mCompression->close();
-        ok = ok && mOutput->flush() && mOutput->error() == QFileDevice::NoError && ::fsync(mOutput->handle()) == 0;
-        mOutput->close();
+        mPackageBuffer->close();
     }
     return ok;
 }

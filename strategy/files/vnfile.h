@@ -12,17 +12,16 @@ class KArchiveDirectory;
 class KCompressionDevice;
 class KTar;
 class QBuffer;
-class QFile;
 
 class VnFile
 {
 public:
     VnFile(const QString& fileName, bool readOnly);
-    // Writes a package whose top-level folder is named topDir whatever the
-    // file is called: a save goes to a temporary file first and still gets
-    // the folder of its final name. The file is opened and written as it
-    // stands (emptied first), a link to it written through.
-    VnFile(const QString& fileName, const QString& topDir);
+    // Writes a package into the array, which the package's bytes fill once
+    // it is closed, with a top-level folder named topDir: a save builds the
+    // whole package before it touches the file it goes to, named after that
+    // file.
+    VnFile(QByteArray* package, const QString& topDir);
     virtual ~VnFile();
     VnFile(const VnFile&) = delete;
     VnFile& operator=(const VnFile&) = delete;
@@ -46,10 +45,9 @@ public:
     // The top-level folder name a package file of that name gets.
     static QString topLevelDirName(const QString& fileName);
 
-    // Completes the archive on disk; false when it could not be written out
-    // (a package being written: also when any of its bytes did not reach
-    // the disk).
-    // The destructor closes an archive that is still open.
+    // Completes the archive (on disk, or in the array a package is written
+    // into); false when it could not be written out. The destructor closes
+    // an archive that is still open.
     bool close();
 
     // The largest member that is read at all: far above what the biggest map
@@ -78,7 +76,8 @@ private:
     // An archive open for writing lists nothing in its root: the top-level
     // folders written so far are kept here.
     QStringList mWrittenTopDirs;
-    // A package being written: the file and the compression over it.
-    QFile* mOutput = nullptr;
+    // A package being written: the compression over its bytes.
     KCompressionDevice* mCompression = nullptr;
+    // A package being written into memory.
+    QBuffer* mPackageBuffer = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "vornaplayfield.h"
 #include "vnprofilingscope.h"
 #include "vornapropertyxml.h"
+#include "vnreplacefile.h"
 #include "vsgfile.h"
 
 #include <KLocalizedString>
@@ -18,12 +19,8 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace {
 
@@ -53,35 +50,12 @@ QString savedFileOf(const QString& fileName)
     return info.filePath();
 }
 
-// Makes an empty file beside target, with the mode target has, or for a new
-// save the mode a plain open gives it (0666 less the umask); its name, or
-// an empty name when none can be made there.
-QString createFileBeside(const QString& target)
+// The member of the package that could not be written, as a save names it:
+// the map's and the description's members all as "map".
+void reportUnwritten(const char* name, const char* subdir, const QString& fileName)
 {
-    const QFileInfo info(target);
-    struct stat existing {};
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
-    const QString base = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; attempt++) {
-        QString name = base;
-        for (int i = 0; i < 6; i++)
-            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
-        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return QString();
-        }
-        const bool moded = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
-        ::close(fd);
-        if (!moded) {
-            QFile::remove(name);
-            return QString();
-        }
-        return name;
-    }
-    return QString();
+    VN_LINE_IN(vnError(), "static bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>&, const QString&)")
+        << "Could not write " << (subdir ? "map" : name) << " to " << fileName << endl;
 }
 
 } // namespace
@@ -316,16 +290,13 @@ bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QSt
         }
     }
 
-    // The package is written under a temporary name beside the file and
-    // renamed over it only when complete: opening an archive for writing
-    // empties it, and a failed save must not cost the player the earlier
-    // one. Where no file can be made beside it (a folder the player may not
-    // write, a save the player may), it is written in place.
-    const QString target = savedFileOf(fileName);
-    const QString tempName = createFileBeside(target);
+    // The whole package is made before the file it goes to is touched:
+    // opening an archive on the file would empty it, and a failed save must
+    // not cost the player the earlier one.
+    QByteArray package;
     bool ok = true;
     {
-        VSGFile file(tempName.isEmpty() ? target : tempName, VnFile::topLevelDirName(fileName));
+        VSGFile file(&package, VnFile::topLevelDirName(fileName));
         for (const Member& m : members) {
             const QByteArray data = files.value(QLatin1String(m.key));
             const QString subdir = m.subdir ? QLatin1String(m.subdir) : QString();
@@ -339,11 +310,7 @@ bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QSt
                 written = file.writeFile(QLatin1String(m.name), data, subdir);
             }
             if (!written) {
-                if (!m.subdir)
-                    VN_ERROR() << "Could not write " << m.name << " to " << fileName
-                              << endl;
-                else
-                    VN_ERROR() << "Could not write map to " << fileName << endl;
+                reportUnwritten(m.name, m.subdir, fileName);
                 ok = false;
                 break;
             }
@@ -353,15 +320,32 @@ bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QSt
             ok = false;
         }
     }
-    if (tempName.isEmpty())
-        return ok;
-    if (ok && ::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target).constData()) != 0) {
-        VN_ERROR() << "Could not replace " << fileName << endl;
-        ok = false;
-    }
     if (!ok)
-        QFile::remove(tempName);
-    return ok;
+        return false;
+
+    // The file the name leads to takes the package, through a link the
+    // player made, and stays the file it was to its owner and other names.
+    const vnreplace::Outcome saved =
+        vnreplace::replaceContents(std::string(QFile::encodeName(savedFileOf(fileName)).constData()),
+                                   package.toStdString());
+    if (saved.ok)
+        return true;
+    const QString reason = QString::fromLocal8Bit(strerror(saved.error));
+    switch (saved.step) {
+    case vnreplace::Step::Open:
+        // As an archive that could not be opened: its first member is the
+        // one that could not be written.
+        VN_ERROR() << "Could not open " << fileName << ": " << reason << endl;
+        reportUnwritten(members[0].name, members[0].subdir, fileName);
+        break;
+    case vnreplace::Step::Write:
+        VN_ERROR() << "Could not write " << fileName << ": " << reason << endl;
+        break;
+    case vnreplace::Step::Replace:
+        VN_ERROR() << "Could not replace " << fileName << ": " << reason << endl;
+        break;
+    }
+    return false;
 }
 
 bool VornaSaveLoad::loadXMLDoc(QDomDocument* doc, const QString& xml)

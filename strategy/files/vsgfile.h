@@ -6,7 +6,7 @@ class VSGFile : public VnFile
 {
 public:
     VSGFile(const QString& fileName, bool readOnly);
-    VSGFile(const QString& fileName, const QString& topDir);
+    VSGFile(QByteArray* package, const QString& topDir);
     ~VSGFile() override;
 
     bool checkTar() const override;

@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cctype>
+#include <cstring>
+
 namespace {
 
 QByteArray encodePNG(const QImage& image)
@@ -37,6 +40,215 @@ bool isGreyImage(const QImage& image)
         return true;
     }
     return image.isGrayscale();
+}
+
+// An image larger than the map is decoded whole only up to this many
+// pixels (16 MB at 32 bits a pixel); a larger one is tested for grey from
+// its header, a copy decoded small, or its pixels read where they lie.
+const qint64 kLargestDecodedPixels = qint64(2048) * 2048;
+
+quint32 little(const QByteArray& d, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; i--)
+        v = v << 8 | uchar(d[at + i]);
+    return v;
+}
+
+// A channel read through a mask, spread to 0..255.
+int channel(quint32 pixel, quint32 mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (!(mask & 1u << shift))
+        shift++;
+    const quint32 max = mask >> shift;
+    return int(qint64((pixel & mask) >> shift) * 255 / max);
+}
+
+// Whether a BMP is grey without decoding it: its colour table for a palette
+// image, every pixel the file holds otherwise. Unknown: true (the size test
+// then says what is wrong).
+bool bmpIsGrey(const QByteArray& d)
+{
+    if (d.size() < 26 || d[0] != 'B' || d[1] != 'M')
+        return true;
+    const quint32 dataAt = little(d, 10, 4);
+    const quint32 header = little(d, 14, 4);
+    const bool core = header == 12;
+    if (!core && (header < 40 || d.size() < 54))
+        return true;
+    const qint64 width = core ? qint64(little(d, 18, 2)) : qint64(qint32(little(d, 18, 4)));
+    const int bits = int(little(d, core ? 24 : 28, 2));
+    const quint32 compression = core ? 0 : little(d, 30, 4);
+    if (width <= 0)
+        return true;
+    if (bits <= 8) {
+        const int entry = core ? 3 : 4;
+        const quint32 used = core ? 0 : little(d, 46, 4);
+        const qint64 count = used > 0 && used <= 256u ? used : qint64(1) << bits;
+        const qint64 table = 14 + qint64(header);
+        for (qint64 i = 0; i < count && table + (i + 1) * entry <= d.size(); i++) {
+            const int at = int(table + i * entry);
+            if (d[at] != d[at + 1] || d[at + 1] != d[at + 2])
+                return false;
+        }
+        return true;
+    }
+    quint32 masks[3] = {0x00ff0000u, 0x0000ff00u, 0x000000ffu};
+    if (bits == 16)
+        masks[0] = 0x7c00u, masks[1] = 0x03e0u, masks[2] = 0x001fu;
+    if (compression == 3 && d.size() >= 66) {
+        // The masks follow a 40-byte header, or stand in a longer one.
+        for (int i = 0; i < 3; i++)
+            masks[i] = little(d, 54 + 4 * i, 4);
+    } else if (compression != 0) {
+        return true;
+    }
+    if (bits != 16 && bits != 24 && bits != 32)
+        return true;
+    const int bytes = bits / 8;
+    const qint64 row = (width * bits + 31) / 32 * 4;
+    for (qint64 start = dataAt; start < d.size(); start += row) {
+        for (qint64 x = 0; x < width && start + (x + 1) * bytes <= d.size(); x++) {
+            const quint32 pixel = little(d, int(start + x * bytes), bytes);
+            const int r = channel(pixel, masks[0]);
+            if (r != channel(pixel, masks[1]) || r != channel(pixel, masks[2]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether a portable any-map is grey: a bitmap or grey map is; a pixel map
+// when every pixel the file holds is.
+bool pnmIsGrey(const QByteArray& d)
+{
+    if (d.size() < 3 || d[0] != 'P' || d[1] < '1' || d[1] > '6')
+        return true;
+    const char kind = d[1];
+    if (kind != '3' && kind != '6')
+        return true;
+    // Width, height and the largest sample, with comments between them.
+    int at = 2;
+    qint64 numbers[3] = {0, 0, 0};
+    for (qint64& n : numbers) {
+        for (;;) {
+            while (at < d.size() && isspace(uchar(d[at])))
+                at++;
+            if (at < d.size() && d[at] == '#') {
+                while (at < d.size() && d[at] != '\n')
+                    at++;
+                continue;
+            }
+            break;
+        }
+        if (at >= d.size() || !isdigit(uchar(d[at])))
+            return true;
+        while (at < d.size() && isdigit(uchar(d[at])) && n < (qint64(1) << 32))
+            n = n * 10 + (d[at++] - '0');
+    }
+    if (kind == '6') {
+        at++; // the one blank after the header
+        const int bytes = numbers[2] > 255 ? 2 : 1;
+        for (; at + 3 * bytes <= d.size(); at += 3 * bytes) {
+            const char* p = d.constData() + at;
+            if (memcmp(p, p + bytes, size_t(bytes)) != 0 || memcmp(p, p + 2 * bytes, size_t(bytes)) != 0)
+                return false;
+        }
+        return true;
+    }
+    qint64 samples[3];
+    int filled = 0;
+    while (at < d.size()) {
+        while (at < d.size() && !isdigit(uchar(d[at])))
+            at++;
+        if (at >= d.size())
+            break;
+        qint64 n = 0;
+        while (at < d.size() && isdigit(uchar(d[at])) && n < (qint64(1) << 32))
+            n = n * 10 + (d[at++] - '0');
+        samples[filled++] = n;
+        if (filled == 3) {
+            if (samples[0] != samples[1] || samples[0] != samples[2])
+                return false;
+            filled = 0;
+        }
+    }
+    return true;
+}
+
+// Whether a GIF is grey without decoding it: the colour table its first
+// image is drawn with (its own, or the file's) holds only greys.
+bool gifIsGrey(const QByteArray& d)
+{
+    if (d.size() < 13 || !d.startsWith("GIF"))
+        return true;
+    const auto greyTable = [&d](int at, int entries) {
+        for (int i = 0; i < entries && at + 3 * (i + 1) <= d.size(); i++) {
+            const int e = at + 3 * i;
+            if (d[e] != d[e + 1] || d[e + 1] != d[e + 2])
+                return false;
+        }
+        return true;
+    };
+    const uchar flags = uchar(d[10]);
+    int at = 13;
+    const bool global = flags & 0x80;
+    const int globalEntries = 2 << (flags & 7);
+    if (global)
+        at += 3 * globalEntries;
+    // Extensions come before the first image; their data is in sub-blocks.
+    while (at < d.size() && uchar(d[at]) == 0x21) {
+        at += 2;
+        while (at < d.size() && d[at] != 0)
+            at += 1 + uchar(d[at]);
+        at++;
+    }
+    if (at + 10 <= d.size() && uchar(d[at]) == 0x2c && (uchar(d[at + 9]) & 0x80))
+        return greyTable(at + 10, 2 << (uchar(d[at + 9]) & 7));
+    return !global || greyTable(13, globalEntries);
+}
+
+// The size the decoder makes the image: what the reader reports, and for a
+// GIF at least its logical screen, which its decoder allocates whatever size
+// its first image has.
+QSize decodedSize(const QByteArray& data, QImageReader& reader)
+{
+    QSize size = reader.size();
+    if (reader.format() == "gif" && data.size() >= 10) {
+        const QSize screen(int(little(data, 6, 2)), int(little(data, 8, 2)));
+        size = size.isValid() ? size.expandedTo(screen) : screen;
+    }
+    return size;
+}
+
+// Whether an image larger than the map is grey, without decoding it at its
+// full size.
+bool oversizedIsGrey(const QByteArray& data, QImageReader& reader, const QSize& size)
+{
+    const QImage::Format format = reader.imageFormat();
+    if (format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16)
+        return true;
+    // A grey image stays grey when made small; the reader shrinks these
+    // line by line as it decodes them.
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(QSize(qMin(size.width(), 64), qMin(size.height(), 64)));
+        return isGreyImage(reader.read());
+    }
+    if (qint64(size.width()) * size.height() <= kLargestDecodedPixels)
+        return isGreyImage(reader.read());
+    const QByteArray kind = reader.format();
+    if (kind == "bmp")
+        return bmpIsGrey(data);
+    if (kind == "ppm" || kind == "pgm" || kind == "pbm")
+        return pnmIsGrey(data);
+    if (kind == "gif")
+        return gifIsGrey(data);
+    // A bitmap (XBM) is black and white. Icons and XPM images are not looked
+    // into at this size: the size test answers for them.
+    return true;
 }
 
 } // namespace
@@ -82,12 +294,11 @@ bool VornaMap::loadHeightMapImage(const QByteArray& data)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // A header may claim any size. An image larger than the map is never
-    // decoded whole, so a lying file cannot make us allocate a huge image:
-    // whether it is grey is read from its header or from a copy decoded at
-    // the map's size (a grey image stays grey when made small). A format
-    // that cannot be decoded small is refused for its size.
-    const QSize headerSize = reader.size();
+    // A header may claim any size. An image larger than the map is not
+    // decoded at that size when it is huge, so a lying file cannot make us
+    // allocate a huge image; it is still tested for grey first, as every
+    // image is.
+    const QSize headerSize = decodedSize(data, reader);
     const bool oversized = headerSize.isValid() &&
                            (headerSize.width() > (int)width() + 1 || headerSize.height() > (int)height() + 1);
     QImage image;
@@ -95,10 +306,8 @@ bool VornaMap::loadHeightMapImage(const QByteArray& data)
     if (!oversized) {
         image = reader.read();
         grey = isGreyImage(image);
-    } else if (reader.imageFormat() != QImage::Format_Grayscale8 && reader.imageFormat() != QImage::Format_Grayscale16
-               && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        reader.setScaledSize(QSize((int)width() + 1, (int)height() + 1));
-        grey = isGreyImage(reader.read());
+    } else {
+        grey = oversizedIsGrey(data, reader, headerSize);
     }
     if (!grey) {
         VN_ERROR() << "not a grayscale image" << endl;

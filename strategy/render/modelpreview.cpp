@@ -61,7 +61,6 @@ ModelPreview::ModelPreview(QWidget* parent) : VornaGLWidget(parent, true)
     mDisallowPlacement = false;
     mWireFrame = false;
     mConstruction = false;
-    mNullFrameReported = false;
     mCamera = new VnCamera();
 
     connect(this, &ModelPreview::signalFovYChanged, this, &ModelPreview::slotFovYChanged);
@@ -169,9 +168,7 @@ void ModelPreview::renderModel(int mode)
 
     VnFrame* f = frame(mFrame);
     if (!f) {
-        if (!mNullFrameReported)
-            VN_ERROR() << "NULL frame" << endl;
-        mNullFrameReported = true;
+        VN_ERROR() << "NULL frame" << endl;
     } else {
         if (mPlacementPreview) {
             glEnable(GL_BLEND);
@@ -312,7 +309,6 @@ void ModelPreview::loadObjectModel(SpeciesTheme* s, const QString& object)
 void ModelPreview::setModel(VornaModel* model)
 {
     mModel = model;
-    mNullFrameReported = false;
     // A model whose file could not be read has no frame: the last frame is 0
     // then, as without a model.
     if (mModel)
@@ -326,7 +322,6 @@ void ModelPreview::resetModel()
     mModel = nullptr;
     mCursorMesh = -1;
     mSelectedMesh = -1;
-    mNullFrameReported = false;
 }
 
 void ModelPreview::updateCamera(const VnVector3& cameraPos, const VnVector3& lookAt, const VnVector3& up)
@@ -586,13 +581,6 @@ void ModelPreview::mouseMoveEvent(QMouseEvent* e)
     VnVector3 up;
     vnOrbitCamera(mCamera, dy, dx, &newPos, &lookAt, &up);
     updateCamera(newPos, lookAt, up);
-}
-
-void ModelPreview::leaveEvent(QEvent* e)
-{
-    // A pointer outside the view is over none of its meshes.
-    mCursorMesh = -1;
-    VornaGLWidget::leaveEvent(e);
 }
 
 void ModelPreview::wheelEvent(QWheelEvent* e)

@@ -92,7 +92,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
-    void leaveEvent(QEvent* e) override;
 
     void renderModel(int mode = -1);
     void renderMeshSelection();
@@ -115,8 +114,6 @@ private:
     bool mDisallowPlacement;
     bool mWireFrame;
     bool mConstruction;
-    // A model without the shown frame says so once, not on every frame.
-    bool mNullFrameReported;
     VnMouseMoveTracker* mMouseMoveTracker;
     VnCamera* mCamera;
 };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +124,73 @@ ChildResult runInChild(const std::function<void()>& fn)
         _exit(0);
     }
     return finish(pid, p, std::string());
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VN_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VN_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
+#ifdef VN_SANITIZED_ALLOCATOR
+size_t allocationLimit = 0;
+
+void refuseLargeAllocation(const volatile void*, size_t size)
+{
+    if (size <= allocationLimit)
+        return;
+    char line[96];
+    const int n = snprintf(line, sizeof line, "allocation of %zu bytes above the limit of %zu\n", size, allocationLimit);
+    if (write(2, line, size_t(n)) < 0) {
+    }
+    _exit(allocationRefused);
+}
+
+void ignoreFree(const volatile void*) {}
+#else
+// The process's data size now (heap and private mappings), from /proc.
+size_t dataSize()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmData:") {
+            size_t kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+#endif
+
+} // namespace
+
+#ifdef VN_SANITIZED_ALLOCATOR
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
+ChildResult runWithMemoryLimit(size_t bytes, const std::function<void()>& fn)
+{
+    return runInChild([&] {
+#ifdef VN_SANITIZED_ALLOCATOR
+        // The sanitizers' shadow memory fills any data limit: their
+        // allocator's hook looks at each allocation instead.
+        allocationLimit = bytes;
+        __sanitizer_install_malloc_and_free_hooks(refuseLargeAllocation, ignoreFree);
+#else
+        const rlimit limit{rlim_t(dataSize() + bytes), rlim_t(dataSize() + bytes)};
+        if (setrlimit(RLIMIT_DATA, &limit) != 0)
+            _exit(allocationRefused + 1);
+#endif
+        fn();
+    });
 }
 
 ChildResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a piece of code or a program in a child process and captures what it
 // writes, so tests can check exact output lines, exit codes and aborts.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -19,6 +20,16 @@ struct ChildResult {
 
 // Forks; the child runs fn and then _exit(0) unless fn ends it itself.
 ChildResult runInChild(const std::function<void()>& fn);
+
+// As runInChild, but the child may take no more than `bytes` of memory
+// beyond what it has when fn starts (a data-size limit: an allocation past
+// it fails, which ends the child with a signal), or, under the sanitizers,
+// whose shadow memory fills any such limit, no single allocation larger than
+// `bytes` (their allocator reports each one: the child ends with the exit
+// code allocationRefused and a line naming its size). For readers that must
+// not trust a size an input claims.
+constexpr int allocationRefused = 86;
+ChildResult runWithMemoryLimit(size_t bytes, const std::function<void()>& fn);
 
 // Runs a program with arguments (no shell). env entries "K=V" are added to
 // the inherited environment; input is written to its standard input.

@@ -143,6 +143,32 @@ TEST_F(DebugTest, WithoutAnApplicationThereIsNoAreaName)
     EXPECT_EQ(r.err, "WARNING: [S] text 5 2.5\n");
 }
 
+// A description is the rest of its line as it stands: an areas file saved
+// with DOS line ends keeps the carriage return in its names; blanks and
+// tabs inside and after a name stay too.
+TEST_F(DebugTest, AnAreaNameIsTheRestOfItsLineUnchanged)
+{
+    writeAreas("120 textures\r\n"
+               "300\tgame  and players \t\n"
+               "310 world\r\r\n"
+               "350\r\n"
+               "401 last line without its end");
+    const struct {
+        unsigned int area;
+        const char* name;
+    } cases[] = {
+        {120, "textures\r"}, {300, "game  and players \t"}, {310, "world\r\r"}, {350, ""},
+        {401, "last line without its end"},
+    };
+    for (const auto& c : cases) {
+        auto r = withApp([&] { _exit(getDescrFromNum(c.area) == QString::fromLatin1(c.name) ? 0 : 1); });
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << c.area;
+    }
+    // And so the line written in that area starts with it.
+    auto r = withApp([] { vnWarning(120) << "look" << endl; });
+    EXPECT_EQ(r.err, "textures\r: WARNING: look\n");
+}
+
 TEST_F(DebugTest, AreaZeroNeverReadsTheAreasFile)
 {
     std::remove(file("config-home/vndebug.areas").c_str());

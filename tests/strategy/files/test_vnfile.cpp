@@ -109,17 +109,25 @@ TEST(VnFileTest, WrittenPackageHasOneTopFolderNamedAfterTheFile)
     EXPECT_EQ(reread.fileData("map.xml", "map"), QByteArray("<VornaMap/>"));
 }
 
-TEST(VnFileTest, ExplicitTopFolderForAnotherFileName)
+// A save builds its package in memory, its top-level folder named after the
+// file it will go to.
+TEST(VnFileTest, APackageWrittenIntoMemoryHasTheFolderItIsGiven)
 {
     vntest::TempDir dir;
-    const QString package = QString::fromStdString(dir.file(".save1.vsg.tmp"));
+    QByteArray bytes;
     {
-        VSGFile file(package, QStringLiteral("save1"));
+        VSGFile file(&bytes, QStringLiteral("save1"));
         EXPECT_EQ(file.topLevelDirName(), QStringLiteral("save1"));
         EXPECT_TRUE(file.writeFile("kgame.xml", QByteArray("k")));
+        EXPECT_TRUE(file.writeFile("map.xml", QByteArray("<VornaMap/>"), "map"));
+        DebugCapture capture;
+        EXPECT_FALSE(file.writeFile("other", "x.xml", 1, "x"));
+        EXPECT_EQ(capture.linesWith("You cannot use two different toplevel dirs!").count(), 1);
         EXPECT_TRUE(file.close());
     }
-    EXPECT_EQ(tarList(package), QStringList({"save1/kgame.xml"}));
+    const QString package = QString::fromStdString(dir.file(".save1.vsg.tmp"));
+    writeBytes(package, bytes);
+    EXPECT_EQ(tarList(package), QStringList({"save1/kgame.xml", "save1/map/map.xml"}));
 }
 
 TEST(VnFileTest, DamagedPackagesAreRefused)
@@ -290,3 +298,60 @@ TEST(VnFileTest, MemberSizeFromAHeaderIsBounded)
 }
 
 } // namespace
+
+namespace {
+
+// A package with its gzip trailer's size replaced by `claimed`.
+QByteArray withClaimedSize(QByteArray gz, quint32 claimed)
+{
+    for (int i = 0; i < 4; i++)
+        gz[gz.size() - 4 + i] = char((claimed >> (8 * i)) & 0xff);
+    return gz;
+}
+
+} // namespace
+
+// The size a gzip trailer claims is a hint: whatever it says, a package
+// takes memory for what its bytes can inflate to, and the buffer grows as
+// the data arrives.
+TEST(VnFileTest, AClaimedSizeTakesNoMemoryThePackageCannotFill)
+{
+    vntest::TempDir dir;
+    const QString good = packWithTar(dir, "good.vpf", currentMembers("good", 10, 10, 2), {"good"});
+    const QByteArray bytes = readBytes(good);
+    const QByteArray tar = QByteArray::fromStdString(vntest::runProgram({"gzip", "-dc", good.toStdString()}).out);
+    const QString kept = qEnvironmentVariable("VN_SOURCE_DIR") +
+                         QStringLiteral("/fuzz/regressions/playfield_package/gzip-trailer-claims-426-MB.vpf");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool valid;
+        const char* message;
+    } cases[] = {
+        // 20 bytes found by fuzzing: no deflate stream at all.
+        {"the fuzzer's 20 bytes", readBytes(kept), false, "not a valid file (multiple toplevel entries)"},
+        {"an honest trailer", bytes, true, nullptr},
+        {"a trailer claiming 4 GB", withClaimedSize(bytes, 0xffffffffu), false,
+         "not a valid file (multiple toplevel entries)"},
+        {"a trailer claiming 1 byte", withClaimedSize(bytes, 1), false, "not a valid file (multiple toplevel entries)"},
+    };
+    ASSERT_EQ(readBytes(kept).size(), 20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString package = QString::fromStdString(dir.file("case.vpf"));
+        writeBytes(package, c.bytes);
+        // Far below the 256 MB that the fuzzer's trailer once made us take.
+        const vntest::ChildResult r = vntest::runWithMemoryLimit(32 * 1024 * 1024, [&] {
+            VPFFile file(package, true);
+            DebugCapture capture;
+            const bool valid = file.checkTar();
+            const bool read = valid && file.fileData("texmap", "map") == currentMembers("good", 10, 10, 2).value("good/map/texmap");
+            const bool said = !c.message || capture.linesWith(c.message).count() == 1;
+            _exit((valid ? 1 : 0) + (read ? 2 : 0) + (said ? 4 : 0));
+        });
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_NE(r.exitCode, vntest::allocationRefused) << r.err;
+        EXPECT_EQ(r.exitCode, c.valid ? 7 : 4) << r.err;
+    }
+    EXPECT_GT(tar.size(), bytes.size());
+}

@@ -8,11 +8,17 @@
 #include "vpffile.h"
 
 #include "harness/childprocess.h"
+#include "harness/testrun.h"
+#include "shootemup/players.h"
 
 #include <QDomNodeList>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <csignal>
 #include <functional>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -323,6 +329,36 @@ protected:
         return lines;
     }
 
+    // Every entry below a folder with its kind, file number, link count,
+    // owners, mode and link target: a file saved in place is the same file.
+    QStringList identities(const std::string& folder) const
+    {
+        QStringList lines;
+        for (const std::string& line : vntest::findListing(folder, "%P %y %i %n %U:%G %m %l"))
+            lines.append(QString::fromStdString(line));
+        return lines;
+    }
+
+    // The members with a texture map of `bytes` bytes that do not compress:
+    // a save about that large.
+    QMap<QString, QByteArray> withNoise(int bytes, quint32 seed) const
+    {
+        QMap<QString, QByteArray> files = mFiles;
+        QByteArray noise(bytes, '\0');
+        QRandomGenerator random(seed);
+        for (int i = 0; i + 4 <= noise.size(); i += 4)
+            *reinterpret_cast<quint32*>(noise.data() + i) = random.generate();
+        files.insert("map/texmap", noise);
+        return files;
+    }
+
+    // The texture map a package holds.
+    static QByteArray texMapOf(const QString& package)
+    {
+        VPFFile file(package, true);
+        return file.fileData("texmap", "map");
+    }
+
     QMap<QString, QByteArray> mFiles;
     vntest::TempDir mDir;
 };
@@ -517,6 +553,257 @@ TEST_F(SaveToFileTest, FailedWriteKeepsThePreviousSave)
     EXPECT_FALSE(VornaSaveLoad::saveToFile(mFiles, file("adir.vsg")));
     EXPECT_EQ(capture.linesWith("Could not replace ").count(), 1);
     EXPECT_EQ(folder(), QStringList({"adir.vsg", "keep.vsg"}));
+}
+
+// Who saves in the shared-save cases: a second player where the tests run
+// as the super-user (who then hands the first player's files to another),
+// else the user running them, whose own files they are.
+struct Saver {
+    uid_t uid;
+    gid_t gid;
+};
+
+Saver theSaver()
+{
+    if (geteuid() == 0)
+        return {players::second, players::secondGroup};
+    return {geteuid(), getegid()};
+}
+
+void own(const std::string& path, uid_t uid, gid_t gid, mode_t mode)
+{
+    ASSERT_EQ(chown(path.c_str(), uid, gid), 0) << path;
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+struct SharedSaveCase {
+    const char* what;
+    // The first player's file, which only the super-user can make.
+    bool needsAnotherPlayer;
+    // Makes "saves/game.vsg" and what stands around it, for the saver.
+    void (*prepare)(const vntest::TempDir& dir, const Saver& saver, const std::string& old);
+    bool saved;
+    // A line of the failure, with %1 for the savegame's full name.
+    const char* message;
+};
+
+// A save keeps the file what it was: its place, owner, group, mode and
+// other names stay, whether the save goes beside it and is renamed over it
+// or, where that would change any of them, is written in place; a save that
+// fails leaves it whole. Nothing is left beside it.
+TEST_F(SaveToFileTest, ASharedSaveKeepsItsFile)
+{
+    const SharedSaveCase cases[] = {
+        {"two players in a sticky folder of their group", true,
+         [](const vntest::TempDir& dir, const Saver&, const std::string& old) {
+             dir.write("saves/game.vsg", old);
+             own(dir.file("saves"), 0, players::shared, 03775);
+             own(dir.file("saves/game.vsg"), players::first, players::shared, 0664);
+         },
+         true, nullptr},
+        {"the other player's file in a folder both may change", true,
+         [](const vntest::TempDir& dir, const Saver&, const std::string& old) {
+             dir.write("saves/game.vsg", old);
+             own(dir.file("saves"), 0, players::shared, 0775);
+             own(dir.file("saves/game.vsg"), players::first, players::firstGroup, 0666);
+         },
+         true, nullptr},
+        {"the other player's writable file in a sticky folder, as in /tmp", true,
+         [](const vntest::TempDir& dir, const Saver&, const std::string& old) {
+             dir.write("saves/game.vsg", old);
+             own(dir.file("saves"), 0, 0, 01777);
+             own(dir.file("saves/game.vsg"), players::first, players::firstGroup, 0666);
+         },
+         true, nullptr},
+        {"the other player's file that the saver may not write", true,
+         [](const vntest::TempDir& dir, const Saver&, const std::string& old) {
+             dir.write("saves/game.vsg", old);
+             own(dir.file("saves"), 0, players::shared, 0775);
+             own(dir.file("saves/game.vsg"), players::first, players::shared, 0644);
+         },
+         false, "Could not open %1: Permission denied"},
+        {"a save with a second name", false,
+         [](const vntest::TempDir& dir, const Saver& saver, const std::string& old) {
+             dir.write("saves/game.vsg", old);
+             ASSERT_EQ(link(dir.file("saves/game.vsg").c_str(), dir.file("saves/backup.vsg").c_str()), 0);
+             own(dir.file("saves"), saver.uid, saver.gid, 0755);
+             own(dir.file("saves/game.vsg"), saver.uid, saver.gid, 0640);
+         },
+         true, nullptr},
+        {"one's own read-only save", false,
+         [](const vntest::TempDir& dir, const Saver& saver, const std::string& old) {
+             dir.write("saves/game.vsg", old);
+             own(dir.file("saves"), saver.uid, saver.gid, 0755);
+             own(dir.file("saves/game.vsg"), saver.uid, saver.gid, 0444);
+         },
+         false, "Could not open %1: Permission denied"},
+    };
+    const Saver saver = theSaver();
+    const QMap<QString, QByteArray> first = withNoise(20000, 1);
+    const QMap<QString, QByteArray> second = withNoise(30000, 2);
+    for (const SharedSaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() == 0 && !players::unavailable().empty()) {
+            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+            continue;
+        }
+        if (c.needsAnotherPlayer && geteuid() != 0) {
+            std::cout << "skipped: " << c.what << ": only the super-user can make another user's file" << std::endl;
+            continue;
+        }
+        vntest::TempDir dir;
+        chmod(dir.path().c_str(), 0755);
+        const QString game = QString::fromStdString(dir.file("saves/game.vsg"));
+        // The first player's save, made apart, stands there; the saver's
+        // goes over it.
+        const QString made = QString::fromStdString(dir.file("first.vsg"));
+        ASSERT_TRUE(VornaSaveLoad::saveToFile(first, made));
+        c.prepare(dir, saver, readBytes(made).toStdString());
+        QFile::remove(made);
+        const QStringList before = identities(dir.path());
+        const vntest::ChildResult r = vntest::runInChild([&] {
+            if (geteuid() == 0 && !players::become(saver.uid, saver.gid, true))
+                _exit(98);
+            _exit(VornaSaveLoad::saveToFile(second, game) ? 0 : 1);
+        });
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(r.exitCode, c.saved ? 0 : 1) << r.err;
+        EXPECT_EQ(identities(dir.path()), before);
+        const QByteArray expected = (c.saved ? second : first).value("map/texmap");
+        EXPECT_TRUE(texMapOf(game) == expected) << (c.saved ? "the new save" : "the earlier save");
+        if (QFile::exists(QString::fromStdString(dir.file("saves/backup.vsg"))))
+            EXPECT_TRUE(texMapOf(QString::fromStdString(dir.file("saves/backup.vsg"))) == expected);
+        if (c.message)
+            EXPECT_NE(r.err.find(QString::fromLatin1(c.message).arg(game).toStdString()), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(".tmp-"), std::string::npos) << "no message names another file: " << r.err;
+    }
+}
+
+// A disk of its own that is full: a small file system in a mount namespace
+// of the child's, which only the super-user may make. Whether no new file
+// can be made there, no block is left for one, or the save is written in
+// place, a save that finds no room fails and leaves the earlier one whole.
+TEST_F(SaveToFileTest, AFullDiskLeavesTheEarlierSaveWhole)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a full disk needs a file system of its own, which only the super-user may mount";
+    const struct {
+        const char* what;
+        bool fillInodes;
+        bool folderFixed; // the saver, another user, may not change the folder
+        const char* message;
+    } cases[] = {
+        {"no file can be made", true, false, "Could not write %1: No space left on device"},
+        {"no block is left", false, false, "Could not write %1: No space left on device"},
+        {"written in place", false, true, "Could not write %1: No space left on device"},
+        {"written in place, no file can be made", true, true, "Could not write %1: No space left on device"},
+    };
+    const QMap<QString, QByteArray> big = withNoise(100 * 1024, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir dir;
+        chmod(dir.path().c_str(), 0755);
+        const std::string disk = dir.file("disk");
+        QDir().mkpath(QString::fromStdString(disk));
+        const QString game = QString::fromStdString(dir.file("disk/saves/game.vsg"));
+        const vntest::ChildResult r = vntest::runInChild([&] {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,nr_inodes=16,mode=0755") != 0)
+                _exit(97);
+            QDir().mkpath(QString::fromStdString(dir.file("disk/saves")));
+            if (!VornaSaveLoad::saveToFile(mFiles, game))
+                _exit(96);
+            const QByteArray earlier = readBytes(game);
+            if (c.fillInodes) {
+                for (int i = 0;; i++) {
+                    const int fd = open(dir.file("disk/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+                    if (fd < 0)
+                        break;
+                    close(fd);
+                }
+            }
+            const int fd = open(dir.file("disk/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+            const std::string block(4096, 'f');
+            while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+            }
+            if (fd >= 0)
+                close(fd);
+            if (c.folderFixed) {
+                own(dir.file("disk/saves"), players::first, players::firstGroup, 0555);
+                own(game.toStdString(), players::first, players::firstGroup, 0644);
+            }
+            const QStringList before = identities(disk);
+            if (c.folderFixed && !players::become(players::first, players::firstGroup, false))
+                _exit(98);
+            const bool saved = VornaSaveLoad::saveToFile(big, game);
+            const bool whole = readBytes(game) == earlier;
+            const bool same = identities(disk) == before;
+            if (!same)
+                fprintf(stderr, "before:\n%s\nafter:\n%s\n", qPrintable(before.join('\n')),
+                        qPrintable(identities(disk).join('\n')));
+            _exit((saved ? 1 : 0) + (whole ? 2 : 0) + (same ? 4 : 0));
+        });
+        ASSERT_TRUE(r.exited) << r.err;
+        ASSERT_NE(r.exitCode, 97) << "cannot mount a file system here";
+        EXPECT_EQ(r.exitCode, 2 + 4) << r.err;
+        EXPECT_NE(r.err.find(QString::fromLatin1(c.message).arg(game).toStdString()), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(".tmp-"), std::string::npos) << r.err;
+    }
+}
+
+// A save stopped dead at a chosen call (strace kills the saving program
+// there) leaves the earlier save whole; what it made beside it goes with the
+// next save of the same file.
+TEST_F(SaveToFileTest, ASaveKilledOnTheWayLeavesTheEarlierOneWhole)
+{
+    if (vntest::runProgram({"strace", "-V"}).exitCode != 0)
+        VN_SKIP_MISSING_TOOL("strace");
+    const std::string writer = qEnvironmentVariable("VN_SAVEWRITER").toStdString();
+    ASSERT_FALSE(writer.empty());
+    // The members as files, for the writer.
+    vntest::TempDir members;
+    const QMap<QString, QByteArray> bigger = withNoise(60000, 4);
+    for (auto it = bigger.constBegin(); it != bigger.constEnd(); ++it)
+        writeBytes(QString::fromStdString(members.file(it.key().toStdString())), it.value());
+    const struct {
+        const char* what;
+        const char* call;
+        bool secondName; // saved in place
+        bool leavesItsFile;
+    } cases[] = {
+        {"writing beside the save", "pwrite64", false, true},
+        {"putting it on the disk", "fsync", false, true},
+        {"just before the rename", "rename", false, true},
+        {"reserving the room in place", "fallocate", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(mDir.path())).removeRecursively();
+        QDir().mkpath(QString::fromStdString(mDir.path()));
+        const QString game = file("game.vsg");
+        ASSERT_TRUE(VornaSaveLoad::saveToFile(mFiles, game));
+        if (c.secondName)
+            ASSERT_EQ(link(game.toLocal8Bit().constData(), file("backup.vsg").toLocal8Bit().constData()), 0);
+        const QByteArray earlier = readBytes(game);
+        const QStringList before = identities(mDir.path());
+
+        const vntest::ChildResult killed = vntest::runProgram(
+            {"strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("inject=") + c.call + ":signal=SIGKILL", writer,
+             members.path(), game.toStdString()});
+        EXPECT_TRUE(killed.exitCode != 0) << killed.err;
+        EXPECT_EQ(readBytes(game), earlier);
+        const QStringList left = folder().filter(QRegularExpression("^game\\.vsg\\.tmp-[0-9]+$"));
+        EXPECT_EQ(left.count(), c.leavesItsFile ? 1 : 0) << folder().join(' ').toStdString();
+        if (!c.leavesItsFile)
+            EXPECT_EQ(identities(mDir.path()), before);
+
+        const vntest::ChildResult next = vntest::runProgram({writer, members.path(), game.toStdString()});
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        EXPECT_EQ(identities(mDir.path()).count(), before.count()) << identities(mDir.path()).join('\n').toStdString();
+        EXPECT_TRUE(texMapOf(game) == bigger.value("map/texmap"));
+        if (c.secondName)
+            EXPECT_EQ(identities(mDir.path()), before) << "the same file, both names";
+    }
 }
 
 } // namespace

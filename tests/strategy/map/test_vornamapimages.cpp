@@ -1,5 +1,6 @@
 #include "vornamap.h"
 
+#include "harness/childprocess.h"
 #include "harness/debugcapture.h"
 #include "mapfixture.h"
 #include "vnheightmap.h"
@@ -7,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -186,6 +188,112 @@ TEST_F(MapImagesTest, BadImagesLeaveAFlatMap)
     map.setHeightAtCorner(4, 4, 5.0f);
     EXPECT_TRUE(map.loadHeightMapImage(QByteArray()));
     EXPECT_EQ(map.heightAtCorner(4, 4), 0.0f);
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return bytes;
+}
+
+int flat(int, int)
+{
+    return 90;
+}
+
+// Whatever format the map reads an image in, a colour one is refused as not
+// grey before its size is looked at, and a grey one of the wrong size for
+// its size; an image too large to decode at its size in little memory gets
+// the same answers without being decoded at that size.
+TEST_F(MapImagesTest, EveryFormatIsTestedForGreyBeforeItsSize)
+{
+    struct Shape {
+        const char* name;
+        int w;
+        int h;
+    };
+    const Shape shapes[] = {{"400 x 300", 400, 300}, {"3000 x 2500", 3000, 2500}};
+    struct Kind {
+        const char* format;
+        bool grey;
+        // The image as the format stores it: a palette image for BMP's grey,
+        // the 8-bit grey one JPEG and PNG write as grey.
+        QImage (*make)(int w, int h);
+    };
+    const Kind kinds[] = {
+        {"PNG", false, [](int w, int h) { QImage i(w, h, QImage::Format_RGB32); i.fill(qRgb(10, 200, 30)); return i; }},
+        {"PNG", true, [](int w, int h) { return grey8(w, h, pattern); }},
+        {"PNG", true, [](int w, int h) { return grey32(w, h, pattern); }},
+        {"JPEG", false, [](int w, int h) { QImage i(w, h, QImage::Format_RGB32); i.fill(qRgb(10, 200, 30)); return i; }},
+        {"JPEG", true, [](int w, int h) { return grey8(w, h, flat).convertToFormat(QImage::Format_Grayscale8); }},
+        {"BMP", false, [](int w, int h) { QImage i(w, h, QImage::Format_RGB32); i.fill(qRgb(10, 200, 30)); return i; }},
+        {"BMP", true, [](int w, int h) { return grey8(w, h, pattern); }},
+        {"BMP", true, [](int w, int h) { return grey32(w, h, pattern); }},
+        {"PPM", false, [](int w, int h) { QImage i(w, h, QImage::Format_RGB32); i.fill(qRgb(10, 200, 30)); return i; }},
+        {"PPM", true, [](int w, int h) { return grey32(w, h, pattern); }},
+        {"PGM", true, [](int w, int h) { return grey8(w, h, pattern); }},
+        {"XBM", true, [](int w, int h) { return grey8(w, h, pattern).convertToFormat(QImage::Format_MonoLSB); }},
+    };
+    struct Case {
+        std::string name;
+        QByteArray data;
+        bool grey;
+        int h;
+    };
+    std::vector<Case> cases;
+    for (const Shape& shape : shapes) {
+        for (const Kind& kind : kinds) {
+            const QImage image = kind.make(shape.w, shape.h);
+            cases.push_back({std::string(kind.format) + (kind.grey ? " grey " : " colour ") + shape.name +
+                                 " of format " + std::to_string(int(image.format())),
+                             encoded(image, kind.format), kind.grey, shape.h});
+        }
+        // Qt writes no GIF: one made by hand, a palette of four entries (the
+        // third grey or red) and an image whose first two pixels take the
+        // third entry (codes clear, 2, 2, end of 3 bits each). Its decoder
+        // makes the image as large as the file's screen, whatever size the
+        // image has.
+        const auto gif = [](int screenW, int screenH, int imageW, int imageH, bool grey) {
+            const auto two = [](int v) { return QByteArray(1, char(v & 0xff)) + QByteArray(1, char(v >> 8)); };
+            QByteArray bytes = QByteArray("GIF89a") + two(screenW) + two(screenH);
+            bytes += QByteArray("\x81\0\0\0\0\0\x50\x50\x50", 9);
+            bytes += grey ? QByteArray("\xa0\xa0\xa0", 3) : QByteArray("\xc8\x0a\x0a", 3);
+            bytes += QByteArray("\xff\xff\xff,", 4) + two(0) + two(0) + two(imageW) + two(imageH);
+            return bytes + QByteArray("\0\x02\x02\x94\x0a\0;", 7);
+        };
+        for (const bool grey : {true, false}) {
+            const std::string kind = std::string("GIF") + (grey ? " grey " : " colour ");
+            cases.push_back({kind + shape.name, gif(shape.w, shape.h, shape.w, shape.h, grey), grey, shape.h});
+            // The reader gives the size of the first image, here none wide;
+            // one byte a pixel on this screen is 30 MB.
+            if (shape.w > 1000)
+                cases.push_back({kind + "0 x 11 on a screen of 6000 x 5000", gif(6000, 5000, 0, 11, grey), grey, 5000});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = c.grey ? "invalid height of heightmap: " + std::to_string(c.h) + " must be: 11"
+                                           : std::string("not a grayscale image");
+        // Decoded at its size the larger image takes 30 MB.
+        const vntest::ChildResult r = vntest::runWithMemoryLimit(24 * 1024 * 1024, [&] {
+            VornaMap map;
+            if (!map.createNewMap(10, 10, mEarth))
+                _exit(90);
+            map.setHeightAtCorner(4, 4, 5.0f);
+            DebugCapture capture;
+            const bool loaded = map.loadHeightMapImage(c.data);
+            const QStringList lines = capture.lines();
+            fprintf(stderr, "%s\n", qPrintable(lines.join('\n')));
+            const bool said =
+                lines.filter(QString::fromStdString(message)).count() == 1 && lines.filter("ERROR").count() == 1;
+            _exit((loaded ? 1 : 0) + (said ? 2 : 0) + (map.heightAtCorner(4, 4) == 0.0f ? 4 : 0));
+        });
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(r.exitCode, 2 + 4) << message << "\n" << r.err;
+    }
 }
 
 TEST_F(MapImagesTest, RefusedImportsChangeNothing)

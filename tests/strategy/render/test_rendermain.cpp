@@ -33,6 +33,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -294,8 +295,10 @@ TEST_F(RenderMainTest, TheRealMouseNamesSelectsAndHidesMeshes)
     EXPECT_EQ(preview->selectedMesh(), -1);
     EXPECT_FALSE(panel->hideButton()->isEnabled());
     EXPECT_FALSE(panel->hideOthersButton()->isEnabled());
-    EXPECT_EQ(preview->cursorText(), QStringLiteral("Mesh under cursor: (no mesh under cursor)"))
-        << "the pointer left the view";
+    // Moves outside the view are not the view's: the overlay still names
+    // the mesh the pointer was last over inside it.
+    EXPECT_EQ(preview->cursorMesh(), m);
+    EXPECT_EQ(preview->cursorText(), QStringLiteral("Mesh under cursor: ") + name) << "the pointer left the view";
     QTest::qWait(150);
     EXPECT_EQ(countPixels(vntest::xScreen(view), green), 0);
     EXPECT_NE(vntest::xScreen(view), selected);
@@ -352,8 +355,8 @@ TEST_F(RenderMainTest, TheRealMouseTurnsAndMovesTheCamera)
 }
 
 // A model whose file could not be read has no frame to show: the preview
-// says so once each time it is chosen, not on every frame.
-TEST_F(RenderMainTest, AModelThatFailedToLoadIsReportedOncePerChoice)
+// says "NULL frame" on every paint, its own timer's as well as one asked for.
+TEST_F(RenderMainTest, AModelThatFailedToLoadSaysSoOnEveryPaint)
 {
     vntest::TempDir data;
     data.write("index.species", "[Vorna Species]\nIdentifier=Broken\n");
@@ -363,16 +366,27 @@ TEST_F(RenderMainTest, AModelThatFailedToLoadIsReportedOncePerChoice)
     theme.readUnitConfigs(false);
     const UnitProperties* wreck = theme.unitProperties(1);
     ASSERT_NE(wreck, nullptr);
+    QTimer* timer = preview->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
 
     for (int choice = 1; choice <= 2; choice++) {
-        DebugCapture capture;
-        preview->load(&theme, wreck);
-        ASSERT_NE(preview->model(), nullptr);
-        ASSERT_EQ(preview->frame(0), nullptr);
-        for (int i = 0; i < 5; i++)
-            preview->slotUpdateGL();
-        QTest::qWait(300);
-        EXPECT_EQ(capture.linesWith(QStringLiteral("NULL frame")).count(), 1) << choice;
+        {
+            DebugCapture capture;
+            timer->stop();
+            preview->load(&theme, wreck);
+            ASSERT_NE(preview->model(), nullptr);
+            ASSERT_EQ(preview->frame(0), nullptr);
+            for (int i = 0; i < 5; i++)
+                preview->slotUpdateGL();
+            EXPECT_EQ(capture.linesWith(QStringLiteral("NULL frame")).count(), 5) << choice;
+        }
+        {
+            // The timer draws 25 frames a second, each saying it again.
+            DebugCapture capture;
+            timer->start();
+            QTest::qWait(300);
+            EXPECT_GE(capture.linesWith(QStringLiteral("NULL frame")).count(), 3) << choice;
+        }
         // The Frame box stays at 0, asked for a later frame too.
         EXPECT_EQ(panel->frameInput()->maxValue(), 0) << choice;
         emit preview->signalFrameChanged(2);
@@ -381,6 +395,9 @@ TEST_F(RenderMainTest, AModelThatFailedToLoadIsReportedOncePerChoice)
     }
     // The model belongs to the theme, which goes before the window.
     showTank();
+    DebugCapture capture;
+    QTest::qWait(200);
+    EXPECT_TRUE(capture.linesWith(QStringLiteral("NULL frame")).isEmpty());
 }
 
 // Starting the window on the sample species writes no error line: the
