@@ -16,6 +16,63 @@ vn_build() {
     fi
 }
 
+# Runs ctest in the build folder (arguments go to ctest) so that the test
+# programs leave nothing in /tmp: each temporary folder a program makes is
+# noted in a folder of the run's own (VN_TEST_FOLDER_LOG, see
+# tests/harness/tempdir.h), which also takes the test framework's captured
+# output (TEST_TMPDIR). Whatever of them still stands when the run ends, at
+# its end or at Ctrl-C, is removed; one that a program left when it ended is
+# named and fails the run.
+VN_TEST_RUN=
+vn_test_run_end() {
+    [[ -n $VN_TEST_RUN ]] || return 0
+    local folder
+    if [[ -f $VN_TEST_RUN/folders ]]; then
+        while IFS= read -r folder; do
+            # Only what the harness names so: the list is ours, but a line
+            # cut short by a killed program must not name another folder.
+            if [[ $folder == /*/vntest-?????? ]]; then
+                rm -rf -- "$folder"
+            fi
+        done <"$VN_TEST_RUN/folders"
+    fi
+    rm -rf -- "$VN_TEST_RUN"
+    VN_TEST_RUN=
+}
+
+vn_ctest() {
+    VN_TEST_RUN=$(mktemp -d "${TMPDIR:-/tmp}/vntest-run-XXXXXX")
+    trap vn_test_run_end EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
+    local status=0 folder left=()
+    (cd "$VN_BUILD_DIR" && VN_TEST_FOLDER_LOG=$VN_TEST_RUN/folders TEST_TMPDIR=$VN_TEST_RUN/ ctest "$@") || status=$?
+    if [[ -f $VN_TEST_RUN/folders ]]; then
+        while IFS= read -r folder; do
+            if [[ -e $folder || -L $folder ]]; then
+                left+=("$folder")
+            fi
+        done <"$VN_TEST_RUN/folders"
+    fi
+    for folder in "$VN_TEST_RUN"/* "$VN_TEST_RUN"/.[!.]*; do
+        if [[ -e $folder && $folder != "$VN_TEST_RUN/folders" ]]; then
+            left+=("$folder")
+        fi
+    done
+    if ((${#left[@]} > 0)); then
+        echo "Test programs left these behind (now removed):" >&2
+        for folder in "${left[@]}"; do
+            echo "  $folder" >&2
+            { find "$folder" -mindepth 1 2>/dev/null | head -n 5 | sed "s|^$folder/|      |" >&2; } || true
+        done
+        status=1
+    fi
+    vn_test_run_end
+    trap - EXIT INT TERM HUP
+    return "$status"
+}
+
 # The installer demo's own home and system folders (tools/run.d/setup.sh).
 vn_demo_env() {
     local demo=${VN_DEMO_DIR:-${TMPDIR:-/tmp}/vn-installer-demo}
