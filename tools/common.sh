@@ -73,9 +73,42 @@ vn_ctest() {
     return "$status"
 }
 
-# The installer demo's own home and system folders (tools/run.d/setup.sh).
+# The strategy game's programs on the bundled sample data, whatever the user
+# installed: the build's data folder takes the place of the user's own
+# (XDG_DATA_HOME, ~/.local/share), which the programs search first and an
+# install with the prefix ~/.local fills, and comes before the system
+# folders, of which /usr/local/share, where an install as root goes, is left
+# out. The user's own settings (XDG_CONFIG_HOME, ~/.config) are still read.
+vn_bundled_data_env() {
+    export XDG_DATA_HOME="$VN_BUILD_DIR/data"
+    export XDG_DATA_DIRS="$VN_BUILD_DIR/data:/usr/share"
+    export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
+}
+
+# The installer demo's own home and system folders (tools/run.d/setup.sh):
+# $VN_DEMO_DIR, else a folder of the user's own, vn-installer-demo-<user>
+# in $TMPDIR (or /tmp). Where that name already stands for something
+# another user made (a folder, or a link to one, in a /tmp that all users
+# share), the demo would install into what that user controls: it is
+# refused.
 vn_demo_env() {
-    local demo=${VN_DEMO_DIR:-${TMPDIR:-/tmp}/vn-installer-demo}
+    local demo=${VN_DEMO_DIR:-}
+    if [[ -z $demo ]]; then
+        local user me
+        me=$(id -u)
+        user=$(id -un 2>/dev/null) || user=$me
+        demo=${TMPDIR:-/tmp}/vn-installer-demo-$user
+        mkdir -m 700 -- "$demo" 2>/dev/null || true
+        if [[ ! -e $demo && ! -L $demo ]]; then
+            echo "Could not make the demo folder $demo; set VN_DEMO_DIR to a folder of your own." >&2
+            exit 1
+        fi
+        if [[ $(stat -c %u -- "$demo") != "$me" || $(stat -L -c %u -- "$demo" 2>/dev/null) != "$me" || ! -d $demo ]]; then
+            echo "The demo folder $demo is not a folder of yours (another user made it);" \
+                 "set VN_DEMO_DIR to a folder of your own." >&2
+            exit 1
+        fi
+    fi
     mkdir -p "$demo/home/bin" "$demo/root/usr/share/applications"
     export VN_DEMO_HOME="$demo/home" VN_DEMO_ROOT="$demo/root" HOME="$demo/home"
     export PATH="$demo/home/bin:$PATH"
