@@ -55,6 +55,8 @@ TEST(RunCommand, StartsOnTheSampleDataWhateverTheUserInstalled)
 {
     if (!vntest::pathExists(env("VN_BUILD_DIR") + "/strategy/map/vnmaptool"))
         GTEST_SKIP() << "the strategy game is not built";
+    if (access(env("VN_BUILD_DIR").c_str(), W_OK) != 0)
+        GTEST_SKIP() << "tools/run.sh builds in the build folder, which this user may not write";
     if (env("VN_GENERATOR") != "Ninja")
         GTEST_SKIP() << "tools/run.sh builds with Ninja; this build folder was made with " << env("VN_GENERATOR");
     const std::vector<std::string> expected = buildThemes();
