@@ -16,9 +16,99 @@ vn_build() {
     fi
 }
 
-# The installer demo's own home and system folders (tools/run.d/setup.sh).
+# Runs ctest in the build folder (arguments go to ctest) so that the test
+# programs leave nothing in /tmp: each temporary folder a program makes is
+# noted in a folder of the run's own (VN_TEST_FOLDER_LOG, see
+# tests/harness/tempdir.h), which also takes the test framework's captured
+# output (TEST_TMPDIR). Whatever of them still stands when the run ends, at
+# its end or at Ctrl-C, is removed; one that a program left when it ended is
+# named and fails the run.
+VN_TEST_RUN=
+vn_test_run_end() {
+    [[ -n $VN_TEST_RUN ]] || return 0
+    local folder
+    if [[ -f $VN_TEST_RUN/folders ]]; then
+        while IFS= read -r folder; do
+            # Only what the harness names so: the list is ours, but a line
+            # cut short by a killed program must not name another folder.
+            if [[ $folder == /*/vntest-?????? ]]; then
+                rm -rf -- "$folder"
+            fi
+        done <"$VN_TEST_RUN/folders"
+    fi
+    rm -rf -- "$VN_TEST_RUN"
+    VN_TEST_RUN=
+}
+
+vn_ctest() {
+    VN_TEST_RUN=$(mktemp -d "${TMPDIR:-/tmp}/vntest-run-XXXXXX")
+    trap vn_test_run_end EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
+    local status=0 folder left=()
+    (cd "$VN_BUILD_DIR" && VN_TEST_FOLDER_LOG=$VN_TEST_RUN/folders TEST_TMPDIR=$VN_TEST_RUN/ ctest "$@") || status=$?
+    if [[ -f $VN_TEST_RUN/folders ]]; then
+        while IFS= read -r folder; do
+            if [[ -e $folder || -L $folder ]]; then
+                left+=("$folder")
+            fi
+        done <"$VN_TEST_RUN/folders"
+    fi
+    for folder in "$VN_TEST_RUN"/* "$VN_TEST_RUN"/.[!.]*; do
+        if [[ -e $folder && $folder != "$VN_TEST_RUN/folders" ]]; then
+            left+=("$folder")
+        fi
+    done
+    if ((${#left[@]} > 0)); then
+        echo "Test programs left these behind (now removed):" >&2
+        for folder in "${left[@]}"; do
+            echo "  $folder" >&2
+            { find "$folder" -mindepth 1 2>/dev/null | head -n 5 | sed "s|^$folder/|      |" >&2; } || true
+        done
+        status=1
+    fi
+    vn_test_run_end
+    trap - EXIT INT TERM HUP
+    return "$status"
+}
+
+# The strategy game's programs on the bundled sample data, whatever the user
+# installed: the build's data folder takes the place of the user's own
+# (XDG_DATA_HOME, ~/.local/share), which the programs search first and an
+# install with the prefix ~/.local fills, and comes before the system
+# folders, of which /usr/local/share, where an install as root goes, is left
+# out. The user's own settings (XDG_CONFIG_HOME, ~/.config) are still read.
+vn_bundled_data_env() {
+    export XDG_DATA_HOME="$VN_BUILD_DIR/data"
+    export XDG_DATA_DIRS="$VN_BUILD_DIR/data:/usr/share"
+    export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
+}
+
+# The installer demo's own home and system folders (tools/run.d/setup.sh):
+# $VN_DEMO_DIR, else a folder of the user's own, vn-installer-demo-<user>
+# in $TMPDIR (or /tmp). Where that name already stands for something
+# another user made (a folder, or a link to one, in a /tmp that all users
+# share), the demo would install into what that user controls: it is
+# refused.
 vn_demo_env() {
-    local demo=${VN_DEMO_DIR:-${TMPDIR:-/tmp}/vn-installer-demo}
+    local demo=${VN_DEMO_DIR:-}
+    if [[ -z $demo ]]; then
+        local user me
+        me=$(id -u)
+        user=$(id -un 2>/dev/null) || user=$me
+        demo=${TMPDIR:-/tmp}/vn-installer-demo-$user
+        mkdir -m 700 -- "$demo" 2>/dev/null || true
+        if [[ ! -e $demo && ! -L $demo ]]; then
+            echo "Could not make the demo folder $demo; set VN_DEMO_DIR to a folder of your own." >&2
+            exit 1
+        fi
+        if [[ $(stat -c %u -- "$demo") != "$me" || $(stat -L -c %u -- "$demo" 2>/dev/null) != "$me" || ! -d $demo ]]; then
+            echo "The demo folder $demo is not a folder of yours (another user made it);" \
+                 "set VN_DEMO_DIR to a folder of your own." >&2
+            exit 1
+        fi
+    fi
     mkdir -p "$demo/home/bin" "$demo/root/usr/share/applications"
     export VN_DEMO_HOME="$demo/home" VN_DEMO_ROOT="$demo/root" HOME="$demo/home"
     export PATH="$demo/home/bin:$PATH"

@@ -6,13 +6,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
+export LC_ALL=C
 mapfile -t wanted < <(cat "$here"/packages/*.list "$@" | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
 
-missing=()
-for pkg in "${wanted[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
-done
+# One query for all: the commands run this before every build.
+mapfile -t missing < <(comm -23 <(printf '%s\n' "${wanted[@]}") \
+    <({ dpkg-query -W -f='${Status} ${Package}\n' "${wanted[@]}" 2>/dev/null || true; } |
+        awk '$1 == "install" && $2 == "ok" && $3 == "installed" { print $4 }' | sort -u))
 
 if ((${#missing[@]} == 0)); then
     exit 0

@@ -4,12 +4,11 @@
 # (use VN_BUILD_DIR=build-asan to keep that build apart).
 source "$(dirname "$0")/common.sh"
 vn_build "$@"
-cd "$VN_BUILD_DIR"
 status=0
-ctest --output-on-failure -j "$VN_JOBS" || status=$?
+vn_ctest --output-on-failure -j "$VN_JOBS" || status=$?
 # Every tool the tests drive comes from tools/install-deps.sh: a test that
 # skipped for want of one did not run, which is no pass.
-missing=$(grep -ho "missing tool: .*" Testing/Temporary/LastTest.log | sort -u || true)
+missing=$(grep -ho "missing tool: .*" "$VN_BUILD_DIR/Testing/Temporary/LastTest.log" | sort -u || true)
 if [[ -n $missing ]]; then
     echo "Tests skipped for a tool that tools/install-deps.sh installs:" >&2
     sed 's/^/  /' <<<"$missing" >&2

@@ -2,6 +2,7 @@
 // The strategy game's readers run inside a Qt application (offscreen) with
 // the data and configuration folders of a sandbox, as in the tests.
 #include "harness/tempdir.h"
+#include "harness/testrun.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -14,6 +15,9 @@ namespace vnfuzz {
 
 inline void startQt()
 {
+    // Under the fuzzer too, the folders go when the process ends (the
+    // replay driver has done this already).
+    vntest::startTestProgram();
     static vntest::XdgSandbox* sandbox = new vntest::XdgSandbox();
     static int argc = 1;
     static char name[] = "vnfuzz";

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    vntest::startTestProgram();
     testing::InitGoogleTest(&argc, argv);
     if (vntest::ensureXvfb().empty()) {
         fprintf(stderr, "Could not start Xvfb for the GL tests\n");

@@ -3,6 +3,7 @@
 
 int main(int argc, char** argv)
 {
+    vntest::startTestProgram();
     testing::InitGoogleTest(&argc, argv);
     return vntest::runAllTests();
 }

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    vntest::startTestProgram();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

@@ -1,6 +1,8 @@
 #include "harness/tempdir.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,10 +11,44 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace vntest {
+
+namespace {
+
+struct Made {
+    pid_t owner;
+    std::vector<std::string> paths;
+};
+
+// Never destroyed: it serves at the very end of the process.
+Made& made()
+{
+    static Made* m = new Made{getpid(), {}};
+    if (m->owner != getpid())
+        *m = Made{getpid(), {}};
+    return *m;
+}
+
+// One line a folder, appended in a single write so that programs running
+// side by side do not mix their lines.
+void logFolder(const std::string& path)
+{
+    const char* log = getenv("VN_TEST_FOLDER_LOG");
+    if (!log || !*log)
+        return;
+    const int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string line = path + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+    close(fd);
+}
+
+} // namespace
 
 TempDir::TempDir()
 {
@@ -20,12 +56,28 @@ TempDir::TempDir()
     if (!mkdtemp(base.data()))
         throw std::runtime_error("mkdtemp failed");
     mPath = base;
+    mOwner = getpid();
+    made().paths.push_back(mPath);
+    logFolder(mPath);
 }
 
 TempDir::~TempDir()
 {
+    // A child that ends through exit() runs the destructors of the static
+    // folders it shares with its parent, which still uses them.
+    if (getpid() != mOwner)
+        return;
     std::error_code ec;
     fs::remove_all(mPath, ec);
+}
+
+void removeTempDirsAgain()
+{
+    Made& m = made();
+    for (const std::string& path : m.paths) {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
 }
 
 void TempDir::write(const std::string& name, const std::string& contents) const

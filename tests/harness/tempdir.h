@@ -1,9 +1,14 @@
 #pragma once
 // Temporary directory trees for tests, removed with their contents.
 #include <string>
+#include <sys/types.h>
 
 namespace vntest {
 
+// A folder of its own below $TMPDIR (or /tmp), named vntest-XXXXXX. Where
+// VN_TEST_FOLDER_LOG names a file, each new folder's path is added to it as
+// a line, so that the test command can take away what a test program left
+// when it was killed (tools/test.sh).
 class TempDir {
 public:
     TempDir();
@@ -19,6 +24,7 @@ public:
 
 private:
     std::string mPath;
+    pid_t mOwner;
 };
 
 // Points XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME, XDG_CONFIG_DIRS and
@@ -41,6 +47,13 @@ private:
     struct Saved;
     Saved* mSaved;
 };
+
+// Removes again every temporary folder this process made that stands once
+// more: a library may write into a folder of a test long after the test
+// ended (KDE saves the application's main settings when the QApplication
+// ends, into the folder its first use saw). A process forked from the one
+// that made them leaves them alone.
+void removeTempDirsAgain();
 
 // Copies a program of the build into a folder of a test, readable and
 // runnable by everyone, and gives its path there: a test that runs it as

@@ -1,6 +1,7 @@
 #include "harness/xvfb.h"
 
 #include "harness/childprocess.h"
+#include "harness/tempdir.h"
 
 #include <csignal>
 #include <cstdio>
@@ -53,6 +54,11 @@ void startSessionBus()
 {
     if (getenv("DBUS_SESSION_BUS_ADDRESS"))
         return;
+    // The session configuration listens in /tmp, where the socket would
+    // outlive the test: it goes into a folder of the test program's, which
+    // ends with it (never destroyed: removeTempDirsAgain takes it away).
+    static const TempDir* folder = new TempDir();
+    const std::string listen = "--address=unix:dir=" + folder->path();
     int fds[2];
     if (pipe(fds) != 0)
         return;
@@ -67,7 +73,7 @@ void startSessionBus()
             dup2(devnull, 1);
             dup2(devnull, 2);
         }
-        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", fd.c_str(),
+        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", fd.c_str(), listen.c_str(),
                static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -94,6 +94,10 @@ bool built(const std::string& area)
 std::vector<std::string> userEnvironment(const std::string& home)
 {
     std::vector<std::string> result = {"HOME=" + home};
+    // A user's session has a runtime folder: without one, the sound and
+    // desktop libraries make folders of their own in /tmp, which stay.
+    if (!env("XDG_RUNTIME_DIR").empty())
+        result.push_back("XDG_RUNTIME_DIR=" + env("XDG_RUNTIME_DIR"));
     if (!env("DISPLAY").empty())
         result.push_back("DISPLAY=" + env("DISPLAY"));
     // A sanitizer build's programs read their runtime's options from the

@@ -41,8 +41,9 @@ const InstalledTree& installedTree();
 // Whether the build holds a product area ("strategy", "installer" ...).
 bool built(const std::string& area);
 
-// The environment a user's program starts with here: HOME, and DISPLAY
-// when a display is open (and a sanitizer build's runtime options).
+// The environment a user's program starts with here: HOME, the session's
+// XDG_RUNTIME_DIR, and DISPLAY when a display is open (and a sanitizer
+// build's runtime options).
 std::vector<std::string> userEnvironment(const std::string& home);
 
 // A program running beside the test, with exactly the given environment,

@@ -2,8 +2,9 @@
 # own (the installed-product database lives in the account's home, which
 # HOME does not move): setup_demo takes it from VN_DEMO_HOME, and puts the
 # system-wide menu entries below VN_DEMO_ROOT. Both live in the demo folder
-# ($VN_DEMO_DIR, default $TMPDIR/vn-installer-demo); the product installs
-# into its home's games folder by default. Arguments pass through to setup.
+# ($VN_DEMO_DIR, default the user's own $TMPDIR/vn-installer-demo-<user>,
+# see vn_demo_env); the product installs into its home's games folder by
+# default. Arguments pass through to setup.
 VN_TARGETS=(setup_demo uninstall_demo installer_medium)
 vn_run() {
     if [[ ! -t 0 ]]; then

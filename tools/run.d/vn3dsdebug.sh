@@ -4,8 +4,7 @@ VN_TARGETS=(vn3dsdebug vnsamplemodels)
 
 vn_run() {
     local program="$VN_BUILD_DIR/strategy/modeldebug/vn3dsdebug"
-    export XDG_DATA_DIRS="$VN_BUILD_DIR/data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
-    export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
+    vn_bundled_data_env
     if [[ -z "${DISPLAY:-}" ]] && ! vn_answers_without_display "$@"; then
         if command -v xvfb-run >/dev/null; then
             echo "DISPLAY is not set: starting vn3dsdebug on a virtual X server (xvfb-run)." >&2

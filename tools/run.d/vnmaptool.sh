@@ -3,8 +3,7 @@
 VN_TARGETS=(vnmaptool vngrounds)
 
 vn_run() {
-    export XDG_DATA_DIRS="$VN_BUILD_DIR/data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
-    export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
+    vn_bundled_data_env
     if [[ $# -eq 0 ]]; then
         set -- themes
     fi

@@ -5,8 +5,7 @@ VN_TARGETS=(vnmodelshot vnsamplemodels vnspecies)
 
 vn_run() {
     local program="$VN_BUILD_DIR/strategy/models/vnmodelshot"
-    export XDG_DATA_DIRS="$VN_BUILD_DIR/data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
-    export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
+    vn_bundled_data_env
     local files=0 arg
     for arg in "$@"; do
         [[ $arg == *.3ds || $arg == *.png ]] && files=$((files + 1))

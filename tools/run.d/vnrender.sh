@@ -7,8 +7,7 @@ VN_TARGETS=(vnrender vnspecies)
 
 vn_run() {
     local program="$VN_BUILD_DIR/strategy/render/vnrender"
-    export XDG_DATA_DIRS="$VN_BUILD_DIR/data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
-    export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
+    vn_bundled_data_env
     local chosen=0 arg
     for arg in "$@"; do
         case "$arg" in

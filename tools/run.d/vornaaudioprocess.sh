@@ -5,8 +5,7 @@
 VN_TARGETS=(vornaaudioprocess vnsamplesounds)
 
 vn_run() {
-    export XDG_DATA_DIRS="$VN_BUILD_DIR/data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
-    export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
+    vn_bundled_data_env
     if [[ $# -eq 0 && -t 0 ]]; then
         local sounds="$VN_BUILD_DIR/data/vorna/themes/species/human/sounds"
         echo "Type one command per line (--commands lists them), Ctrl-D ends. For example:" >&2

@@ -1,6 +1,7 @@
 #include "tmux.h"
 
 #include "harness/childprocess.h"
+#include "harness/tempdir.h"
 
 #include <unistd.h>
 
@@ -14,32 +15,41 @@ namespace installertest {
 
 namespace {
 std::atomic<int> sessions{0};
+
+// The servers' sockets live in a folder of the test program's: tmux would
+// otherwise make /tmp/tmux-<uid>, which stays after the test (never
+// destroyed: the harness takes it away when the program ends).
+std::string socketFolder()
+{
+    static const vntest::TempDir* folder = new vntest::TempDir();
+    return folder->path();
+}
 }
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
-    : mSocket("vntest-" + std::to_string(getpid()) + "-" + std::to_string(sessions++))
+    : mSocket(socketFolder() + "/" + std::to_string(sessions++))
 {
-    vntest::runProgram({"tmux", "-L", mSocket, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x",
+    vntest::runProgram({"tmux", "-S", mSocket, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x",
                         std::to_string(columns), "-y", std::to_string(rows), command},
                        // The C locale, whatever the tests run in: a command that wants
                        // another sets it itself.
                        {"TERM=screen", "LANG=C", "LC_ALL=C"});
-    vntest::runProgram({"tmux", "-L", mSocket, "set-option", "-g", "history-limit", "5000"});
+    vntest::runProgram({"tmux", "-S", mSocket, "set-option", "-g", "history-limit", "5000"});
 }
 
-TmuxSession::~TmuxSession() { vntest::runProgram({"tmux", "-L", mSocket, "kill-server"}); }
+TmuxSession::~TmuxSession() { vntest::runProgram({"tmux", "-S", mSocket, "kill-server"}); }
 
 void TmuxSession::type(const std::string& text, bool enter)
 {
     if (!text.empty())
-        vntest::runProgram({"tmux", "-L", mSocket, "send-keys", "-t", "t", "-l", text});
+        vntest::runProgram({"tmux", "-S", mSocket, "send-keys", "-t", "t", "-l", text});
     if (enter)
         key("Enter");
 }
 
 void TmuxSession::key(const std::string& name)
 {
-    vntest::runProgram({"tmux", "-L", mSocket, "send-keys", "-t", "t", name});
+    vntest::runProgram({"tmux", "-S", mSocket, "send-keys", "-t", "t", name});
 }
 
 void TmuxSession::press(const std::vector<std::string>& keys)
@@ -54,7 +64,7 @@ void TmuxSession::press(const std::vector<std::string>& keys)
 
 std::string TmuxSession::screen() const
 {
-    return vntest::runProgram({"tmux", "-L", mSocket, "capture-pane", "-p", "-J", "-S", "-5000", "-t", "t"}).out;
+    return vntest::runProgram({"tmux", "-S", mSocket, "capture-pane", "-p", "-J", "-S", "-5000", "-t", "t"}).out;
 }
 
 bool TmuxSession::waitFor(const std::string& text, int timeout_ms) const
@@ -86,12 +96,12 @@ std::vector<std::string> split_rows(const std::string& text)
 
 std::vector<std::string> TmuxSession::rows() const
 {
-    return split_rows(vntest::runProgram({"tmux", "-L", mSocket, "capture-pane", "-p", "-t", "t"}).out);
+    return split_rows(vntest::runProgram({"tmux", "-S", mSocket, "capture-pane", "-p", "-t", "t"}).out);
 }
 
 std::vector<std::string> TmuxSession::attributeRows() const
 {
-    return split_rows(vntest::runProgram({"tmux", "-L", mSocket, "capture-pane", "-p", "-e", "-t", "t"}).out);
+    return split_rows(vntest::runProgram({"tmux", "-S", mSocket, "capture-pane", "-p", "-e", "-t", "t"}).out);
 }
 
 std::pair<int, int> TmuxSession::where(const std::string& text) const
@@ -156,20 +166,20 @@ void TmuxSession::click(int column, int row)
     auto cell = [](int v) { return std::string(1, char(32 + v + 1)); };
     std::string press = "\033[M" + std::string(1, char(32)) + cell(column) + cell(row);
     std::string release = "\033[M" + std::string(1, char(35)) + cell(column) + cell(row);
-    vntest::runProgram({"tmux", "-L", mSocket, "send-keys", "-t", "t", "-l", press + release});
+    vntest::runProgram({"tmux", "-S", mSocket, "send-keys", "-t", "t", "-l", press + release});
 }
 
 void TmuxSession::resize(int columns, int rows)
 {
-    vntest::runProgram({"tmux", "-L", mSocket, "resize-window", "-t", "t", "-x", std::to_string(columns), "-y",
+    vntest::runProgram({"tmux", "-S", mSocket, "resize-window", "-t", "t", "-x", std::to_string(columns), "-y",
                         std::to_string(rows)});
 }
 
-void TmuxSession::clearHistory() { vntest::runProgram({"tmux", "-L", mSocket, "clear-history", "-t", "t"}); }
+void TmuxSession::clearHistory() { vntest::runProgram({"tmux", "-S", mSocket, "clear-history", "-t", "t"}); }
 
 void TmuxSession::record(const std::string& file)
 {
-    vntest::runProgram({"tmux", "-L", mSocket, "pipe-pane", "-t", "t", "-o", "cat >> '" + file + "'"});
+    vntest::runProgram({"tmux", "-S", mSocket, "pipe-pane", "-t", "t", "-o", "cat >> '" + file + "'"});
 }
 
 } // namespace installertest

@@ -1,0 +1,280 @@
+// The run command as users meet it: after the README's own install into
+// ~/.local the programs still start on the build's sample data, and each
+// user's installer demo gets a folder of that user's own.
+#include "harness/childprocess.h"
+#include "harness/tempdir.h"
+#include "installer/setup/pty.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string runCommand() { return env("VN_SOURCE_DIR") + "/tools/run.sh"; }
+
+// What tools/run.sh needs to find the build this test belongs to without
+// making another of it.
+std::vector<std::string> buildEnvironment()
+{
+    return {"VN_BUILD_DIR=" + env("VN_BUILD_DIR"), "VN_BUILD_TYPE=" + env("VN_BUILD_TYPE"), "VN_JOBS=1"};
+}
+
+// "<theme>: <n> textures" for every ground theme of the build's data.
+std::vector<std::string> buildThemes()
+{
+    std::vector<std::string> lines;
+    for (const auto& theme : fs::directory_iterator(env("VN_BUILD_DIR") + "/data/vorna/themes/grounds")) {
+        std::smatch m;
+        const std::string index = vntest::readFile(theme.path().string() + "/index.ground");
+        if (std::regex_search(index, m, std::regex("\nTextures=([0-9]+)")))
+            lines.push_back(theme.path().filename().string() + ": " + m[1].str() + " textures");
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST(RunCommand, StartsOnTheSampleDataWhateverTheUserInstalled)
+{
+    if (!vntest::pathExists(env("VN_BUILD_DIR") + "/strategy/map/vnmaptool"))
+        GTEST_SKIP() << "the strategy game is not built";
+    if (access(env("VN_BUILD_DIR").c_str(), W_OK) != 0)
+        GTEST_SKIP() << "tools/run.sh builds in the build folder, which this user may not write";
+    if (env("VN_GENERATOR") != "Ninja")
+        GTEST_SKIP() << "tools/run.sh builds with Ninja; this build folder was made with " << env("VN_GENERATOR");
+    const std::vector<std::string> expected = buildThemes();
+    ASSERT_GE(expected.size(), 2u);
+
+    // The README's install, into the home of a user of the test's own; a
+    // theme changed there.
+    vntest::TempDir dir;
+    const std::string home = dir.file("home");
+    const vntest::ChildResult install
+        = vntest::runProgram({env("VN_CMAKE"), "--install", env("VN_BUILD_DIR"), "--prefix", home + "/.local"});
+    ASSERT_TRUE(install.exited && install.exitCode == 0) << install.out << install.err;
+    const std::string frost = home + "/.local/share/vorna/themes/grounds/frost/index.ground";
+    const std::string text = vntest::readFile(frost);
+    ASSERT_NE(text.find("\nTextures=2\n"), std::string::npos) << text;
+    dir.write("home/.local/share/vorna/themes/grounds/frost/index.ground",
+              std::regex_replace(text, std::regex("\nTextures=2\n"), "\nTextures=1\n"));
+
+    const struct {
+        const char* what;
+        std::vector<std::string> env;
+    } cases[] = {
+        {"the user's data folder, ~/.local/share", {}},
+        {"the install named among the system folders", {"XDG_DATA_DIRS=" + home + "/.local/share:/usr/share"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> e = buildEnvironment();
+        e.push_back("HOME=" + home);
+        e.insert(e.end(), c.env.begin(), c.env.end());
+        const vntest::ChildResult r = vntest::runProgram({runCommand(), "vnmaptool", "themes"}, e);
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << c.what << "\n" << r.out << r.err;
+        std::vector<std::string> themes;
+        std::stringstream out(r.out);
+        for (std::string line; std::getline(out, line);)
+            if (std::regex_match(line, std::regex("[a-z]+: [0-9]+ textures")))
+                themes.push_back(line);
+        std::sort(themes.begin(), themes.end());
+        EXPECT_EQ(themes, expected) << c.what << "\n" << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find(home), std::string::npos) << c.what << "\n" << r.out << r.err;
+    }
+}
+
+// The run command's demo with the build taken as done: a copy of tools/
+// with the demo programs and the sample medium where a build puts them,
+// readable by every user, and a `cmake` that stands for a build that is up
+// to date (another user may not write the build folder, and a second build
+// has nothing to add here).
+class DemoFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!vntest::pathExists(env("VN_BUILD_DIR") + "/installer/demo/setup_demo"))
+            GTEST_SKIP() << "the installer is not built";
+        tree = dir.file("tree");
+        for (const char* folder : {"build/installer/demo", "build/data/installer", "stub", "tmp"})
+            fs::create_directories(tree + "/" + folder);
+        copy(env("VN_SOURCE_DIR") + "/tools", tree + "/tools");
+        copy(env("VN_BUILD_DIR") + "/installer/demo/setup_demo", tree + "/build/installer/demo/setup_demo");
+        copy(env("VN_BUILD_DIR") + "/installer/demo/uninstall_demo", tree + "/build/installer/demo/uninstall_demo");
+        copy(env("VN_DATA_DIR") + "/installer/medium", tree + "/build/data/installer/medium");
+        dir.write("tree/stub/cmake", "#!/bin/sh\nexit 0\n");
+        ASSERT_EQ(vntest::runProgram({"chmod", "-R", "a+rX", tree}).exitCode, 0);
+        chmod((tree + "/stub/cmake").c_str(), 0755);
+        chmod(dir.path().c_str(), 0755);
+    }
+    void copy(const std::string& from, const std::string& to)
+    {
+        const vntest::ChildResult r = vntest::runProgram({"cp", "-a", from, to});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    // The copy's run command with TMPDIR the copy's own folder.
+    vntest::ChildResult run(const std::vector<std::string>& args)
+    {
+        // The copy finds its build from where it lies, not the test's.
+        std::vector<std::string> argv = {"env", "-u", "VN_BUILD_DIR", "-u", "VN_BUILD_TYPE", tree + "/tools/run.sh"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return vntest::runProgram(argv, {"PATH=" + tree + "/stub:" + env("PATH"), "TMPDIR=" + tree + "/tmp"});
+    }
+    static std::string userName()
+    {
+        const std::string out = vntest::runProgram({"id", "-un"}).out;
+        return out.substr(0, out.find('\n'));
+    }
+
+    vntest::TempDir dir;
+    std::string tree;
+};
+
+TEST_F(DemoFolders, TheDefaultFolderIsTheUsersOwn)
+{
+    const std::string demo = tree + "/tmp/vn-installer-demo-" + userName();
+    const struct {
+        const char* what;
+        std::string link; // where the demo name links to, made by the user; empty for none
+        std::string home;
+    } cases[] = {
+        {"a first run", "", demo + "/home"},
+        {"the next run", "", demo + "/home"},
+        {"a link the user made", tree + "/elsewhere", tree + "/elsewhere/home"},
+    };
+    for (const auto& c : cases) {
+        if (!c.link.empty()) {
+            fs::remove_all(demo);
+            fs::create_directories(c.link);
+            fs::create_directory_symlink(c.link, demo);
+        }
+        const vntest::ChildResult r = run({"uninstall"});
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << c.what << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("Demo home: " + demo + "/home\n"), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find("Installed products:"), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_TRUE(fs::is_directory(c.home + "/bin")) << c.what;
+        struct stat st {};
+        ASSERT_EQ(lstat(demo.c_str(), &st), 0);
+        if (c.link.empty()) {
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what << ": the folder is the user's alone";
+        }
+    }
+}
+
+TEST_F(DemoFolders, AFolderOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user needs the administrator to make it (chown)";
+    const std::string demo = tree + "/tmp/vn-installer-demo-" + userName();
+    const struct {
+        const char* what;
+        bool link;
+    } cases[] = {
+        {"a folder another user made", false},
+        {"a link another user made to a folder of theirs", true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(demo);
+        const std::string theirs = c.link ? tree + "/theirs" : demo;
+        fs::remove_all(theirs);
+        fs::create_directories(theirs + "/home/bin");
+        if (c.link)
+            fs::create_directory_symlink(theirs, demo);
+        ASSERT_EQ(vntest::runProgram({"chown", "-hR", "65534:65534", theirs, demo}).exitCode, 0);
+        const std::vector<std::string> before = vntest::findListing(theirs, "%P %u %m");
+        const vntest::ChildResult r = run({"uninstall"});
+        EXPECT_TRUE(r.exited && r.exitCode == 1) << c.what << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find("The demo folder " + demo + " is not a folder of yours (another user made it); set "
+                             "VN_DEMO_DIR to a folder of your own.\n"),
+                  std::string::npos)
+            << c.what << "\n" << r.err;
+        EXPECT_EQ(r.out.find("Installed products:"), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_EQ(vntest::findListing(theirs, "%P %u %m"), before) << c.what;
+    }
+}
+
+// The administrator and "nobody" run `tools/run.sh setup -n` one after the
+// other with TMPDIR unset, in a /tmp of the test's own (a tmpfs mounted in
+// a mount namespace of the run's own), where the copy of the tree is
+// brought back in through a folder opened before: each installs the
+// sample product into a demo home of their own.
+TEST_F(DemoFolders, TwoUsersOneAfterTheOtherEachInstallIntoTheirOwnHome)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user and a /tmp of the test's own need the administrator (setpriv, unshare -m)";
+    const vntest::ChildResult probe = vntest::runProgram({"unshare", "-m", "true"});
+    if (!probe.exited || probe.exitCode != 0)
+        GTEST_SKIP() << "no mount namespace of its own here: " << probe.err;
+    const std::string script =
+        "exec 3<\"$TREE\"\n"
+        "mount --make-rprivate / && mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir /tmp/tree &&\n"
+        "    mount --bind /proc/self/fd/3 /tmp/tree || exit 1\n"
+        "exec 3<&-\n"
+        "export PATH=/tmp/tree/stub:$PATH PAGER=cat\n"
+        "unset TMPDIR VN_BUILD_DIR VN_BUILD_TYPE\n"
+        "cd /\n"
+        "/tmp/tree/tools/run.sh setup -n; echo \"FIRST=$?\"\n"
+        "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent /tmp/tree/tools/run.sh setup -n\n"
+        "echo \"SECOND=$?\"\n"
+        "find /tmp -path /tmp/tree -prune -o -path '*/home/games/glint/*' -prune -o -printf '%p %u\\n' |\n"
+        "    sort > /tmp/tree/listing\n";
+    const struct {
+        std::string prompt;
+        std::string answer;
+    } answers[] = {
+        {"Do you agree with the license? [Y/n]", "y\n"},
+        {"README.txt file ? [Y/n]", "n\n"},
+        {"Please enter the installation path [", "\n"},
+        {"symbolic links [~/bin]", "\n"},
+        {"Install Glint Garden game? [Y/n/?]", "y\n"},
+        {"Install Sound pack? [Y/n]", "\n"},
+        {"Install Music track? [N/y]", "\n"},
+        {"Do you want to install startup menu entries? [Y/n]", "n\n"},
+        {"Continue install? [Y/n]", "y\n"},
+        {"Would you like to start now? [Y/n]", "n\n"},
+    };
+    std::vector<installertest::PtyStep> steps;
+    for (int user = 0; user < 2; ++user)
+        for (const auto& a : answers) {
+            installertest::PtyStep step;
+            step.afterOutput = a.prompt;
+            step.action = installertest::PtyStep::Type;
+            step.text = a.answer;
+            steps.push_back(step);
+        }
+    const installertest::PtyResult r
+        = installertest::runOnPtySteps({"unshare", "-m", "sh", "-c", script}, {"TREE=" + tree}, dir.path(), "", steps);
+    EXPECT_EQ(r.stepsDone, int(steps.size())) << r.output;
+    EXPECT_NE(r.output.find("FIRST=0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("SECOND=0"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Permission denied"), std::string::npos) << r.output;
+    for (const char* user : {"root", "nobody"}) {
+        const std::string home = std::string("/tmp/vn-installer-demo-") + user + "/home";
+        EXPECT_NE(r.output.find("Demo home: " + home + " "), std::string::npos) << user << "\n" << r.output;
+        EXPECT_NE(r.output.find("Please enter the installation path [" + home + "/games/glint]"), std::string::npos)
+            << user << "\n" << r.output;
+    }
+    const std::string listing = vntest::readFile(tree + "/listing");
+    for (const char* user : {"root", "nobody"}) {
+        const std::string demo = std::string("/tmp/vn-installer-demo-") + user;
+        for (const std::string& made : {demo, demo + "/home/.quor", demo + "/home/games/glint"})
+            EXPECT_NE(listing.find(made + " " + user + "\n"), std::string::npos) << made << "\n" << listing;
+    }
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+// A test program for the test command's own checks, started as
+//   vntest_probe <what> <ready file>
+// It makes a temporary folder with a file in it, as a test does, then:
+//   pass   ends as a test program that passed;
+//   fail   ends as one that failed;
+//   leave  ends at once, as a program killed outright, leaving its folder;
+//   wait   writes the ready file and waits for the end of the run.
+#include "harness/tempdir.h"
+#include "harness/testrun.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    vntest::startTestProgram();
+    if (argc < 3)
+        return 2;
+    const std::string what = argv[1];
+    vntest::TempDir dir;
+    dir.write("config-home/probe.conf", what + "\n");
+    if (what == "leave")
+        _exit(0);
+    if (what == "wait") {
+        std::FILE* ready = std::fopen(argv[2], "w");
+        if (ready)
+            std::fclose(ready);
+        pause();
+    }
+    return what == "pass" ? 0 : 1;
+}
