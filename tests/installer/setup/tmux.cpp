@@ -118,7 +118,7 @@ std::pair<int, int> TmuxSession::where(const std::string& text) const
 std::pair<int, int> TmuxSession::cursor() const
 {
     std::string out =
-        vntest::runProgram({"tmux", "-L", mSocket, "display-message", "-p", "-t", "t", "#{cursor_y} #{cursor_x}"}).out;
+        vntest::runProgram({"tmux", "-S", mSocket, "display-message", "-p", "-t", "t", "#{cursor_y} #{cursor_x}"}).out;
     int row = -1, column = -1;
     if (std::sscanf(out.c_str(), "%d %d", &row, &column) != 2)
         return {-1, -1};
