@@ -66,11 +66,10 @@ TEST(Replay, InputsOverTheTimeLimitFail)
     }
 }
 
+// Leaks are seen in the sanitizer build only (-DSANITIZE=ON).
+#ifdef VN_SANITIZE
 TEST(Replay, ALeakFailsUnlessTheTargetTurnsLeakChecksOff)
 {
-#ifndef VN_SANITIZE
-    GTEST_SKIP() << "leaks are seen in the sanitizer build only (-DSANITIZE=ON)";
-#endif
     const struct {
         const char* what;
         const char* kind;
@@ -96,5 +95,6 @@ TEST(Replay, ALeakFailsUnlessTheTargetTurnsLeakChecksOff)
         }
     }
 }
+#endif
 
 } // namespace
