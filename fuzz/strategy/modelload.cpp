@@ -1,5 +1,6 @@
 // A model file read by the game's model loader: the .3ds file check, lib3ds,
 // then meshes, materials and every frame.
+#include "vn3dsfilecheck.h"
 #include "vornamodel.h"
 #include "vornamodelloader.h"
 
@@ -17,6 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     QFile rc(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vndebugrc"));
     if (rc.open(QIODevice::WriteOnly | QIODevice::Truncate))
         rc.write("[0]\nWarnOutput=4\nErrorOutput=4\n[100]\nWarnOutput=4\nErrorOutput=4\n");
+    // The fuzzer's own limits stand for the machine's: a model may take a
+    // quarter of the largest allocation it allows, and lib3ds may walk
+    // keys for a tenth of a second, so every input it keeps runs well
+    // within its time limit. The real limits are the same rule with larger
+    // numbers (tests cover them).
+    Vn3dsFileCheck::setLimits(64 << 20, 1 << 23);
     return 0;
 }
 
