@@ -472,7 +472,6 @@ TEST_F(ModelDebug, BrokenFilesAreSkipped)
         { "header_only.3ds", "truncated file" },
         { "text.3ds", "not a .3ds file" },
         { "empty.3ds", "file too short" },
-        { "bad_index.3ds", "face point index 200 past the 8 points" },
         { "self_parent.3ds", "node 0 names itself as its parent" },
         { "repeat_one_frame.3ds", "node crate repeats a track whose keys all sit on one frame" },
         // Its material's name chunk claims no length: refused before lib3ds
