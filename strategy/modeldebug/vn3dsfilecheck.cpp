@@ -865,11 +865,13 @@ size_t streamRead(void* self, void* buffer, size_t size)
     if (!spend(s)) {
         longjmp(s->abandon, 1);
     }
-    std::memset(buffer, 0, size);
     const long available = s->pos < s->size ? s->size - s->pos : 0;
     const size_t n = std::min<size_t>(size, (size_t)available);
     if (n > 0) {
         std::memcpy(buffer, s->data + s->pos, n);
+    }
+    if (n < size) {
+        std::memset(static_cast<char*>(buffer) + n, 0, size - n);
     }
     const long within = s->pos < s->padded ? s->padded - s->pos : 0;
     if ((size_t)within < size) {
