@@ -19,11 +19,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (rc.open(QIODevice::WriteOnly | QIODevice::Truncate))
         rc.write("[0]\nWarnOutput=4\nErrorOutput=4\n[100]\nWarnOutput=4\nErrorOutput=4\n");
     // The fuzzer's own limits stand for the machine's: a model may take a
-    // quarter of the largest allocation it allows, and lib3ds may walk
-    // keys for a tenth of a second, so every input it keeps runs well
-    // within its time limit. The real limits are the same rule with larger
-    // numbers (tests cover them).
-    Vn3dsFileCheck::setLimits(64 << 20, 1 << 23);
+    // quarter of the largest allocation it allows, and a model's frames as
+    // many steps of lib3ds's evaluation as it walks in a hundredth of a
+    // second, so that the loader's own work on them, many times slower
+    // under the fuzzer's instrumentation, stays well within its time limit
+    // for every input it keeps. The real limits are the same rule with
+    // larger numbers (tests cover them).
+    Vn3dsFileCheck::setLimits(64 << 20, 1 << 20);
     return 0;
 }
 
