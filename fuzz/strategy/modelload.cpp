@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         rc.write("[0]\nWarnOutput=4\nErrorOutput=4\n[100]\nWarnOutput=4\nErrorOutput=4\n");
     // The fuzzer's own limits stand for the machine's: a model may take a
     // quarter of the largest allocation it allows, and a model's frames as
-    // many steps of lib3ds's evaluation as it walks in a hundredth of a
-    // second, so that the loader's own work on them, many times slower
-    // under the fuzzer's instrumentation, stays well within its time limit
-    // for every input it keeps. The real limits are the same rule with
+    // many steps as lib3ds walks in a two-hundredth of a second, so that the
+    // loader's own work on them, many times slower under the fuzzer's
+    // instrumentation, stays well within its time limit for every input it
+    // keeps, on a busy machine too. The real limits are the same rule with
     // larger numbers (tests cover them).
-    Vn3dsFileCheck::setLimits(64 << 20, 1 << 20);
+    Vn3dsFileCheck::setLimits(64 << 20, 1 << 19);
     return 0;
 }
 

@@ -42,8 +42,10 @@ QString latin1(const char* text, size_t size)
 const qint64 FrameBytes = (qint64)sizeof(VnFrame) + 128;
 const qint64 SlotBytes = (qint64)(sizeof(VnMatrix) + sizeof(VnMatrix*) + sizeof(VnMesh*) + sizeof(bool));
 // lib3ds evaluates every node in every frame, which costs it about as much
-// as walking two dozen track keys.
+// as walking two dozen track keys; making a frame of its own costs the
+// loader about as much as five dozen.
 const quint64 NodeEvaluationSteps = 24;
+const quint64 FrameSteps = 64;
 
 bool faceIsValid(const Lib3dsMesh* mesh, const Lib3dsFace& face)
 {
@@ -98,7 +100,7 @@ bool Vn3DSLoad::loadModel()
     const quint64 frames = (quint64)mFile->frames;
     const quint64 nodes = Vn3dsFileCheck::nodeCount(mFile);
     const quint64 keys = Vn3dsFileCheck::trackKeys(mFile);
-    const quint64 steps = frames * (keys + NodeEvaluationSteps * nodes);
+    const quint64 steps = frames * (FrameSteps + keys + NodeEvaluationSteps * nodes);
     if (steps > Vn3dsFileCheck::evaluationLimit()) {
         VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": " << (unsigned long long)frames
                      << " frames of " << (unsigned long long)nodes << " nodes with " << (unsigned long long)keys

@@ -1,7 +1,10 @@
 // The chunk check that runs before lib3ds reads a file.
 #include "vn3dsfilecheck.h"
 
+#include "harness/tempdir.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
@@ -494,4 +497,59 @@ TEST(Vn3dsFileCheck, ChunksCountOnlyWhereLib3dsReadsThem)
             }
         }
     }
+}
+
+// A file, and what lib3ds would build of it, may take the memory the
+// machine can give; past that the file is refused with what it needs, and
+// lib3ds never reads it.
+TEST(Vn3dsFileCheck, MemoryTheMachineCanGive)
+{
+    vntest::TempDir tmp;
+    // 65535 faces: half a megabyte of file, some 6 MB in lib3ds.
+    QByteArray manyFaces = word(65535);
+    for (int i = 0; i < 65535; i++) {
+        manyFaces += word(0) + word(1) + word(2) + word(0);
+    }
+    const QByteArray model = file(points(3) + chunk(0x4120, manyFaces));
+    const std::string modelPath = tmp.file("faces.3ds");
+    tmp.write("faces.3ds", model.toStdString());
+    const std::string bigPath = tmp.file("big.3ds");
+    tmp.write("big.3ds", std::string(2 << 20, 'x'));
+    // Sparse: past what a byte array holds, without taking the disk.
+    const std::string hugePath = tmp.file("huge.3ds");
+    {
+        QFile huge(QString::fromStdString(hugePath));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(3ll << 30));
+    }
+    const struct {
+        const char* name;
+        std::string path;
+        qint64 limit;
+        const char* error; // null: loads
+    } cases[] = {
+        { "faces within the limit", modelPath, 16 << 20, nullptr },
+        { "faces past the limit", modelPath, 4 << 20, "lib3ds needs 7 MB for this file, more than the 4 MB this machine can give" },
+        { "file past the limit", bigPath, 1 << 20, "file of 2 MB, more than the 1 MB this machine can give" },
+        { "file past what a byte array holds", hugePath, 1ll << 40, "file larger than 2047 MB" },
+    };
+    for (const auto& c : cases) {
+        Vn3dsFileCheck::setLimits(c.limit, 0);
+        EXPECT_EQ(Vn3dsFileCheck::memoryLimit(), c.limit) << c.name;
+        QString error;
+        Lib3dsFile* loaded = Vn3dsFileCheck::load(QString::fromStdString(c.path), &error, Vn3dsFileCheck::HideFarCorners);
+        Vn3dsFileCheck::setLimits(0, 0);
+        EXPECT_EQ(loaded != nullptr, !c.error) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.name;
+        if (loaded) {
+            lib3ds_file_free(loaded);
+        }
+    }
+    // The machine's own: half of what it has available, and lib3ds's
+    // evaluation of about twenty seconds.
+    EXPECT_GT(Vn3dsFileCheck::memoryLimit(), 16ll << 20);
+    EXPECT_EQ(Vn3dsFileCheck::evaluationLimit(), 2147483648ull);
+    Vn3dsFileCheck::setLimits(0, 1000);
+    EXPECT_EQ(Vn3dsFileCheck::evaluationLimit(), 1000u);
+    Vn3dsFileCheck::setLimits(0, 0);
 }
