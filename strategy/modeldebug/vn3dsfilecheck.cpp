@@ -1011,38 +1011,21 @@ quint64 gEvaluationLimit = 0;
 // this many take it twenty seconds or more.
 const quint64 EVALUATION_STEPS = 2147483648ull;
 
-// What the machine can give the process now: the memory it has available
-// (free and reclaimable, and free swap), within the process's own limits.
+// What the machine can give the process: its memory, within the process's
+// own limits. Not what happens to be free at the moment, which would make
+// the same file load or not by what else runs.
 qint64 machineMemory()
 {
-    qint64 available = -1;
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (meminfo.open(QIODevice::ReadOnly)) {
-        qint64 sum = 0;
-        bool found = false;
-        for (const QByteArray& line : meminfo.readAll().split('\n')) {
-            const bool memory = line.startsWith("MemAvailable:");
-            if (memory || line.startsWith("SwapFree:")) {
-                sum += line.mid(line.indexOf(':') + 1).simplified().split(' ').value(0).toLongLong() * 1024;
-                found = found || memory;
-            }
-        }
-        if (found) {
-            available = sum;
-        }
-    }
-    if (available < 0) {
-        const long pages = sysconf(_SC_PHYS_PAGES);
-        const long pageSize = sysconf(_SC_PAGESIZE);
-        available = pages > 0 && pageSize > 0 ? (qint64)pages * pageSize : (qint64)1 << 30;
-    }
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    qint64 memory = pages > 0 && pageSize > 0 ? (qint64)pages * pageSize : (qint64)1 << 30;
     for (int resource : { RLIMIT_AS, RLIMIT_DATA }) {
         struct rlimit limit;
         if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-            available = std::min(available, (qint64)std::min<rlim_t>(limit.rlim_cur, (rlim_t)LLONG_MAX));
+            memory = std::min(memory, (qint64)std::min<rlim_t>(limit.rlim_cur, (rlim_t)LLONG_MAX));
         }
     }
-    return available;
+    return memory;
 }
 
 QString megabytes(quint64 bytes)

@@ -39,10 +39,10 @@ public:
     static quint64 trackKeys(const Lib3dsFile* file);
 
     // What a file and the model made of it may take: the bytes of memory
-    // the machine can give (half of what it has available, within the
-    // process's limits), and the track keys lib3ds may walk evaluating all
-    // of a model's frames (about twenty seconds of it). Tests and the fuzzer
-    // set smaller ones; 0 gives back the machine's.
+    // the machine can give (half of its memory, within the process's
+    // limits), and the steps of lib3ds's evaluation of all of a model's
+    // frames (about twenty seconds of it). Tests and the fuzzer set smaller
+    // ones; 0 gives back the machine's.
     static qint64 memoryLimit();
     static quint64 evaluationLimit();
     static void setLimits(qint64 memory, quint64 evaluationSteps);

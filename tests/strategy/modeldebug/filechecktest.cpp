@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <unistd.h>
 #include <lib3ds/file.h>
 #include <lib3ds/node.h>
 
@@ -545,8 +546,10 @@ TEST(Vn3dsFileCheck, MemoryTheMachineCanGive)
             lib3ds_file_free(loaded);
         }
     }
-    // The machine's own: half of what it has available, and lib3ds's
-    // evaluation of about twenty seconds.
+    // The machine's own: half of its memory, and lib3ds's evaluation of
+    // about twenty seconds.
+    const qint64 memory = (qint64)sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGESIZE);
+    EXPECT_LE(Vn3dsFileCheck::memoryLimit(), memory / 2);
     EXPECT_GT(Vn3dsFileCheck::memoryLimit(), 16ll << 20);
     EXPECT_EQ(Vn3dsFileCheck::evaluationLimit(), 2147483648ull);
     Vn3dsFileCheck::setLimits(0, 1000);
