@@ -515,7 +515,9 @@ void KGameModelDebug::slotUpdate()
     QString message;
     if (d->currentModel >= 0 && !fileName.isEmpty()) {
         QString error;
-        d->file = Vn3dsFileCheck::load(fileName, &error);
+        // As the game does: a face corner past its mesh's points is shown
+        // as such in the face list, the rest of the file as lib3ds reads it.
+        d->file = Vn3dsFileCheck::load(fileName, &error, Vn3dsFileCheck::HideFarCorners);
         if (!d->file) {
             VN_WARNING() << "skipping " << fileName << ": " << error << endl;
             message = i18n("Could not read %1: %2", fileName, error);

@@ -2,16 +2,24 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstring>
+#include <new>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <lib3ds/file.h>
+#include <lib3ds/camera.h>
 #include <lib3ds/io.h>
+#include <lib3ds/light.h>
+#include <lib3ds/material.h>
 #include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
+#include <lib3ds/tracks.h>
 
 namespace {
 
@@ -29,70 +37,179 @@ enum : quint16 {
     MSH_MAT_GROUP = 0x4130,
     TEX_VERTS = 0x4140,
     SMOOTH_GROUP = 0x4150,
+    MSH_BOXMAP = 0x4190,
+    N_DIRECT_LIGHT = 0x4600,
+    DL_SPOTLIGHT = 0x4610,
+    DL_SPOT_PROJECTOR = 0x4653,
+    N_CAMERA = 0x4700,
     MAT_ENTRY = 0xAFFF,
+    MAT_NAME = 0xA000,
+    MAT_MAPNAME = 0xA300,
+    BIT_MAP = 0x1100,
+    DEFAULT_VIEW = 0x3000,
+    VIEW_CAMERA = 0x3080,
+    VIEWPORT_LAYOUT = 0x7001,
     KFDATA = 0xB000,
     FIRST_NODE = 0xB001,
+    OBJECT_NODE = 0xB002,
     LAST_NODE = 0xB007,
-    NODE_HDR = 0xB010,
-    NODE_ID = 0xB030,
-    FIRST_TRACK = 0xB020,
-    LAST_TRACK = 0xB029,
-    MORPH_TRACK = 0xB026,
     KFHDR = 0xB00A,
+    NODE_HDR = 0xB010,
+    INSTANCE_NAME = 0xB011,
+    NODE_ID = 0xB030,
+    POS_TRACK = 0xB020,
+    ROT_TRACK = 0xB021,
+    SCL_TRACK = 0xB022,
+    FOV_TRACK = 0xB023,
+    ROLL_TRACK = 0xB024,
+    COL_TRACK = 0xB025,
+    MORPH_TRACK = 0xB026,
+    HOT_TRACK = 0xB027,
+    FALL_TRACK = 0xB028,
+    HIDE_TRACK = 0xB029,
 };
 
-// Chunks whose children lib3ds walks after a head of fixed size. lib3ds
-// takes a child's length on trust: a length below 6 sends it round the same
-// spot for ever or makes it refuse the file half read, so every child of
-// these is checked like the children of the chunks above.
+// Where a chunk sits decides what lib3ds does with it: it reads a chunk only
+// inside the parents it knows it in and skips it whole anywhere else, so the
+// check follows the same tree and no more (a node's id in a key-frame list
+// nested inside another node is no node's id).
+enum class Context {
+    Main,      // the top chunk of a scene, material library or project
+    Data,      // the scene's meshes, materials, lights, cameras, atmosphere
+    Object,    // a named object: a mesh, a light or a camera
+    Mesh,
+    Faces,     // a face list with at least one face
+    Light,
+    Spotlight,
+    Material,
+    Map,       // one of a material's texture maps
+    Leaves,    // colours, percentages and backgrounds: chunks of plain values
+    View,      // the default view
+    Keyframer,
+    Node,
+};
+
+// Chunks that hold further chunks after a head of plain values, with the
+// context their children are read in. lib3ds takes a child's length on
+// trust: a length below 6 sends it round the same spot for ever or makes it
+// refuse the file half read, so every child of these is checked.
 struct Container {
+    Context parent;
     quint16 id;
     quint8 head;
+    Context children;
 };
 const Container containers[] = {
-    { 0x2100, 0 },  // ambient light
-    { 0x1200, 0 },  // solid background
-    { 0x1300, 4 },  // gradient background: its midpoint
-    { 0x2200, 16 }, // fog: near and far plane and density
-    { 0x2302, 16 }, // layer fog: heights, density, flags
-    { 0x2300, 16 }, // distance cue: near and far plane and dimming
-    { 0x3000, 0 },  // default view
-    { 0x7001, 14 }, // viewport layout: seven words
-    { 0x4600, 12 }, // light: its position
-    { 0x4610, 20 }, // spotlight: target, hot spot, fall-off
-    { 0x4700, 32 }, // camera: position, target, roll, lens
-    // A material's colours, percentages and maps (the material itself
-    // below, with its count).
-    { 0xA010, 0 }, { 0xA020, 0 }, { 0xA030, 0 },
-    { 0xA040, 0 }, { 0xA041, 0 }, { 0xA050, 0 }, { 0xA052, 0 }, { 0xA053, 0 }, { 0xA084, 0 },
-    { 0xA200, 0 }, { 0xA33E, 0 }, { 0xA33A, 0 }, { 0xA340, 0 }, { 0xA210, 0 }, { 0xA342, 0 },
-    { 0xA230, 0 }, { 0xA344, 0 }, { 0xA204, 0 }, { 0xA348, 0 }, { 0xA33C, 0 }, { 0xA346, 0 },
-    { 0xA33D, 0 }, { 0xA34A, 0 }, { 0xA220, 0 }, { 0xA34C, 0 },
+    { Context::Main, MDATA, 0, Context::Data },
+    { Context::Main, KFDATA, 0, Context::Keyframer },
+    { Context::Data, MAT_ENTRY, 0, Context::Material },
+    { Context::Data, 0x2100, 0, Context::Leaves },  // ambient light
+    { Context::Data, 0x1200, 0, Context::Leaves },  // solid background
+    { Context::Data, 0x1300, 4, Context::Leaves },  // gradient background: its midpoint
+    { Context::Data, 0x2200, 16, Context::Leaves }, // fog: near and far plane and density
+    { Context::Data, 0x2302, 16, Context::Leaves }, // layer fog: heights, density, flags
+    { Context::Data, 0x2300, 16, Context::Leaves }, // distance cue: near and far plane and dimming
+    { Context::Data, DEFAULT_VIEW, 0, Context::View },
+    { Context::Data, VIEWPORT_LAYOUT, 14, Context::Leaves }, // seven words
+    { Context::Keyframer, DEFAULT_VIEW, 0, Context::View },
+    { Context::Keyframer, VIEWPORT_LAYOUT, 14, Context::Leaves },
+    { Context::Object, N_DIRECT_LIGHT, 12, Context::Light },  // its position
+    { Context::Object, N_CAMERA, 32, Context::Leaves },       // position, target, roll, lens
+    { Context::Light, DL_SPOTLIGHT, 20, Context::Spotlight }, // target, hot spot, fall-off
+    // A material's colours and percentages.
+    { Context::Material, 0xA010, 0, Context::Leaves }, { Context::Material, 0xA020, 0, Context::Leaves },
+    { Context::Material, 0xA030, 0, Context::Leaves }, { Context::Material, 0xA040, 0, Context::Leaves },
+    { Context::Material, 0xA041, 0, Context::Leaves }, { Context::Material, 0xA050, 0, Context::Leaves },
+    { Context::Material, 0xA052, 0, Context::Leaves }, { Context::Material, 0xA053, 0, Context::Leaves },
+    { Context::Material, 0xA084, 0, Context::Leaves },
 };
+// A material's sixteen texture maps and masks.
+const quint16 maps[] = { 0xA200, 0xA33E, 0xA33A, 0xA340, 0xA210, 0xA342, 0xA230, 0xA344,
+                         0xA204, 0xA348, 0xA33C, 0xA346, 0xA33D, 0xA34A, 0xA220, 0xA34C };
 
 // Chunks that begin with names lib3ds reads into buffers of a fixed size:
 // a name that does not end inside its buffer makes it refuse the file.
 struct Names {
+    Context parent;
     quint16 id;
     quint8 offset;
     quint8 buffer;
     quint8 count;
 };
 const Names names[] = {
-    { 0xA000, 0, 64, 1 },  // material name
-    { 0xA300, 0, 64, 1 },  // map file name
-    { 0x4190, 0, 64, 6 },  // box map: six material names
-    { 0xB011, 0, 64, 1 },  // instance name
-    { 0x1100, 0, 64, 1 },  // background bitmap
-    { 0x4653, 0, 64, 1 },  // spotlight projector
-    { 0x4654, 0, 64, 1 },  // light exclusion
-    { 0x3080, 0, 64, 1 },  // camera view
-    { KFHDR, 2, 13, 1 },   // key-frame header: after the revision word
+    { Context::Material, MAT_NAME, 0, 64, 1 },
+    { Context::Map, MAT_MAPNAME, 0, 64, 1 },
+    { Context::Faces, MSH_BOXMAP, 0, 64, 6 }, // six material names
+    { Context::Node, INSTANCE_NAME, 0, 64, 1 },
+    { Context::Data, BIT_MAP, 0, 64, 1 },
+    { Context::Spotlight, DL_SPOT_PROJECTOR, 0, 64, 1 },
+    { Context::View, VIEW_CAMERA, 0, 64, 1 },
+    { Context::Keyframer, KFHDR, 2, 13, 1 }, // after the revision word
 };
 const int NAME_BUFFER = 64;
 const int MORPH_NAME_BUFFER = 11;
 
-const qint64 MAX_FILE_SIZE = 256 * 1024 * 1024;
+// What lib3ds reads a track's keys as: each key has its frame, its flag word
+// and a number for each of the five low flags, then its value.
+enum class KeyKind { Lin1, Lin3, Quat, Bool, Morph };
+
+// The tracks lib3ds reads in each kind of node, by the node's chunk id.
+struct TrackTag {
+    quint16 node;
+    quint16 track;
+    KeyKind kind;
+};
+const TrackTag trackTags[] = {
+    { 0xB001, COL_TRACK, KeyKind::Lin3 }, // ambient
+    { 0xB002, POS_TRACK, KeyKind::Lin3 }, { 0xB002, ROT_TRACK, KeyKind::Quat },
+    { 0xB002, SCL_TRACK, KeyKind::Lin3 }, { 0xB002, MORPH_TRACK, KeyKind::Morph },
+    { 0xB002, HIDE_TRACK, KeyKind::Bool },
+    { 0xB003, POS_TRACK, KeyKind::Lin3 }, { 0xB003, FOV_TRACK, KeyKind::Lin1 }, // camera
+    { 0xB003, ROLL_TRACK, KeyKind::Lin1 },
+    { 0xB004, POS_TRACK, KeyKind::Lin3 }, // camera target
+    { 0xB006, POS_TRACK, KeyKind::Lin3 }, // light target
+    // lights and spotlights
+    { 0xB005, POS_TRACK, KeyKind::Lin3 }, { 0xB005, COL_TRACK, KeyKind::Lin3 }, { 0xB005, ROLL_TRACK, KeyKind::Lin1 },
+    { 0xB005, HOT_TRACK, KeyKind::Lin1 }, { 0xB005, FALL_TRACK, KeyKind::Lin1 },
+    { 0xB007, POS_TRACK, KeyKind::Lin3 }, { 0xB007, COL_TRACK, KeyKind::Lin3 }, { 0xB007, ROLL_TRACK, KeyKind::Lin1 },
+    { 0xB007, HOT_TRACK, KeyKind::Lin1 }, { 0xB007, FALL_TRACK, KeyKind::Lin1 },
+};
+
+// The value bytes of a key after its frame, flags and numbers.
+quint32 valueBytes(KeyKind kind)
+{
+    switch (kind) {
+    case KeyKind::Lin1:
+        return 4;
+    case KeyKind::Lin3:
+        return 12;
+    case KeyKind::Quat:
+        return 16; // angle and axis
+    default:
+        return 0;
+    }
+}
+
+// What lib3ds allocates for one key of a kind, with the allocator's own
+// bookkeeping.
+const quint64 ALLOCATION = 16;
+quint64 keyBytes(KeyKind kind)
+{
+    switch (kind) {
+    case KeyKind::Lin1:
+        return sizeof(Lib3dsLin1Key) + ALLOCATION;
+    case KeyKind::Lin3:
+        return sizeof(Lib3dsLin3Key) + ALLOCATION;
+    case KeyKind::Quat:
+        return sizeof(Lib3dsQuatKey) + ALLOCATION;
+    case KeyKind::Bool:
+        return sizeof(Lib3dsBoolKey) + ALLOCATION;
+    case KeyKind::Morph:
+        return sizeof(Lib3dsMorphKey) + ALLOCATION;
+    }
+    return 0;
+}
+
 // lib3ds files every node by searching the whole tree and sorts it in among
 // its siblings by name: 20000 nodes take it over a second, and the time
 // grows with the square of the number.
@@ -106,19 +223,23 @@ const int MAX_NODE_DEPTH = 4096;
 // and the time grows with the square of the number.
 const int MAX_OBJECTS = 20000;
 const int MAX_MATERIALS = 20000;
-// The keys of a track go into a list sorted the same way: 20000 keys in one
-// track take a third of a second. Over a file the sorting takes the sum of
-// the squares of the tracks' key counts; this many steps take seconds.
-const quint32 MAX_TRACK_KEYS = 20000;
-const quint64 MAX_KEY_SORT_STEPS = 2147483648ull;
+// The keys of a track go into a list sorted the same way, each key searched
+// in from the start: a track of n keys takes n * n / 2 steps of a few
+// nanoseconds (20000 keys a second and a half). The sum over all tracks of
+// the squares of their key counts is bounded where lib3ds would sort for
+// about twenty seconds.
+const quint64 MAX_KEY_SORT_STEPS = 4294967296ull;
 // lib3ds may read a little past the end of a chunk that is too short for
 // what it holds: it sees zeros there, as if the file went on, instead of
 // failing half way through the file.
 const int READ_PADDING = 4096;
 
-// A face whose corners lie past its mesh's points, as the file has it.
+// A face whose corners lie past its mesh's points, as the file has it. Its
+// mesh is the one-based count among the meshes of its name, in the order
+// lib3ds reads them: lib3ds keeps meshes of one name in that order.
 struct FarFace {
     QByteArray mesh;
+    int sameName;
     unsigned int face;
     quint32 offset;
     Lib3dsWord points[3];
@@ -139,9 +260,10 @@ public:
         if (mSize < 6) {
             return fail(QStringLiteral("file too short for a .3ds file"));
         }
-        // lib3ds reads material libraries and projects as well as scenes.
+        // lib3ds reads material libraries and projects as well as scenes,
+        // and a file of scene data alone.
         const quint16 id = u16(0);
-        if (id != MAIN3DS && id != MLIBMAGIC && id != CMAGIC) {
+        if (id != MAIN3DS && id != MLIBMAGIC && id != CMAGIC && id != MDATA) {
             return fail(QStringLiteral("not a .3ds file"));
         }
         const quint32 length = u32(2);
@@ -149,8 +271,11 @@ public:
             return fail(QStringLiteral("truncated file: the main chunk needs %1 bytes, the file has %2")
                             .arg(length).arg(mSize));
         }
-        return children(MAIN3DS, 6, length);
+        return children(id == MDATA ? Context::Data : Context::Main, 6, length);
     }
+
+    // What lib3ds allocates for what the check saw, bytes of the file aside.
+    quint64 lib3dsBytes() const { return mLib3dsBytes; }
 
     QString error;
     QList<FarFace> farFaces;
@@ -163,14 +288,10 @@ private:
     }
 
     quint16 u16(quint32 at) const { return (quint16)(mData[at] | (mData[at + 1] << 8)); }
-    // What lib3ds reads at an offset that may lie past the end: zeros there.
-    quint32 u32Padded(quint32 at) const
+    quint32 u32(quint32 at) const
     {
-        quint32 v = 0;
-        for (int i = 3; i >= 0; i--) {
-            v = (v << 8) | (at + i < mSize ? mData[at + i] : 0);
-        }
-        return v;
+        return (quint32)mData[at] | ((quint32)mData[at + 1] << 8) | ((quint32)mData[at + 2] << 16)
+             | ((quint32)mData[at + 3] << 24);
     }
 
     // The end of a name lib3ds reads into a buffer of the given size at the
@@ -188,14 +309,11 @@ private:
         }
         return span < buffer ? mSize + 1 : 0;
     }
-    quint32 u32(quint32 at) const
-    {
-        return (quint32)mData[at] | ((quint32)mData[at + 1] << 8) | ((quint32)mData[at + 2] << 16)
-             | ((quint32)mData[at + 3] << 24);
-    }
 
-    // Walks the chunks between begin and end, inside a chunk of id parent.
-    bool children(quint16 parent, quint32 begin, quint32 end)
+    void allocates(quint64 bytes) { mLib3dsBytes += bytes + ALLOCATION; }
+
+    // Walks the chunks between begin and end, read by lib3ds in context.
+    bool children(Context context, quint32 begin, quint32 end)
     {
         quint32 at = begin;
         while (at < end) {
@@ -213,7 +331,7 @@ private:
                 return fail(QStringLiteral("broken chunk 0x%1 at offset %2")
                                 .arg(id, 4, 16, QLatin1Char('0')).arg(at));
             }
-            if (!chunk(parent, id, at + 6, at + length)) {
+            if (!chunk(context, id, at + 6, at + length)) {
                 return false;
             }
             at += length;
@@ -221,10 +339,10 @@ private:
         return true;
     }
 
-    bool chunk(quint16 parent, quint16 id, quint32 begin, quint32 end)
+    bool chunk(Context context, quint16 id, quint32 begin, quint32 end)
     {
         for (const Names& n : names) {
-            if (n.id != id) {
+            if (n.parent != context || n.id != id || (id == INSTANCE_NAME && mNode.tag != OBJECT_NODE)) {
                 continue;
             }
             quint32 at = begin + n.offset;
@@ -237,77 +355,158 @@ private:
             }
         }
         for (const Container& c : containers) {
-            if (c.id == id) {
-                return end - begin < c.head || children(id, begin + c.head, end);
+            if (c.parent == context && c.id == id) {
+                return container(c, begin, end);
             }
         }
-        switch (id) {
-        case MDATA:
-            return children(id, begin, end);
+        switch (context) {
+        case Context::Data:
+            return id == NAMED_OBJECT ? namedObject(begin, end) : true;
+        case Context::Object:
+            return id == N_TRI_OBJECT ? mesh(begin, end) : true;
+        case Context::Mesh:
+            return meshPart(id, begin, end);
+        case Context::Faces:
+            return facePart(id, begin, end);
+        case Context::Material:
+            for (quint16 map : maps) {
+                if (map == id) {
+                    return children(Context::Map, begin, end);
+                }
+            }
+            return true;
+        case Context::Keyframer:
+            if (id >= FIRST_NODE && id <= LAST_NODE) {
+                return node(id, begin, end);
+            }
+            return true;
+        case Context::Node:
+            return nodePart(id, begin, end);
+        default:
+            return true;
+        }
+    }
+
+    bool container(const Container& c, quint32 begin, quint32 end)
+    {
+        if (end - begin < c.head) {
+            return true;
+        }
+        switch (c.id) {
         case KFDATA:
             // lib3ds numbers the nodes of each key-frame list from 0.
             mListNodes = 0;
-            return children(id, begin, end);
+            break;
         case MAT_ENTRY:
             if (++mMaterials > MAX_MATERIALS) {
                 return fail(QStringLiteral("more than %1 materials").arg(MAX_MATERIALS));
             }
-            return children(id, begin, end);
-        case NAMED_OBJECT: {
-            if (++mObjects > MAX_OBJECTS) {
-                return fail(QStringLiteral("more than %1 named objects").arg(MAX_OBJECTS));
-            }
-            const void* zero = std::memchr(mData + begin, 0, end - begin);
-            if (!zero) {
-                return fail(QStringLiteral("object name without end at offset %1").arg(begin));
-            }
-            if (static_cast<const unsigned char*>(zero) - mData - begin >= NAME_BUFFER) {
-                return fail(QStringLiteral("object name longer than %1 bytes at offset %2").arg(NAME_BUFFER - 1).arg(begin));
-            }
-            mObjectName = QByteArray(reinterpret_cast<const char*>(mData + begin),
-                                     (int)(static_cast<const unsigned char*>(zero) - mData - begin));
-            return children(id, (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1, end);
+            allocates(sizeof(Lib3dsMaterial));
+            break;
+        case N_DIRECT_LIGHT:
+            allocates(sizeof(Lib3dsLight));
+            break;
+        case N_CAMERA:
+            allocates(sizeof(Lib3dsCamera));
+            break;
+        default:
+            break;
         }
-        case N_TRI_OBJECT:
-            if (parent != NAMED_OBJECT) {
-                return true;
-            }
-            mPoints = -1;
-            mTexels = -1;
-            mMaxIndex = -1;
-            mFaceLists.clear();
-            if (!children(id, begin, end)) {
+        return children(c.children, begin + c.head, end);
+    }
+
+    // A name, then the object's parts.
+    bool namedObject(quint32 begin, quint32 end)
+    {
+        if (++mObjects > MAX_OBJECTS) {
+            return fail(QStringLiteral("more than %1 named objects").arg(MAX_OBJECTS));
+        }
+        const void* zero = std::memchr(mData + begin, 0, end - begin);
+        if (!zero) {
+            return fail(QStringLiteral("object name without end at offset %1").arg(begin));
+        }
+        const quint32 nameLength = (quint32)(static_cast<const unsigned char*>(zero) - mData) - begin;
+        if (nameLength >= (quint32)NAME_BUFFER) {
+            return fail(QStringLiteral("object name longer than %1 bytes at offset %2").arg(NAME_BUFFER - 1).arg(begin));
+        }
+        mObjectName = QByteArray(reinterpret_cast<const char*>(mData + begin), (int)nameLength);
+        return children(Context::Object, begin + nameLength + 1, end);
+    }
+
+    // Every mesh chunk of a named object becomes a mesh of its own, of the
+    // object's name.
+    bool mesh(quint32 begin, quint32 end)
+    {
+        mPoints = -1;
+        mTexels = -1;
+        mFaces = 0;
+        mMaxIndex = -1;
+        mFaceList = FaceList();
+        allocates(sizeof(Lib3dsMesh));
+        const int sameName = ++mMeshesNamed[mObjectName];
+        if (!children(Context::Mesh, begin, end)) {
+            return false;
+        }
+        if (mHide) {
+            return hideFarCorners(sameName);
+        }
+        if (mMaxIndex >= 0 && mMaxIndex >= (mPoints < 0 ? 0 : mPoints)) {
+            return fail(QStringLiteral("face point index %1 past the %2 points of its mesh")
+                            .arg(mMaxIndex).arg(mPoints < 0 ? 0 : mPoints));
+        }
+        return true;
+    }
+
+    bool meshPart(quint16 id, quint32 begin, quint32 end)
+    {
+        int count = 0;
+        switch (id) {
+        case POINT_ARRAY:
+            if (!counted(begin, end, 12, &mPoints)) {
                 return false;
             }
-            if (mHide) {
-                return hideFarCorners();
-            }
-            if (mMaxIndex >= 0 && mMaxIndex >= (mPoints < 0 ? 0 : mPoints)) {
-                return fail(QStringLiteral("face point index %1 past the %2 points of its mesh")
-                                .arg(mMaxIndex).arg(mPoints < 0 ? 0 : mPoints));
-            }
+            allocates((quint64)mPoints * sizeof(Lib3dsPoint));
             return true;
-        case POINT_ARRAY:
-            return counted(begin, end, 12, &mPoints);
         case POINT_FLAG_ARRAY:
-            return counted(begin, end, 2, nullptr);
+            if (!counted(begin, end, 2, &count)) {
+                return false;
+            }
+            allocates((quint64)count * sizeof(Lib3dsWord));
+            return true;
         case TEX_VERTS:
-            return counted(begin, end, 8, &mTexels);
+            if (!counted(begin, end, 8, &mTexels)) {
+                return false;
+            }
+            allocates((quint64)mTexels * sizeof(Lib3dsTexel));
+            return true;
         case FACE_ARRAY: {
             int faces = 0;
             if (!counted(begin, end, 8, &faces)) {
                 return false;
             }
+            // A mesh keeps its last face list and its last point list, and
+            // lib3ds works out the faces' normals from them once the whole
+            // mesh is read.
+            mMaxIndex = -1;
             for (int i = 0; i < faces; i++) {
                 for (int k = 0; k < 3; k++) {
                     mMaxIndex = std::max(mMaxIndex, (int)u16(begin + 2 + 8 * i + 2 * k));
                 }
             }
             mFaces = faces;
-            mFaceLists.append({ begin + 2, faces, mPoints < 0 ? 0 : mPoints });
-            return children(id, begin + 2 + 8 * faces, end);
+            mFaceList = { begin + 2, faces };
+            allocates((quint64)faces * sizeof(Lib3dsFace));
+            // lib3ds reads the parts of a face list only when it has faces.
+            return faces == 0 || children(Context::Faces, begin + 2 + 8 * (quint32)faces, end);
         }
-        case MSH_MAT_GROUP: {
+        default:
+            return true;
+        }
+    }
+
+    bool facePart(quint16 id, quint32 begin, quint32 end)
+    {
+        if (id == MSH_MAT_GROUP) {
             const void* zero = std::memchr(mData + begin, 0, end - begin);
             if (!zero) {
                 return fail(QStringLiteral("material group name without end at offset %1").arg(begin));
@@ -328,73 +527,8 @@ private:
             }
             return true;
         }
-        case SMOOTH_GROUP:
-            if ((quint64)mFaces * 4 > end - begin) {
-                return fail(QStringLiteral("smoothing list shorter than the face list"));
-            }
-            return true;
-        default:
-            break;
-        }
-        if (parent == KFDATA && id >= FIRST_NODE && id <= LAST_NODE) {
-            return node(id, begin, end);
-        }
-        if (parent >= FIRST_NODE && parent <= LAST_NODE && id == NODE_ID) {
-            if (end - begin < 2) {
-                return fail(QStringLiteral("node id chunk too short at offset %1").arg(begin));
-            }
-            mNodeId = u16(begin);
-            return true;
-        }
-        if (parent >= FIRST_NODE && parent <= LAST_NODE && id == NODE_HDR) {
-            // name, two flag words, then the parent's id
-            const void* zero = std::memchr(mData + begin, 0, end - begin);
-            const quint32 at = zero ? (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1 : end;
-            if (at - begin > (quint32)NAME_BUFFER) {
-                return fail(QStringLiteral("node name longer than %1 bytes at offset %2").arg(NAME_BUFFER - 1).arg(begin));
-            }
-            if (end - at < 6) {
-                return fail(QStringLiteral("broken node header at offset %1").arg(begin));
-            }
-            mParentId = u16(at + 4);
-            return true;
-        }
-        if (id >= FIRST_TRACK && id <= LAST_TRACK && parent >= FIRST_NODE && parent <= LAST_NODE) {
-            // flags (2), two unknown words (8), key count (4), then keys of
-            // at least a frame number and a flag word each.
-            if (end - begin < 14) {
-                return fail(QStringLiteral("track chunk too short at offset %1").arg(begin));
-            }
-            const quint32 keys = u32(begin + 10);
-            if ((quint64)keys * 6 > end - begin - 14) {
-                return fail(QStringLiteral("track with %1 keys in %2 bytes").arg(keys).arg(end - begin - 14));
-            }
-            if (keys > MAX_TRACK_KEYS) {
-                return fail(QStringLiteral("track with %1 keys, more than %2").arg(keys).arg(MAX_TRACK_KEYS));
-            }
-            mKeySortSteps += (quint64)keys * keys;
-            if (mKeySortSteps > MAX_KEY_SORT_STEPS) {
-                return fail(QStringLiteral("tracks with more keys than lib3ds sorts in a few seconds"));
-            }
-            // lib3ds crashes reading a second morph track with keys into
-            // a node whose first one had keys.
-            if (id == MORPH_TRACK && keys > 0 && ++mMorphTracks > 1) {
-                return fail(QStringLiteral("node with a second morph track at offset %1").arg(begin));
-            }
-            if (id == MORPH_TRACK) {
-                // Each key: frame, flags, a float per flag of the low five,
-                // then the name of the object to morph into, which lib3ds
-                // reads into 11 bytes whatever room its key has.
-                quint32 at = begin + 14;
-                for (quint32 k = 0; k < keys; k++) {
-                    const quint32 flags = u32Padded(at + 4) & 0x1F;
-                    at = nameEnd(at + 6 + 4 * (quint32)__builtin_popcount(flags), MORPH_NAME_BUFFER);
-                    if (at == 0) {
-                        return fail(QStringLiteral("morph key name longer than %1 bytes at offset %2")
-                                        .arg(MORPH_NAME_BUFFER - 1).arg(begin));
-                    }
-                }
-            }
+        if (id == SMOOTH_GROUP && (quint64)mFaces * 4 > end - begin) {
+            return fail(QStringLiteral("smoothing list shorter than the face list"));
         }
         return true;
     }
@@ -409,42 +543,128 @@ private:
         // lib3ds numbers a node by its place in the list and files it under
         // parent 0: a first node without its id and header chunks is its own
         // parent too.
-        mNodeId = mListNodes++;
-        mParentId = 0;
-        mMorphTracks = 0;
+        const NodeState outer = mNode;
+        mNode = NodeState();
+        mNode.tag = id;
+        mNode.id = mListNodes++;
+        mNode.parent = 0;
         if (++mNodes > MAX_NODES) {
             return fail(QStringLiteral("more than %1 key-frame nodes").arg(MAX_NODES));
         }
-        if (!children(id, begin, end)) {
+        allocates(sizeof(Lib3dsNode));
+        if (!children(Context::Node, begin, end)) {
             return false;
         }
-        if (mNodeId != NO_NODE && mNodeId == mParentId) {
-            return fail(QStringLiteral("node %1 names itself as its parent").arg(mNodeId));
+        if (mNode.id != NO_NODE && mNode.id == mNode.parent) {
+            return fail(QStringLiteral("node %1 names itself as its parent").arg(mNode.id));
+        }
+        mNode = outer;
+        return true;
+    }
+
+    bool nodePart(quint16 id, quint32 begin, quint32 end)
+    {
+        if (id == NODE_ID) {
+            if (end - begin < 2) {
+                return fail(QStringLiteral("node id chunk too short at offset %1").arg(begin));
+            }
+            mNode.id = u16(begin);
+            return true;
+        }
+        if (id == NODE_HDR) {
+            // name, two flag words, then the parent's id
+            const void* zero = std::memchr(mData + begin, 0, end - begin);
+            const quint32 at = zero ? (quint32)(static_cast<const unsigned char*>(zero) - mData) + 1 : end;
+            if (at - begin > (quint32)NAME_BUFFER) {
+                return fail(QStringLiteral("node name longer than %1 bytes at offset %2").arg(NAME_BUFFER - 1).arg(begin));
+            }
+            if (end - at < 6) {
+                return fail(QStringLiteral("broken node header at offset %1").arg(begin));
+            }
+            mNode.parent = u16(at + 4);
+            return true;
+        }
+        for (const TrackTag& t : trackTags) {
+            if (t.node == mNode.tag && t.track == id) {
+                return track(t, begin, end);
+            }
         }
         return true;
     }
 
-    // The model loader sees every face as the file has it and leaves out the
-    // bad ones itself, but lib3ds works out normals from the points the
-    // faces name: corners past the points are noted here, read as 0 and put
-    // back afterwards. A face list read before any points uses none.
-    bool hideFarCorners()
+    // Flags (2), two unknown words (8), the key count (4), then the keys,
+    // each as long as its flags and its kind make it: lib3ds reads them all
+    // whatever room its chunk has, past the chunk and the file.
+    bool track(const TrackTag& tag, quint32 begin, quint32 end)
+    {
+        if (end - begin < 14) {
+            return fail(QStringLiteral("track chunk too short at offset %1").arg(begin));
+        }
+        const quint32 keys = u32(begin + 10);
+        const quint32 room = end - begin - 14;
+        // Each key takes at least its frame and flags.
+        if ((quint64)keys * 6 > room) {
+            return fail(QStringLiteral("track with %1 keys in %2 bytes").arg(keys).arg(room));
+        }
+        quint32 at = begin + 14;
+        for (quint32 k = 0; k < keys; k++) {
+            if (end - at < 6) {
+                return fail(QStringLiteral("track with %1 keys in %2 bytes").arg(keys).arg(room));
+            }
+            const quint32 numbers = (quint32)__builtin_popcount(u16(at + 4) & 0x1F);
+            const quint64 fixed = 6 + 4 * (quint64)numbers + valueBytes(tag.kind);
+            if (fixed > end - at) {
+                return fail(QStringLiteral("track with %1 keys in %2 bytes").arg(keys).arg(room));
+            }
+            at += (quint32)fixed;
+            if (tag.kind == KeyKind::Morph) {
+                // The name of the object to morph into, which lib3ds reads
+                // into 11 bytes.
+                at = nameEnd(at, MORPH_NAME_BUFFER);
+                if (at == 0) {
+                    return fail(QStringLiteral("morph key name longer than %1 bytes at offset %2")
+                                    .arg(MORPH_NAME_BUFFER - 1).arg(begin));
+                }
+                if (at > end) {
+                    return fail(QStringLiteral("track with %1 keys in %2 bytes").arg(keys).arg(room));
+                }
+            }
+        }
+        // A node's second track of a kind adds its keys to the first one's
+        // list, sorted in among them.
+        quint64& sorted = mNode.trackKeys[tag.track - POS_TRACK];
+        mKeySortSteps += (sorted + keys) * (sorted + keys) - sorted * sorted;
+        sorted += keys;
+        if (mKeySortSteps > MAX_KEY_SORT_STEPS) {
+            return fail(QStringLiteral("tracks with more keys than lib3ds sorts in tens of seconds"));
+        }
+        mLib3dsBytes += (quint64)keys * keyBytes(tag.kind);
+        // lib3ds crashes reading a second morph track with keys into a node
+        // whose first one had keys.
+        if (tag.kind == KeyKind::Morph && keys > 0 && ++mNode.morphTracks > 1) {
+            return fail(QStringLiteral("node with a second morph track at offset %1").arg(begin));
+        }
+        return true;
+    }
+
+    // The model loader and the inspector see every face as the file has it
+    // and deal with the bad ones themselves, but lib3ds works out normals
+    // from the points the faces name: corners past the points are noted
+    // here, read as 0 and put back afterwards. A mesh without points has
+    // no point 0 to read either.
+    bool hideFarCorners(int sameName)
     {
         const int points = mPoints < 0 ? 0 : mPoints;
-        for (const FaceList& list : mFaceLists) {
-            const int limit = std::min(list.points, points);
-            for (int f = 0; f < list.count; f++) {
-                const quint32 record = list.offset + 8 * (quint32)f;
-                FarFace far{ mObjectName, (unsigned int)f, record, { u16(record), u16(record + 2), u16(record + 4) } };
-                if (far.points[0] < limit && far.points[1] < limit && far.points[2] < limit) {
-                    continue;
-                }
-                if (limit == 0) {
-                    const int index = std::max({ (int)far.points[0], (int)far.points[1], (int)far.points[2] });
-                    return fail(QStringLiteral("face point index %1 past the 0 points of its mesh").arg(index));
-                }
-                farFaces.append(far);
+        for (int f = 0; f < mFaceList.count; f++) {
+            const quint32 record = mFaceList.offset + 8 * (quint32)f;
+            FarFace far{ mObjectName, sameName, (unsigned int)f, record, { u16(record), u16(record + 2), u16(record + 4) } };
+            if (far.points[0] < points && far.points[1] < points && far.points[2] < points) {
+                continue;
             }
+            if (points == 0) {
+                return fail(QStringLiteral("face point index %1 past the 0 points of its mesh").arg(mMaxIndex));
+            }
+            farFaces.append(far);
         }
         return true;
     }
@@ -466,29 +686,39 @@ private:
     }
 
     struct FaceList {
-        quint32 offset;
-        int count;
-        int points;
+        quint32 offset = 0;
+        int count = 0;
+    };
+
+    static const quint16 NO_NODE = 0xFFFF;
+    // The node being read: lib3ds keeps one id and one parent per node,
+    // whatever lies inside it.
+    struct NodeState {
+        quint16 tag = 0;
+        quint16 id = 0;
+        quint16 parent = 0;
+        int morphTracks = 0;
+        // Keys read into each of its tracks, by track chunk.
+        quint64 trackKeys[HIDE_TRACK - POS_TRACK + 1] = {};
     };
 
     const unsigned char* mData;
     quint32 mSize;
     bool mHide;
     QByteArray mObjectName;
-    QList<FaceList> mFaceLists;
+    QHash<QByteArray, int> mMeshesNamed;
+    FaceList mFaceList;
     quint16 mListNodes = 0;
     int mPoints = -1;
     int mTexels = -1;
     int mFaces = 0;
     int mMaxIndex = -1;
-    static const quint16 NO_NODE = 0xFFFF;
-    quint16 mNodeId = 0;
-    quint16 mParentId = 0;
+    NodeState mNode;
     int mNodes = 0;
-    int mMorphTracks = 0;
     int mObjects = 0;
     int mMaterials = 0;
     quint64 mKeySortSteps = 0;
+    quint64 mLib3dsBytes = sizeof(Lib3dsFile) + ALLOCATION;
 };
 
 // A repeating track whose keys all sit on one frame has no length to repeat
@@ -635,11 +865,13 @@ size_t streamRead(void* self, void* buffer, size_t size)
     if (!spend(s)) {
         longjmp(s->abandon, 1);
     }
-    std::memset(buffer, 0, size);
     const long available = s->pos < s->size ? s->size - s->pos : 0;
     const size_t n = std::min<size_t>(size, (size_t)available);
     if (n > 0) {
         std::memcpy(buffer, s->data + s->pos, n);
+    }
+    if (n < size) {
+        std::memset(static_cast<char*>(buffer) + n, 0, size - n);
     }
     const long within = s->pos < s->padded ? s->padded - s->pos : 0;
     if ((size_t)within < size) {
@@ -769,6 +1001,61 @@ bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)
     return ok;
 }
 
+namespace {
+
+qint64 gMemoryLimit = 0;
+quint64 gEvaluationLimit = 0;
+
+// lib3ds walks about a hundred million track keys a second while it
+// evaluates a file (fewer when its key lists no longer fit in the caches):
+// this many take it twenty seconds or more.
+const quint64 EVALUATION_STEPS = 2147483648ull;
+
+// What the machine can give the process: its memory, within the process's
+// own limits. Not what happens to be free at the moment, which would make
+// the same file load or not by what else runs.
+qint64 machineMemory()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    qint64 memory = pages > 0 && pageSize > 0 ? (qint64)pages * pageSize : (qint64)1 << 30;
+    for (int resource : { RLIMIT_AS, RLIMIT_DATA }) {
+        struct rlimit limit;
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            memory = std::min(memory, (qint64)std::min<rlim_t>(limit.rlim_cur, (rlim_t)LLONG_MAX));
+        }
+    }
+    return memory;
+}
+
+QString megabytes(quint64 bytes)
+{
+    return QString::number((bytes + (1u << 20) - 1) >> 20);
+}
+
+// The largest file a byte array holds.
+const qint64 MAX_FILE_SIZE = (qint64)INT_MAX - 64;
+
+} // namespace
+
+qint64 Vn3dsFileCheck::memoryLimit()
+{
+    // A model may take half: the program, its other models and the GL
+    // driver need the rest.
+    return gMemoryLimit > 0 ? gMemoryLimit : machineMemory() / 2;
+}
+
+quint64 Vn3dsFileCheck::evaluationLimit()
+{
+    return gEvaluationLimit > 0 ? gEvaluationLimit : EVALUATION_STEPS;
+}
+
+void Vn3dsFileCheck::setLimits(qint64 memory, quint64 evaluationSteps)
+{
+    gMemoryLimit = memory > 0 ? memory : 0;
+    gEvaluationLimit = evaluationSteps;
+}
+
 Lib3dsFile* Vn3dsFileCheck::loadBytes(const QByteArray& bytes, QString* error, FaceCorners corners)
 {
     QString text;
@@ -776,25 +1063,33 @@ Lib3dsFile* Vn3dsFileCheck::loadBytes(const QByteArray& bytes, QString* error, F
     Lib3dsFile* result = nullptr;
     if (!checker.run()) {
         text = checker.error;
-    } else if (checker.farFaces.isEmpty()) {
-        result = readGuarded(bytes, &text);
     } else {
-        QByteArray hidden = bytes;
-        for (const FarFace& far : checker.farFaces) {
-            std::memset(hidden.data() + far.offset, 0, 6);
-        }
-        result = readGuarded(hidden, &text);
-        for (const FarFace& far : result ? checker.farFaces : QList<FarFace>()) {
-            Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(result, far.mesh.constData());
-            if (!mesh || far.face >= mesh->faces) {
-                continue;
+        // The bytes, their copy with far corners hidden, and what lib3ds
+        // builds from them.
+        const quint64 needed = (quint64)bytes.size() * (checker.farFaces.isEmpty() ? 1 : 2) + checker.lib3dsBytes();
+        const qint64 limit = memoryLimit();
+        if (needed > (quint64)limit) {
+            text = QStringLiteral("lib3ds needs %1 MB for this file, more than the %2 MB this machine can give")
+                       .arg(megabytes(needed), megabytes((quint64)limit));
+        } else if (checker.farFaces.isEmpty()) {
+            result = readGuarded(bytes, &text);
+        } else {
+            QByteArray hidden = bytes;
+            for (const FarFace& far : checker.farFaces) {
+                std::memset(hidden.data() + far.offset, 0, 6);
             }
-            // Another mesh of the same name keeps its own faces.
-            Lib3dsWord* now = mesh->faceL[far.face].points;
-            if (now[0] != 0 || now[1] != 0 || now[2] != 0) {
-                continue;
+            result = readGuarded(hidden, &text);
+            for (const FarFace& far : result ? checker.farFaces : QList<FarFace>()) {
+                Lib3dsMesh* mesh = result->meshes;
+                for (int seen = 0; mesh; mesh = mesh->next) {
+                    if (std::strncmp(mesh->name, far.mesh.constData(), sizeof(mesh->name)) == 0 && ++seen == far.sameName) {
+                        break;
+                    }
+                }
+                if (mesh && far.face < mesh->faces) {
+                    std::copy(far.points, far.points + 3, mesh->faceL[far.face].points);
+                }
             }
-            std::copy(far.points, far.points + 3, now);
         }
     }
     if (result && !checkLoaded(result, &text)) {
@@ -813,10 +1108,24 @@ Lib3dsFile* Vn3dsFileCheck::load(const QString& fileName, QString* error, FaceCo
     QString text;
     if (!file.open(QIODevice::ReadOnly)) {
         text = QStringLiteral("cannot open the file: %1").arg(file.errorString());
+    } else if (file.size() > memoryLimit()) {
+        text = QStringLiteral("file of %1 MB, more than the %2 MB this machine can give")
+                   .arg(megabytes((quint64)file.size()), megabytes((quint64)memoryLimit()));
     } else if (file.size() > MAX_FILE_SIZE) {
-        text = QStringLiteral("file larger than %1 bytes").arg(MAX_FILE_SIZE);
+        text = QStringLiteral("file larger than %1 MB").arg(MAX_FILE_SIZE >> 20);
     } else {
-        return loadBytes(file.readAll(), error, corners);
+        QByteArray bytes;
+        try {
+            bytes = file.readAll();
+        } catch (const std::bad_alloc&) {
+            text = QStringLiteral("not enough memory to read the file");
+        }
+        if (text.isEmpty() && bytes.size() != file.size()) {
+            text = QStringLiteral("cannot read the file: %1").arg(file.errorString());
+        }
+        if (text.isEmpty()) {
+            return loadBytes(bytes, error, corners);
+        }
     }
     if (error) {
         *error = text;

@@ -1,8 +1,9 @@
 #pragma once
-// Checks the chunk structure of a .3ds file before lib3ds reads it, reads it
-// through a bounded stream and checks what lib3ds built. lib3ds trusts chunk
-// lengths, key counts, face indices and node ids: a truncated or hostile file
-// makes it read past its buffers, recurse without end or loop for a long time.
+// Checks the chunk structure of a .3ds file before lib3ds reads it, as lib3ds
+// will read it, reads it through a bounded stream and checks what lib3ds
+// built. lib3ds trusts chunk lengths, key counts, face indices and node ids:
+// a truncated or hostile file makes it read past its buffers, recurse without
+// end, loop for a long time or ask for more memory than there is.
 
 #include <QString>
 #include <QtGlobal>
@@ -13,10 +14,11 @@ class QByteArray;
 class Vn3dsFileCheck
 {
 public:
-    // What to do with faces whose corners lie past their mesh's points.
-    // The inspector refuses the file; the model loader must see those faces
-    // as the file has them and leave them out itself: they are hidden from
-    // lib3ds while it reads (it works out normals from them) and put back.
+    // What to do with faces whose corners lie past their mesh's points:
+    // refuse the file, or keep those faces as the file has them for the
+    // reader to deal with (the inspector shows them as such, the model
+    // loader leaves them out): they are hidden from lib3ds while it reads
+    // (it works out normals from them) and put back.
     enum FaceCorners { RefuseFarCorners, HideFarCorners };
 
     // Reads a .3ds file through lib3ds when it is safe to: the loaded file,
@@ -35,4 +37,13 @@ public:
     // every frame.
     static quint64 nodeCount(const Lib3dsFile* file);
     static quint64 trackKeys(const Lib3dsFile* file);
+
+    // What a file and the model made of it may take: the bytes of memory
+    // the machine can give (half of its memory, within the process's
+    // limits), and the steps of lib3ds's evaluation of all of a model's
+    // frames (about twenty seconds of it). Tests and the fuzzer set smaller
+    // ones; 0 gives back the machine's.
+    static qint64 memoryLimit();
+    static quint64 evaluationLimit();
+    static void setLimits(qint64 memory, quint64 evaluationSteps);
 };

@@ -19,6 +19,7 @@
 #include <lib3ds/node.h>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -34,17 +35,17 @@ QString latin1(const char* text, size_t size)
     return QString::fromLatin1(text, (int)strnlen(text, size));
 }
 
-// Every frame keeps a mesh and a matrix for each node (counted for all
-// nodes, shown or not), and the frames of one model must fit in 16 MB, as a
-// game holds dozens of models and builds each in a moment: thousands of
-// frames of a few dozen nodes do, a header that claims millions of frames
-// does not.
-const qint64 MaxFrameBytes = 16 * 1024 * 1024;
-const qint64 FrameBytes = (qint64)sizeof(VnFrame) + 64;
-const qint64 NodeFrameBytes = (qint64)(sizeof(VnMatrix) + sizeof(VnMatrix*) + sizeof(VnMesh*) + sizeof(bool));
-// For every frame lib3ds walks the keys of each track up to the frame: this
-// many steps take it half a second.
-const qint64 MaxKeyFrameSteps = 268435456;
+// What one frame of a model takes: the frame with its entries in the
+// loader's and the model's lists and its four arrays' bookkeeping, and for
+// each mesh it places a matrix, the matrix's and the mesh's pointer and the
+// hidden flag.
+const qint64 FrameBytes = (qint64)sizeof(VnFrame) + 128;
+const qint64 SlotBytes = (qint64)(sizeof(VnMatrix) + sizeof(VnMatrix*) + sizeof(VnMesh*) + sizeof(bool));
+// lib3ds evaluates every node in every frame, which costs it about as much
+// as walking two dozen track keys; making a frame of its own costs the
+// loader about as much as five dozen.
+const quint64 NodeEvaluationSteps = 24;
+const quint64 FrameSteps = 64;
 
 bool faceIsValid(const Lib3dsMesh* mesh, const Lib3dsFace& face)
 {
@@ -94,32 +95,45 @@ bool Vn3DSLoad::loadModel()
         VN_ERROR(100) << "No frames in " << absoluteFileName() << endl;
         return false;
     }
-    const qint64 nodes = (qint64)Vn3dsFileCheck::nodeCount(mFile);
-    const qint64 frameBytes = (qint64)mFile->frames * (FrameBytes + nodes * NodeFrameBytes);
-    if (frameBytes > MaxFrameBytes) {
-        VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": "
-                     << (long long)mFile->frames << " frames of " << (long long)nodes << " nodes take "
-                     << (long long)(frameBytes >> 20) << " MB, more than " << (long long)(MaxFrameBytes >> 20)
-                     << " MB" << endl;
-        return false;
-    }
-    const qint64 keys = (qint64)Vn3dsFileCheck::trackKeys(mFile);
-    if ((qint64)mFile->frames * keys > MaxKeyFrameSteps) {
-        VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": "
-                     << (long long)mFile->frames << " frames of " << (long long)keys
+    // A header may claim more frames than any machine holds or lib3ds walks
+    // in a lifetime; only what the frames really take is refused.
+    const quint64 frames = (quint64)mFile->frames;
+    const quint64 nodes = Vn3dsFileCheck::nodeCount(mFile);
+    const quint64 keys = Vn3dsFileCheck::trackKeys(mFile);
+    const quint64 steps = frames * (FrameSteps + keys + NodeEvaluationSteps * nodes);
+    if (steps > Vn3dsFileCheck::evaluationLimit()) {
+        VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": " << (unsigned long long)frames
+                     << " frames of " << (unsigned long long)nodes << " nodes with " << (unsigned long long)keys
                      << " track keys take lib3ds too long to evaluate" << endl;
         return false;
     }
-    findNodeMeshes();
-    for (Lib3dsNode* node = mFile->nodes; node; node = node->next)
-        loadMesh(node);
-    for (int f = 0; f < mFile->frames; f++) {
-        const int index = mData->addFrame();
-        if (index != f) {
-            VN_ERROR() << "frame " << f << " has unexpected index " << index << endl;
+    try {
+        findNodeMeshes();
+        for (Lib3dsNode* node = mFile->nodes; node; node = node->next)
+            loadMesh(node);
+        int meshNodes = 0;
+        for (Lib3dsNode* node = mFile->nodes; node; node = node->next)
+            countMeshNodes(node, &meshNodes);
+        const quint64 frameBytes = frames * (quint64)(FrameBytes + meshNodes * SlotBytes);
+        const qint64 limit = Vn3dsFileCheck::memoryLimit();
+        if (frameBytes > (quint64)limit) {
+            VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": " << (unsigned long long)frames
+                         << " frames of " << meshNodes << " meshes take " << (unsigned long long)(frameBytes >> 20)
+                         << " MB, more than the " << (long long)(limit >> 20) << " MB this machine can give" << endl;
             return false;
         }
-        loadFrame(f);
+        for (int f = 0; f < mFile->frames; f++) {
+            const int index = mData->addFrame();
+            if (index != f) {
+                VN_ERROR() << "frame " << f << " has unexpected index " << index << endl;
+                return false;
+            }
+            loadFrame(f);
+        }
+    } catch (const std::bad_alloc&) {
+        // What was made so far stays with the loader's data, which frees it.
+        VN_ERROR(100) << "Not enough memory to load " << absoluteFileName() << endl;
+        return false;
     }
     return true;
 }

@@ -7,6 +7,9 @@
 // - Level-of-detail chain: our builder (the collapse of the whole mesh plus
 //   levels 1-4) beside meshopt_simplify asked for the same face counts, each
 //   level simplified from the one above it.
+// - The largest models, a long skeletal animation and a unit's file past
+//   256 MB: the whole load beside lib3ds's own reading of the file and its
+//   evaluation of every frame.
 // Both sides of a figure read the same data, warm; the order alternates over
 // the rounds and the median counts.
 #include "benchutil.h"
@@ -14,9 +17,11 @@
 #include "vnlodbuilder.h"
 #include "vnmesh.h"
 #include "vnmeshlod.h"
+#include "vnmodelgen.h"
 #include "vornamodel.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -152,6 +157,62 @@ LoadFigures loadFigures(const QTemporaryDir& tmp, int faces, int rounds, std::ve
     return {m, meshFaces, lib3dsFaces};
 }
 
+// The meshes a model shows, as the game counts them: the distinct meshes
+// with faces that object nodes other than "$$$DUMMY" name.
+unsigned int shownMeshes(Lib3dsFile* f)
+{
+    std::vector<Lib3dsMesh*> shown;
+    std::vector<Lib3dsNode*> nodes;
+    for (Lib3dsNode* n = f->nodes; n; n = n->next)
+        nodes.push_back(n);
+    for (size_t i = 0; i < nodes.size(); i++) {
+        for (Lib3dsNode* c = nodes[i]->childs; c; c = c->next)
+            nodes.push_back(c);
+        if (nodes[i]->type != LIB3DS_OBJECT_NODE || std::strcmp(nodes[i]->name, "$$$DUMMY") == 0)
+            continue;
+        Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(f, nodes[i]->name);
+        if (mesh && mesh->faces > 0 && std::find(shown.begin(), shown.end(), mesh) == shown.end())
+            shown.push_back(mesh);
+    }
+    return (unsigned int)shown.size();
+}
+
+// A whole model of the game, loaded by VornaModel::loadModel, beside lib3ds's
+// own reading of the file and its evaluation of every frame: both must give
+// the same frames and shown meshes.
+bench::Medians wholeLoad(const QTemporaryDir& tmp, const QString& file, int rounds)
+{
+    const std::string path = (tmp.path() + "/" + file).toStdString();
+    unsigned int ours[2] = { 0, 0 };
+    unsigned int reference[2] = { 0, 0 };
+    const bench::Medians m = bench::compare(
+        [&] {
+            VornaModel model(tmp.path(), file, 1.0f, 1.0f);
+            model.loadModel();
+            ours[0] = model.frames();
+            ours[1] = model.meshCount();
+        },
+        [&] {
+            Lib3dsFile* f = lib3ds_file_load(path.c_str());
+            if (f) {
+                for (int i = 0; i < f->frames; i++)
+                    lib3ds_file_eval(f, (float)i);
+                reference[0] = (unsigned int)f->frames;
+                reference[1] = shownMeshes(f);
+                lib3ds_file_free(f);
+            }
+        },
+        rounds);
+    const QByteArray name = file.toLatin1();
+    bench::check_equal(name + ": frames", ours[0], reference[0]);
+    bench::check_equal(name + ": shown meshes", ours[1], reference[1]);
+    std::printf("%s: %u frames, %u shown meshes\n", name.constData(), reference[0], reference[1]);
+    std::printf("lib3ds_file_load + eval of every frame: %9.1f ms\n", m.reference * 1e3);
+    std::printf("VornaModel::loadModel (all):             %9.1f ms  (median of %d, order alternated)\n", m.ours * 1e3,
+                rounds);
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +244,21 @@ int main(int argc, char** argv)
     bench::scaling("lib3ds_load_" + std::to_string(faces * 10) + "_vs_" + std::to_string(faces), small.reference,
                    large.reference, faces, faces * 10.0);
     const QString file = QStringLiteral("grid%1.3ds").arg(faces);
+
+    // The largest models: the longest animation of the tests (60 bones keyed
+    // every frame over 1250 frames) and a unit's file past 256 MB.
+    const std::string dir = tmp.path().toStdString();
+    if (!vnmodelgen::writeAnimatedModel(dir + "/skeleton_60x1250.3ds", 60, 1250, 1250) ||
+        !vnmodelgen::writeLargeFileModel(dir + "/past_256mb.3ds", 257ll << 20)) {
+        dup2(saved, 2);
+        std::fprintf(stderr, "could not write the largest models\n");
+        return 1;
+    }
+    const bench::Medians animation = wholeLoad(tmp, QStringLiteral("skeleton_60x1250.3ds"), std::max(3, rounds / 2));
+    const bench::Medians largest = wholeLoad(tmp, QStringLiteral("past_256mb.3ds"), std::max(3, rounds / 2));
+    QFile::remove(tmp.path() + "/past_256mb.3ds");
+    bench::ratio("model_load_skeleton_60x1250_vs_lib3ds", animation.ratio(), "<=", 1.5);
+    bench::ratio("model_load_past_256mb_vs_lib3ds", largest.ratio(), "<=", 2.0);
 
     // The level-of-detail chain on the model's first mesh.
     VornaModel model(tmp.path(), file, 1.0f, 1.0f);

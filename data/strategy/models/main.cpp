@@ -1,4 +1,5 @@
 // vnmodelgen <dir> [--broken <dir>] [--large <file> <faces>] [--grid <file> <faces>] [--fixtures <dir>]
+//            [--animated <file> <bones> <frames> <keys>] [--large-file <file> <megabytes>]
 #include "vnmodelgen.h"
 
 #include <cstdio>
@@ -8,7 +9,10 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <dir> [--broken <dir>] [--large <file> <faces>] [--grid <file> <faces>] [--fixtures <dir>]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <dir> [--broken <dir>] [--large <file> <faces>] [--grid <file> <faces>] [--fixtures <dir>]\n"
+                     "       [--animated <file> <bones> <frames> <keys>] [--large-file <file> <megabytes>]\n",
+                     argv[0]);
         return 2;
     }
     bool ok = vnmodelgen::writeSampleModels(argv[1]);
@@ -25,6 +29,14 @@ int main(int argc, char** argv)
             ok = vnmodelgen::writeGridModel(path, std::atoi(argv[++i])) && ok;
         } else if (arg == "--fixtures" && i + 1 < argc) {
             ok = vnmodelgen::writeLoaderFixtures(argv[++i]) && ok;
+        } else if (arg == "--animated" && i + 4 < argc) {
+            const char* path = argv[++i];
+            const int bones = std::atoi(argv[++i]);
+            const int frames = std::atoi(argv[++i]);
+            ok = vnmodelgen::writeAnimatedModel(path, bones, frames, std::atoi(argv[++i])) && ok;
+        } else if (arg == "--large-file" && i + 2 < argc) {
+            const char* path = argv[++i];
+            ok = vnmodelgen::writeLargeFileModel(path, std::atoll(argv[++i]) << 20) && ok;
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;

@@ -610,12 +610,14 @@ Lib3dsFile* makeManyMeshes(int meshes)
     return file;
 }
 
-// Nodes of a box each, animated over keys frames with a key in every frame.
-// Apart, each circles on its own, with position keys only; as bones they
-// form a binary tree and turn and stretch a little, keys in all three tracks.
-Lib3dsFile* makeAnimatedNodes(int nodes, int keys, bool bones)
+// Nodes of a box each, animated over frames frames with keys keys in each
+// keyed track, spread evenly from the first frame to the last (a key every
+// frame when keys equals frames). Apart, each circles on its own, with
+// position keys only; as bones they form a binary tree and turn and stretch
+// a little, keys in all three tracks.
+Lib3dsFile* makeAnimatedNodes(int nodes, int frames, int keys, bool bones)
 {
-    Lib3dsFile* file = newFile(keys);
+    Lib3dsFile* file = newFile(frames);
     lib3ds_file_insert_material(file, makeMaterial("paint", 0.9f, 0.9f, 0.8f, 3, nullptr));
     for (int i = 0; i < nodes; i++) {
         char name[16];
@@ -624,13 +626,14 @@ Lib3dsFile* makeAnimatedNodes(int nodes, int keys, bool bones)
                                             : makeBox(name, 0, 0, 0, 0.2f, 0.2f, 0.2f, "paint", false));
         Lib3dsNode* node = makeObjectNode(name, i, bones && i > 0 ? (i - 1) / 2 : -1);
         for (int k = 0; k < keys; k++) {
-            const float a = (float)k * 0.05f + (float)i;
+            const int frame = keys > 1 ? (int)((long long)k * (frames - 1) / (keys - 1)) : 0;
+            const float a = (float)frame * 0.05f + (float)i;
             if (bones) {
-                addPositionKey(node, k, i == 0 ? 0.0f : 1.0f, 0.0f, 0.0f);
-                addRotationKey(node, k, 10.0f * std::sin(2.0f * a), 0, 0, 1);
-                addScaleKey(node, k, 1.0f + 0.1f * std::sin(4.0f * a));
+                addPositionKey(node, frame, i == 0 ? 0.0f : 1.0f, 0.0f, 0.0f);
+                addRotationKey(node, frame, 10.0f * std::sin(2.0f * a), 0, 0, 1);
+                addScaleKey(node, frame, 1.0f + 0.1f * std::sin(4.0f * a));
             } else {
-                addPositionKey(node, k, std::cos(a) * (float)i, std::sin(a) * (float)i, 0.0f);
+                addPositionKey(node, frame, std::cos(a) * (float)i, std::sin(a) * (float)i, 0.0f);
             }
         }
         if (!bones) {
@@ -740,9 +743,45 @@ bool writeLargeValidModels(const std::string& dir)
     tank->frames = 5000;
     bool ok = save(tank, dir + "/long_tank.3ds");
     ok = save(makeManyMeshes(5000), dir + "/many_meshes.3ds") && ok;
-    ok = save(makeAnimatedNodes(100, 360, false), dir + "/keyed_nodes.3ds") && ok;
-    ok = save(makeAnimatedNodes(60, 200, true), dir + "/bones.3ds") && ok;
+    ok = save(makeAnimatedNodes(100, 360, 360, false), dir + "/keyed_nodes.3ds") && ok;
+    ok = save(makeAnimatedNodes(60, 200, 200, true), dir + "/bones.3ds") && ok;
+    // Long animations lib3ds loads in under a second: 200 nodes over 1100
+    // and over 2000 frames with 20 keys in each track, a baked character
+    // animation of 60 bones with a key in every one of its 1250 frames, and
+    // 60 bones over 10000 frames with 100 keys in each track.
+    ok = save(makeAnimatedNodes(200, 1100, 20, true), dir + "/skeleton_200x1100.3ds") && ok;
+    ok = save(makeAnimatedNodes(60, 1250, 1250, true), dir + "/skeleton_60x1250.3ds") && ok;
+    ok = save(makeAnimatedNodes(60, 10000, 100, true), dir + "/skeleton_60x10000.3ds") && ok;
+    ok = save(makeAnimatedNodes(200, 2000, 20, true), dir + "/skeleton_200x2000.3ds") && ok;
     return ok;
+}
+
+bool writeAnimatedModel(const std::string& path, int nodes, int frames, int keys)
+{
+    if (nodes < 1 || frames < 1 || keys < 1 || keys > frames) {
+        std::fprintf(stderr, "an animated model needs nodes, frames and 1 to frames keys\n");
+        return false;
+    }
+    return save(makeAnimatedNodes(nodes, frames, keys, true), path);
+}
+
+bool writeLargeFileModel(const std::string& path, long long bytes)
+{
+    Lib3dsFile* file = makeTank();
+    lib3ds_file_insert_material(file, makeMaterial("strip_paint", 0.1f, 0.7f, 0.2f, 2, nullptr));
+    // A source mesh as large as a .3ds mesh gets: its points with texels,
+    // its faces with their material and smoothing, some 2.2 MB of file.
+    const int points = 65534;
+    const long long meshBytes = (long long)points * (12 + 8) + (long long)(points - 2) * (8 + 2 + 4) + 200;
+    const long long meshes = std::max(0LL, bytes) / meshBytes + 1;
+    for (long long m = 0; m < meshes; m++) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "source%03lld", m);
+        Lib3dsMesh* mesh = makeStrip(name, points);
+        lib3ds_matrix_identity(mesh->matrix);
+        lib3ds_file_insert_mesh(file, mesh);
+    }
+    return save(file, path);
 }
 
 } // namespace vnmodelgen

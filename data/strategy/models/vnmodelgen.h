@@ -40,7 +40,20 @@ bool writeLoaderFixtures(const std::string& dir);
 // boxes, each shown by its own node, many_meshes.3ds) and many keys (100
 // nodes with 360 position keys each over 360 frames, keyed_nodes.3ds, and a
 // skeleton of 60 bones with 200 keys in each of its three tracks over 200
-// frames, bones.3ds).
+// frames, bones.3ds), and long animations of skeletons whose bones are keyed
+// in all three tracks: skeleton_<bones>x<frames>.3ds for 200 x 1100 and
+// 200 x 2000 (20 keys a track), 60 x 1250 (a key every frame) and 60 x 10000
+// (100 keys a track).
 bool writeLargeValidModels(const std::string& dir);
+
+// A skeleton of nodes bones (a binary tree, a box each) animated over frames
+// frames: each bone's position, rotation and scale track holds keys keys,
+// spread evenly from the first frame to the last.
+bool writeAnimatedModel(const std::string& path, int nodes, int frames, int keys);
+
+// The sample tank with source meshes that no node shows, as an export may
+// leave them in a unit's file: strips of 65534 points each, as many as make
+// the file at least bytes long.
+bool writeLargeFileModel(const std::string& path, long long bytes);
 
 } // namespace vnmodelgen

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>
+#include <lib3ds/mesh.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -445,6 +447,10 @@ TEST_F(ModelDebug, LargeValidModelsLoad)
         { "many_meshes.3ds", 1, 5000, 5000, 15000 },
         { "keyed_nodes.3ds", 360, 100, 100, 36200 },
         { "bones.3ds", 200, 60, 60, 36000 },
+        { "skeleton_200x1100.3ds", 1100, 200, 200, 12000 },
+        { "skeleton_60x1250.3ds", 1250, 60, 60, 225000 },
+        { "skeleton_60x10000.3ds", 10000, 60, 60, 18000 },
+        { "skeleton_200x2000.3ds", 2000, 200, 200, 12000 },
     };
     for (const auto& c : cases) {
         load(QString::fromStdString(dir + "/" + c.file));
@@ -462,6 +468,35 @@ TEST_F(ModelDebug, LargeValidModelsLoad)
     }
 }
 
+// A file past 256 MB: a unit with the source meshes its export left in.
+// Every mesh is listed, and the largest show all their faces and points.
+TEST_F(ModelDebug, AFilePast256MBLoads)
+{
+    vntest::TempDir tmp;
+    const std::string path = tmp.file("large.3ds");
+    ASSERT_TRUE(vnmodelgen::writeLargeFileModel(path, 257ll << 20));
+    ASSERT_GT(QFileInfo(QString::fromStdString(path)).size(), 256ll << 20);
+    load(QString::fromStdString(path));
+    ASSERT_NE(w.file(), nullptr) << d()->messageLabel->text().toStdString();
+    EXPECT_FALSE(d()->messageLabel->isVisible());
+    int sources = 0;
+    long long faces = 0;
+    for (Lib3dsMesh* mesh = w.file()->meshes; mesh; mesh = mesh->next) {
+        sources += QByteArray(mesh->name).startsWith("source") ? 1 : 0;
+        faces += mesh->faces;
+    }
+    EXPECT_GT(sources, 100);
+    EXPECT_EQ(d()->meshList->topLevelItemCount(), sources + 4);
+    EXPECT_EQ(d()->meshFacesLabel->text(), QString::number(faces));
+    EXPECT_EQ(d()->nodeList->topLevelItemCount(), 2); // the hull and the dummy
+    QTreeWidgetItem* source = meshLine(QStringLiteral("source000"));
+    ASSERT_NE(source, nullptr);
+    w.metaObject()->invokeMethod(&w, "slotDisplayMesh", Q_ARG(QTreeWidgetItem*, source));
+    EXPECT_EQ(d()->faceList->topLevelItemCount(), 65532);
+    EXPECT_EQ(d()->pointList->topLevelItemCount(), 65534);
+    EXPECT_EQ(d()->pointList->findItems(QStringLiteral("65533"), Qt::MatchExactly, 0).count(), 1);
+}
+
 TEST_F(ModelDebug, BrokenFilesAreSkipped)
 {
     const struct {
@@ -472,7 +507,6 @@ TEST_F(ModelDebug, BrokenFilesAreSkipped)
         { "header_only.3ds", "truncated file" },
         { "text.3ds", "not a .3ds file" },
         { "empty.3ds", "file too short" },
-        { "bad_index.3ds", "face point index 200 past the 8 points" },
         { "self_parent.3ds", "node 0 names itself as its parent" },
         { "repeat_one_frame.3ds", "node crate repeats a track whose keys all sit on one frame" },
         // Its material's name chunk claims no length: refused before lib3ds

@@ -3,6 +3,8 @@
 // back, and damage lib3ds cannot survive is refused with its reason.
 #include "vn3dsfilecheck.h"
 #include "vn3dsload.h"
+#include "vnmodelgen.h"
+#include "vornamodel.h"
 #include "vornamodelloader.h"
 
 #include "harness/debugcapture.h"
@@ -19,6 +21,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -75,12 +78,12 @@ QByteArray track(quint32 keys, const QByteArray& keyBytes)
     return chunk(0xB020, le16(0) + le32(0) + le32(0) + le32(keys) + keyBytes);
 }
 
-// A position track of keys keys on frames 0, 1, 2 ...
-QByteArray positionTrack(quint32 keys)
+// A position track of keys keys on frames 0, 1, 2 ... (or down to 0).
+QByteArray positionTrack(quint32 keys, bool backwards = false)
 {
     QByteArray keyBytes;
     for (quint32 k = 0; k < keys; k++)
-        keyBytes += le32(k) + le16(0) + floats({ float(k), 0, 0 });
+        keyBytes += le32(backwards ? keys - 1 - k : k) + le16(0) + floats({ float(k), 0, 0 });
     return track(keys, keyBytes);
 }
 
@@ -190,14 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
                   s.keyframer = chunk(0xB000, nodes);
               },
               nullptr },
-        Case{ "TrackOf20001Keys", [](Scene& s) { s.keyframer = node(track(20001, QByteArray(20001 * 6, '\0'))); },
-              "track with 20001 keys, more than 20000" },
-        Case{ "SixTracksOf20000Keys",
+        // Keys from the last frame back: lib3ds puts each at the front of
+        // its list at once.
+        Case{ "TrackOf20001Keys", [](Scene& s) { s.keyframer = node(positionTrack(20001, true)); }, nullptr },
+        // Tracks of one kind in one node make one list, sorted as one.
+        Case{ "SixTracksOf20000KeysInOneNode",
               [](Scene& s) {
-                  const QByteArray full = track(20000, QByteArray(20000 * 6, '\0'));
+                  const QByteArray full = positionTrack(20000, true);
                   s.keyframer = node(full + full + full + full + full + full);
               },
-              "tracks with more keys than lib3ds sorts in a few seconds" },
+              "tracks with more keys than lib3ds sorts in tens of seconds" },
+        // 400 position keys claimed in the room of 400 frame numbers and
+        // flag words: lib3ds would read them past the chunk and the file.
+        Case{ "PositionKeysPastTheirChunk", [](Scene& s) { s.keyframer = node(track(400, QByteArray(400 * 6, '\0'))); },
+              "track with 400 keys in 2400 bytes" },
         Case{ "TrackWithBillionsOfKeys",
               [](Scene& s) { s.keyframer = node(track(0x7fffffffu, le32(0) + le16(0) + floats({ 1, 2, 3 }))); },
               "track with 2147483647 keys" }),
@@ -351,27 +360,31 @@ TEST(ModelFileCheck, ANodeWithoutMeshIsNamedInEveryFrame)
     }
 }
 
-// Every frame keeps every node's matrix: the frames of a model must fit in
-// 16 MB, though each count is sound on its own. lib3ds also walks every
-// track's keys for every frame, and a model whose frames times keys would
-// keep it busy for seconds is refused too.
-TEST(ModelFileCheck, FramesTimesNodesAreBoundedByMemory)
+// A header may claim any number of frames: a model loads unless its frames
+// would take more memory than the machine can give (each keeps a matrix per
+// mesh), or lib3ds would take tens of seconds to evaluate them all (it walks
+// every track's keys and evaluates every node, frame by frame).
+TEST(ModelFileCheck, FramesAreBoundedByMemoryAndEvaluationTime)
 {
     const struct {
         quint32 frames;
         int nodes;
         quint32 keys;
+        qint64 memory; // the limit set, 0 for the machine's
         const char* refusal; // null: loads
     } cases[] = {
-        { 5000, 30, 0, nullptr },
-        { 80000, 1, 0, nullptr },
-        { 4096, 256, 0, "4096 frames of 256 nodes take " },
-        { 5000000, 1, 0, "5000000 frames of 1 nodes take " },
-        { 100, 1, 4000, nullptr },
-        { 80000, 1, 4000, "80000 frames of 4000 track keys take lib3ds too long to evaluate" },
+        { 5000, 30, 0, 0, nullptr },
+        { 80000, 1, 0, 0, nullptr },
+        { 4096, 256, 0, 0, nullptr },
+        { 100, 1, 4000, 0, nullptr },
+        { 0x7fffffffu, 1, 0, 0, "2147483647 frames of 1 nodes with 0 track keys take lib3ds too long to evaluate" },
+        { 1048576, 1, 4000, 0, "1048576 frames of 1 nodes with 4000 track keys take lib3ds too long to evaluate" },
+        { 4096, 256, 0, 64 << 20, "4096 frames of 256 meshes take 81 MB, more than the 64 MB this machine can give" },
     };
     for (const auto& c : cases) {
+        Vn3dsFileCheck::setLimits(c.memory, 0);
         AnimatedLoad load(animatedScene(c.frames, c.nodes, 0, c.keys));
+        Vn3dsFileCheck::setLimits(0, 0);
         const QString label = QStringLiteral("%1 frames x %2 nodes, %3 keys").arg(c.frames).arg(c.nodes).arg(c.keys);
         EXPECT_EQ(load.loaded, !c.refusal) << qPrintable(label);
         const QStringList refusals = load.lines.filter(QStringLiteral("Too many frames in ") + load.dir + QStringLiteral("anim.3ds: "));
@@ -381,9 +394,126 @@ TEST(ModelFileCheck, FramesTimesNodesAreBoundedByMemory)
             continue;
         }
         ASSERT_EQ(refusals.count(), 1) << qPrintable(label) << load.lines.join('\n').toStdString();
-        EXPECT_TRUE(refusals.first().contains(QLatin1String(c.refusal))) << refusals.first().toStdString();
-        if (!c.keys) {
-            EXPECT_TRUE(refusals.first().endsWith(QLatin1String(" MB, more than 16 MB"))) << refusals.first().toStdString();
+        EXPECT_TRUE(refusals.first().endsWith(QLatin1String(c.refusal))) << refusals.first().toStdString();
+        EXPECT_EQ(load.data.frameCount(), 0) << qPrintable(label);
+    }
+}
+
+namespace {
+
+// The inputs fuzzing found, kept where the replay of the fuzz targets runs
+// them too.
+QString regression(const char* name)
+{
+    return QStringLiteral(VN_FUZZ_REGRESSIONS "/model_3ds/") + QLatin1String(name);
+}
+
+} // namespace
+
+// Files that made lib3ds recurse without end or read keys past their chunk,
+// found by fuzzing: each is refused with its reason, by the check and by the
+// game's model loader, and lib3ds never reads it.
+TEST(ModelFileCheck, FuzzFindsAreRefusedWithTheirReason)
+{
+    const struct {
+        const char* file;
+        const char* refused; // faces past their points refused
+        const char* hidden;  // faces past their points kept, as the game and the inspector read
+    } cases[] = {
+        { "abort-position-keys-past-the-end.3ds", "track with 400 keys in 2400 bytes", "track with 400 keys in 2400 bytes" },
+        { "crash-nested-keyframes-in-a-node.3ds", "node 0 names itself as its parent", "node 0 names itself as its parent" },
+        { "crash-self-parent-then-nested-keyframes.3ds", "node 3 names itself as its parent", "node 3 names itself as its parent" },
+        { "crash-07c0a814f613025efbce79ac150865cfeb63b7a3", "face point index 16386 past the 3 points of its mesh",
+          "track with 406 keys in 2700 bytes" },
+        { "crash-1cb9cb28d1afee11a5aeb8b224ed511df5a2b813", "track with 406 keys in 2700 bytes", "track with 406 keys in 2700 bytes" },
+        { "crash-254892d3ca212d6ca13c730267bfc179c14512ad", "node 0 names itself as its parent", "node 0 names itself as its parent" },
+        { "crash-7489e2f3fa0d4537d9551f751f97a6efe541dd1a", "track with 406 keys in 2700 bytes", "track with 406 keys in 2700 bytes" },
+        { "crash-895d0e16345e97596e813175552f895abcf40bbe", "face point index 16386 past the 3 points of its mesh",
+          "node 0 names itself as its parent" },
+    };
+    for (const auto& c : cases) {
+        QFile in(regression(c.file));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << c.file;
+        const QByteArray bytes = in.readAll();
+        QString reason;
+        EXPECT_FALSE(Vn3dsFileCheck::checkBytes(bytes, &reason)) << c.file;
+        EXPECT_EQ(reason, QLatin1String(c.refused)) << c.file;
+        EXPECT_EQ(loadForModel(bytes, &reason), nullptr) << c.file;
+        EXPECT_EQ(reason, QLatin1String(c.hidden)) << c.file;
+
+        VornaModelLoaderData data;
+        Vn3DSLoad loader(QStringLiteral(VN_FUZZ_REGRESSIONS "/model_3ds/"), QLatin1String(c.file), &data);
+        DebugCapture capture;
+        EXPECT_FALSE(loader.loadModel()) << c.file;
+        EXPECT_EQ(capture.linesWith(regression(c.file) + QStringLiteral(": ") + QLatin1String(c.hidden)).count(), 1)
+            << c.file << capture.lines().join('\n').toStdString();
+    }
+}
+
+// lib3ds keeps state of its own behind a file it refuses half way, and some
+// twenty such refusals end the process: the position-track file is refused
+// before lib3ds reads it, however often, and a good model still loads in the
+// same process between the refusals.
+TEST(ModelFileCheck, APositionTrackPastItsChunkAndAGoodModelLoad100Times)
+{
+    vntest::TempDir tmp;
+    const QString models = QString::fromStdString(tmp.file("models"));
+    ASSERT_TRUE(vnmodelgen::writeUnitModels(models.toStdString()));
+    const QString finds = QStringLiteral(VN_FUZZ_REGRESSIONS "/model_3ds");
+    for (int i = 0; i < 100; i++) {
+        DebugCapture capture;
+        VornaModel broken(finds, QStringLiteral("abort-position-keys-past-the-end.3ds"), 1, 1);
+        broken.loadModel();
+        ASSERT_EQ(broken.frames(), 0u) << i;
+        ASSERT_EQ(capture.linesWith(QStringLiteral("track with 400 keys in 2400 bytes")).count(), 1) << i;
+        VornaModel tank(models, QStringLiteral("tank.3ds"), 1, 1);
+        tank.loadModel();
+        ASSERT_EQ(tank.frames(), 4u) << i;
+        ASSERT_GT(tank.meshCount(), 0u) << i;
+        ASSERT_NE(tank.pointArray(), nullptr) << i;
+    }
+}
+
+// lib3ds keeps a mesh's last face list and last point list, works out the
+// normals from them once the mesh is read and keeps meshes of one name in
+// the order it reads them: faces past their points are hidden from it and
+// put back in the list and mesh they came from, nowhere else.
+TEST(ModelFileCheck, FarCornersGoBackWhereTheyCameFrom)
+{
+    const QByteArray triangle = le16(0) + le16(1) + le16(2) + le16(7);
+    const QByteArray far = le16(0) + le16(900) + le16(2) + le16(7);
+    const QByteArray three = chunk(0x4110, le16(3) + floats({ 0, 0, 0, 1, 0, 0, 0, 1, 0 }));
+    auto object = [](const QByteArray& mesh) { return chunk(0x4000, QByteArray("tri", 4) + chunk(0x4100, mesh)); };
+    auto scene = [](const QByteArray& objects) { return chunk(0x4D4D, chunk(0x3D3D, objects)); };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        // The point indices lib3ds's meshes named "tri" end with, face by face.
+        std::vector<std::vector<int>> faces;
+    } cases[] = {
+        { "faces before their points", scene(object(chunk(0x4120, le16(1) + triangle) + three)), { { 0, 1, 2 } } },
+        { "far faces before their points", scene(object(chunk(0x4120, le16(2) + triangle + far) + three)), { { 0, 1, 2, 0, 900, 2 } } },
+        { "a far corner in a face list replaced by the next",
+          scene(object(three + chunk(0x4120, le16(1) + far) + chunk(0x4120, le16(2) + triangle + triangle))), { { 0, 1, 2, 0, 1, 2 } } },
+        { "a far corner in the second of two meshes of one name",
+          scene(object(three + chunk(0x4120, le16(1) + triangle)) + object(three + chunk(0x4120, le16(1) + far))),
+          { { 0, 1, 2 }, { 0, 900, 2 } } },
+        { "a far corner in the first of two meshes of one name",
+          scene(object(three + chunk(0x4120, le16(1) + far)) + object(three + chunk(0x4120, le16(1) + le16(0) + le16(0) + le16(0) + le16(7)))),
+          { { 0, 900, 2 }, { 0, 0, 0 } } },
+    };
+    for (const auto& c : cases) {
+        QString reason;
+        Lib3dsFile* file = loadForModel(c.bytes, &reason);
+        ASSERT_NE(file, nullptr) << c.name << ": " << qPrintable(reason);
+        std::vector<std::vector<int>> faces;
+        for (Lib3dsMesh* mesh = file->meshes; mesh; mesh = mesh->next) {
+            std::vector<int> points;
+            for (Lib3dsDword f = 0; f < mesh->faces; f++)
+                points.insert(points.end(), mesh->faceL[f].points, mesh->faceL[f].points + 3);
+            faces.push_back(points);
         }
+        EXPECT_EQ(faces, c.faces) << c.name;
+        lib3ds_file_free(file);
     }
 }

@@ -15,6 +15,7 @@
 #include "harness/tempdir.h"
 
 #include <KConfig>
+#include <QFileInfo>
 #include <KConfigGroup>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -463,7 +464,8 @@ TEST_F(ModelFiles, BrokenFilesLeaveTheModelUnprepared)
 
 // Valid models larger than the samples, each in one direction, load whole:
 // every frame of a long animation, every mesh of a model of thousands, every
-// key of many animated nodes, while the damaged files stay refused.
+// key of many animated nodes, skeletons animated over thousands of frames,
+// while the damaged files stay refused.
 TEST(LargeModels, LoadWholeWhileDamagedFilesStayRefused)
 {
     vntest::TempDir tmp;
@@ -476,37 +478,52 @@ TEST(LargeModels, LoadWholeWhileDamagedFilesStayRefused)
         unsigned int shown; // nodes shown in every frame
         const char* moving; // a node whose matrix changes between the first and last frame
     } cases[] = {
+        // lib3ds walks each track's keys from the first for every frame: the
+        // longest animations go first, while its lists of keys still lie
+        // close together in memory (after thousands of meshes come and go
+        // the same walk takes several times as long).
+        { "skeleton_60x1250.3ds", 1250, 60, 60, "bone13" },
+        { "skeleton_60x10000.3ds", 10000, 60, 60, "bone13" },
+        { "skeleton_200x1100.3ds", 1100, 200, 200, "bone13" },
+        { "skeleton_200x2000.3ds", 2000, 200, 200, "bone13" },
         { "long_tank.3ds", 5000, 4, 4, "turret" },
         { "many_meshes.3ds", 1, 5000, 5000, nullptr },
         { "keyed_nodes.3ds", 360, 100, 100, "dot007" },
         { "bones.3ds", 200, 60, 60, "bone13" },
     };
     const QString large = QString::fromStdString(tmp.file("large")) + QLatin1Char('/');
+    // The slot of a frame that shows the mesh of a name.
+    auto slotOf = [](const VnFrame* frame, const char* name) {
+        for (unsigned int i = 0; i < frame->meshCount(); i++) {
+            if (frame->mesh(i) && frame->mesh(i)->name() == QLatin1String(name))
+                return (int)i;
+        }
+        return -1;
+    };
+    // Each as a whole model of the game, as a species' unit loads it.
     for (const auto& c : cases) {
-        VornaModelLoaderData data;
-        Vn3DSLoad loader(large, QString::fromLatin1(c.file), &data);
+        VornaModel model(large, QString::fromLatin1(c.file), 1, 1);
         DebugCapture capture;
-        ASSERT_TRUE(loader.loadModel()) << c.file << "\n" << capture.lines().join('\n').toStdString();
-        EXPECT_TRUE(capture.linesWith(QStringLiteral("ERROR")).isEmpty()) << c.file;
-        EXPECT_EQ(data.frameCount(), c.frames) << c.file;
-        EXPECT_EQ(data.meshCount(), c.meshes) << c.file;
-        VnFrame* first = data.frame(0);
-        VnFrame* last = data.frame(c.frames - 1);
+        model.loadModel();
+        // Without GL no texture is made, and nothing else goes wrong.
+        const QStringList errors = capture.linesWith(QStringLiteral("ERROR"));
+        EXPECT_EQ(errors.count(), errors.filter(QStringLiteral("NULL current context")).count())
+            << c.file << "\n" << capture.lines().join('\n').toStdString();
+        ASSERT_EQ(model.frames(), (unsigned int)c.frames) << c.file << "\n" << capture.lines().join('\n').toStdString();
+        EXPECT_EQ(model.meshCount(), (unsigned int)c.meshes) << c.file;
+        EXPECT_NE(model.pointArray(), nullptr) << c.file;
+        VnFrame* first = model.frame(0);
+        VnFrame* last = model.frame((unsigned int)c.frames - 1);
         ASSERT_TRUE(first && last) << c.file;
         EXPECT_EQ(first->meshCount(), c.shown) << c.file;
         EXPECT_EQ(last->meshCount(), c.shown) << c.file;
-        for (unsigned int i = 0; c.moving && i < c.shown; i++) {
-            if (first->mesh(i)->name() == QLatin1String(c.moving)) {
-                EXPECT_FALSE(first->matrix(i)->isEqual(*last->matrix(i), 0.001f)) << c.file;
-            }
+        if (c.moving) {
+            const int from = slotOf(first, c.moving);
+            const int to = slotOf(last, c.moving);
+            ASSERT_TRUE(from >= 0 && to >= 0) << c.file;
+            EXPECT_FALSE(first->matrix(from)->isEqual(*last->matrix(to), 0.001f)) << c.file;
         }
     }
-
-    // The sample tank set to 5000 frames is a whole model of the game.
-    VornaModel tank(large, QStringLiteral("long_tank.3ds"), 1, 1);
-    tank.loadModel();
-    EXPECT_EQ(tank.frames(), 5000u);
-    EXPECT_NE(tank.pointArray(), nullptr);
 
     const QString broken = QString::fromStdString(tmp.file("broken")) + QLatin1Char('/');
     for (const char* name : { "truncated.3ds", "header_only.3ds", "text.3ds", "empty.3ds", "endless_material.3ds",
@@ -542,6 +559,23 @@ TEST_F(ModelFiles, DamagedFilesNeverCrashTheLoad)
             }
         }
     }
+}
+
+// A file past 256 MB, of a unit and the source meshes its export left in,
+// loads as any other: lib3ds reads every mesh, the game shows the unit's.
+TEST(LargeModels, AFilePast256MBLoads)
+{
+    vntest::TempDir tmp;
+    const std::string path = tmp.file("large.3ds");
+    ASSERT_TRUE(vnmodelgen::writeLargeFileModel(path, 257ll << 20));
+    ASSERT_GT(QFileInfo(QString::fromStdString(path)).size(), 256ll << 20);
+    VornaModel model(QString::fromStdString(tmp.path()), QStringLiteral("large.3ds"), 1, 1);
+    DebugCapture capture;
+    model.loadModel();
+    EXPECT_TRUE(capture.linesWith(QStringLiteral("could not be loaded")).isEmpty()) << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(model.frames(), 4u);
+    EXPECT_EQ(model.meshCount(), 4u);
+    EXPECT_NE(model.pointArray(), nullptr);
 }
 
 } // namespace

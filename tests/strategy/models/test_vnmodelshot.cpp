@@ -5,6 +5,7 @@
 #include "harness/tempdir.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -65,6 +66,31 @@ TEST_F(ModelShot, BadArgumentsAreRefusedWithAMessage)
         ASSERT_TRUE(r.exited) << r.err;
         EXPECT_EQ(r.exitCode, c.code) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// Files that made the tool crash inside lib3ds, found by fuzzing: each is
+// refused with its reason and the tool ends with status 1, writing nothing.
+TEST_F(ModelShot, FilesThatCrashedLib3dsAreRefusedWithTheirReason)
+{
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        { "crash-nested-keyframes-in-a-node.3ds", "node 0 names itself as its parent" },
+        { "crash-self-parent-then-nested-keyframes.3ds", "node 3 names itself as its parent" },
+        { "abort-position-keys-past-the-end.3ds", "track with 400 keys in 2400 bytes" },
+    };
+    for (const auto& c : cases) {
+        const std::string model = std::string(VN_FUZZ_REGRESSIONS "/model_3ds/") + c.file;
+        const std::string out = dir.file("never.png");
+        const vntest::ChildResult r = run({ model, out });
+        ASSERT_TRUE(r.exited) << c.file << ": " << r.err;
+        EXPECT_EQ(r.exitCode, 1) << c.file << ": " << r.err;
+        EXPECT_NE(r.err.find("Can't load " + model), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(model + ": " + c.reason), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("has no frame 0 (it has 0)"), std::string::npos) << r.err;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out))) << c.file;
     }
 }
 
