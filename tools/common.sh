@@ -85,33 +85,55 @@ vn_bundled_data_env() {
     export XDG_CONFIG_DIRS="$VN_BUILD_DIR/data/config:${XDG_CONFIG_DIRS:-/etc/xdg}"
 }
 
+# vn_private_folder <folder> <what it is> <setting>
+# Makes <folder> with mode 0700 where it is not there yet and checks that it
+# is a folder of the user's own: where that name in a /tmp that all users
+# share already stands for something another user made (a folder, or a link
+# to one), what the program writes there would be in that user's hands.
+# Ends the command with a message naming the setting to use otherwise.
+vn_private_folder() {
+    local folder=$1 what=$2 setting=$3 me
+    me=$(id -u)
+    mkdir -m 700 -- "$folder" 2>/dev/null || true
+    if [[ ! -e $folder && ! -L $folder ]]; then
+        echo "Could not make the $what $folder; set $setting to a folder of your own." >&2
+        exit 1
+    fi
+    if [[ $(stat -c %u -- "$folder") != "$me" || $(stat -L -c %u -- "$folder" 2>/dev/null) != "$me" || ! -d $folder ]]; then
+        echo "The $what $folder is not a folder of yours (another user made it);" \
+             "set $setting to a folder of your own." >&2
+        exit 1
+    fi
+}
+
+vn_user_name() {
+    id -un 2>/dev/null || id -u
+}
+
 # The installer demo's own home and system folders (tools/run.d/setup.sh):
 # $VN_DEMO_DIR, else a folder of the user's own, vn-installer-demo-<user>
-# in $TMPDIR (or /tmp). Where that name already stands for something
-# another user made (a folder, or a link to one, in a /tmp that all users
-# share), the demo would install into what that user controls: it is
-# refused.
+# in $TMPDIR (or /tmp).
 vn_demo_env() {
     local demo=${VN_DEMO_DIR:-}
     if [[ -z $demo ]]; then
-        local user me
-        me=$(id -u)
-        user=$(id -un 2>/dev/null) || user=$me
-        demo=${TMPDIR:-/tmp}/vn-installer-demo-$user
-        mkdir -m 700 -- "$demo" 2>/dev/null || true
-        if [[ ! -e $demo && ! -L $demo ]]; then
-            echo "Could not make the demo folder $demo; set VN_DEMO_DIR to a folder of your own." >&2
-            exit 1
-        fi
-        if [[ $(stat -c %u -- "$demo") != "$me" || $(stat -L -c %u -- "$demo" 2>/dev/null) != "$me" || ! -d $demo ]]; then
-            echo "The demo folder $demo is not a folder of yours (another user made it);" \
-                 "set VN_DEMO_DIR to a folder of your own." >&2
-            exit 1
-        fi
+        demo=${TMPDIR:-/tmp}/vn-installer-demo-$(vn_user_name)
+        vn_private_folder "$demo" "demo folder" VN_DEMO_DIR
     fi
     mkdir -p "$demo/home/bin" "$demo/root/usr/share/applications"
     export VN_DEMO_HOME="$demo/home" VN_DEMO_ROOT="$demo/root" HOME="$demo/home"
     export PATH="$demo/home/bin:$PATH"
+}
+
+# A session gives its programs a runtime folder of the user's own
+# (XDG_RUNTIME_DIR); started outside one (a console without a login manager,
+# a container), the programs would each warn that it is missing and make
+# one themselves. The run command gives them vn-runtime-<user> in $TMPDIR
+# (or /tmp) instead.
+vn_runtime_env() {
+    [[ -n ${XDG_RUNTIME_DIR:-} ]] && return 0
+    local runtime=${TMPDIR:-/tmp}/vn-runtime-$(vn_user_name)
+    vn_private_folder "$runtime" "runtime folder" XDG_RUNTIME_DIR
+    export XDG_RUNTIME_DIR=$runtime
 }
 
 # The graphical programs answer help, version and about options on the

@@ -31,5 +31,6 @@ fi
 # shellcheck source=/dev/null
 source "$VN_ROOT/tools/run.d/$program.sh"
 vn_build
+vn_runtime_env
 echo "Starting $program ..."
 vn_run "$@"

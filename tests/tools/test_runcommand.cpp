@@ -99,6 +99,54 @@ TEST(RunCommand, StartsOnTheSampleDataWhateverTheUserInstalled)
     }
 }
 
+TEST(RunCommand, GivesTheProgramsARuntimeFolderOutsideASession)
+{
+    // Started outside a desktop session (a console without a login manager,
+    // a container), the programs would warn that XDG_RUNTIME_DIR is not set;
+    // the run command gives them a folder of the user's own instead, and
+    // leaves the session's own alone.
+    if (!vntest::pathExists(env("VN_BUILD_DIR") + "/strategy/render/vnrender"))
+        GTEST_SKIP() << "the rendering tester is not built";
+    if (access(env("VN_BUILD_DIR").c_str(), W_OK) != 0)
+        GTEST_SKIP() << "tools/run.sh builds in the build folder, which this user may not write";
+    if (env("VN_GENERATOR") != "Ninja")
+        GTEST_SKIP() << "tools/run.sh builds with Ninja; this build folder was made with " << env("VN_GENERATOR");
+    vntest::TempDir dir;
+    const std::string user = [] {
+        const std::string out = vntest::runProgram({"id", "-un"}).out;
+        return out.substr(0, out.find('\n'));
+    }();
+    const std::string made = dir.file("vn-runtime-" + user);
+    const struct {
+        const char* what;
+        std::vector<std::string> unset;
+        bool folder_made;
+    } cases[] = {
+        {"outside a session", {"-u", "XDG_RUNTIME_DIR"}, true},
+        {"the next run", {"-u", "XDG_RUNTIME_DIR"}, true},
+        {"inside a session", {}, false},
+    };
+    for (const auto& c : cases) {
+        if (!c.folder_made)
+            fs::remove_all(made);
+        std::vector<std::string> argv = {"env"};
+        argv.insert(argv.end(), c.unset.begin(), c.unset.end());
+        argv.insert(argv.end(), {runCommand(), "vnrender", "--version"});
+        std::vector<std::string> e = buildEnvironment();
+        e.push_back("TMPDIR=" + dir.path());
+        const vntest::ChildResult r = vntest::runProgram(argv, e);
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << c.what << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("vnrender "), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_EQ((r.out + r.err).find("XDG_RUNTIME_DIR"), std::string::npos) << c.what << "\n" << r.out << r.err;
+        struct stat st {};
+        EXPECT_EQ(lstat(made.c_str(), &st) == 0, c.folder_made) << c.what;
+        if (c.folder_made) {
+            EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.what;
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what << ": the folder is the user's alone";
+        }
+    }
+}
+
 // The run command's demo with the build taken as done: a copy of tools/
 // with the demo programs and the sample medium where a build puts them,
 // readable by every user, and a `cmake` that stands for a build that is up
