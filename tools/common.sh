@@ -32,7 +32,8 @@ vn_test_run_end() {
             # Only what the harness names so: the list is ours, but a line
             # cut short by a killed program must not name another folder.
             if [[ $folder == /*/vntest-?????? ]]; then
-                rm -rf -- "$folder"
+                # A folder a test closed (0555, say) is opened again first.
+                rm -rf -- "$folder" 2>/dev/null || { chmod -R u+rwX -- "$folder" 2>/dev/null; rm -rf -- "$folder"; }
             fi
         done <"$VN_TEST_RUN/folders"
     fi

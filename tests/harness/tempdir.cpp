@@ -48,6 +48,31 @@ void logFolder(const std::string& path)
     close(fd);
 }
 
+// Tests close folders of their own to readers and writers (a read-only
+// folder below a table, say) and do not always open them again; their
+// owner may open them up, so that nothing of the test stays behind.
+void openUp(const fs::path& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    if (st.st_uid == geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU)
+        chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU);
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        openUp(it->path());
+}
+
+void removeWhole(const std::string& path)
+{
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (!ec)
+        return;
+    openUp(path);
+    fs::remove_all(path, ec);
+}
+
 } // namespace
 
 TempDir::TempDir()
@@ -67,17 +92,14 @@ TempDir::~TempDir()
     // folders it shares with its parent, which still uses them.
     if (getpid() != mOwner)
         return;
-    std::error_code ec;
-    fs::remove_all(mPath, ec);
+    removeWhole(mPath);
 }
 
 void removeTempDirsAgain()
 {
     Made& m = made();
-    for (const std::string& path : m.paths) {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+    for (const std::string& path : m.paths)
+        removeWhole(path);
 }
 
 void TempDir::write(const std::string& name, const std::string& contents) const

@@ -65,6 +65,9 @@ TEST(TestCommand, LeavesNothingInTheTemporaryFolder)
         {"programs that pass", {"pass", "pass"}, 0, false},
         {"a program that fails", {"pass", "fail"}, 8, false},
         {"a program killed before its end", {"leave", "pass"}, 1, true},
+        // Its owner opens it again to remove it (only an ordinary user is
+        // kept out of it).
+        {"a program that closed a folder of its own", {"closed", "pass"}, 0, false},
     };
     for (const auto& c : cases) {
         vntest::TempDir dir;

@@ -4,9 +4,13 @@
 //   pass   ends as a test program that passed;
 //   fail   ends as one that failed;
 //   leave  ends at once, as a program killed outright, leaving its folder;
+//   closed closes a folder below it to writers (0555), as tests of
+//          read-only folders do, and ends as a program that passed;
 //   wait   writes the ready file and waits for the end of the run.
 #include "harness/tempdir.h"
 #include "harness/testrun.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -22,6 +26,11 @@ int main(int argc, char** argv)
     dir.write("config-home/probe.conf", what + "\n");
     if (what == "leave")
         _exit(0);
+    if (what == "closed") {
+        dir.write("closed/table.dat", "T=1\n");
+        chmod(dir.file("closed").c_str(), 0555);
+        return 0;
+    }
     if (what == "wait") {
         std::FILE* ready = std::fopen(argv[2], "w");
         if (ready)

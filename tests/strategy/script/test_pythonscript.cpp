@@ -215,11 +215,15 @@ TEST(ScriptEngine, SecondLoadReplacesTheScript)
 
 TEST(ScriptEngine, SampleScriptsLoadAndRunWithoutAGame)
 {
-    const QString dir = QString::fromLocal8Bit(qgetenv("VN_SOURCE_DIR")) + "/data/strategy/scripts/vorna/scripts/";
+    // Copies: Python keeps the compiled module beside the file it imports,
+    // which must not land in the source tree.
+    const std::string sources = std::string(qgetenv("VN_SOURCE_DIR").constData()) + "/data/strategy/scripts/vorna/scripts/";
+    vntest::TempDir dir;
     for (const char* name : {"vorna-script.py", "localplayer-script.py"}) {
+        dir.write(name, vntest::readFile(sources + name));
         auto engine = newEngine();
         DebugCapture capture;
-        engine->loadScript(dir + QLatin1String(name));
+        engine->loadScript(QString::fromStdString(dir.file(name)));
         engine->init();
         for (int i = 0; i < 3; i++)
             engine->advance();
