@@ -246,10 +246,8 @@ TEST(SaveKills, EveryStateAKilledSaveLeavesReadsWholeAndTheNextSavesWork)
     };
     for (const KillCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsTwoPlayers && !players::unavailable().empty()) {
-            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+        if (c.needsTwoPlayers && players::caseSkipped(c.what))
             continue;
-        }
         vntest::TempDir top;
         chmod(top.path().c_str(), 0755);
         const std::string program = vntest::copyProgram(GORLAX_SAVESCORE, top.path());

@@ -305,10 +305,8 @@ TEST_F(SharedTable, ATableThePlayerMayNotReadIsLeftAsItWasAndTheScreenSaysSo)
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.anotherPlayers && !players::unavailable().empty()) {
-            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+        if (c.anotherPlayers && players::caseSkipped(c.what))
             continue;
-        }
         vntest::TempDir folder;
         chmod(folder.path().c_str(), 0755);
         const std::string game = folder.file("game");
@@ -594,10 +592,8 @@ TEST_F(SharedTable, ALockThatCannotBeOpenedOrMadeIsToldAndTheGamePlaysOn)
     };
     for (const UnusableLockCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsTwoPlayers && !players::unavailable().empty()) {
-            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+        if (c.needsTwoPlayers && players::caseSkipped(c.what))
             continue;
-        }
         vntest::TempDir top;
         chmod(top.path().c_str(), 0755);
         const std::string game = top.file("game");
