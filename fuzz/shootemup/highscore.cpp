@@ -8,6 +8,7 @@
 
 #include "fuzzsupport.h"
 #include "harness/tempdir.h"
+#include "shootemup/sdlevents.h"
 
 #include <SDL/SDL.h>
 #include <unistd.h>
@@ -19,14 +20,7 @@
 
 namespace {
 
-void pushKey(SDLKey key)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
+using sdlevents::pushKey;
 
 // The table file and what was set aside beside it, removed.
 void clearTables()
