@@ -7,6 +7,7 @@
 #include "resourcenames.h"
 
 #include "fuzzsupport.h"
+#include "gamefolder.h"
 #include "harness/tempdir.h"
 #include "shootemup/sdlevents.h"
 
@@ -69,12 +70,8 @@ void checkWrittenTable(const std::string& name, int points)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The menu's pictures and fonts are those of the game's folder.
-    std::filesystem::copy(GORLAX_RUN_DIR, vnfuzz::scratch(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    if (chdir(vnfuzz::scratch().c_str()) != 0)
+    if (!vnfuzz::enterACopyOfTheGameFolder(vnfuzz::scratch()))
         return 1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(640, 480, 24, SDL_SWSURFACE))
         return 1;
