@@ -254,11 +254,8 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
         if (!again.window)
             FAIL() << "no window of the first player's game; output:\n" << again.output();
         Xdo xdo(again.window);
-        ASSERT_TRUE(waitFor([&] { return lit(again.window, 80, 40, 480, 100); })) << again.output();
-        xdo.key("Down", 50);
-        xdo.key("Down", 50);
-        xdo.key("Return", 100); // Arcade
-        ASSERT_TRUE(waitFor([&] { return lit(again.window, 50, 270, 80, 20); })) << again.output();
+        toTheArcadeMenu(again, xdo);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(noticePixels(again.window), 0) << again.output();
         quitFromTheArcadeMenu(again, xdo);
         expectQuietSaves(again);
@@ -337,9 +334,8 @@ TEST_F(SharedTable, ATableThePlayerMayNotReadIsLeftAsItWasAndTheScreenSaysSo)
         // not enter them, and then no name is asked for.
         const unsigned long w = run.window;
         xdo.key("Return", 200);
-        const auto askedForAName = [&] { return lit(w, 170, 0, 300, 55) && !lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40); };
-        ASSERT_TRUE(waitFor([&] { return askedForAName() || onTableScreen(w); })) << run.output();
-        if (askedForAName()) {
+        ASSERT_TRUE(waitFor([&] { return onTheNameEntry(w) || onTableScreen(w); })) << run.output();
+        if (onTheNameEntry(w)) {
             for (const char* key : {"shift+u", "n", "r", "Return"})
                 xdo.key(key, 50);
         }
