@@ -159,6 +159,45 @@ struct Player {
     }
 };
 
+// A game folder below top, with the deadly arcade and the default keys; its
+// path.
+std::string layGameFolder(const vntest::TempDir& top, const std::string& name)
+{
+    const std::string game = top.file(name);
+    copyRunFolder(game);
+    top.write(name + "/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    top.write(name + "/cfg/gorlax.cfg", defaultKeyFile);
+    return game;
+}
+
+// The players' common folder of their group (775, no set-group-id bit) with
+// the first player's table of the group (660), which both players' tables
+// link; their game folders are theirs.
+struct CommonTable {
+    std::string shared;
+    std::string table;
+    Player a;
+    Player b;
+};
+
+CommonTable layCommonTable(const vntest::TempDir& top)
+{
+    top.write("shared/scores.dat", championTable());
+    CommonTable t{top.file("shared"), top.file("shared/scores.dat"),
+                  Player{"a", players::first, players::firstGroup, top.file("a")},
+                  Player{"b", players::second, players::secondGroup, top.file("b")}};
+    EXPECT_EQ(chown(t.shared.c_str(), 0, players::shared), 0);
+    chmod(t.shared.c_str(), 0775);
+    EXPECT_EQ(chown(t.table.c_str(), players::first, players::shared), 0);
+    chmod(t.table.c_str(), 0660);
+    for (const Player* p : {&t.a, &t.b}) {
+        layGameFolder(top, p->name);
+        std::filesystem::create_symlink(t.table, p->game + "/cfg/highscore.dat");
+        handOver(p->game, p->uid, p->gid);
+    }
+    return t;
+}
+
 // Two players link their tables to one file in a common folder of their
 // group (775, no set-group-id bit); the table is the first player's and the
 // group's (660). The first player's game is killed in its save, holding the
@@ -173,23 +212,12 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
     vntest::TempDir top;
     chmod(top.path().c_str(), 0755);
     const std::string program = vntest::copyProgram(GORLAX_BINARY, top.path());
-    top.write("shared/scores.dat", championTable());
-    const std::string shared = top.file("shared");
-    const std::string table = top.file("shared/scores.dat");
-    ASSERT_EQ(chown(shared.c_str(), 0, players::shared), 0);
-    chmod(shared.c_str(), 0775);
-    ASSERT_EQ(chown(table.c_str(), players::first, players::shared), 0);
-    chmod(table.c_str(), 0660);
-    const Player a{"a", players::first, players::firstGroup, top.file("a")};
-    const Player b{"b", players::second, players::secondGroup, top.file("b")};
-    for (const Player* p : {&a, &b}) {
-        copyRunFolder(p->game);
-        top.write(std::string(p->name) + "/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
-        top.write(std::string(p->name) + "/cfg/gorlax.cfg", defaultKeyFile);
-        std::filesystem::create_symlink(table, p->game + "/cfg/highscore.dat");
-        handOver(p->game, p->uid, p->gid);
-        ASSERT_FALSE(HasFatalFailure());
-    }
+    const CommonTable t = layCommonTable(top);
+    ASSERT_FALSE(HasFailure());
+    const std::string& shared = t.shared;
+    const std::string& table = t.table;
+    const Player& a = t.a;
+    const Player& b = t.b;
 
     pid_t killedPid = 0;
     {
@@ -306,10 +334,7 @@ TEST_F(SharedTable, ATableThePlayerMayNotReadIsLeftAsItWasAndTheScreenSaysSo)
             continue;
         vntest::TempDir folder;
         chmod(folder.path().c_str(), 0755);
-        const std::string game = folder.file("game");
-        copyRunFolder(game);
-        folder.write("game/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
-        folder.write("game/cfg/gorlax.cfg", defaultKeyFile);
+        const std::string game = layGameFolder(folder, "game");
         const std::string original = championTable();
         folder.write("game/cfg/highscore.dat", original);
         const std::string table = folder.file("game/cfg/highscore.dat");
@@ -459,36 +484,6 @@ std::vector<std::string> stoppedAtItsRename(const std::string& trace)
     return {"strace", "-f", "-o", trace, "-e", "trace=rename", "-e", "inject=rename:signal=SIGSTOP:when=1"};
 }
 
-// The players' common folder of their group (775, no set-group-id bit) with
-// the first player's table of the group (660), which both players' tables
-// link; their game folders are theirs.
-struct CommonTable {
-    std::string shared;
-    std::string table;
-    Player a;
-    Player b;
-};
-
-CommonTable layCommonTable(const vntest::TempDir& top)
-{
-    top.write("shared/scores.dat", championTable());
-    CommonTable t{top.file("shared"), top.file("shared/scores.dat"),
-                  Player{"a", players::first, players::firstGroup, top.file("a")},
-                  Player{"b", players::second, players::secondGroup, top.file("b")}};
-    EXPECT_EQ(chown(t.shared.c_str(), 0, players::shared), 0);
-    chmod(t.shared.c_str(), 0775);
-    EXPECT_EQ(chown(t.table.c_str(), players::first, players::shared), 0);
-    chmod(t.table.c_str(), 0660);
-    for (const Player* p : {&t.a, &t.b}) {
-        copyRunFolder(p->game);
-        top.write(std::string(p->name) + "/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
-        top.write(std::string(p->name) + "/cfg/gorlax.cfg", defaultKeyFile);
-        std::filesystem::create_symlink(t.table, p->game + "/cfg/highscore.dat");
-        handOver(p->game, p->uid, p->gid);
-    }
-    return t;
-}
-
 struct LeftLockCase {
     const char* what;
     uid_t owner;
@@ -592,10 +587,7 @@ TEST_F(SharedTable, ALockThatCannotBeOpenedOrMadeIsToldAndTheGamePlaysOn)
             continue;
         vntest::TempDir top;
         chmod(top.path().c_str(), 0755);
-        const std::string game = top.file("game");
-        copyRunFolder(game);
-        top.write("game/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
-        top.write("game/cfg/gorlax.cfg", defaultKeyFile);
+        const std::string game = layGameFolder(top, "game");
         std::string table = game + "/cfg/highscore.dat";
         if (c.needsTwoPlayers) {
             // As /tmp is, the super-user's table in it writable by all.
