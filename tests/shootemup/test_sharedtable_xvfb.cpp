@@ -56,6 +56,14 @@ std::vector<std::string> stoppedInItsSave(const std::string& trace)
     return {"strace", "-f", "-o", trace, "-e", "trace=fsync", "-e", "inject=fsync:signal=SIGSTOP:when=1"};
 }
 
+// strace stops the game as it makes its first rename: the table's save,
+// between writing its new table and giving it the table's name, the lock
+// held.
+std::vector<std::string> stoppedAtItsRename(const std::string& trace)
+{
+    return {"strace", "-f", "-o", trace, "-e", "trace=rename", "-e", "inject=rename:signal=SIGSTOP:when=1"};
+}
+
 // The names of the table's rows, from the first.
 std::vector<std::string> rowNames(const std::string& table)
 {
@@ -198,6 +206,40 @@ CommonTable layCommonTable(const vntest::TempDir& top)
     return t;
 }
 
+// The two players play a round at once, the first's game stopped in its
+// save by its strace (stopper, writing trace) while the second's names its
+// score and waits for the lock that the first holds; then the first goes
+// on. Both reach the table screen without a notice, having said nothing of
+// the table, and leave. Each game writes its output to outName in its
+// folder; shot, when named, takes the second's table screen for a person
+// to look at.
+void bothScoreAtOnce(const Player& a, const Player& b, const std::string& program,
+                     std::vector<std::string> (*stopper)(const std::string& trace), const std::string& trace,
+                     const std::string& outName, const std::string& shot = std::string())
+{
+    GameRun first(a.game, a.game + outName, a.become(), stopper(trace), program);
+    if (!first.window)
+        FAIL() << "no window of the first player's game; output:\n" << first.output();
+    GameRun second(b.game, b.game + outName, b.become(), {}, program);
+    if (!second.window)
+        FAIL() << "no window of the second player's game; output:\n" << second.output();
+    Xdo xdoFirst(first.window), xdoSecond(second.window);
+    twoScoresTheFirstStoppedInItsSave(first, xdoFirst, second, xdoSecond, trace);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid); })) << second.output();
+    kill(first.gamePid, SIGCONT);
+    EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
+    EXPECT_TRUE(waitFor([&] { return onTableScreen(second.window); })) << second.output();
+    EXPECT_EQ(noticePixels(first.window), 0) << first.output();
+    EXPECT_EQ(noticePixels(second.window), 0) << second.output();
+    if (!shot.empty())
+        saveScreenshot(second.window, shot);
+    quitFromTheArcadeMenu(first, xdoFirst);
+    quitFromTheArcadeMenu(second, xdoSecond);
+    expectQuietSaves(first);
+    expectQuietSaves(second);
+}
+
 // Two players link their tables to one file in a common folder of their
 // group (775, no set-group-id bit); the table is the first player's and the
 // group's (660). The first player's game is killed in its save, holding the
@@ -237,30 +279,9 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
     EXPECT_EQ(lock.st_gid, players::shared);
     EXPECT_EQ(lock.st_mode & 0777, 0660u);
 
-    {
-        const std::string trace = a.game + "/strace2.txt";
-        GameRun first(a.game, a.game + "/out2.txt", a.become(), stoppedInItsSave(trace), program);
-        if (!first.window)
-            FAIL() << "no window of the first player's game; output:\n" << first.output();
-        GameRun second(b.game, b.game + "/out2.txt", b.become(), {}, program);
-        if (!second.window)
-            FAIL() << "no window of the second player's game; output:\n" << second.output();
-        Xdo xdoFirst(first.window), xdoSecond(second.window);
-        // The second player's game takes the same lock: it waits.
-        twoScoresTheFirstStoppedInItsSave(first, xdoFirst, second, xdoSecond, trace);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid); })) << second.output();
-        kill(first.gamePid, SIGCONT);
-        EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
-        EXPECT_TRUE(waitFor([&] { return onTableScreen(second.window); })) << second.output();
-        EXPECT_EQ(noticePixels(first.window), 0) << first.output();
-        EXPECT_EQ(noticePixels(second.window), 0) << second.output();
-        saveScreenshot(second.window, GORLAX_SHOT_DIR "/gorlax_shared_table.bmp");
-        quitFromTheArcadeMenu(first, xdoFirst);
-        quitFromTheArcadeMenu(second, xdoSecond);
-        expectQuietSaves(first);
-        expectQuietSaves(second);
-    }
+    bothScoreAtOnce(a, b, program, stoppedInItsSave, a.game + "/strace2.txt", "/out2.txt",
+                    GORLAX_SHOT_DIR "/gorlax_shared_table.bmp");
+    ASSERT_FALSE(HasFatalFailure());
     // The second player's save kept the table the group's, and its mode.
     struct stat st {};
     ASSERT_EQ(stat(table.c_str(), &st), 0);
@@ -476,14 +497,6 @@ TEST_F(SharedTable, AWritableTableInAFolderThePlayerMayNotChangeTakesTheScore)
     }
 }
 
-// strace stops the game as it makes its first rename: the table's save,
-// between writing its new table and giving it the table's name, the lock
-// held.
-std::vector<std::string> stoppedAtItsRename(const std::string& trace)
-{
-    return {"strace", "-f", "-o", trace, "-e", "trace=rename", "-e", "inject=rename:signal=SIGSTOP:when=1"};
-}
-
 struct LeftLockCase {
     const char* what;
     uid_t owner;
@@ -518,28 +531,8 @@ TEST_F(SharedTable, ALockFileThatNotEveryPlayerMayWriteStillMakesTheirSavesTakeT
         top.write("shared/scores.dat.lock", "");
         ASSERT_EQ(chown(lock.c_str(), c.owner, c.group), 0);
         chmod(lock.c_str(), c.mode);
-        {
-            const std::string trace = t.a.game + "/strace.txt";
-            GameRun first(t.a.game, t.a.game + "/out.txt", t.a.become(), stoppedAtItsRename(trace), program);
-            if (!first.window)
-                FAIL() << "no window of the first player's game; output:\n" << first.output();
-            GameRun second(t.b.game, t.b.game + "/out.txt", t.b.become(), {}, program);
-            if (!second.window)
-                FAIL() << "no window of the second player's game; output:\n" << second.output();
-            Xdo xdoFirst(first.window), xdoSecond(second.window);
-            twoScoresTheFirstStoppedInItsSave(first, xdoFirst, second, xdoSecond, trace);
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid); })) << second.output();
-            kill(first.gamePid, SIGCONT);
-            EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
-            EXPECT_TRUE(waitFor([&] { return onTableScreen(second.window); })) << second.output();
-            EXPECT_EQ(noticePixels(first.window), 0) << first.output();
-            EXPECT_EQ(noticePixels(second.window), 0) << second.output();
-            quitFromTheArcadeMenu(first, xdoFirst);
-            quitFromTheArcadeMenu(second, xdoSecond);
-            expectQuietSaves(first);
-            expectQuietSaves(second);
-        }
+        bothScoreAtOnce(t.a, t.b, program, stoppedAtItsRename, t.a.game + "/strace.txt", "/out.txt");
+        ASSERT_FALSE(HasFatalFailure());
         const std::vector<std::string> names = rowNames(vntest::readFile(t.table));
         EXPECT_EQ(names[0], "CHAMP");
         EXPECT_EQ(std::count(names.begin(), names.end(), "Amy"), 1) << vntest::readFile(t.table);
