@@ -7,7 +7,9 @@
 #include "resourcenames.h"
 
 #include "fuzzsupport.h"
+#include "gamefolder.h"
 #include "harness/tempdir.h"
+#include "shootemup/sdlevents.h"
 
 #include <SDL/SDL.h>
 #include <unistd.h>
@@ -19,14 +21,7 @@
 
 namespace {
 
-void pushKey(SDLKey key)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
+using sdlevents::pushKey;
 
 // The table file and what was set aside beside it, removed.
 void clearTables()
@@ -75,12 +70,8 @@ void checkWrittenTable(const std::string& name, int points)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The menu's pictures and fonts are those of the game's folder.
-    std::filesystem::copy(GORLAX_RUN_DIR, vnfuzz::scratch(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    if (chdir(vnfuzz::scratch().c_str()) != 0)
+    if (!vnfuzz::enterACopyOfTheGameFolder(vnfuzz::scratch()))
         return 1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(640, 480, 24, SDL_SWSURFACE))
         return 1;

@@ -4,11 +4,7 @@
 #include "settings.h"
 
 #include "fuzzsupport.h"
-
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include "gamefolder.h"
 
 namespace {
 Settings* settings = nullptr;
@@ -16,13 +12,9 @@ Settings* settings = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The key screen's pictures and fonts are loaded with the settings, so
     // the inputs are read in a copy of the game's folder.
-    std::filesystem::copy(GORLAX_RUN_DIR, vnfuzz::scratch(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    if (chdir(vnfuzz::scratch().c_str()) != 0)
+    if (!vnfuzz::enterACopyOfTheGameFolder(vnfuzz::scratch()))
         return 1;
     settings = new Settings;
     return 0;

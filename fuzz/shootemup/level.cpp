@@ -5,11 +5,9 @@
 
 #include "exitguard.h"
 #include "fuzzsupport.h"
+#include "gamefolder.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include <string>
 
 namespace {
 GameController* controller = nullptr;
@@ -17,12 +15,8 @@ GameController* controller = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The game runs in a copy of its folder of images, sounds and levels.
-    const std::string folder = vnfuzz::scratch() + "/game";
-    std::filesystem::copy(GORLAX_RUN_DIR, folder, std::filesystem::copy_options::recursive);
-    if (chdir(folder.c_str()) != 0)
+    if (!vnfuzz::enterACopyOfTheGameFolder(vnfuzz::scratch() + "/game"))
         return 1;
     controller = new GameController();
     return 0;

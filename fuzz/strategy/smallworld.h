@@ -18,6 +18,7 @@
 
 #include "fuzzsupport.h"
 #include "qtfuzz.h"
+#include "strategy/game/plantandworker.h"
 #include "testspecies.h"
 
 #include <memory>
@@ -39,20 +40,7 @@ inline void startSmallWorlds()
     VnGlobal::mVnGlobal->setPointer(handler, GlobalItemListHandler);
     const std::string dir = scratch() + "/species/testers/";
     writeTestSpecies(dir);
-    // A plant that produces land units and refines minerals; a worker that
-    // mines, lays mines (weapon 1) and drops bombs (weapon 2).
-    writeTestFile(dir + "units/plant/index.unit",
-                  "[Vorna Unit]\nId=8\nIsFacility=true\nUnitWidth=2\nUnitHeight=2\nHealth=100\n"
-                  "[Vorna Facility]\nConstructionSteps=0\n[ProductionPlugin]\nProducerList=0\n"
-                  "[RefineryPlugin]\nCanRefineMinerals=true\n");
-    writeTestFile(dir + "units/worker/index.unit",
-                  "[Vorna Unit]\nId=9\nUnitWidth=1\nUnitHeight=1\nHealth=100\nWeapons=2\n"
-                  "[Vorna Mobile Unit]\nSpeed=2\nRotationSpeed=45\n"
-                  "[HarvesterPlugin]\nCanMineMinerals=true\nMaxResources=100\nUnloadingSpeed=10\n"
-                  "[Weapon_0]\nType=3\nReload=5\nDamage=40\nAutoUse=false\n"
-                  "[Weapon_1]\nType=4\nSpeed=1\nDamage=40\nAutoUse=false\n");
-    for (const char* unit : {"plant", "worker"})
-        writeTestFile(dir + "units/" + unit + "/unit.3ds", std::string());
+    writePlantAndWorker(dir);
     smallWorldSpecies() = QString::fromStdString(dir);
 }
 

@@ -93,6 +93,25 @@ inline int noticePixels(unsigned long window)
     return n;
 }
 
+// From the main menu to the arcade menu: "Player 1" beside the rows.
+inline void toTheArcadeMenu(GameRun& game, Xdo& xdo)
+{
+    const unsigned long w = game.window;
+    ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
+    xdo.key("Down", 50);
+    xdo.key("Down", 50);
+    xdo.key("Return", 100); // Arcade
+    ASSERT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << game.output();
+}
+
+// FIGHT on the arcade menu: the game starts paused, and any key resumes it.
+inline void fight(GameRun& game, Xdo& xdo)
+{
+    xdo.key("Return", 100);
+    ASSERT_TRUE(waitFor([&] { return lit(game.window, 0, 440, 10, 40); })) << game.output();
+    xdo.key("space", 100);
+}
+
 // From the main menu to the arcade menu, FIGHT, and on until the fighter
 // dies: the game-over screen is up when it returns.
 // noticeBefore: the table screen says something of the table before any
@@ -100,21 +119,18 @@ inline int noticePixels(unsigned long window)
 inline void playArcadeUntilDeath(GameRun& game, Xdo& xdo, bool noticeBefore = false)
 {
     const unsigned long w = game.window;
-    ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
-    xdo.key("Down", 50);
-    xdo.key("Down", 50);
-    xdo.key("Return", 100); // Arcade
-    // The arcade menu: "Player 1" beside the rows, a notice under them only
-    // when one is due.
-    ASSERT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << game.output();
+    toTheArcadeMenu(game, xdo);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // A notice under the rows only when one is due.
     if (noticeBefore) {
         EXPECT_TRUE(waitFor([&] { return noticePixels(w) > 200; })) << "no notice before the score\n" << game.output();
     } else {
         EXPECT_EQ(noticePixels(w), 0) << "a notice before any score\n" << game.output();
     }
-    xdo.key("Return", 100); // FIGHT: the game starts paused
-    ASSERT_TRUE(waitFor([&] { return lit(w, 0, 440, 10, 40); }));
-    xdo.key("space", 100); // any key resumes
+    fight(game, xdo);
+    if (::testing::Test::HasFatalFailure())
+        return;
     ASSERT_TRUE(waitFor([&] { return game.output().find("Frames/sec : ") != std::string::npos; }, 40000))
         << "the fighter did not die:\n" << game.output();
 }
@@ -126,14 +142,20 @@ inline bool onTableScreen(unsigned long w)
     return lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40);
 }
 
+// The name entry that follows the game-over screen: the arcade logo at the
+// top, nothing else lit.
+inline bool onTheNameEntry(unsigned long w)
+{
+    return lit(w, 170, 0, 300, 55) && !lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40);
+}
+
 // Types a name on the name entry that follows the game-over screen and, when
 // asked, waits for the table screen.
 inline void nameTheScore(GameRun& game, Xdo& xdo, const std::vector<const char*>& keys, bool waitForTheTable = true)
 {
     const unsigned long w = game.window;
-    xdo.key("Return", 200); // to the name entry: the arcade logo at the top, nothing else lit
-    ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55) && !lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40); }))
-        << game.output();
+    xdo.key("Return", 200);
+    ASSERT_TRUE(waitFor([&] { return onTheNameEntry(w); })) << game.output();
     for (const char* key : keys)
         xdo.key(key, 50);
     xdo.key("Return", 200);

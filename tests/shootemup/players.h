@@ -3,6 +3,7 @@
 // "nobody" and a user number no account has, who may share a group no
 // account has. A child process becomes one of them before it plays.
 #include <grp.h>
+#include <iostream>
 #include <pwd.h>
 #include <string>
 #include <sys/types.h>
@@ -25,6 +26,18 @@ inline std::string unavailable()
     if (getpwuid(second) || getgrgid(shared) || getgrgid(secondGroup))
         return "the user or group numbers 65532 and 65533 belong to accounts here";
     return std::string();
+}
+
+// For a case of a test's table that needs the two players: true when the
+// test cannot have them, having said on the test's output that the case is
+// skipped and why.
+inline bool caseSkipped(const char* what)
+{
+    const std::string why = unavailable();
+    if (why.empty())
+        return false;
+    std::cout << "skipped: " << what << ": " << why << std::endl;
+    return true;
 }
 
 // In a child process: becomes the player, in the shared group as well when

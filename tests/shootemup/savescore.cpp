@@ -5,6 +5,7 @@
 // the save begins, and on standard output why the score was not saved, if
 // it was not; ends 0 when it was.
 #include "arcademenu.h"
+#include "sdlevents.h"
 
 #include <SDL/SDL.h>
 
@@ -13,18 +14,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
-
-void pushKey(SDLKey key)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
-} // namespace
+using sdlevents::pushKey;
 
 int main(int argc, char** argv)
 {

@@ -14,6 +14,13 @@ inline SDL_Event keyEvent(SDLKey sym, bool down)
     return e;
 }
 
+// Into SDL's queue, as the keyboard puts it there.
+inline void pushKey(SDLKey sym, bool down = true)
+{
+    SDL_Event e = keyEvent(sym, down);
+    SDL_PushEvent(&e);
+}
+
 inline SDL_Event joyButton(int button, bool down = true)
 {
     SDL_Event e{};

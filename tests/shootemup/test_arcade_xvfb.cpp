@@ -543,18 +543,14 @@ void toTheInfoScreen(GameRun& game, Xdo& xdo)
     })) << "no info screen\n" << game.output();
 }
 
-// FIGHT in the arcade menu and a key to end the pause.
+// From the main menu into play: the arcade menu, FIGHT and a key to end the
+// pause.
 void intoPlay(GameRun& game, Xdo& xdo)
 {
-    const unsigned long w = game.window;
-    ASSERT_TRUE(waitFor([&] { return lit(w, 80, 40, 480, 100); })) << game.output();
-    xdo.key("Down", 50);
-    xdo.key("Down", 50);
-    xdo.key("Return", 100); // Arcade
-    ASSERT_TRUE(waitFor([&] { return lit(w, 50, 270, 80, 20); })) << game.output();
-    xdo.key("Return", 100); // FIGHT
-    ASSERT_TRUE(waitFor([&] { return lit(w, 0, 440, 10, 40); })) << game.output();
-    xdo.key("space", 100);
+    toTheArcadeMenu(game, xdo);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    fight(game, xdo);
 }
 
 // F1 in play opens the key screen over the game.
@@ -582,8 +578,7 @@ void toTheNameEntry(GameRun& game, Xdo& xdo)
         return;
     const unsigned long w = game.window;
     xdo.key("Return", 200);
-    ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55) && !lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40); }))
-        << "no name entry\n" << game.output();
+    ASSERT_TRUE(waitFor([&] { return onTheNameEntry(w); })) << "no name entry\n" << game.output();
     xdo.key("shift+s", 50);
     xdo.key("i", 200);
 }

@@ -239,6 +239,18 @@ TEST(FileLock, InAFolderThatTakesNoLockFileTheFileItselfIsLocked)
     EXPECT_EQ(vntest::readFile(table), "T=1\n");
 }
 
+// The players' group's folder (775) holding table.dat ("T=1") of the
+// owner given and of the group (660).
+void layGroupTable(const vntest::TempDir& dir, uid_t owner)
+{
+    chmod(dir.path().c_str(), 0755);
+    ASSERT_EQ(chown(dir.path().c_str(), 0, players::shared), 0);
+    chmod(dir.path().c_str(), 0775);
+    dir.write("table.dat", "T=1\n");
+    ASSERT_EQ(chown(dir.file("table.dat").c_str(), owner, players::shared), 0);
+    chmod(dir.file("table.dat").c_str(), 0660);
+}
+
 // As root: a table of the players' group, a player of the group who makes
 // the lock; the group's other player opens it as the first left it.
 TEST(FileLock, ANewLockFileHasTheGroupOfTheFileItStandsFor)
@@ -246,12 +258,8 @@ TEST(FileLock, ANewLockFileHasTheGroupOfTheFileItStandsFor)
     if (!players::unavailable().empty())
         GTEST_SKIP() << players::unavailable();
     vntest::TempDir dir;
-    chmod(dir.path().c_str(), 0755);
-    ASSERT_EQ(chown(dir.path().c_str(), 0, players::shared), 0);
-    chmod(dir.path().c_str(), 0775);
-    dir.write("table.dat", "T=1\n");
-    ASSERT_EQ(chown(dir.file("table.dat").c_str(), players::second, players::shared), 0);
-    chmod(dir.file("table.dat").c_str(), 0660);
+    layGroupTable(dir, players::second);
+    ASSERT_FALSE(HasFatalFailure());
     const std::string name = dir.file("table.dat.lock");
     auto r = vntest::runInChild([&] {
         if (!players::become(players::first, players::firstGroup, true))
@@ -339,13 +347,9 @@ TEST(FileLock, ALockFileAKilledOlderGameLeftWithoutTheGroupIsMendedByItsOwner)
     if (!players::unavailable().empty())
         GTEST_SKIP() << players::unavailable();
     vntest::TempDir dir;
-    chmod(dir.path().c_str(), 0755);
-    ASSERT_EQ(chown(dir.path().c_str(), 0, players::shared), 0);
-    chmod(dir.path().c_str(), 0775);
-    dir.write("table.dat", "T=1\n");
+    layGroupTable(dir, players::first);
+    ASSERT_FALSE(HasFatalFailure());
     const std::string table = dir.file("table.dat");
-    ASSERT_EQ(chown(table.c_str(), players::first, players::shared), 0);
-    chmod(table.c_str(), 0660);
     const std::string name = table + ".lock";
     dir.write("table.dat.lock", "");
     ASSERT_EQ(chown(name.c_str(), players::first, players::firstGroup), 0);

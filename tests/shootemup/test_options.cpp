@@ -373,10 +373,8 @@ TEST(Options, AFileInAFolderThatCannotTakeANewOneIsRewrittenInPlace)
     };
     for (const InPlaceCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsAnotherUser && !players::unavailable().empty()) {
-            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+        if (c.needsAnotherUser && players::caseSkipped(c.what))
             continue;
-        }
         TempDir dir;
         chmod(dir.path().c_str(), 0755);
         c.prepare(dir);

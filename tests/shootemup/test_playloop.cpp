@@ -22,6 +22,7 @@
 
 #include "gorlaxfixture.h"
 #include "harness/childprocess.h"
+#include "sdlevents.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -40,14 +41,7 @@ extern "C" Uint32 __wrap_SDL_GetTicks()
 
 namespace {
 
-void pushKey(SDLKey sym, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-}
+using sdlevents::pushKey;
 
 void tap(SDLKey sym)
 {

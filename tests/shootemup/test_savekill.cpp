@@ -156,6 +156,14 @@ Player linkedPlayer(const vntest::TempDir& top, const char* folder, uid_t uid, g
     return Player{uid, gid, true, game};
 }
 
+// The two players' game folders, "a" and "b", their tables links to the
+// shared file.
+std::vector<Player> bothLinkedTo(const vntest::TempDir& top, const std::string& table)
+{
+    return {linkedPlayer(top, "a", players::first, players::firstGroup, table),
+            linkedPlayer(top, "b", players::second, players::secondGroup, table)};
+}
+
 Layout readOnlyFolder(const vntest::TempDir& top)
 {
     if (geteuid() != 0) {
@@ -172,9 +180,7 @@ Layout readOnlyFolder(const vntest::TempDir& top)
     top.write("fixed/scores.dat", "");
     const std::string table = top.file("fixed/scores.dat");
     chmod(top.file("fixed").c_str(), 0555);
-    return Layout{table, 0, 0, 0666,
-                  {linkedPlayer(top, "a", players::first, players::firstGroup, table),
-                   linkedPlayer(top, "b", players::second, players::secondGroup, table)}};
+    return Layout{table, 0, 0, 0666, bothLinkedTo(top, table)};
 }
 
 // As /tmp is: the players may make files there, but not replace the
@@ -184,9 +190,7 @@ Layout stickyFolder(const vntest::TempDir& top)
     top.write("shared/scores.dat", "");
     const std::string table = top.file("shared/scores.dat");
     chmod(top.file("shared").c_str(), 01777);
-    return Layout{table, 0, 0, 0666,
-                  {linkedPlayer(top, "a", players::first, players::firstGroup, table),
-                   linkedPlayer(top, "b", players::second, players::secondGroup, table)}};
+    return Layout{table, 0, 0, 0666, bothLinkedTo(top, table)};
 }
 
 // The players' group's folder (775, no set-group-id bit) holding the first
@@ -198,9 +202,7 @@ Layout groupFolder(const vntest::TempDir& top)
     const std::string table = top.file("shared/scores.dat");
     chown(top.file("shared").c_str(), 0, players::shared);
     chmod(top.file("shared").c_str(), 0775);
-    return Layout{table, players::first, players::shared, 0660,
-                  {linkedPlayer(top, "a", players::first, players::firstGroup, table),
-                   linkedPlayer(top, "b", players::second, players::secondGroup, table)}};
+    return Layout{table, players::first, players::shared, 0660, bothLinkedTo(top, table)};
 }
 
 // The table's folder as it was laid out, the old table in it.
@@ -246,10 +248,8 @@ TEST(SaveKills, EveryStateAKilledSaveLeavesReadsWholeAndTheNextSavesWork)
     };
     for (const KillCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsTwoPlayers && !players::unavailable().empty()) {
-            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+        if (c.needsTwoPlayers && players::caseSkipped(c.what))
             continue;
-        }
         vntest::TempDir top;
         chmod(top.path().c_str(), 0755);
         const std::string program = vntest::copyProgram(GORLAX_SAVESCORE, top.path());

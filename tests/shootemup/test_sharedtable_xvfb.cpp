@@ -56,6 +56,14 @@ std::vector<std::string> stoppedInItsSave(const std::string& trace)
     return {"strace", "-f", "-o", trace, "-e", "trace=fsync", "-e", "inject=fsync:signal=SIGSTOP:when=1"};
 }
 
+// strace stops the game as it makes its first rename: the table's save,
+// between writing its new table and giving it the table's name, the lock
+// held.
+std::vector<std::string> stoppedAtItsRename(const std::string& trace)
+{
+    return {"strace", "-f", "-o", trace, "-e", "trace=rename", "-e", "inject=rename:signal=SIGSTOP:when=1"};
+}
+
 // The names of the table's rows, from the first.
 std::vector<std::string> rowNames(const std::string& table)
 {
@@ -159,6 +167,79 @@ struct Player {
     }
 };
 
+// A game folder below top, with the deadly arcade and the default keys; its
+// path.
+std::string layGameFolder(const vntest::TempDir& top, const std::string& name)
+{
+    const std::string game = top.file(name);
+    copyRunFolder(game);
+    top.write(name + "/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    top.write(name + "/cfg/gorlax.cfg", defaultKeyFile);
+    return game;
+}
+
+// The players' common folder of their group (775, no set-group-id bit) with
+// the first player's table of the group (660), which both players' tables
+// link; their game folders are theirs.
+struct CommonTable {
+    std::string shared;
+    std::string table;
+    Player a;
+    Player b;
+};
+
+CommonTable layCommonTable(const vntest::TempDir& top)
+{
+    top.write("shared/scores.dat", championTable());
+    CommonTable t{top.file("shared"), top.file("shared/scores.dat"),
+                  Player{"a", players::first, players::firstGroup, top.file("a")},
+                  Player{"b", players::second, players::secondGroup, top.file("b")}};
+    EXPECT_EQ(chown(t.shared.c_str(), 0, players::shared), 0);
+    chmod(t.shared.c_str(), 0775);
+    EXPECT_EQ(chown(t.table.c_str(), players::first, players::shared), 0);
+    chmod(t.table.c_str(), 0660);
+    for (const Player* p : {&t.a, &t.b}) {
+        layGameFolder(top, p->name);
+        std::filesystem::create_symlink(t.table, p->game + "/cfg/highscore.dat");
+        handOver(p->game, p->uid, p->gid);
+    }
+    return t;
+}
+
+// The two players play a round at once, the first's game stopped in its
+// save by its strace (stopper, writing trace) while the second's names its
+// score and waits for the lock that the first holds; then the first goes
+// on. Both reach the table screen without a notice, having said nothing of
+// the table, and leave. Each game writes its output to outName in its
+// folder; shot, when named, takes the second's table screen for a person
+// to look at.
+void bothScoreAtOnce(const Player& a, const Player& b, const std::string& program,
+                     std::vector<std::string> (*stopper)(const std::string& trace), const std::string& trace,
+                     const std::string& outName, const std::string& shot = std::string())
+{
+    GameRun first(a.game, a.game + outName, a.become(), stopper(trace), program);
+    if (!first.window)
+        FAIL() << "no window of the first player's game; output:\n" << first.output();
+    GameRun second(b.game, b.game + outName, b.become(), {}, program);
+    if (!second.window)
+        FAIL() << "no window of the second player's game; output:\n" << second.output();
+    Xdo xdoFirst(first.window), xdoSecond(second.window);
+    twoScoresTheFirstStoppedInItsSave(first, xdoFirst, second, xdoSecond, trace);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid); })) << second.output();
+    kill(first.gamePid, SIGCONT);
+    EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
+    EXPECT_TRUE(waitFor([&] { return onTableScreen(second.window); })) << second.output();
+    EXPECT_EQ(noticePixels(first.window), 0) << first.output();
+    EXPECT_EQ(noticePixels(second.window), 0) << second.output();
+    if (!shot.empty())
+        saveScreenshot(second.window, shot);
+    quitFromTheArcadeMenu(first, xdoFirst);
+    quitFromTheArcadeMenu(second, xdoSecond);
+    expectQuietSaves(first);
+    expectQuietSaves(second);
+}
+
 // Two players link their tables to one file in a common folder of their
 // group (775, no set-group-id bit); the table is the first player's and the
 // group's (660). The first player's game is killed in its save, holding the
@@ -173,23 +254,12 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
     vntest::TempDir top;
     chmod(top.path().c_str(), 0755);
     const std::string program = vntest::copyProgram(GORLAX_BINARY, top.path());
-    top.write("shared/scores.dat", championTable());
-    const std::string shared = top.file("shared");
-    const std::string table = top.file("shared/scores.dat");
-    ASSERT_EQ(chown(shared.c_str(), 0, players::shared), 0);
-    chmod(shared.c_str(), 0775);
-    ASSERT_EQ(chown(table.c_str(), players::first, players::shared), 0);
-    chmod(table.c_str(), 0660);
-    const Player a{"a", players::first, players::firstGroup, top.file("a")};
-    const Player b{"b", players::second, players::secondGroup, top.file("b")};
-    for (const Player* p : {&a, &b}) {
-        copyRunFolder(p->game);
-        top.write(std::string(p->name) + "/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
-        top.write(std::string(p->name) + "/cfg/gorlax.cfg", defaultKeyFile);
-        std::filesystem::create_symlink(table, p->game + "/cfg/highscore.dat");
-        handOver(p->game, p->uid, p->gid);
-        ASSERT_FALSE(HasFatalFailure());
-    }
+    const CommonTable t = layCommonTable(top);
+    ASSERT_FALSE(HasFailure());
+    const std::string& shared = t.shared;
+    const std::string& table = t.table;
+    const Player& a = t.a;
+    const Player& b = t.b;
 
     pid_t killedPid = 0;
     {
@@ -209,30 +279,9 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
     EXPECT_EQ(lock.st_gid, players::shared);
     EXPECT_EQ(lock.st_mode & 0777, 0660u);
 
-    {
-        const std::string trace = a.game + "/strace2.txt";
-        GameRun first(a.game, a.game + "/out2.txt", a.become(), stoppedInItsSave(trace), program);
-        if (!first.window)
-            FAIL() << "no window of the first player's game; output:\n" << first.output();
-        GameRun second(b.game, b.game + "/out2.txt", b.become(), {}, program);
-        if (!second.window)
-            FAIL() << "no window of the second player's game; output:\n" << second.output();
-        Xdo xdoFirst(first.window), xdoSecond(second.window);
-        // The second player's game takes the same lock: it waits.
-        twoScoresTheFirstStoppedInItsSave(first, xdoFirst, second, xdoSecond, trace);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid); })) << second.output();
-        kill(first.gamePid, SIGCONT);
-        EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
-        EXPECT_TRUE(waitFor([&] { return onTableScreen(second.window); })) << second.output();
-        EXPECT_EQ(noticePixels(first.window), 0) << first.output();
-        EXPECT_EQ(noticePixels(second.window), 0) << second.output();
-        saveScreenshot(second.window, GORLAX_SHOT_DIR "/gorlax_shared_table.bmp");
-        quitFromTheArcadeMenu(first, xdoFirst);
-        quitFromTheArcadeMenu(second, xdoSecond);
-        expectQuietSaves(first);
-        expectQuietSaves(second);
-    }
+    bothScoreAtOnce(a, b, program, stoppedInItsSave, a.game + "/strace2.txt", "/out2.txt",
+                    GORLAX_SHOT_DIR "/gorlax_shared_table.bmp");
+    ASSERT_FALSE(HasFatalFailure());
     // The second player's save kept the table the group's, and its mode.
     struct stat st {};
     ASSERT_EQ(stat(table.c_str(), &st), 0);
@@ -254,11 +303,8 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
         if (!again.window)
             FAIL() << "no window of the first player's game; output:\n" << again.output();
         Xdo xdo(again.window);
-        ASSERT_TRUE(waitFor([&] { return lit(again.window, 80, 40, 480, 100); })) << again.output();
-        xdo.key("Down", 50);
-        xdo.key("Down", 50);
-        xdo.key("Return", 100); // Arcade
-        ASSERT_TRUE(waitFor([&] { return lit(again.window, 50, 270, 80, 20); })) << again.output();
+        toTheArcadeMenu(again, xdo);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(noticePixels(again.window), 0) << again.output();
         quitFromTheArcadeMenu(again, xdo);
         expectQuietSaves(again);
@@ -305,16 +351,11 @@ TEST_F(SharedTable, ATableThePlayerMayNotReadIsLeftAsItWasAndTheScreenSaysSo)
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.anotherPlayers && !players::unavailable().empty()) {
-            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+        if (c.anotherPlayers && players::caseSkipped(c.what))
             continue;
-        }
         vntest::TempDir folder;
         chmod(folder.path().c_str(), 0755);
-        const std::string game = folder.file("game");
-        copyRunFolder(game);
-        folder.write("game/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
-        folder.write("game/cfg/gorlax.cfg", defaultKeyFile);
+        const std::string game = layGameFolder(folder, "game");
         const std::string original = championTable();
         folder.write("game/cfg/highscore.dat", original);
         const std::string table = folder.file("game/cfg/highscore.dat");
@@ -339,9 +380,8 @@ TEST_F(SharedTable, ATableThePlayerMayNotReadIsLeftAsItWasAndTheScreenSaysSo)
         // not enter them, and then no name is asked for.
         const unsigned long w = run.window;
         xdo.key("Return", 200);
-        const auto askedForAName = [&] { return lit(w, 170, 0, 300, 55) && !lit(w, 50, 270, 80, 20) && !lit(w, 0, 440, 10, 40); };
-        ASSERT_TRUE(waitFor([&] { return askedForAName() || onTableScreen(w); })) << run.output();
-        if (askedForAName()) {
+        ASSERT_TRUE(waitFor([&] { return onTheNameEntry(w) || onTableScreen(w); })) << run.output();
+        if (onTheNameEntry(w)) {
             for (const char* key : {"shift+u", "n", "r", "Return"})
                 xdo.key(key, 50);
         }
@@ -457,44 +497,6 @@ TEST_F(SharedTable, AWritableTableInAFolderThePlayerMayNotChangeTakesTheScore)
     }
 }
 
-// strace stops the game as it makes its first rename: the table's save,
-// between writing its new table and giving it the table's name, the lock
-// held.
-std::vector<std::string> stoppedAtItsRename(const std::string& trace)
-{
-    return {"strace", "-f", "-o", trace, "-e", "trace=rename", "-e", "inject=rename:signal=SIGSTOP:when=1"};
-}
-
-// The players' common folder of their group (775, no set-group-id bit) with
-// the first player's table of the group (660), which both players' tables
-// link; their game folders are theirs.
-struct CommonTable {
-    std::string shared;
-    std::string table;
-    Player a;
-    Player b;
-};
-
-CommonTable layCommonTable(const vntest::TempDir& top)
-{
-    top.write("shared/scores.dat", championTable());
-    CommonTable t{top.file("shared"), top.file("shared/scores.dat"),
-                  Player{"a", players::first, players::firstGroup, top.file("a")},
-                  Player{"b", players::second, players::secondGroup, top.file("b")}};
-    EXPECT_EQ(chown(t.shared.c_str(), 0, players::shared), 0);
-    chmod(t.shared.c_str(), 0775);
-    EXPECT_EQ(chown(t.table.c_str(), players::first, players::shared), 0);
-    chmod(t.table.c_str(), 0660);
-    for (const Player* p : {&t.a, &t.b}) {
-        copyRunFolder(p->game);
-        top.write(std::string(p->name) + "/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
-        top.write(std::string(p->name) + "/cfg/gorlax.cfg", defaultKeyFile);
-        std::filesystem::create_symlink(t.table, p->game + "/cfg/highscore.dat");
-        handOver(p->game, p->uid, p->gid);
-    }
-    return t;
-}
-
 struct LeftLockCase {
     const char* what;
     uid_t owner;
@@ -529,28 +531,8 @@ TEST_F(SharedTable, ALockFileThatNotEveryPlayerMayWriteStillMakesTheirSavesTakeT
         top.write("shared/scores.dat.lock", "");
         ASSERT_EQ(chown(lock.c_str(), c.owner, c.group), 0);
         chmod(lock.c_str(), c.mode);
-        {
-            const std::string trace = t.a.game + "/strace.txt";
-            GameRun first(t.a.game, t.a.game + "/out.txt", t.a.become(), stoppedAtItsRename(trace), program);
-            if (!first.window)
-                FAIL() << "no window of the first player's game; output:\n" << first.output();
-            GameRun second(t.b.game, t.b.game + "/out.txt", t.b.become(), {}, program);
-            if (!second.window)
-                FAIL() << "no window of the second player's game; output:\n" << second.output();
-            Xdo xdoFirst(first.window), xdoSecond(second.window);
-            twoScoresTheFirstStoppedInItsSave(first, xdoFirst, second, xdoSecond, trace);
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid); })) << second.output();
-            kill(first.gamePid, SIGCONT);
-            EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
-            EXPECT_TRUE(waitFor([&] { return onTableScreen(second.window); })) << second.output();
-            EXPECT_EQ(noticePixels(first.window), 0) << first.output();
-            EXPECT_EQ(noticePixels(second.window), 0) << second.output();
-            quitFromTheArcadeMenu(first, xdoFirst);
-            quitFromTheArcadeMenu(second, xdoSecond);
-            expectQuietSaves(first);
-            expectQuietSaves(second);
-        }
+        bothScoreAtOnce(t.a, t.b, program, stoppedAtItsRename, t.a.game + "/strace.txt", "/out.txt");
+        ASSERT_FALSE(HasFatalFailure());
         const std::vector<std::string> names = rowNames(vntest::readFile(t.table));
         EXPECT_EQ(names[0], "CHAMP");
         EXPECT_EQ(std::count(names.begin(), names.end(), "Amy"), 1) << vntest::readFile(t.table);
@@ -594,16 +576,11 @@ TEST_F(SharedTable, ALockThatCannotBeOpenedOrMadeIsToldAndTheGamePlaysOn)
     };
     for (const UnusableLockCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsTwoPlayers && !players::unavailable().empty()) {
-            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+        if (c.needsTwoPlayers && players::caseSkipped(c.what))
             continue;
-        }
         vntest::TempDir top;
         chmod(top.path().c_str(), 0755);
-        const std::string game = top.file("game");
-        copyRunFolder(game);
-        top.write("game/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
-        top.write("game/cfg/gorlax.cfg", defaultKeyFile);
+        const std::string game = layGameFolder(top, "game");
         std::string table = game + "/cfg/highscore.dat";
         if (c.needsTwoPlayers) {
             // As /tmp is, the super-user's table in it writable by all.

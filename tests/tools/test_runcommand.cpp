@@ -37,6 +37,19 @@ std::vector<std::string> buildEnvironment()
     return {"VN_BUILD_DIR=" + env("VN_BUILD_DIR"), "VN_BUILD_TYPE=" + env("VN_BUILD_TYPE"), "VN_JOBS=1"};
 }
 
+// Why tools/run.sh cannot start the program of the build (its path below
+// the build folder, and what it is called) for the test, or nothing.
+std::string whyTheRunCommandCannotStart(const std::string& program, const std::string& what)
+{
+    if (!vntest::pathExists(env("VN_BUILD_DIR") + "/" + program))
+        return what + " is not built";
+    if (access(env("VN_BUILD_DIR").c_str(), W_OK) != 0)
+        return "tools/run.sh builds in the build folder, which this user may not write";
+    if (env("VN_GENERATOR") != "Ninja")
+        return "tools/run.sh builds with Ninja; this build folder was made with " + env("VN_GENERATOR");
+    return "";
+}
+
 // "<theme>: <n> textures" for every ground theme of the build's data.
 std::vector<std::string> buildThemes()
 {
@@ -53,12 +66,9 @@ std::vector<std::string> buildThemes()
 
 TEST(RunCommand, StartsOnTheSampleDataWhateverTheUserInstalled)
 {
-    if (!vntest::pathExists(env("VN_BUILD_DIR") + "/strategy/map/vnmaptool"))
-        GTEST_SKIP() << "the strategy game is not built";
-    if (access(env("VN_BUILD_DIR").c_str(), W_OK) != 0)
-        GTEST_SKIP() << "tools/run.sh builds in the build folder, which this user may not write";
-    if (env("VN_GENERATOR") != "Ninja")
-        GTEST_SKIP() << "tools/run.sh builds with Ninja; this build folder was made with " << env("VN_GENERATOR");
+    const std::string why = whyTheRunCommandCannotStart("strategy/map/vnmaptool", "the strategy game");
+    if (!why.empty())
+        GTEST_SKIP() << why;
     const std::vector<std::string> expected = buildThemes();
     ASSERT_GE(expected.size(), 2u);
 
@@ -105,12 +115,9 @@ TEST(RunCommand, GivesTheProgramsARuntimeFolderOutsideASession)
     // a container), the programs would warn that XDG_RUNTIME_DIR is not set;
     // the run command gives them a folder of the user's own instead, and
     // leaves the session's own alone.
-    if (!vntest::pathExists(env("VN_BUILD_DIR") + "/strategy/render/vnrender"))
-        GTEST_SKIP() << "the rendering tester is not built";
-    if (access(env("VN_BUILD_DIR").c_str(), W_OK) != 0)
-        GTEST_SKIP() << "tools/run.sh builds in the build folder, which this user may not write";
-    if (env("VN_GENERATOR") != "Ninja")
-        GTEST_SKIP() << "tools/run.sh builds with Ninja; this build folder was made with " << env("VN_GENERATOR");
+    const std::string why = whyTheRunCommandCannotStart("strategy/render/vnrender", "the rendering tester");
+    if (!why.empty())
+        GTEST_SKIP() << why;
     vntest::TempDir dir;
     const std::string user = [] {
         const std::string out = vntest::runProgram({"id", "-un"}).out;

@@ -131,6 +131,10 @@ const std::string kDiskCalls = "rename,renameat2,fdatasync,unlink,rmdir,mkdir";
 // Every kind that may: the writes, and the opens that make a file.
 const std::string kEveryChange = kDiskCalls + ",write,openat,chmod,fchmod,symlink,ftruncate,fsync";
 
+// A reinstall interrupted (SIGINT) as it keeps the fifth file of the
+// earlier installation aside.
+const std::string kReinstallInterrupt = "renameat2:signal=SIGINT:when=5";
+
 // The calls of a trace that change the disk (an open that makes no file
 // changes nothing).
 std::vector<Call> changes(const std::vector<Call>& calls)
@@ -333,6 +337,24 @@ protected:
         return traced_pid(trace_text());
     }
 
+    // The product installed and edited, then its reinstall interrupted
+    // (SIGINT, kReinstallInterrupt) as it keeps the fifth file aside, traced
+    // for the disk's calls and writes: its rollback puts the user's guide
+    // back. Returns the home that is full from the interrupt on, which
+    // refuses the rollback's writes.
+    FullDisk reinstall_interrupted_then_full()
+    {
+        install_and_edit();
+        if (HasFatalFailure())
+            return {};
+        auto whole = setup(traced(setup_args(), {kReinstallInterrupt}, kDiskCalls + ",write"), "");
+        EXPECT_EQ(whole.exitCode, 3) << whole.output;
+        EXPECT_TRUE(now() == edited) << whole.output;
+        const FullDisk full = full_from(calls_of(trace_text(), "SIGINT"));
+        EXPECT_NE(full.injection, "") << trace_text();
+        return full;
+    }
+
     // After a kill: the next setup finishes what was left and the world is
     // as before the killed run (edited), without a word of failure.
     void next_setup_finishes(const std::string& killed_pid, bool journal)
@@ -398,14 +420,8 @@ TEST_F(Runs, ARollbackKilledAnywhereIsFinishedByTheNextRun)
     // unless it is killed on the way. On a home that is full from the
     // interrupt on, its notes of what went back cannot be written either:
     // that rollback is killed at every call that changes the disk.
-    install_and_edit();
-    ASSERT_FALSE(HasFatalFailure());
-    const std::string interrupt = "renameat2:signal=SIGINT:when=5";
-    auto whole = setup(traced(setup_args(), {interrupt}, kDiskCalls + ",write"), "");
-    ASSERT_EQ(whole.exitCode, 3) << whole.output;
-    ASSERT_TRUE(now() == edited) << whole.output;
-    const FullDisk full = full_from(calls_of(trace_text(), "SIGINT"));
-    ASSERT_NE(full.injection, "") << trace_text();
+    const FullDisk full = reinstall_interrupted_then_full();
+    ASSERT_FALSE(HasFailure());
     struct Pass {
         const char* label;
         FullDisk full;
@@ -417,7 +433,7 @@ TEST_F(Runs, ARollbackKilledAnywhereIsFinishedByTheNextRun)
     for (const Pass& pass : passes) {
         SCOPED_TRACE(pass.label);
         restore("edited");
-        std::vector<std::string> injections = {interrupt};
+        std::vector<std::string> injections = {kReinstallInterrupt};
         if (!pass.full.injection.empty())
             injections.push_back(pass.full.injection);
         auto rolled = setup(traced(setup_args(), injections, kEveryChange), "");
@@ -427,7 +443,7 @@ TEST_F(Runs, ARollbackKilledAnywhereIsFinishedByTheNextRun)
         const std::vector<Call> points = pass.every_call ? changes(calls) : chosen(of_kinds(calls, kDiskCalls));
         ASSERT_GE(points.size(), 8u) << trace_text();
         for (const Call& at : points) {
-            std::vector<std::string> killing = {interrupt};
+            std::vector<std::string> killing = {kReinstallInterrupt};
             if (!kill_on_full_disk(at, pass.full, &killing))
                 continue;
             SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
@@ -451,14 +467,10 @@ TEST_F(Runs, ARollbackWhoseNotesTheDiskRefusedKeepsWhatItPutBack)
     // of its notes that the kept copies went back, and it is killed as it
     // ends. The next setup finishes that run without removing a file it
     // put back; so does the next uninstall, which then removes the product.
-    install_and_edit();
-    ASSERT_FALSE(HasFatalFailure());
-    const std::string interrupt = "renameat2:signal=SIGINT:when=5";
-    auto whole = setup(traced(setup_args(), {interrupt}, kDiskCalls + ",write"), "");
-    ASSERT_EQ(whole.exitCode, 3) << whole.output;
-    const FullDisk full = full_from(calls_of(trace_text(), "SIGINT"));
+    const FullDisk full = reinstall_interrupted_then_full();
+    ASSERT_FALSE(HasFailure());
     restore("edited");
-    auto full_disk = setup(traced(setup_args(), {interrupt, full.injection}), "");
+    auto full_disk = setup(traced(setup_args(), {kReinstallInterrupt, full.injection}), "");
     ASSERT_EQ(full_disk.exitCode, 3) << full_disk.output;
     const std::vector<Call> calls = calls_of(trace_text(), "SIGINT");
     const std::string journal = home + "/.quor/runs/journal-";
@@ -467,7 +479,7 @@ TEST_F(Runs, ARollbackWhoseNotesTheDiskRefusedKeepsWhatItPutBack)
     });
     ASSERT_NE(ends_journal, calls.end()) << trace_text();
     restore("edited");
-    auto killed = setup(traced(setup_args(), {interrupt, full.injection, kill_at(*ends_journal)}), "");
+    auto killed = setup(traced(setup_args(), {kReinstallInterrupt, full.injection, kill_at(*ends_journal)}), "");
     ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
     const std::string pid = traced_pid(trace_text());
     // Every kept copy went back, and no note of it reached the journal.

@@ -253,12 +253,23 @@ void quit_the_game_and_leave(Game& game)
     EXPECT_EQ(game.wait_exit(15000), 0);
 }
 
-TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
+// Each test plays on the private X server, skipped where it or xdotool is
+// missing.
+class Demo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = vntest::missingDesktopTool();
+        if (!missing.empty())
+            VN_SKIP_MISSING_TOOL(missing);
+        display = vntest::ensureXvfb();
+    }
+
+    std::string display;
+};
+
+TEST_F(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
 {
-    const std::string missing = vntest::missingDesktopTool();
-    if (!missing.empty())
-        VN_SKIP_MISSING_TOOL(missing);
-    const std::string display = vntest::ensureXvfb();
     vntest::TempDir tmp;
     Game game(display, tmp.path());
     ASSERT_TRUE(game.find_window(20000));
@@ -323,12 +334,8 @@ TEST(Demo, LogosMenuKeyConfigurationFlightScreenshotAndLeave)
 // unknown key (0) keeps every binding through the save; one with a code SDL
 // has no key for is refused at start-up, and the save writes the defaults
 // with the change.
-TEST(Demo, TheKeyScreenSavesOverTheKeyFileThePlayerHad)
+TEST_F(Demo, TheKeyScreenSavesOverTheKeyFileThePlayerHad)
 {
-    const std::string missing = vntest::missingDesktopTool();
-    if (!missing.empty())
-        VN_SKIP_MISSING_TOOL(missing);
-    const std::string display = vntest::ensureXvfb();
     const std::vector<Sint32> defaults = {27, 276, 275, 273, 9, 32, 119, 316, 13, 43, 45,
                                           113, 283, 108, 285, 110, 104, 116, 114, 121, 98};
     std::vector<Sint32> player = defaults;
@@ -428,12 +435,8 @@ void close_the_shop_and_take_off(Game& game)
     ASSERT_TRUE(game.wait_for([](const window_grab& g) { return !landing_shown(g); }, 5000));
 }
 
-TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
+TEST_F(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
 {
-    const std::string missing = vntest::missingDesktopTool();
-    if (!missing.empty())
-        VN_SKIP_MISSING_TOOL(missing);
-    const std::string display = vntest::ensureXvfb();
     vntest::TempDir tmp;
     Game game(display, tmp.path(), true);
     ASSERT_TRUE(game.find_window(20000));
@@ -510,12 +513,8 @@ TEST(Demo, LandBuyArcbeamFireLandAgainAndPayAGate)
 // them in the first game and round to the nearest again; the first T of a
 // second game picks the second nearest, the cycle going on from where the
 // first game left it.
-TEST(Demo, TheTargetCycleCarriesOnIntoASecondGame)
+TEST_F(Demo, TheTargetCycleCarriesOnIntoASecondGame)
 {
-    const std::string missing = vntest::missingDesktopTool();
-    if (!missing.empty())
-        VN_SKIP_MISSING_TOOL(missing);
-    const std::string display = vntest::ensureXvfb();
     vntest::TempDir tmp;
     const std::string program = nxtest::make_game_dir(tmp.file("game"));
     namespace fs = std::filesystem;
@@ -596,12 +595,8 @@ TEST(Demo, TheTargetCycleCarriesOnIntoASecondGame)
 // directory of its own: the program reports it once and runs; the shop of
 // Haven lists the other two outfits. (The loader mapped the cut file past
 // its end: SIGBUS before any window.)
-TEST(Demo, ACutOutfitIsReportedAndTheShopListsTheOthers)
+TEST_F(Demo, ACutOutfitIsReportedAndTheShopListsTheOthers)
 {
-    const std::string missing = vntest::missingDesktopTool();
-    if (!missing.empty())
-        VN_SKIP_MISSING_TOOL(missing);
-    const std::string display = vntest::ensureXvfb();
     vntest::TempDir tmp;
     const std::string program = nxtest::make_game_dir(tmp.file("game"));
     const std::string scanpod = tmp.file("game/plugins/scanpod.so");
@@ -640,13 +635,9 @@ TEST(Demo, ACutOutfitIsReportedAndTheShopListsTheOthers)
 // menu's notices for loading and the tutorial, the options' notice, the
 // new game's notice and the shop's "Not enough credits". Every two words of
 // each text stand apart on the screen.
-TEST(Demo, DialogTextsShowEveryWordApart)
+TEST_F(Demo, DialogTextsShowEveryWordApart)
 {
-    const std::string missing = vntest::missingDesktopTool();
-    if (!missing.empty())
-        VN_SKIP_MISSING_TOOL(missing);
     ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
-    const std::string display = vntest::ensureXvfb();
     vntest::TempDir tmp;
     Game game(display, tmp.path(), true);
     ASSERT_TRUE(game.find_window(20000));

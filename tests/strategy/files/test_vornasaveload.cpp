@@ -643,10 +643,8 @@ TEST_F(SaveToFileTest, ASharedSaveKeepsItsFile)
     const QMap<QString, QByteArray> second = withNoise(30000, 2);
     for (const SharedSaveCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (geteuid() == 0 && !players::unavailable().empty()) {
-            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+        if (geteuid() == 0 && players::caseSkipped(c.what))
             continue;
-        }
         if (c.needsAnotherPlayer && geteuid() != 0) {
             std::cout << "skipped: " << c.what << ": only the super-user can make another user's file" << std::endl;
             continue;

@@ -15,6 +15,7 @@
 #include "vornaweaponproperties.h"
 
 #include "harness/debugcapture.h"
+#include "strategy/game/plantandworker.h"
 #include "strategy/world/worldfixture.h"
 
 #include <QBuffer>
@@ -97,22 +98,7 @@ protected:
         writeTestFile(dir + "units/gunner/index.unit",
                       "[Vorna Unit]\nId=7\nUnitWidth=1\nUnitHeight=1\nHealth=100\nSpeed=1\nMineralCost=100\n"
                       "OilCost=50\nWeapons=1\n[Weapon_0]\nType=0\nCanShootAtLandUnits=true\nRange=5\n");
-        // A plant that produces land units and technologies and refines
-        // minerals, and a worker that mines, refines, lays mines (weapon 1)
-        // and drops bombs (weapon 2). Units get plugins and weapons only with
-        // a model: an empty model file gives them one.
-        writeTestFile(dir + "units/plant/index.unit",
-                      "[Vorna Unit]\nId=8\nIsFacility=true\nUnitWidth=2\nUnitHeight=2\nHealth=100\n"
-                      "[Vorna Facility]\nConstructionSteps=0\n[ProductionPlugin]\nProducerList=0\n"
-                      "[RefineryPlugin]\nCanRefineMinerals=true\n");
-        writeTestFile(dir + "units/worker/index.unit",
-                      "[Vorna Unit]\nId=9\nUnitWidth=1\nUnitHeight=1\nHealth=100\nWeapons=2\n"
-                      "[Vorna Mobile Unit]\nSpeed=2\nRotationSpeed=45\n"
-                      "[HarvesterPlugin]\nCanMineMinerals=true\nMaxResources=100\nUnloadingSpeed=10\n"
-                      "[Weapon_0]\nType=3\nReload=5\nDamage=40\nAutoUse=false\n"
-                      "[Weapon_1]\nType=4\nSpeed=1\nDamage=40\nAutoUse=false\n");
-        for (const char* unit : {"plant", "worker"})
-            writeTestFile(dir + "units/" + unit + "/unit.3ds", std::string());
+        writePlantAndWorker(dir);
         writeTestFile(dir + "index.technologies",
                       "[Technology_1]\nId=1\nName=Armor\nMineralCost=30\nOilCost=10\n");
         makeWorld(12, 10, -1);
