@@ -51,14 +51,18 @@ void listen(vnfuzz::World& w, VnDisplayManager& manager)
 
 void writeSeeds()
 {
-    vnfuzz::World w;
-    VnDisplayManager manager(nullptr);
-    listen(w, manager);
-    manager.group(1)->add(w.tank[0]);
-    manager.group(1)->add(w.worker);
-    manager.group(3)->add(w.factory);
-    ExternalAccess saveLoad(w.game.get());
-    vnfuzz::writeSeed("external.xml", saveLoad.saveExternalAsXML().toStdString());
+    {
+        // The world goes before the program ends: its species' models,
+        // left to the end, would outlive the data folders they ask for.
+        vnfuzz::World w;
+        VnDisplayManager manager(nullptr);
+        listen(w, manager);
+        manager.group(1)->add(w.tank[0]);
+        manager.group(1)->add(w.worker);
+        manager.group(3)->add(w.factory);
+        ExternalAccess saveLoad(w.game.get());
+        vnfuzz::writeSeed("external.xml", saveLoad.saveExternalAsXML().toStdString());
+    }
     std::exit(0);
 }
 
