@@ -346,7 +346,9 @@ TEST(VnFileTest, AClaimedSizeTakesNoMemoryThePackageCannotFill)
             DebugCapture capture;
             const bool valid = file.checkTar();
             const bool read = valid && file.fileData("texmap", "map") == currentMembers("good", 10, 10, 2).value("good/map/texmap");
-            const bool said = !c.message || capture.linesWith(c.message).count() == 1;
+            // The capture ends before _exit, which would leave its file.
+            const QStringList lines = capture.lines();
+            const bool said = !c.message || lines.filter(QString::fromLatin1(c.message)).count() == 1;
             _exit((valid ? 1 : 0) + (read ? 2 : 0) + (said ? 4 : 0));
         });
         ASSERT_TRUE(r.exited) << r.err;
