@@ -137,6 +137,56 @@ vn_runtime_env() {
     export XDG_RUNTIME_DIR=$runtime
 }
 
+# Runs a program on a virtual X server of its own (xvfb-run, with these
+# server arguments) and ends with the program's status. The server is kept
+# out of the terminal's reach (a session of its own): a Ctrl-C, a SIGTERM or
+# a hang-up goes to the program alone, which would otherwise lose its display
+# half-way through ending and fill the terminal with X I/O errors, and
+# xvfb-run, killed, would leave its folder and key in /tmp. The server goes
+# when the program has ended.
+vn_exec_on_virtual_display() {
+    local server_args=$1
+    shift
+    VN_DISPLAY_PIDFILE=
+    VN_DISPLAY_PENDING=
+    VN_DISPLAY_RUN=
+    trap 'vn_signal_display_program INT' INT
+    trap 'vn_signal_display_program TERM' TERM
+    trap 'vn_signal_display_program HUP' HUP
+    VN_DISPLAY_PIDFILE=$(mktemp "$XDG_RUNTIME_DIR/vn-display-program-XXXXXX")
+    # What runs in the background here starts with Ctrl-C ignored; the
+    # program takes it as it would in the foreground.
+    # shellcheck disable=SC2016
+    setsid xvfb-run -a -s "$server_args" env --default-signal=INT,QUIT bash -c 'echo $$ >"$0"; exec "$@"' "$VN_DISPLAY_PIDFILE" "$@" <&0 &
+    VN_DISPLAY_RUN=$!
+    local status=0
+    while :; do
+        if [[ -n $VN_DISPLAY_PENDING ]] && kill -0 "$VN_DISPLAY_RUN" 2>/dev/null; then
+            # A signal before the program started waits for it to start.
+            sleep 0.1
+            vn_signal_display_program "$VN_DISPLAY_PENDING"
+            continue
+        fi
+        status=0
+        wait "$VN_DISPLAY_RUN" || status=$?
+        # A signal ends the wait, not the run: wait again.
+        kill -0 "$VN_DISPLAY_RUN" 2>/dev/null || break
+    done
+    rm -f -- "$VN_DISPLAY_PIDFILE"
+    exit "$status"
+}
+
+vn_signal_display_program() {
+    local pid=
+    [[ -n $VN_DISPLAY_PIDFILE && -s $VN_DISPLAY_PIDFILE ]] && pid=$(<"$VN_DISPLAY_PIDFILE")
+    if [[ -n $pid ]]; then
+        VN_DISPLAY_PENDING=
+        kill -"$1" "$pid" 2>/dev/null || true
+    else
+        VN_DISPLAY_PENDING=$1
+    fi
+}
+
 # The graphical programs answer help, version and about options on the
 # terminal before they reach a display: those need neither X nor xvfb-run.
 vn_answers_without_display() {

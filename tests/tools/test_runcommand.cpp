@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -151,6 +154,133 @@ TEST(RunCommand, GivesTheProgramsARuntimeFolderOutsideASession)
             EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.what;
             EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what << ": the folder is the user's alone";
         }
+    }
+}
+
+// The environment entries of a process, "K=V" each; none once it is gone.
+std::vector<std::string> environmentOf(const std::string& pid)
+{
+    std::ifstream in("/proc/" + pid + "/environ", std::ios::binary);
+    std::vector<std::string> entries;
+    for (std::string entry; std::getline(in, entry, '\0');)
+        entries.push_back(entry);
+    return entries;
+}
+
+// The processes whose command line or environment names the folder: what
+// a run given that folder started and that still goes.
+std::vector<std::string> processesNaming(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid()))
+            continue;
+        std::string text = vntest::readFile(entry.path().string() + "/cmdline");
+        for (const std::string& e : environmentOf(pid))
+            text += "\n" + e;
+        if (text.find(folder) != std::string::npos)
+            found.push_back(pid + ": " + vntest::readFile(entry.path().string() + "/comm"));
+    }
+    return found;
+}
+
+// Whether the program the run command started with this runtime folder
+// shows a window on its virtual display: from then on it is connected and
+// drawing.
+bool showsAWindow(const std::string& runtime)
+{
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::vector<std::string> environment = environmentOf(pid);
+        if (std::find(environment.begin(), environment.end(), "XDG_RUNTIME_DIR=" + runtime) == environment.end())
+            continue;
+        std::vector<std::string> display;
+        for (const std::string& e : environment)
+            if (e.rfind("DISPLAY=", 0) == 0 || e.rfind("XAUTHORITY=", 0) == 0)
+                display.push_back(e);
+        if (display.size() < 2)
+            continue;
+        const vntest::ChildResult r = vntest::runProgram({"xdotool", "search", "--onlyvisible", "."}, display);
+        return r.exited && r.exitCode == 0 && !r.out.empty();
+    }
+    return false;
+}
+
+TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
+{
+    // Without DISPLAY the graphical programs run on a virtual X server. The
+    // terminal's Ctrl-C reached that server too, which went at once: the
+    // program, still ending, lost its display and filled the terminal with
+    // X I/O errors, and the server's folder and key stayed in TMPDIR. Each
+    // run here ends by the user's signal with nothing of it left.
+    const std::string why = whyTheRunCommandCannotStart("strategy/render/vnrender", "the rendering tester");
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    for (const char* tool : {"xvfb-run", "xdotool"})
+        if (vntest::runProgram({"sh", "-c", std::string("command -v ") + tool}).exitCode != 0)
+            GTEST_SKIP() << "missing tool: " << tool;
+    using installertest::PtyStep;
+    const struct {
+        const char* program;
+        bool on_its_window; // the signal comes once the window shows, else at once
+        PtyStep::Action action;
+        int status;
+    } cases[] = {
+        {"vnrender", true, PtyStep::CtrlC, 130},
+        {"gorlax", true, PtyStep::CtrlC, 0}, // the game ends as from its menu
+        {"vn3dsdebug", true, PtyStep::Signal, 143},
+        {"vn3dsdebug", false, PtyStep::CtrlC, 130}, // before the program has started
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.program) + (c.on_its_window ? " on its window" : " at its start")
+                                 + (c.action == PtyStep::CtrlC ? ", Ctrl-C" : ", SIGTERM to the run command");
+        vntest::TempDir dir;
+        const std::string runtime = dir.file("runtime");
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        fs::create_directory(dir.file("tmp"));
+        std::vector<std::string> e = buildEnvironment();
+        e.insert(e.end(), {"XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + dir.file("tmp"), "SDL_AUDIODRIVER=dummy"});
+        PtyStep step;
+        step.action = c.action;
+        step.signal = SIGTERM;
+        if (c.on_its_window) {
+            auto last = std::chrono::steady_clock::now();
+            step.when = [&runtime, last]() mutable {
+                if (std::chrono::steady_clock::now() - last < std::chrono::milliseconds(200))
+                    return false;
+                last = std::chrono::steady_clock::now();
+                return showsAWindow(runtime);
+            };
+        } else {
+            // Once the server starts, before the program does.
+            step.when = [&dir] {
+                for (const std::string& p : processesNaming(dir.path()))
+                    if (p.find(": Xvfb") != std::string::npos)
+                        return true;
+                return false;
+            };
+        }
+        const installertest::PtyResult r = installertest::runOnPtySteps(
+            {"env", "-u", "DISPLAY", "-u", "XAUTHORITY", "-u", "QT_QPA_PLATFORM", "-u", "SDL_VIDEODRIVER", runCommand(),
+             c.program},
+            e, dir.path(), "", {step});
+        EXPECT_EQ(r.stepsDone, 1) << what << "\n" << r.output;
+        EXPECT_TRUE(r.exited && r.exitCode == c.status) << what << ": " << r.exitCode << "\n" << r.output;
+        for (const char* said : {"XIO", "X11 connection broke", "WARNING"})
+            EXPECT_EQ(r.output.find(said), std::string::npos) << what << "\n" << r.output;
+        // The server ends once the program has: give it a moment.
+        std::vector<std::string> left = processesNaming(dir.path());
+        for (int i = 0; i < 100 && !left.empty(); ++i) {
+            usleep(100 * 1000);
+            left = processesNaming(dir.path());
+        }
+        EXPECT_EQ(left, std::vector<std::string>()) << what;
+        EXPECT_EQ(vntest::findListing(dir.file("tmp"), "%P"), std::vector<std::string>({""})) << what;
+        for (const std::string& entry : vntest::findListing(runtime, "%P"))
+            EXPECT_EQ(entry.rfind("vn-display-program-", 0), std::string::npos) << what << ": " << entry;
     }
 }
 

@@ -11,7 +11,7 @@ vn_run() {
             exit 1
         fi
         echo "DISPLAY is not set: starting gorlax on a virtual X server (xvfb-run); nothing will be visible." >&2
-        exec xvfb-run -a -s "-screen 0 1024x768x24" "$VN_BUILD_DIR/shootemup/gorlax" "$@"
+        vn_exec_on_virtual_display "-screen 0 1024x768x24" "$VN_BUILD_DIR/shootemup/gorlax" "$@"
     fi
     exec "$VN_BUILD_DIR/shootemup/gorlax" "$@"
 }

@@ -14,7 +14,7 @@ vn_run() {
         echo "DISPLAY is not set: running nyxal under xvfb-run (nothing is shown;" \
              "set NYXAL_DEMO_SECONDS and NYXAL_DEMO_SHOT=file.bmp to end it and keep its last frame)." >&2
         export NYXAL_DEMO_SECONDS=${NYXAL_DEMO_SECONDS:-5}
-        exec xvfb-run -a -s "-screen 0 800x600x24" "$game" "$@"
+        vn_exec_on_virtual_display "-screen 0 800x600x24" "$game" "$@"
     fi
     exec "$game" "$@"
 }

@@ -8,7 +8,7 @@ vn_run() {
     if [[ -z "${DISPLAY:-}" ]] && ! vn_answers_without_display "$@"; then
         if command -v xvfb-run >/dev/null; then
             echo "DISPLAY is not set: starting vn3dsdebug on a virtual X server (xvfb-run)." >&2
-            exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"
+            vn_exec_on_virtual_display "-screen 0 1280x1024x24" "$program" "$@"
         fi
         echo "DISPLAY is not set and xvfb-run is missing: vn3dsdebug needs an X display." >&2
         exit 1

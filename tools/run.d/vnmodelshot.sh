@@ -16,7 +16,7 @@ vn_run() {
     if [[ -z "${DISPLAY:-}" ]]; then
         if command -v xvfb-run >/dev/null; then
             echo "DISPLAY is not set: drawing on a virtual X server (xvfb-run)." >&2
-            exec xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" "$program" "$@"
+            vn_exec_on_virtual_display "-screen 0 1024x768x24 +extension GLX" "$program" "$@"
         fi
         echo "DISPLAY is not set and xvfb-run is missing: vnmodelshot needs an X display with GLX." >&2
         exit 1
