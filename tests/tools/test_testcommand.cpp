@@ -161,4 +161,25 @@ TEST(TestPrograms, LeaveNothingInTheTemporaryFolderOrTheHome)
     }
 }
 
+// The build runs the sample-data generators outside any desktop session
+// (tools/test.sh on a console or in CI): the playfield generator, a KDE
+// program, made runtime-<user> in the temporary folder for good.
+TEST(TestCommand, ItsBuildsDataGeneratorsLeaveNothingInTheTemporaryFolder)
+{
+    const std::string generator = env("VN_PLAYFIELDGEN");
+    if (generator.empty())
+        GTEST_SKIP() << "the strategy game is not built";
+    vntest::TempDir dir;
+    ASSERT_EQ(vntest::runProgram({"cp", "-a", env("VN_DATA_DIR") + "/vorna/themes/grounds", dir.file("grounds")}).exitCode, 0);
+    std::filesystem::create_directories(dir.file("data/vorna/themes"));
+    std::filesystem::rename(dir.file("grounds"), dir.file("data/vorna/themes/grounds"));
+    std::filesystem::create_directory(dir.file("tmp"));
+    const vntest::ChildResult r = vntest::runProgram(
+        {"env", "-u", "XDG_RUNTIME_DIR", "TMPDIR=" + dir.file("tmp"), generator, dir.file("data")});
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.out << r.err;
+    EXPECT_TRUE(vntest::pathExists(dir.file("data/vorna/maps/basic2.vpf"))) << r.out << r.err;
+    EXPECT_EQ(vntest::findListing(dir.file("tmp"), "%P"), std::vector<std::string>({""}));
+    EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << r.err;
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -157,6 +158,15 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // The build runs this outside any desktop session, where the KDE start-up
+    // would make runtime-<user> in the temporary folder and leave it there;
+    // a runtime folder of this run's own goes with it.
+    std::unique_ptr<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime = std::make_unique<QTemporaryDir>();
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.count() != 1 && args.count() != 4 && args.count() != 5)
