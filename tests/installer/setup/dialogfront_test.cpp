@@ -78,6 +78,24 @@ protected:
         return t;
     }
     std::string stream() const { return vntest::readFile(tmp.file("stream")); }
+    // tmux hands what the terminal shows to the recorder on its own time:
+    // the screen can show a line the recorded stream does not hold yet.
+    // Whether the stream comes to hold the text.
+    bool streamShows(const std::string& text) const
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (stream().find(text) != std::string::npos)
+                return true;
+            usleep(50 * 1000);
+        }
+        return false;
+    }
+    // The whole stream of a run the screen showed ending ("EXIT=").
+    std::string streamToTheEnd() const
+    {
+        streamShows("EXIT=");
+        return stream();
+    }
     // A copy of the sample medium with a description of the test's own.
     std::string own_medium(const std::string& description)
     {
@@ -150,7 +168,7 @@ TEST_F(DialogFront, InstallsTheSampleMedium)
     EXPECT_TRUE(t->waitFor("Installation complete!")) << t->screen();
 
     // The gauge was drawn during the copy.
-    std::string s = stream();
+    std::string s = streamToTheEnd();
     EXPECT_NE(s.find(" Installing... "), std::string::npos);
     EXPECT_NE(s.find("100%"), std::string::npos);
     EXPECT_TRUE(vntest::pathExists(home + "/games/glint/glint"));
@@ -225,7 +243,7 @@ TEST_F(DialogFront, ResizingTheTerminalAtEveryBoxKeepsTheAnswers)
             t->type(step.typed_after);
     }
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
-    EXPECT_EQ(stream().find("Install aborted"), std::string::npos);
+    EXPECT_EQ(streamToTheEnd().find("Install aborted"), std::string::npos);
     EXPECT_TRUE(vntest::pathExists(home + "/opt/glint/glint"));
     EXPECT_TRUE(vntest::pathExists(home + "/opt/glint/sound/installed.txt"));
     EXPECT_TRUE(vntest::pathExists(home + "/bin/glint"));
@@ -274,7 +292,7 @@ TEST_F(DialogFront, OptionsFromTheCommandLineOpenTheGaugeOnTheFirstUpdate)
     std::string visible = joined(t->rows());
     EXPECT_NE(visible.find(" Finished "), std::string::npos) << visible;
     EXPECT_EQ(visible.find(" Request "), std::string::npos) << visible;
-    EXPECT_NE(stream().find(" Installing... "), std::string::npos);
+    EXPECT_TRUE(streamShows(" Installing... "));
     EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
     EXPECT_FALSE(vntest::pathExists(inst + "/music"));
     EXPECT_NE(installed_products().find("glint"), std::string::npos);
@@ -286,7 +304,7 @@ TEST_F(DialogFront, AnUnknownOptionFromTheCommandLineIsAWarningThatDoesNotWait)
     // run goes through to its last question without another key.
     std::string inst = home + "/games/glint";
     auto t = to_the_last_question("-o 'Glint Garden game' -o nosuch");
-    EXPECT_NE(stream().find("Could not enable option: nosuch"), std::string::npos);
+    EXPECT_TRUE(streamShows("Could not enable option: nosuch"));
     EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
     t->type("n", false);
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
@@ -558,7 +576,7 @@ TEST_F(DialogFront, WebSiteStepAsksAndLaunchesTheBrowser)
     EXPECT_TRUE(t->waitFor("Installation complete!")) << t->screen();
     EXPECT_EQ(vntest::readFile(launched), "file:///web/index.html");
     // The dialog front end shows no thank-you text.
-    EXPECT_EQ(stream().find("See the garden online."), std::string::npos);
+    EXPECT_EQ(streamToTheEnd().find("See the garden online."), std::string::npos);
 }
 
 TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
@@ -569,7 +587,7 @@ TEST_F(DialogFront, ControlCInABoxAbortsTheInstallation)
     ASSERT_TRUE(t->waitFor("License Agreement")) << t->screen();
     t->key("C-c");
     ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
-    EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
+    EXPECT_TRUE(streamShows("Install aborted - cleaning up files"));
     // The message stays in view: the box beneath it is not drawn again.
     std::string visible = joined(t->rows());
     EXPECT_NE(visible.find("Install aborted - cleaning up files"), std::string::npos) << visible;
@@ -615,7 +633,7 @@ TEST_F(DialogFront, SignalWhileABoxWaitsEndsTheRunAtOnce)
         kill(pid, c.signal);
         // No key is sent: the run ends by itself, as after Ctrl-C.
         ASSERT_TRUE(t->waitFor("EXIT=3")) << t->screen();
-        EXPECT_NE(stream().find("Install aborted - cleaning up files"), std::string::npos);
+        EXPECT_TRUE(streamShows("Install aborted - cleaning up files"));
         EXPECT_FALSE(vntest::pathExists(home + "/games/glint"));
     }
 }
@@ -641,7 +659,7 @@ TEST_F(DialogFront, ASignalAtTheLastBoxLeavesTheInstallationStanding)
         kill(pid, sig);
         ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
         EXPECT_TRUE(t->waitFor("Interrupted: the installation is complete and stays as it is.")) << t->screen();
-        EXPECT_EQ(stream().find("Install aborted"), std::string::npos);
+        EXPECT_EQ(streamToTheEnd().find("Install aborted"), std::string::npos);
         EXPECT_TRUE(vntest::pathExists(inst + "/glint"));
         EXPECT_NE(installed_products().find("glint: installed in " + inst), std::string::npos)
             << installed_products();
