@@ -52,8 +52,7 @@ std::string users_file_behind(install_info* info, const char* path)
 {
     struct stat st;
     char real[PATH_MAX];
-    if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode) || stat(path, &st) != 0 || !S_ISREG(st.st_mode) ||
-        is_products_link(info, path) || !realpath(path, real))
+    if (!is_users_link(info, path) || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || !realpath(path, real))
         return std::string();
     return real;
 }

@@ -123,7 +123,10 @@ bool stays_inside(install_info* info, const std::string& dest, const std::string
             continue;
         }
         const std::string to = resolved(next);
-        if (products_link(info, next, named)) {
+        // Only a link of the running user's own moves part of the product
+        // elsewhere: one another account planted in a shared folder would
+        // make this run write wherever it leads.
+        if (products_link(info, next, named) || st.st_uid != geteuid()) {
             if (!inside(to))
                 return false;
         } else {
@@ -139,24 +142,34 @@ bool name_allowed(install_info* info, const char* dest, const std::string& rel, 
     return path_stays_inside(rel) && stays_inside(info, dest, rel, whole);
 }
 
-void note_archive_link(const std::string& path)
+// The name an archive's link is known by: its folder's real path and its
+// own name; empty when the folder cannot be resolved.
+std::string link_key(const std::string& path)
 {
     char real[PATH_MAX];
-    if (realpath(parent_of(path).c_str(), real))
-        archive_links().insert(std::string(real) + (real[1] ? "/" : "") + path.substr(path.rfind('/') + 1));
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!realpath(slash == std::string::npos ? "." : parent_of(path).c_str(), real))
+        return std::string();
+    return std::string(real) + (real[1] ? "/" : "") + name;
+}
+
+void note_archive_link(const std::string& path)
+{
+    const std::string key = link_key(path);
+    if (!key.empty())
+        archive_links().insert(key);
 }
 
 } // namespace
 
-bool is_products_link(install_info* info, const std::string& path)
+bool is_users_link(install_info* info, const std::string& path)
 {
-    char real[PATH_MAX];
-    const std::string parent = parent_of(path);
-    const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (!realpath(slash == std::string::npos ? "." : parent.c_str(), real))
-        return products_link(info, path, path);
-    return products_link(info, std::string(real) + (real[1] ? "/" : "") + name, path);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || st.st_uid != geteuid())
+        return false;
+    const std::string key = link_key(path);
+    return !products_link(info, key.empty() ? path : key, path);
 }
 
 bool member_path_allowed(install_info* info, const char* dest, const char* name, bool folder)
@@ -189,12 +202,10 @@ void member_failed(const std::string& name, const char* archive)
     log_fatal(_("Unable to unpack '%s' from %s"), name.c_str(), archive);
 }
 
-void clear_for_member(const std::string& path) { make_room(path.c_str()); }
-
 void make_symlink_member(install_info* info, const std::string& path, const std::string& target,
                          const std::string& name, const char* archive)
 {
-    clear_for_member(path);
+    make_room(path.c_str());
     if (file_symlink(info, target.c_str(), path.c_str()) < 0)
         member_failed(name, archive);
     note_archive_link(path);
@@ -215,7 +226,7 @@ std::set<std::string>& left_out()
 void make_special_member(install_info* info, const std::string& path, mode_t mode, dev_t dev,
                          const std::string& name, const char* archive)
 {
-    clear_for_member(path);
+    make_room(path.c_str());
     int rc = S_ISFIFO(mode) ? file_mkfifo(info, path.c_str(), int(mode & 07777))
                             : file_mknod(info, path.c_str(), int(mode), dev);
     if (rc < 0 && errno == EPERM) {
@@ -265,7 +276,7 @@ void member_folders::make(install_info* info, const std::string& path, int mode,
     struct stat st;
     bool exists = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (!exists && lstat(path.c_str(), &st) == 0) {
-        clear_for_member(path);
+        make_room(path.c_str());
         exists = false;
     }
     if (!exists) {

@@ -22,13 +22,15 @@ std::string member_name(const std::string& raw);
 // wherever it leads. A folder member is followed through its own name too
 // (a link to a folder stands for the folder), and a file member through a
 // link the user made to a file (the file layer writes through it); any
-// other member replaces what stands at its name. Link members are made
+// other member replaces what stands at its name. Only a link of the running
+// user's own counts as the user's. Link members are made
 // whatever their target.
 bool member_path_allowed(install_info* info, const char* dest, const char* name, bool folder);
-// Whether the symbolic link at path is the product's own: one an archive or
-// another step of this run made, or one an earlier installation recorded.
-// Any other link there is the user's.
-bool is_products_link(install_info* info, const std::string& path);
+// Whether path is a symbolic link the user made: one of the running user's
+// own that is not the product's (an archive or another step of this run
+// made it, or an earlier installation recorded it). A link of another
+// account's is never the user's.
+bool is_users_link(install_info* info, const std::string& path);
 // Reads and drops any number of bytes of an archive stream; false when the
 // stream ends first.
 bool skip_bytes(install_info* info, unsigned long long count, stream* input);
@@ -36,11 +38,6 @@ bool skip_bytes(install_info* info, unsigned long long count, stream* input);
 // Ends the installation through the abort path: a member could not be
 // made (the file layer has said why).
 [[noreturn]] void member_failed(const std::string& name, const char* archive);
-
-// Makes room for a member: what is not a folder at the path goes (kept
-// aside until the installation succeeds), as when an archive is unpacked
-// over an earlier installation.
-void clear_for_member(const std::string& path);
 
 // A symbolic link, FIFO or device member; fatal when it cannot be made,
 // but a device or FIFO that this user may not make is left out with a

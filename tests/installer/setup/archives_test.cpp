@@ -712,6 +712,39 @@ TEST_F(Archives, AReinstallWritesThroughAFileLinkTheUserMade)
     }
 }
 
+TEST_F(Archives, LinksAnotherAccountPlantedAreNeverFollowed)
+{
+    // In an install folder shared with a group, another member replaced the
+    // product's key file and its data folder with links to places of the
+    // administrator's own: the administrator's reinstall neither writes
+    // through them nor puts members behind them.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "links of another account's need the administrator (lchown)";
+    tmp.write("planted/keys.txt", "keys, as the archive has them\n");
+    tmp.write("planted/data/x.txt", "x\n");
+    const std::string medium = medium_with("planted.tar.gz", "tar -czf \"$OUT\" keys.txt data", "planted");
+    Installed first = install(medium, "planted");
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+    tmp.write(world.substr(tmp.path().size() + 1) + "/private/secret.txt", "the administrator's\n");
+    tmp.write(world.substr(tmp.path().size() + 1) + "/private/folder/kept.txt", "kept\n");
+    const std::string secret = world + "/private/secret.txt", folder = world + "/private/folder";
+    ASSERT_EQ(0, unlink((first.inst + "/keys.txt").c_str()));
+    ASSERT_EQ(0, symlink(secret.c_str(), (first.inst + "/keys.txt").c_str()));
+    vntest::runProgram({"rm", "-rf", first.inst + "/data"});
+    ASSERT_EQ(0, symlink(folder.c_str(), (first.inst + "/data").c_str()));
+    for (const char* name : {"/keys.txt", "/data"})
+        ASSERT_EQ(0, lchown((first.inst + name).c_str(), 65534, 65534));
+    const auto before = installertest::tree(world + "/private");
+
+    Installed again = install(medium, "planted");
+    EXPECT_EQ(again.run.exitCode, 0) << again.run.output;
+    EXPECT_NE(again.run.output.find("Refusing to unpack 'data/x.txt' outside the install folder"), std::string::npos)
+        << again.run.output;
+    EXPECT_EQ(installertest::tree(world + "/private"), before);
+    EXPECT_EQ(installed(again.inst).at("keys.txt"), "file 0644 keys, as the archive has them\n");
+    forget_product();
+}
+
 TEST_F(Archives, TheArchivesOwnLinksOutOfTheFolderAreNeverWrittenThrough)
 {
     // An archive's link that leads out of the install folder is made, but

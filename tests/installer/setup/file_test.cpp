@@ -256,16 +256,24 @@ TEST_F(FileLayer, WritingGoesThroughALinkOnlyWhenTheUserMadeItToAFile)
         const char* behind;  // "file", "fifo" or "none"
         bool made_by_run;
         bool through;
+        bool another_account = false;  // the link belongs to another user
     } cases[] = {
         {"the user's link to a file", "file", false, true},
         {"a link this run made to a file", "file", true, false},
         {"the user's link to a FIFO", "fifo", false, false},
         {"the user's link to nothing", "none", false, false},
+        // Planted in a shared folder, it would make the run write wherever
+        // it leads.
+        {"another account's link to a file", "file", false, false, true},
     };
     mkdir(install.c_str(), 0755);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        if (c.another_account && geteuid() != 0) {
+            ++n;
+            continue;  // a link of another account's needs the administrator (lchown)
+        }
         const std::string target = tmp.file("outside-" + std::to_string(++n));
         const std::string link = install + "/link-" + std::to_string(n);
         if (std::string(c.behind) == "file") {
@@ -277,6 +285,9 @@ TEST_F(FileLayer, WritingGoesThroughALinkOnlyWhenTheUserMadeItToAFile)
             ASSERT_EQ(0, file_symlink(info, target.c_str(), link.c_str()));
         } else {
             ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+        }
+        if (c.another_account) {
+            ASSERT_EQ(0, lchown(link.c_str(), 65534, 65534));
         }
         auto r = vntest::runInChild([&] {
             stream* s = file_open(info, link.c_str(), "w");
