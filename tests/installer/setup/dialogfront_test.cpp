@@ -93,7 +93,7 @@ protected:
     // The whole stream of a run the screen showed ending ("EXIT=").
     std::string streamToTheEnd() const
     {
-        streamShows("EXIT=");
+        EXPECT_TRUE(streamShows("EXIT=")) << "the recorded stream never came to the end of the run";
         return stream();
     }
     // A copy of the sample medium with a description of the test's own.
