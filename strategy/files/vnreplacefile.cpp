@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,13 +131,26 @@ Outcome rewriteInPlace(int fd, const std::string& bytes)
         return failed(Step::Write, errno);
     const off_t oldSize = st.st_size;
     if (off_t(bytes.size()) > oldSize) {
-        const int error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
-        if (error != 0) {
-            // A reservation cut short may have made the file longer.
-            if (::ftruncate(fd, oldSize) != 0) {
-            }
-            return failed(Step::Write, error);
+        // Room kept past the end is not checked against the file-size limit;
+        // the write into it would be, and would stop halfway.
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            rlim_t(bytes.size()) > limit.rlim_cur)
+            return failed(Step::Write, EFBIG);
+        // The room is kept past the end, so that the file still holds the
+        // earlier save alone until the write: zeros after it would break it.
+        int result;
+        while ((result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size()))) != 0 && errno == EINTR) {
         }
+        int error = result == 0 ? 0 : errno;
+        if (error == EOPNOTSUPP || error == ENOSYS) {
+            // A file system that keeps no room past the end: the file grows.
+            error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+            if (error != 0 && ::ftruncate(fd, oldSize) != 0) {
+            }
+        }
+        if (error != 0)
+            return failed(Step::Write, error);
     }
     int error = writeAll(fd, bytes.data(), bytes.size(), 0);
     if (error == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)

@@ -773,6 +773,7 @@ TEST_F(SaveToFileTest, ASaveKilledOnTheWayLeavesTheEarlierOneWhole)
         {"putting it on the disk", "fsync", false, true},
         {"just before the rename", "rename", false, true},
         {"reserving the room in place", "fallocate", true, false},
+        {"writing in place, the room reserved", "pwrite64", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
