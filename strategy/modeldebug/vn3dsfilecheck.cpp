@@ -1079,13 +1079,17 @@ Lib3dsFile* Vn3dsFileCheck::loadBytes(const QByteArray& bytes, QString* error, F
                 std::memset(hidden.data() + far.offset, 0, 6);
             }
             result = readGuarded(hidden, &text);
+            // Each mesh by its name and how many of that name came before it,
+            // as the check counts them: one walk, however many faces.
+            QHash<QPair<QByteArray, int>, Lib3dsMesh*> meshes;
+            QHash<QByteArray, int> seen;
+            for (Lib3dsMesh* mesh = result ? result->meshes : nullptr; mesh; mesh = mesh->next) {
+                const QByteArray name(mesh->name, int(qstrnlen(mesh->name, sizeof(mesh->name))));
+                meshes.insert(qMakePair(name, ++seen[name]), mesh);
+            }
             for (const FarFace& far : result ? checker.farFaces : QList<FarFace>()) {
-                Lib3dsMesh* mesh = result->meshes;
-                for (int seen = 0; mesh; mesh = mesh->next) {
-                    if (std::strncmp(mesh->name, far.mesh.constData(), sizeof(mesh->name)) == 0 && ++seen == far.sameName) {
-                        break;
-                    }
-                }
+                const QByteArray name = far.mesh.left(int(qstrnlen(far.mesh.constData(), sizeof(Lib3dsMesh::name))));
+                Lib3dsMesh* mesh = meshes.value(qMakePair(name, far.sameName));
                 if (mesh && far.face < mesh->faces) {
                     std::copy(far.points, far.points + 3, mesh->faceL[far.face].points);
                 }
