@@ -1,8 +1,7 @@
-// The .3ds file check and lib3ds behind it, both ways the programs call it:
-// the inspector refuses faces past their points, the model loader hides
-// them. Whatever the check lets through, lib3ds must read to the end: a
-// read that fails or is cut short part way leaves lib3ds's chunk state
-// behind, and enough of those end the program.
+// The .3ds file check and lib3ds behind it, as every program calls it: faces
+// past their points hidden. Whatever the check lets through, lib3ds must
+// read to the end: a read that fails or is cut short part way leaves
+// lib3ds's chunk state behind, and enough of those end the program.
 #include "vn3dsfilecheck.h"
 
 #include "qtfuzz.h"
@@ -21,17 +20,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input = vnfuzz::bytes(data, size);
-    for (Vn3dsFileCheck::FaceCorners corners : {Vn3dsFileCheck::RefuseFarCorners, Vn3dsFileCheck::HideFarCorners}) {
-        QString error;
-        Lib3dsFile* file = Vn3dsFileCheck::loadBytes(input, &error, corners);
-        if (file) {
-            lib3ds_file_free(file);
-            continue;
-        }
-        if (error.startsWith(QLatin1String("lib3ds"))) {
-            std::fprintf(stderr, "the check passed a file lib3ds does not read: %s\n", qPrintable(error));
-            std::abort();
-        }
+    QString error;
+    Lib3dsFile* file = Vn3dsFileCheck::loadBytes(input, &error, Vn3dsFileCheck::HideFarCorners);
+    if (file) {
+        lib3ds_file_free(file);
+    } else if (error.startsWith(QLatin1String("lib3ds"))) {
+        std::fprintf(stderr, "the check passed a file lib3ds does not read: %s\n", qPrintable(error));
+        std::abort();
     }
     return 0;
 }
