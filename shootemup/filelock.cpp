@@ -1,5 +1,6 @@
 #include "filelock.h"
 
+#include "quitsignal.h"
 #include "temporaryfile.h"
 
 #include <cerrno>
@@ -51,11 +52,13 @@ LockRights rightsFor(const std::string& guarded)
 // besides its own. Where this player may not give it that group, everyone
 // may read it, which is all that a lock needs. So a lock file that an older
 // game left without them, or one made while the guarded file was not shared
-// yet, is mended by its owner.
+// yet, is mended by its owner. A file with another name besides is not a
+// lock file of this game's: a player who linked a file of this player's in
+// the lock's place would have its rights widened.
 void shareLockFile(int fd, const LockRights& rights, bool made)
 {
     struct stat st;
-    if (!rights.known || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+    if (!rights.known || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1)
         return;
     const bool grouped = st.st_gid == rights.group || fchown(fd, static_cast<uid_t>(-1), rights.group) == 0;
     const mode_t mode = (made ? 0 : st.st_mode & 0777) | rights.mode | (grouped || rights.mode == 0600 ? 0 : 0044);
@@ -94,13 +97,11 @@ int createLockFile(const std::string& name, const LockRights& rights)
     return made;
 }
 
-// Locks an open file, waiting for it; false with errno set when it cannot.
+// Locks an open file, waiting for it; false with errno set when it cannot,
+// or when a quit signal ended the wait (EINTR).
 bool lockExclusively(int fd)
 {
-    int result;
-    while ((result = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    return result == 0;
+    return untilQuitSignalled([](int f) { return flock(f, LOCK_EX); }, fd) == 0;
 }
 
 // Whether the name still stands for the open file, itself and not through a

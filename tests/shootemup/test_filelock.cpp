@@ -338,6 +338,31 @@ TEST(FileLock, WhatCannotBeOpenedOrMadeAsALockFileIsToldAtOnceAndStays)
     }
 }
 
+// A player linked a private file of this player's in the lock's place (a
+// hard link, which no symbolic-link check sees): the lock still works, and
+// the file keeps its rights instead of taking the table's.
+TEST(FileLock, AFileOfThePlayersLinkedAsTheLockKeepsItsRights)
+{
+    vntest::TempDir dir;
+    dir.write("table.dat", "T=1\n");
+    chmod(dir.file("table.dat").c_str(), 0666);
+    dir.write("private", "mine\n");
+    chmod(dir.file("private").c_str(), 0600);
+    const std::string name = dir.file("table.dat.lock");
+    ASSERT_EQ(link(dir.file("private").c_str(), name.c_str()), 0);
+    auto r = vntest::runInChild([&] {
+        alarm(20);
+        const FileLock lock(name, dir.file("table.dat"));
+        printf("[%s]", lock.failure().c_str());
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.out, "[]");
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file("private").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(vntest::readFile(dir.file("private")), "mine\n");
+}
+
 // What a game killed between making its lock file and giving it the table's
 // group left behind: the lock file of the owner's own group, which the other
 // player may not open. The owner's next lock mends it, and then the other
