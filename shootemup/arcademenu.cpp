@@ -183,6 +183,8 @@ void ArcadeMenu::loadTable()
     // Missing or damaged: mended under the lock, as it is then (another game
     // may have made it meanwhile).
     const auto lock = lockTable();
+    if (quitSignalled())
+        return;
     if (access(FN_HIGHSCORE.c_str(), F_OK) == 0)
         readTable();
     if (!unreadableReason.empty())
@@ -201,7 +203,9 @@ std::unique_ptr<FileLock> ArcadeMenu::lockTable()
     const std::string file = tableFile();
     auto lock = std::make_unique<FileLock>(file + ".lock", file);
     lockFailure = lock->failure();
-    if (!lockFailure.empty() && !toldLockFailure) {
+    // A quit signal that ended the wait for another game's lock ends the
+    // game: nothing is read or saved, and nothing is told.
+    if (!lockFailure.empty() && !toldLockFailure && !quitSignalled()) {
         std::cout << "The high-score file " << FN_HIGHSCORE << " cannot be locked (" << lockFailure
                   << "): it is read and saved without the lock." << std::endl;
         toldLockFailure = true;
@@ -302,6 +306,9 @@ std::string ArcadeMenu::saveScores()
     // The table as it is on the disk now, under the lock: another game in
     // the same folder may have saved its scores since this one read it.
     const auto lock = lockTable();
+    // The score is lost with the game, as any quit loses it.
+    if (quitSignalled())
+        return "the game was ended before the table was saved";
     readTable();
     if (!unreadableReason.empty()) {
         enterUnsavedScores();

@@ -10,3 +10,8 @@ void catchQuitSignals();
 
 // Whether one of them came.
 bool quitSignalled();
+
+// Runs a call that may wait for long (for a lock another game holds) so that
+// a quit signal ends the wait: the call's result, or -1 with errno EINTR
+// once a signal came. Other calls go on through a signal.
+int untilQuitSignalled(int (*call)(int), int fd);

@@ -16,6 +16,7 @@
 #include "xvfbgame.h"
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -583,6 +584,38 @@ void toTheNameEntry(GameRun& game, Xdo& xdo)
     xdo.key("i", 200);
 }
 
+// Another game holds the table's lock (util-linux's flock stands for it)
+// as Return ends the name entry: the game waits for the lock to save the
+// score.
+pid_t lockHolder = 0;
+std::string heldLock;
+
+void waitingForAnotherGamesLock(GameRun& game, Xdo& xdo)
+{
+    toTheNameEntry(game, xdo);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    char folder[PATH_MAX] = {};
+    ASSERT_GT(readlink(("/proc/" + std::to_string(game.gamePid) + "/cwd").c_str(), folder, sizeof folder - 1), 0);
+    heldLock = std::string(folder) + "/cfg/highscore.dat.lock";
+    lockHolder = fork();
+    if (lockHolder == 0) {
+        // A group of its own, ended whole, and none of the test's output,
+        // which the test runner waits on until every holder has closed it.
+        setpgid(0, 0);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("flock", "flock", heldLock.c_str(), "sleep", "600", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(lockHolder, lockHolder);
+    ASSERT_TRUE(waitFor([&] { return vntest::pathExists(heldLock); })) << "the other game took no lock";
+    xdo.key("Return", 200);
+    ASSERT_TRUE(waitFor([&] { return vntest::waitsForALock(game.gamePid); }))
+        << "the game did not wait for the lock\n" << game.output();
+}
+
 // The window's close does nothing on the key screen and at the name entry;
 // a signal, from a logout or a service stop, ends the game there as on any
 // other screen, a score being named lost with it.
@@ -597,6 +630,7 @@ TEST_F(GorlaxArcade, ASignalEndsTheGameOnEveryScreen)
         {"the game-over screen, SIGTERM", SIGTERM, toTheGameOverScreen},
         {"the name entry, SIGTERM", SIGTERM, toTheNameEntry},
         {"the name entry, SIGINT", SIGINT, toTheNameEntry},
+        {"waiting for another game's lock to save the score, SIGTERM", SIGTERM, waitingForAnotherGamesLock},
     };
     dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
     dir.write("cfg/gorlax.cfg", defaultKeyFile);
@@ -613,7 +647,15 @@ TEST_F(GorlaxArcade, ASignalEndsTheGameOnEveryScreen)
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(game.alive()) << game.output();
         kill(game.gamePid, c.signal);
-        ASSERT_TRUE(game.ended()) << "still running after the signal\n" << game.output();
+        const bool ended = game.ended();
+        if (lockHolder > 0) {
+            // The other game ends, and its lock file goes with it.
+            kill(-lockHolder, SIGKILL);
+            waitpid(lockHolder, nullptr, 0);
+            unlink(heldLock.c_str());
+            lockHolder = 0;
+        }
+        ASSERT_TRUE(ended) << "still running after the signal\n" << game.output();
         ASSERT_TRUE(WIFEXITED(game.status)) << "signal " << WTERMSIG(game.status) << "\n" << game.output();
         EXPECT_EQ(WEXITSTATUS(game.status), 0) << game.output();
         // Nothing saved, nothing left: the table and the key file as they were.
