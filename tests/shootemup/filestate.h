@@ -46,4 +46,17 @@ inline std::string snapshot(const std::string& folder)
     return sortedLines(vntest::findListing(folder, "%P %y %s %U:%G %m %l"));
 }
 
+// A table as a read takes it: the text, then perhaps blank lines only
+// (what an in-place save pads a shorter table with).
+inline bool readsAs(const std::string& text, const std::string& table)
+{
+    return text.compare(0, table.size(), table) == 0 && text.find_first_not_of('\n', table.size()) == std::string::npos;
+}
+
+// Whether strace is there, to stop or kill a save at a chosen call.
+inline bool haveStrace()
+{
+    return vntest::runProgram({"strace", "-V"}).exitCode == 0;
+}
+
 } // namespace filestate

@@ -77,6 +77,13 @@ extern "C" int __wrap_ftruncate(int fd, off_t length)
     return __real_ftruncate(fd, length);
 }
 
+extern "C" ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t offset);
+extern "C" ssize_t __wrap_pwrite(int fd, const void* data, size_t size, off_t offset)
+{
+    diskcalls::contents.push_back(contentsOf(fd));
+    return __real_pwrite(fd, data, size, offset);
+}
+
 extern "C" int __real_fallocate(int fd, int mode, off_t offset, off_t length);
 extern "C" int __wrap_fallocate(int fd, int mode, off_t offset, off_t length)
 {
@@ -418,24 +425,20 @@ struct InPlaceStepsCase {
     const char* what;
     const char* old;
     bool noRoomAside;
+    size_t steps; // the calls that change the file, each seen before it runs
 };
 
-// A table as a read takes it: the text, then perhaps blank lines only.
-bool readsAs(const std::string& text, const std::string& table)
-{
-    return text.compare(0, table.size(), table) == 0 && text.find_first_not_of('\n', table.size()) == std::string::npos;
-}
-
 // Each step of a rewrite in place that changes the file leaves one that
-// reads as the old contents or the new: seen as the file is cut to its new
-// length and as it is put on the disk.
+// reads as the old contents or the new: seen before each write, as the file
+// is cut to its new length and as it is put on the disk.
 TEST(Options, AFileRewrittenInPlaceReadsAsTheOldOrTheNewOneAtEachStep)
 {
     const InPlaceStepsCase cases[] = {
-        {"the new contents shorter", "A=1\nLONG=abcdefghijklmnopqrstuvwxyz\n", false},
-        {"the new contents longer", "A=1\n", false},
-        {"the new contents longer, on a file system that keeps no room aside", "A=1\n", true},
-        {"the old last line without its line feed", "A=1\nLONG=abcdefghijklmnopqrstuvwxyz", false},
+        {"the new contents shorter", "A=1\nLONG=abcdefghijklmnopqrstuvwxyz\n", false, 3},
+        {"the new contents longer", "A=1\n", false, 3},
+        // The room taken by a write of blank lines before the text's.
+        {"the new contents longer, on a file system that keeps no room aside", "A=1\n", true, 4},
+        {"the old last line without its line feed", "A=1\nLONG=abcdefghijklmnopqrstuvwxyz", false, 3},
     };
     for (const InPlaceStepsCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -468,13 +471,13 @@ TEST(Options, AFileRewrittenInPlaceReadsAsTheOldOrTheNewOneAtEachStep)
         chmod(dir.file("cfg").c_str(), 0755);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(readFile(file), fresh);
-        // The cut and the flush, each seen once.
+        // The writes, the cut and the flush, each seen once.
         std::vector<std::string> seen;
         for (std::string::size_type at = 0, end; (end = r.out.find('\0', at)) != std::string::npos; at = end + 1)
             seen.push_back(r.out.substr(at, end - at));
-        EXPECT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen.size(), c.steps);
         for (const std::string& s : seen)
-            EXPECT_TRUE(readsAs(s, c.old) || readsAs(s, fresh)) << s;
+            EXPECT_TRUE(filestate::readsAs(s, c.old) || filestate::readsAs(s, fresh)) << s;
     }
 }
 

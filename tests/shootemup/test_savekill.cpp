@@ -31,11 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool haveStrace()
-{
-    return vntest::runProgram({"strace", "-V"}).exitCode == 0;
-}
-
 // One player of the table, with a game folder of its own.
 struct Player {
     uid_t uid;
@@ -95,12 +90,6 @@ std::vector<std::string> callsOfTheSave(const std::string& trace)
             calls.push_back(call);
     }
     return calls;
-}
-
-// A table as a read reads it: the text, then perhaps blank lines only.
-bool readsAs(const std::string& text, const std::string& table)
-{
-    return text.compare(0, table.size(), table) == 0 && text.find_first_not_of('\n', table.size()) == std::string::npos;
 }
 
 // A table as the game writes it, rows from the first.
@@ -233,7 +222,7 @@ void expectQuiet(const vntest::ChildResult& r)
 
 TEST(SaveKills, EveryStateAKilledSaveLeavesReadsWholeAndTheNextSavesWork)
 {
-    if (!haveStrace())
+    if (!filestate::haveStrace())
         VN_SKIP_MISSING_TOOL("strace");
     const KillCase cases[] = {
         {"a folder the players may not change, the new table shorter", false, readOnlyFolder,
@@ -297,7 +286,7 @@ TEST(SaveKills, EveryStateAKilledSaveLeavesReadsWholeAndTheNextSavesWork)
                        "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(nth)});
             EXPECT_NE(vntest::readFile(killTrace).find("killed by SIGKILL"), std::string::npos);
             const std::string left = vntest::readFile(layout.table);
-            EXPECT_TRUE(readsAs(left, c.old) || readsAs(left, fresh)) << left;
+            EXPECT_TRUE(filestate::readsAs(left, c.old) || filestate::readsAs(left, fresh)) << left;
 
             // The next save, by the other player and by the killed one in
             // turn; then the killed player's own, once the other's is made.

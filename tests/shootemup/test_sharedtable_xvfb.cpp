@@ -37,11 +37,6 @@ using filestate::identity;
 using filestate::listing;
 using filestate::snapshot;
 
-bool haveStrace()
-{
-    return runCapture("strace -V 2>&1").find("strace") != std::string::npos;
-}
-
 // strace kills the game at its first rename: the table's save, when the key
 // file needs no saving.
 std::vector<std::string> killedAtTheRename(const std::string& trace)
@@ -106,7 +101,7 @@ void playUntilKilledInTheSave(GameRun& killed, pid_t* pid)
 
 TEST_F(SharedTable, ASaveKilledAtItsRenameLeavesNothingOnceTheNextSaveIsMade)
 {
-    if (!haveStrace())
+    if (!filestate::haveStrace())
         VN_SKIP_MISSING_TOOL("strace");
     dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
     const std::string original = championTable();
@@ -249,7 +244,7 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
 {
     if (!players::unavailable().empty())
         GTEST_SKIP() << players::unavailable();
-    if (!haveStrace())
+    if (!filestate::haveStrace())
         VN_SKIP_MISSING_TOOL("strace");
     vntest::TempDir top;
     chmod(top.path().c_str(), 0755);
@@ -514,7 +509,7 @@ TEST_F(SharedTable, ALockFileThatNotEveryPlayerMayWriteStillMakesTheirSavesTakeT
 {
     if (!players::unavailable().empty())
         GTEST_SKIP() << players::unavailable();
-    if (!haveStrace())
+    if (!filestate::haveStrace())
         VN_SKIP_MISSING_TOOL("strace");
     const LeftLockCase cases[] = {
         {"the first player's, of its own group", players::first, players::firstGroup, 0660},
