@@ -38,6 +38,8 @@ else
 fi
 
 export QT_QPA_PLATFORM=offscreen SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C.UTF-8
+# The platform leaks the replays pass over are no findings here either.
+export LSAN_OPTIONS=suppressions=$VN_ROOT/fuzz/driver/lsan.supp:print_suppressions=0
 failed=()
 for t in "${targets[@]}"; do
     work=$VN_BUILD_DIR/fuzz/work/$t

@@ -112,10 +112,11 @@ TEST(InstalledPrograms, AudioProcessPlaysTheInstalledSounds)
     const std::string sound = tree.data("vorna/themes/species/human/sounds/order_move_01.wav");
     const std::string commands = "0 0 0  \n13 0 0 " + tree.data("vorna/music/loop1.ogg") + " \n14 0 0  \n1 1 human 0  \n"
         "51 1 human 0 move " + sound + "\n50 1 human 0 move \n";
-    const vntest::ChildResult r
-        = vntest::runProgram({"env", "-i", "HOME=" + home.path(), "XDG_RUNTIME_DIR=" + std::string(std::getenv("XDG_RUNTIME_DIR")),
-                              tree.bin("vornaaudioprocess")},
-                             {}, commands);
+    std::vector<std::string> argv = {"env", "-i"};
+    for (const std::string& e : userEnvironment(home.path()))
+        argv.push_back(e);
+    argv.push_back(tree.bin("vornaaudioprocess"));
+    const vntest::ChildResult r = vntest::runProgram(argv, {}, commands);
     EXPECT_TRUE(r.exited && r.exitCode == 0) << r.err;
     EXPECT_EQ(r.err.find("parsing error"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("vndebug.areas not found"), std::string::npos) << r.err;

@@ -33,11 +33,23 @@ std::string env(const char* name)
 
 std::string runCommand() { return env("VN_SOURCE_DIR") + "/tools/run.sh"; }
 
-// What tools/run.sh needs to find the build this test belongs to without
-// making another of it.
-std::vector<std::string> buildEnvironment()
+// A `cmake` in the folder that stands for a build that is up to date:
+// tools/run.sh then starts what this build has without building it again,
+// which would relink what the tests beside this one are running. The
+// folder, for the front of PATH.
+std::string upToDateBuildCommand(const vntest::TempDir& dir, const std::string& folder)
 {
-    return {"VN_BUILD_DIR=" + env("VN_BUILD_DIR"), "VN_BUILD_TYPE=" + env("VN_BUILD_TYPE"), "VN_JOBS=1"};
+    dir.write(folder + "/cmake", "#!/bin/sh\nexit 0\n");
+    chmod(dir.file(folder + "/cmake").c_str(), 0755);
+    return dir.file(folder);
+}
+
+// What tools/run.sh needs to find the build this test belongs to and start
+// its programs as they are (a stub cmake in the test's folder).
+std::vector<std::string> buildEnvironment(const vntest::TempDir& dir)
+{
+    return {"VN_BUILD_DIR=" + env("VN_BUILD_DIR"), "VN_BUILD_TYPE=" + env("VN_BUILD_TYPE"), "VN_JOBS=1",
+            "PATH=" + upToDateBuildCommand(dir, "stub") + ":" + env("PATH")};
 }
 
 // Why tools/run.sh cannot start the program of the build (its path below
@@ -46,10 +58,6 @@ std::string whyTheRunCommandCannotStart(const std::string& program, const std::s
 {
     if (!vntest::pathExists(env("VN_BUILD_DIR") + "/" + program))
         return what + " is not built";
-    if (access(env("VN_BUILD_DIR").c_str(), W_OK) != 0)
-        return "tools/run.sh builds in the build folder, which this user may not write";
-    if (env("VN_GENERATOR") != "Ninja")
-        return "tools/run.sh builds with Ninja; this build folder was made with " + env("VN_GENERATOR");
     return "";
 }
 
@@ -96,7 +104,7 @@ TEST(RunCommand, StartsOnTheSampleDataWhateverTheUserInstalled)
         {"the install named among the system folders", {"XDG_DATA_DIRS=" + home + "/.local/share:/usr/share"}},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> e = buildEnvironment();
+        std::vector<std::string> e = buildEnvironment(dir);
         e.push_back("HOME=" + home);
         e.insert(e.end(), c.env.begin(), c.env.end());
         const vntest::ChildResult r = vntest::runProgram({runCommand(), "vnmaptool", "themes"}, e);
@@ -142,7 +150,7 @@ TEST(RunCommand, GivesTheProgramsARuntimeFolderOutsideASession)
         std::vector<std::string> argv = {"env"};
         argv.insert(argv.end(), c.unset.begin(), c.unset.end());
         argv.insert(argv.end(), {runCommand(), "vnrender", "--version"});
-        std::vector<std::string> e = buildEnvironment();
+        std::vector<std::string> e = buildEnvironment(dir);
         e.push_back("TMPDIR=" + dir.path());
         const vntest::ChildResult r = vntest::runProgram(argv, e);
         EXPECT_TRUE(r.exited && r.exitCode == 0) << c.what << "\n" << r.out << r.err;
@@ -241,7 +249,7 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
         const std::string runtime = dir.file("runtime");
         ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
         fs::create_directory(dir.file("tmp"));
-        std::vector<std::string> e = buildEnvironment();
+        std::vector<std::string> e = buildEnvironment(dir);
         e.insert(e.end(), {"XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + dir.file("tmp"), "SDL_AUDIODRIVER=dummy"});
         PtyStep step;
         step.action = c.action;
@@ -278,6 +286,10 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
             left = processesNaming(dir.path());
         }
         EXPECT_EQ(left, std::vector<std::string>()) << what;
+        // What a failed case left runs in a session of its own: nothing else
+        // would ever end it.
+        for (const std::string& process : left)
+            kill(pid_t(std::stol(process)), SIGKILL);
         EXPECT_EQ(vntest::findListing(dir.file("tmp"), "%P"), std::vector<std::string>({""})) << what;
         for (const std::string& entry : vntest::findListing(runtime, "%P"))
             EXPECT_EQ(entry.rfind("vn-display-program-", 0), std::string::npos) << what << ": " << entry;
@@ -302,9 +314,8 @@ protected:
         copy(env("VN_BUILD_DIR") + "/installer/demo/setup_demo", tree + "/build/installer/demo/setup_demo");
         copy(env("VN_BUILD_DIR") + "/installer/demo/uninstall_demo", tree + "/build/installer/demo/uninstall_demo");
         copy(env("VN_DATA_DIR") + "/installer/medium", tree + "/build/data/installer/medium");
-        dir.write("tree/stub/cmake", "#!/bin/sh\nexit 0\n");
+        upToDateBuildCommand(dir, "tree/stub");
         ASSERT_EQ(vntest::runProgram({"chmod", "-R", "a+rX", tree}).exitCode, 0);
-        chmod((tree + "/stub/cmake").c_str(), 0755);
         chmod(dir.path().c_str(), 0755);
     }
     void copy(const std::string& from, const std::string& to)

@@ -304,7 +304,8 @@ TEST_F(PathTest, SeededSearchesKeepTheirWays)
     const QStringList got = text.split('\n');
     if (got != want) {
         // The whole record beside the golden one, for a diff.
-        QFile actual(QString::fromStdString(testing::TempDir()) + QStringLiteral("paths.actual"));
+        // In the test's build folder, which stays after the run.
+        QFile actual(QDir::current().absoluteFilePath(QStringLiteral("paths.actual")));
         if (actual.open(QIODevice::WriteOnly))
             actual.write(text.toLatin1());
         for (int i = 0; i < std::min(got.count(), want.count()); i++)
