@@ -1,6 +1,9 @@
 // A height-map image (a package's "map/heightmap.png", which may hold any
 // format the map reads) loaded onto a 10 x 10 map. Seeds: small grey and
 // colour images in the formats the map reads, at the map's size and larger.
+// An image the map takes must give every height from the file: decoded into
+// an image filled with zeros and into one filled with ones, it comes out the
+// same.
 #include "vornamap.h"
 
 #include "fuzzsupport.h"
@@ -8,6 +11,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+
+#include <cstdio>
 
 namespace {
 
@@ -64,6 +70,33 @@ void writeSeeds()
     std::exit(0);
 }
 
+// Whether the decoder wrote every pixel of the image it gives for the bytes,
+// judged where it decodes into the image it is handed, as Qt's do for most
+// formats (a decoder that makes its own image is not judged).
+bool decoderWritesEveryPixel(const QByteArray& data)
+{
+    QImage images[2];
+    const uint fills[2] = {0u, 0xffffffffu};
+    for (int i = 0; i < 2; i++) {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        images[i] = QImage(size.width(), qAbs(size.height()), reader.imageFormat());
+        if (images[i].isNull() || images[i].width() > 11 || images[i].height() > 11)
+            return true;
+        const QImage::Format format = images[i].format();
+        if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB)
+            images[i].setColorCount(1 << images[i].depth());
+        images[i].fill(fills[i]);
+        const uchar* bits = images[i].constBits();
+        if (!reader.read(&images[i]) || images[i].constBits() != bits)
+            return true;
+    }
+    return images[0] == images[1];
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -78,6 +111,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    map->loadHeightMapImage(vnfuzz::bytes(data, size));
+    const QByteArray bytes = vnfuzz::bytes(data, size);
+    if (map->loadHeightMapImage(bytes) && !decoderWritesEveryPixel(bytes)) {
+        fprintf(stderr, "The map took heights from pixels the file does not hold\n");
+        abort();
+    }
     return 0;
 }

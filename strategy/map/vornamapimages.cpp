@@ -12,7 +12,9 @@
 #include <QImageReader>
 
 #include <cctype>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -67,51 +69,83 @@ int channel(quint32 pixel, quint32 mask)
     return int(qint64((pixel & mask) >> shift) * 255 / max);
 }
 
+// What a BMP's headers say of its pixels.
+struct BmpLayout {
+    qint64 width = 0;
+    qint64 rows = 0; // the height, whichever way the rows are stored
+    int bits = 0;
+    quint32 compression = 0;
+    qint64 tableAt = 0;
+    qint64 tableEntries = 0; // palette images only
+    int entryBytes = 4;
+    // Where the decoder reads the pixels: the file's data offset, or straight
+    // after the headers, masks and colour table when the offset points into
+    // them.
+    qint64 pixelsAt = 0;
+};
+
+bool readBmpLayout(const QByteArray& d, BmpLayout* b)
+{
+    if (d.size() < 26 || d[0] != 'B' || d[1] != 'M')
+        return false;
+    const quint32 dataAt = little(d, 10, 4);
+    const quint32 header = little(d, 14, 4);
+    const bool core = header == 12;
+    if (!core && (header < 40 || d.size() < 54))
+        return false;
+    b->width = core ? qint64(little(d, 18, 2)) : qint64(qint32(little(d, 18, 4)));
+    const qint64 height = core ? qint64(little(d, 20, 2)) : qint64(qint32(little(d, 22, 4)));
+    b->rows = height < 0 ? -height : height;
+    b->bits = int(little(d, core ? 24 : 28, 2));
+    b->compression = core ? 0 : little(d, 30, 4);
+    if (b->width <= 0 || b->bits > 32)
+        return false;
+    b->entryBytes = core ? 3 : 4;
+    b->tableAt = 14 + qint64(header);
+    qint64 headersEnd = b->tableAt;
+    if (header == 40 && b->compression == 3)
+        headersEnd += 12; // the three masks follow the short header
+    if (b->bits <= 8) {
+        const quint32 used = core ? 0 : little(d, 46, 4);
+        b->tableEntries = used > 0 && used <= 256u ? used : qint64(1) << b->bits;
+        headersEnd += b->tableEntries * b->entryBytes;
+    }
+    b->pixelsAt = qMax(qint64(dataAt), headersEnd);
+    return true;
+}
+
 // Whether a BMP is grey without decoding it: its colour table for a palette
 // image, every pixel the file holds otherwise. Unknown: true (the size test
 // then says what is wrong).
 bool bmpIsGrey(const QByteArray& d)
 {
-    if (d.size() < 26 || d[0] != 'B' || d[1] != 'M')
+    BmpLayout b;
+    if (!readBmpLayout(d, &b))
         return true;
-    const quint32 dataAt = little(d, 10, 4);
-    const quint32 header = little(d, 14, 4);
-    const bool core = header == 12;
-    if (!core && (header < 40 || d.size() < 54))
-        return true;
-    const qint64 width = core ? qint64(little(d, 18, 2)) : qint64(qint32(little(d, 18, 4)));
-    const int bits = int(little(d, core ? 24 : 28, 2));
-    const quint32 compression = core ? 0 : little(d, 30, 4);
-    if (width <= 0)
-        return true;
-    if (bits <= 8) {
-        const int entry = core ? 3 : 4;
-        const quint32 used = core ? 0 : little(d, 46, 4);
-        const qint64 count = used > 0 && used <= 256u ? used : qint64(1) << bits;
-        const qint64 table = 14 + qint64(header);
-        for (qint64 i = 0; i < count && table + (i + 1) * entry <= d.size(); i++) {
-            const int at = int(table + i * entry);
+    if (b.bits <= 8) {
+        for (qint64 i = 0; i < b.tableEntries && b.tableAt + (i + 1) * b.entryBytes <= d.size(); i++) {
+            const int at = int(b.tableAt + i * b.entryBytes);
             if (d[at] != d[at + 1] || d[at + 1] != d[at + 2])
                 return false;
         }
         return true;
     }
     quint32 masks[3] = {0x00ff0000u, 0x0000ff00u, 0x000000ffu};
-    if (bits == 16)
+    if (b.bits == 16)
         masks[0] = 0x7c00u, masks[1] = 0x03e0u, masks[2] = 0x001fu;
-    if (compression == 3 && d.size() >= 66) {
+    if (b.compression == 3 && d.size() >= 66) {
         // The masks follow a 40-byte header, or stand in a longer one.
         for (int i = 0; i < 3; i++)
             masks[i] = little(d, 54 + 4 * i, 4);
-    } else if (compression != 0) {
+    } else if (b.compression != 0) {
         return true;
     }
-    if (bits != 16 && bits != 24 && bits != 32)
+    if (b.bits != 16 && b.bits != 24 && b.bits != 32)
         return true;
-    const int bytes = bits / 8;
-    const qint64 row = (width * bits + 31) / 32 * 4;
-    for (qint64 start = dataAt; start < d.size(); start += row) {
-        for (qint64 x = 0; x < width && start + (x + 1) * bytes <= d.size(); x++) {
+    const int bytes = b.bits / 8;
+    const qint64 row = (b.width * b.bits + 31) / 32 * 4;
+    for (qint64 start = b.pixelsAt; start < d.size(); start += row) {
+        for (qint64 x = 0; x < b.width && start + (x + 1) * bytes <= d.size(); x++) {
             const quint32 pixel = little(d, int(start + x * bytes), bytes);
             const int r = channel(pixel, masks[0]);
             if (r != channel(pixel, masks[1]) || r != channel(pixel, masks[2]))
@@ -211,12 +245,238 @@ bool gifIsGrey(const QByteArray& d)
     return !global || greyTable(13, globalEntries);
 }
 
+uchar byteAt(const QByteArray& d, qint64 at)
+{
+    return uchar(d[int(at)]);
+}
+
+// Whether a run-length BMP writes every pixel: each row filled before its
+// end-of-line, no jump over pixels, no end before the last row. The decoder
+// leaves what the data skips as the memory it was given.
+bool bmpRunsWriteEveryPixel(const QByteArray& d, const BmpLayout& b)
+{
+    const bool four = b.bits == 4;
+    qint64 at = b.pixelsAt;
+    qint64 x = 0;
+    qint64 y = 0;
+    while (y < b.rows && at + 2 <= d.size()) {
+        const int count = byteAt(d, at);
+        const int code = byteAt(d, at + 1);
+        at += 2;
+        if (count > 0) { // a run of one value, or for 4 bits two alternating
+            x += count;
+        } else if (code == 0) { // end of line
+            if (x < b.width)
+                return false;
+            x = 0;
+            y++;
+        } else if (code == 1) { // end of the bitmap
+            break;
+        } else if (code == 2) { // a jump right and down
+            if (at + 2 > d.size())
+                return false;
+            const int right = byteAt(d, at);
+            const int down = byteAt(d, at + 1);
+            at += 2;
+            if (down > 0 || (right > 0 && x < b.width))
+                return false;
+            x += right;
+        } else { // that many pixels as they are, padded to two bytes
+            const qint64 bytes = four ? (code + 1) / 2 : code;
+            if (at + bytes > d.size())
+                return false;
+            at += (bytes + 1) / 2 * 2;
+            x += code;
+        }
+    }
+    return y >= b.rows || (y == b.rows - 1 && x >= b.width);
+}
+
+// Whether the file holds every pixel of the BMP: all rows of an uncompressed
+// one, each padded to four bytes as the decoder reads them, from where it
+// starts reading (it gives no error for a file that ends before them).
+bool bmpHoldsEveryPixel(const QByteArray& d)
+{
+    BmpLayout b;
+    if (!readBmpLayout(d, &b))
+        return true;
+    if ((b.compression == 1 && b.bits == 8) || (b.compression == 2 && b.bits == 4))
+        return bmpRunsWriteEveryPixel(d, b);
+    if (b.compression != 0 && b.compression != 3)
+        return true;
+    const qint64 row = (b.width * b.bits + 31) / 32 * 4;
+    return double(b.pixelsAt) + double(row) * double(b.rows) <= double(d.size());
+}
+
+// Whether a JPEG holds all its scans: its end-of-image marker follows them.
+// Where the data ends first the decoder makes up the rest of the image.
+bool jpegHoldsEveryPixel(const QByteArray& d)
+{
+    if (d.size() < 4 || byteAt(d, 0) != 0xff || byteAt(d, 1) != 0xd8)
+        return true;
+    qint64 at = 2;
+    while (at < d.size()) {
+        // Bytes between segments are passed over up to the next marker.
+        while (at < d.size() && byteAt(d, at) != 0xff)
+            at++;
+        while (at < d.size() && byteAt(d, at) == 0xff)
+            at++;
+        if (at >= d.size())
+            return false;
+        const uchar marker = byteAt(d, at++);
+        if (marker == 0xd9)
+            return true;
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
+            continue;
+        if (at + 2 > d.size())
+            return false;
+        at += (qint64(byteAt(d, at)) << 8) | byteAt(d, at + 1);
+        if (at > d.size())
+            return false;
+        if (marker != 0xda)
+            continue;
+        // The coded data of a scan: 0xff is followed by 0 (a data byte) or a
+        // restart marker inside it; any other marker ends it.
+        for (; at + 1 < d.size(); at++) {
+            const uchar next = byteAt(d, at + 1);
+            if (byteAt(d, at) == 0xff && next != 0 && next != 0xff && !(next >= 0xd0 && next <= 0xd7))
+                break;
+        }
+    }
+    return false;
+}
+
+// Whether a GIF's first image holds all its pixels: the codes of its data
+// (LZW, 2 to 12 bits a code) give as many pixels as the image has before
+// they end. The decoder leaves the rest of the image as the background.
+bool gifHoldsEveryPixel(const QByteArray& d)
+{
+    if (d.size() < 13 || !d.startsWith("GIF"))
+        return true;
+    const uchar flags = byteAt(d, 10);
+    qint64 at = 13;
+    if (flags & 0x80)
+        at += 3 * (2 << (flags & 7));
+    while (at < d.size() && byteAt(d, at) == 0x21) {
+        at += 2;
+        while (at < d.size() && byteAt(d, at) != 0)
+            at += 1 + byteAt(d, at);
+        at++;
+    }
+    if (at < d.size() && byteAt(d, at) != 0x2c)
+        return true; // no image to look into: the decoder judges
+    if (at + 11 > d.size())
+        return false;
+    const qint64 pixels = qint64(little(d, int(at + 5), 2)) * little(d, int(at + 7), 2);
+    const uchar imageFlags = byteAt(d, at + 9);
+    at += 10;
+    if (imageFlags & 0x80)
+        at += 3 * (2 << (imageFlags & 7));
+    if (at >= d.size())
+        return false;
+    const int minimum = byteAt(d, at++);
+    if (minimum < 2 || minimum > 11)
+        return true;
+    const int clear = 1 << minimum;
+    const int end = clear + 1;
+    std::vector<qint64> lengths(4096, 1);
+    int width = minimum + 1;
+    int next = clear + 2;
+    int previous = -1;
+    qint64 given = 0;
+    quint32 bits = 0;
+    int held = 0;
+    qint64 blockLeft = 0;
+    while (given < pixels) {
+        while (held < width) {
+            if (blockLeft == 0) {
+                if (at >= d.size() || byteAt(d, at) == 0)
+                    return false;
+                blockLeft = byteAt(d, at++);
+            }
+            if (at >= d.size())
+                return false;
+            bits |= quint32(byteAt(d, at++)) << held;
+            held += 8;
+            blockLeft--;
+        }
+        const int code = int(bits & ((1u << width) - 1));
+        bits >>= width;
+        held -= width;
+        if (code == clear) {
+            width = minimum + 1;
+            next = clear + 2;
+            previous = -1;
+            continue;
+        }
+        if (code == end || code > next || (code == next && previous < 0))
+            return false;
+        if (previous < 0) {
+            given += lengths[code];
+            previous = code;
+            continue;
+        }
+        const qint64 length = code == next ? lengths[previous] + 1 : lengths[code];
+        given += length;
+        if (next < 4096) {
+            lengths[next] = lengths[previous] + 1;
+            next++;
+            if (next == 1 << width && width < 12)
+                width++;
+        }
+        previous = code;
+    }
+    return true;
+}
+
+// Whether an X bitmap holds a byte for every eight pixels of each row: the
+// decoder reads "0x" and two hex digits for each, and leaves the rest of
+// the image blank where they end.
+bool xbmHoldsEveryPixel(const QByteArray& d, const QSize& size)
+{
+    const qint64 needed = qint64(size.width() + 7) / 8 * size.height();
+    int at = d.lastIndexOf("#define");
+    if (at < 0)
+        return true;
+    at = d.indexOf('\n', at);
+    qint64 found = 0;
+    while (at >= 0 && found < needed) {
+        at = d.indexOf("0x", at);
+        if (at < 0 || at + 4 > d.size())
+            break;
+        if (isxdigit(uchar(d[at + 2])) && isxdigit(uchar(d[at + 3])))
+            found++;
+        at += 2;
+    }
+    return found >= needed;
+}
+
+// Whether the file holds every pixel of an image the reader decoded, for
+// the formats whose decoder hands back an image without an error when its
+// data ends early or leaves pixels out.
+bool holdsEveryPixel(const QByteArray& data, const QByteArray& format, const QSize& size)
+{
+    if (format == "bmp")
+        return bmpHoldsEveryPixel(data);
+    if (format == "jpeg")
+        return jpegHoldsEveryPixel(data);
+    if (format == "gif")
+        return gifHoldsEveryPixel(data);
+    if (format == "xbm")
+        return xbmHoldsEveryPixel(data, size);
+    return true;
+}
+
 // The size the decoder makes the image: what the reader reports, and for a
 // GIF at least its logical screen, which its decoder allocates whatever size
 // its first image has.
 QSize decodedSize(const QByteArray& data, QImageReader& reader)
 {
     QSize size = reader.size();
+    // A BMP stored from the top down gives its height negated, and the
+    // reader reports it so; the decoder makes the image that many rows high.
+    if (reader.format() == "bmp" && size.width() >= 0 && size.height() < 0)
+        size.setHeight(int(qMin(-qint64(size.height()), qint64(INT_MAX))));
     if (reader.format() == "gif" && data.size() >= 10) {
         const QSize screen(int(little(data, 6, 2)), int(little(data, 8, 2)));
         size = size.isValid() ? size.expandedTo(screen) : screen;
@@ -301,6 +561,13 @@ bool VornaMap::loadHeightMapImage(const QByteArray& data)
     const QSize headerSize = decodedSize(data, reader);
     const bool oversized = headerSize.isValid() &&
                            (headerSize.width() > (int)width() + 1 || headerSize.height() > (int)height() + 1);
+    // Every height comes from the file: an image whose data ends before its
+    // pixels, or skips some, would leave them to whatever the decoder had.
+    if (!oversized && !holdsEveryPixel(data, reader.format(), headerSize)) {
+        VN_ERROR() << "incomplete heightmap: the image does not hold all its pixels" << endl;
+        loadFlatHeightMap();
+        return false;
+    }
     QImage image;
     bool grey = true;
     if (!oversized) {

@@ -6,8 +6,11 @@
 #include "vnheightmap.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QtEndian>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -294,6 +297,248 @@ TEST_F(MapImagesTest, EveryFormatIsTestedForGreyBeforeItsSize)
         ASSERT_TRUE(r.exited) << r.err;
         EXPECT_EQ(r.exitCode, 2 + 4) << message << "\n" << r.err;
     }
+}
+
+struct ImageCase {
+    std::string name;
+    QByteArray bytes;
+    const char* message; // the one error line, or nullptr where the image loads
+};
+
+// Loads each image onto a 10 x 10 map in a child whose memory is capped far
+// below what decoding a huge claimed size takes (hundreds of megabytes): an
+// image that loads gives every corner the grey Qt decodes for its pixel; a
+// refused one says so in one error line and leaves the map flat.
+void expectLoadsInLittleMemory(VornaGroundTheme* earth, const std::vector<ImageCase>& cases)
+{
+    for (const ImageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vntest::ChildResult r = vntest::runWithMemoryLimit(24 * 1024 * 1024, [&] {
+            VornaMap map;
+            if (!map.createNewMap(10, 10, earth))
+                _exit(90);
+            map.setHeightAtCorner(4, 4, 5.0f);
+            DebugCapture capture;
+            const bool loaded = map.loadHeightMapImage(c.bytes);
+            const QStringList lines = capture.lines();
+            fprintf(stderr, "%s\n", qPrintable(lines.join('\n')));
+            const QStringList errors = lines.filter("ERROR");
+            bool right = false;
+            if (c.message) {
+                right = errors.count() == 1 && errors[0].contains(c.message) && map.heightAtCorner(4, 4) == 0.0f;
+            } else {
+                const QImage image = QImage::fromData(c.bytes);
+                right = errors.isEmpty() && image.width() == 11 && image.height() == 11;
+                for (int y = 0; right && y <= 10; y++)
+                    for (int x = 0; right && x <= 10; x++)
+                        right = map.heightAtCorner(x, y) ==
+                                VnHeightMap::clampHeight(VornaMap::greyToHeight(qBlue(image.pixel(x, y))));
+            }
+            _exit((loaded ? 1 : 0) + (right ? 2 : 0));
+        });
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(r.exitCode, c.message ? 2 : 1 + 2) << (c.message ? c.message : "loads") << "\n" << r.err;
+    }
+}
+
+QByteArray keptFuzzInput(const char* name)
+{
+    QFile file(qEnvironmentVariable("VN_SOURCE_DIR") + QStringLiteral("/fuzz/regressions/heightmap_image/") +
+               QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// A BMP as Qt writes it (rows from the bottom up), turned to store its rows
+// from the top down, as the format allows: the rows reversed and the height
+// negated.
+QByteArray topDown(const QByteArray& bmp)
+{
+    const int dataAt = qFromLittleEndian<qint32>(bmp.constData() + 10);
+    const int width = qFromLittleEndian<qint32>(bmp.constData() + 18);
+    const int height = qFromLittleEndian<qint32>(bmp.constData() + 22);
+    const int bits = qFromLittleEndian<quint16>(bmp.constData() + 28);
+    const int row = (width * bits + 31) / 32 * 4;
+    QByteArray out = bmp.left(dataAt);
+    const qint32 negated = qToLittleEndian<qint32>(-height);
+    out.replace(22, 4, QByteArray(reinterpret_cast<const char*>(&negated), 4));
+    for (int y = height - 1; y >= 0; y--)
+        out += bmp.mid(dataAt + y * row, row);
+    EXPECT_EQ(out.size(), bmp.size());
+    return out;
+}
+
+// A BMP of 8 or 4 bits a pixel with a grey table, stored run-length coded:
+// the runs given, escapes and all, bottom row first.
+QByteArray runLengthBmp(int bits, int w, int h, const QByteArray& runs)
+{
+    const int entries = 1 << bits;
+    const auto put = [](QByteArray& b, int bytes, qint64 v) {
+        for (int i = 0; i < bytes; i++)
+            b += char((v >> (8 * i)) & 0xff);
+    };
+    QByteArray out("BM");
+    const int dataAt = 14 + 40 + 4 * entries;
+    put(out, 4, dataAt + runs.size());
+    put(out, 4, 0);
+    put(out, 4, dataAt);
+    for (const qint64 v : {40, w, h})
+        put(out, 4, v);
+    put(out, 2, 1);
+    put(out, 2, bits);
+    for (const qint64 v : {bits == 8 ? 1 : 2, int(runs.size()), 2835, 2835, entries, 0})
+        put(out, 4, v);
+    for (int i = 0; i < entries; i++) {
+        const int g = i * 255 / (entries - 1);
+        out += char(g) + QByteArray(1, char(g)) + char(g) + QByteArray(1, '\0');
+    }
+    return out + runs;
+}
+
+QByteArray bytesOf(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b += char(v);
+    return b;
+}
+
+// A GIF of a 256-entry grey table whose one image holds its first `given`
+// pixels as 9-bit codes that need no table entry: a clear code, one code a
+// pixel, the end code. Small images only (the codes stay 9 bits wide).
+QByteArray gif(int w, int h, int (*grey)(int x, int y), int given)
+{
+    const auto two = [](int v) { return QByteArray(1, char(v & 0xff)) + QByteArray(1, char(v >> 8)); };
+    QByteArray out = QByteArray("GIF89a") + two(w) + two(h) + bytesOf({0xf7, 0, 0});
+    for (int i = 0; i < 256; i++)
+        out += QByteArray(3, char(i));
+    out += QByteArray(",") + two(0) + two(0) + two(w) + two(h) + bytesOf({0, 8});
+    std::vector<int> codes{256};
+    for (int i = 0; i < given; i++)
+        codes.push_back(grey(i % w, i / w));
+    codes.push_back(257);
+    EXPECT_LT(codes.size(), 254u);
+    QByteArray data;
+    quint32 bits = 0;
+    int held = 0;
+    for (int code : codes) {
+        bits |= quint32(code) << held;
+        for (held += 9; held >= 8; held -= 8, bits >>= 8)
+            data += char(bits & 0xff);
+    }
+    if (held > 0)
+        data += char(bits & 0xff);
+    for (int at = 0; at < data.size(); at += 255)
+        out += char(qMin(255, int(data.size()) - at)) + data.mid(at, 255);
+    return out + bytesOf({0, ';'});
+}
+
+// A BMP stored from the top down reports its height negated: it is measured
+// by its rows, so one that claims far more rows than the map has is refused
+// from its header, not decoded at that size (the fuzzer's two took 512 MB and
+// 1 GB), and one of the map's size loads like the same image stored from the
+// bottom up.
+TEST_F(MapImagesTest, ATopDownBmpIsMeasuredByItsRows)
+{
+    QImage colour(11, 11, QImage::Format_RGB32);
+    colour.fill(qRgb(10, 200, 30));
+    const std::vector<ImageCase> cases = {
+        {"the fuzzer's 2 x 134217728, 16 bits with masks", keptFuzzInput("top-down-bmp-claiming-134217728-rows.bmp"),
+         "invalid height of heightmap: 134217728 must be: 11"},
+        {"the fuzzer's 1 x 134217728, 16 bits",
+         keptFuzzInput("top-down-bmp-one-pixel-wide-claiming-134217728-rows.bmp"),
+         "invalid height of heightmap: 134217728 must be: 11"},
+        {"Qt's grey palette BMP", topDown(encoded(grey8(11, 11, pattern), "BMP")), nullptr},
+        {"Qt's grey 24-bit BMP", topDown(encoded(grey32(11, 11, pattern), "BMP")), nullptr},
+        {"Qt's colour BMP", topDown(encoded(colour, "BMP")), "not a grayscale image"},
+        {"Qt's grey BMP of 12 rows", topDown(encoded(grey8(11, 12, pattern), "BMP")),
+         "invalid height of heightmap: 12 must be: 11"},
+        {"Qt's grey BMP of 3000 rows", topDown(encoded(grey8(11, 3000, pattern), "BMP")),
+         "invalid height of heightmap: 3000 must be: 11"},
+        {"Qt's grey BMP of 12 columns", topDown(encoded(grey8(12, 11, pattern), "BMP")),
+         "invalid widthof heightmap: 12 must be: 11"},
+    };
+    expectLoadsInLittleMemory(mEarth, cases);
+    // The same heights as the image stored from the bottom up.
+    VornaMap map;
+    ASSERT_TRUE(map.createNewMap(10, 10, mEarth));
+    ASSERT_TRUE(map.loadHeightMapImage(topDown(encoded(grey8(11, 11, pattern), "BMP"))));
+    for (unsigned int y = 0; y <= 10; y++)
+        for (unsigned int x = 0; x <= 10; x++)
+            EXPECT_EQ(map.heightAtCorner(x, y), VnHeightMap::clampHeight(VornaMap::greyToHeight(pattern(x, y))));
+}
+
+// Every height comes from the file: an image whose data ends before its last
+// pixel, or that leaves pixels out, is refused, in every format whose decoder
+// gives such an image without an error (BMP leaves those pixels as the
+// memory it had, JPEG, GIF and XBM make them up); PNG and PNM files cut
+// short give no image at all.
+TEST_F(MapImagesTest, AnImageThatDoesNotHoldAllItsPixelsIsRefused)
+{
+    const char* incomplete = "incomplete heightmap: the image does not hold all its pixels";
+    const QByteArray palette = encoded(grey8(11, 11, pattern), "BMP");
+    const QByteArray deep = encoded(grey32(11, 11, pattern), "BMP");
+    const QByteArray jpeg = encoded(grey8(11, 11, pattern).convertToFormat(QImage::Format_Grayscale8), "JPEG");
+    // Its scan's coded data starts after the scan header's length.
+    const int scan = jpeg.indexOf("\xff\xda");
+    const int scanData = scan + 2 + (uchar(jpeg[scan + 2]) << 8 | uchar(jpeg[scan + 3]));
+    const QByteArray xbm = encoded(grey8(11, 11, pattern).convertToFormat(QImage::Format_MonoLSB), "XBM");
+    const QByteArray png = encoded(grey8(11, 11, pattern), "PNG");
+    const QByteArray pgm = encoded(grey8(11, 11, pattern), "PGM");
+    // Eleven rows of one grey each (file row r is 100 + r), each ended; the
+    // 4-bit ones take two alternating greys a run.
+    QByteArray rows8;
+    QByteArray rows4;
+    for (int r = 0; r < 11; r++) {
+        rows8 += bytesOf({11, 100 + r, 0, 0});
+        rows4 += bytesOf({11, r * 17 + 1, 0, 0});
+    }
+    // Pixels given as they are: 5 of them, padded to two bytes, then 6 in a run.
+    QByteArray literal8;
+    QByteArray literal4;
+    for (int r = 0; r < 11; r++) {
+        literal8 += bytesOf({0, 5, 10, 20, 30, 40, 50, 0, 6, 60, 0, 0});
+        literal4 += bytesOf({0, 5, 0x12, 0x34, 0x50, 0, 6, 0x67, 0, 0});
+    }
+    const QByteArray end = bytesOf({0, 1});
+    QByteArray jump = bytesOf({11, 100, 0, 0, 0, 2, 3, 1}); // 3 right and a row down
+    for (int r = 2; r < 11; r++)
+        jump += bytesOf({11, 100 + r, 0, 0});
+    const std::vector<ImageCase> cases = {
+        {"the fuzzer's palette BMP, cut in its pixels", keptFuzzInput("palette-bmp-cut-in-its-pixels.bmp"), incomplete},
+        {"Qt's palette BMP", palette, nullptr},
+        {"Qt's palette BMP less its last byte", palette.left(palette.size() - 1), incomplete},
+        {"Qt's palette BMP less its last row", palette.left(palette.size() - 12), incomplete},
+        {"Qt's palette BMP stored top down, cut", topDown(palette).left(palette.size() - 30), incomplete},
+        {"Qt's 24-bit BMP", deep, nullptr},
+        {"Qt's 24-bit BMP less its last byte", deep.left(deep.size() - 1), incomplete},
+        {"Qt's 24-bit BMP cut after its header", deep.left(60), incomplete},
+        {"runs of 8 bits, each row ended", runLengthBmp(8, 11, 11, rows8 + end), nullptr},
+        {"runs of 8 bits, no end mark", runLengthBmp(8, 11, 11, rows8), nullptr},
+        {"runs of 8 bits, pixels as they are", runLengthBmp(8, 11, 11, literal8 + end), nullptr},
+        {"runs of 8 bits, ended after two rows", runLengthBmp(8, 11, 11, rows8.left(8) + end), incomplete},
+        {"runs of 8 bits, a jump over pixels", runLengthBmp(8, 11, 11, jump + end), incomplete},
+        {"runs of 8 bits, cut in a row", runLengthBmp(8, 11, 11, rows8.left(21)), incomplete},
+        {"runs of 8 bits, a row ended short", runLengthBmp(8, 11, 11, bytesOf({10, 7, 0, 0}) + rows8.mid(4) + end),
+         incomplete},
+        {"runs of 8 bits, cut in pixels as they are", runLengthBmp(8, 11, 11, literal8.left(16)), incomplete},
+        {"runs of 4 bits", runLengthBmp(4, 11, 11, rows4 + end), nullptr},
+        {"runs of 4 bits, pixels as they are", runLengthBmp(4, 11, 11, literal4 + end), nullptr},
+        {"runs of 4 bits, cut in a row", runLengthBmp(4, 11, 11, rows4.left(41)), incomplete},
+        {"Qt's JPEG", jpeg, nullptr},
+        {"Qt's JPEG less its end marker", jpeg.left(jpeg.size() - 2), incomplete},
+        {"Qt's JPEG cut in its scan", jpeg.left((scanData + jpeg.size()) / 2), incomplete},
+        {"a GIF", gif(11, 11, pattern, 121), nullptr},
+        {"a GIF cut in its image", gif(11, 11, pattern, 121).left(300 + 13 + 768 - 200), incomplete},
+        {"a GIF whose codes end after 100 pixels", gif(11, 11, pattern, 100), incomplete},
+        {"Qt's XBM", xbm, nullptr},
+        {"Qt's XBM cut after 10 bytes of its pixels", xbm.left(xbm.indexOf("0x") + 6 * 10), incomplete},
+        {"Qt's PNG", png, nullptr},
+        {"Qt's PNG cut in its pixels", png.left(png.size() - 20), "not a grayscale image"},
+        {"Qt's PGM", pgm, nullptr},
+        {"Qt's PGM less its last byte", pgm.left(pgm.size() - 1), "not a grayscale image"},
+    };
+    expectLoadsInLittleMemory(mEarth, cases);
 }
 
 TEST_F(MapImagesTest, RefusedImportsChangeNothing)
