@@ -232,7 +232,9 @@ void UnitProperties::loadMobileProperties(VnConfigFile* config)
     delete mMobileProperties;
     mMobileProperties = new UnitMobileProperties;
     float speed = (float)config->readDoubleNumEntry(QStringLiteral("Speed"), 0.0);
-    if (speed < 0.0f) {
+    // Units take the speed as a whole number of canvas units a step, and
+    // twice it as the rotation speed by default: both must fit an int.
+    if (!(speed >= 0.0f && double(speed) * 2.0 < 2147483648.0)) {
         VN_WARNING() << "Invalid Speed value: " << QString::number(speed, 'g', 6)
                     << " for unit " << mTypeId << ", defaulting to 0" << endl;
         speed = 0.0f;

@@ -130,16 +130,25 @@ TEST_F(UnitFiles, MissingFileAndIdZeroAreReported)
 
 TEST_F(UnitFiles, SpeedAndRotationSpeed)
 {
+    // A speed is refused where twice it, the default rotation speed, does
+    // not fit an int; 1073741760 is the largest float below 2^30.
     struct Case {
         const char* keys;
         float speed;
         int rotation;
-        bool warned;
+        const char* refused; // the value as the warning gives it
     } cases[] = {
-        {"Speed=1.75\n", 1.75f, 3, false},
-        {"Speed=-2\n", 0.0f, 0, true},
-        {"Speed=0.4\n", 0.4f, 0, false},
-        {"Speed=3\nRotationSpeed=45\n", 3.0f, 45, false},
+        {"Speed=1.75\n", 1.75f, 3, nullptr},
+        {"Speed=-2\n", 0.0f, 0, "-2"},
+        {"Speed=0.4\n", 0.4f, 0, nullptr},
+        {"Speed=3\nRotationSpeed=45\n", 3.0f, 45, nullptr},
+        {"Speed=1073741760\n", 1073741760.0f, 2147483520, nullptr},
+        {"Speed=1073741824\n", 0.0f, 0, "1.07374e+09"},
+        {"Speed=4444444444\n", 0.0f, 0, "4.44444e+09"},
+        {"Speed=4444444444\nRotationSpeed=45\n", 0.0f, 45, "4.44444e+09"},
+        {"Speed=inf\n", 0.0f, 0, "inf"},
+        {"Speed=-inf\n", 0.0f, 0, "-inf"},
+        {"Speed=nan\n", 0.0f, 0, "nan"},
     };
     for (const Case& c : cases) {
         DebugCapture capture;
@@ -147,8 +156,14 @@ TEST_F(UnitFiles, SpeedAndRotationSpeed)
         SCOPED_TRACE(c.keys);
         EXPECT_FLOAT_EQ(u->speed(), c.speed);
         EXPECT_EQ(u->rotationSpeed(), c.rotation);
-        EXPECT_EQ(capture.linesWith(QStringLiteral("Invalid Speed value: -2 for unit 4, defaulting to 0")).count(),
-                  c.warned ? 1 : 0);
+        const QStringList warnings = capture.linesWith(QStringLiteral("WARNING: ")).filter(QStringLiteral("Speed"));
+        if (c.refused) {
+            ASSERT_EQ(warnings.count(), 1) << warnings.join('\n').toStdString();
+            EXPECT_TRUE(warnings[0].endsWith(QStringLiteral("Invalid Speed value: %1 for unit 4, defaulting to 0").arg(c.refused)))
+                << warnings[0].toStdString();
+        } else {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        }
     }
 }
 
