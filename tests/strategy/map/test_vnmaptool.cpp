@@ -70,6 +70,42 @@ TEST(VnMapTool, AUsersThemeOfTheSamePathLeavesTheInstalledOne)
     }
 }
 
+// A user puts an image of their own in place of a map's height map: the
+// inputs the fuzzer found are refused with their reasons, whatever rows they
+// claim, and a map with its own height map still checks.
+TEST(VnMapTool, ChecksAHeightMapTheUserPutInPlace)
+{
+    vntest::TempDir home;
+    const std::string kept = std::string(std::getenv("VN_SOURCE_DIR")) + "/fuzz/regressions/heightmap_image/";
+    const struct {
+        const char* image;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"top-down-bmp-claiming-134217728-rows.bmp", 1, "invalid height of heightmap: 134217728 must be: 11"},
+        {"top-down-bmp-one-pixel-wide-claiming-134217728-rows.bmp", 1,
+         "invalid height of heightmap: 134217728 must be: 11"},
+        {"palette-bmp-cut-in-its-pixels.bmp", 1, "incomplete heightmap: the image does not hold all its pixels"},
+        {nullptr, 0, "map 10x10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string out = home.file("map");
+        ASSERT_EQ(vntest::runProgram({"rm", "-rf", out}).exitCode, 0);
+        ASSERT_EQ(vntest::runProgram({VNMAPTOOL, "create", "10", "10", "earth", out}, sampleEnv(home)).exitCode, 0);
+        if (c.image) {
+            ASSERT_EQ(vntest::runProgram({"cp", kept + c.image, out + "/heightmap.png"}).exitCode, 0);
+        }
+        auto checked = vntest::runProgram({VNMAPTOOL, "check", out}, sampleEnv(home));
+        ASSERT_TRUE(checked.exited);
+        EXPECT_EQ(checked.exitCode, c.exitCode) << checked.err;
+        EXPECT_NE((c.exitCode ? checked.err : checked.out).find(c.message), std::string::npos) << checked.err;
+        if (c.exitCode) {
+            EXPECT_NE(checked.err.find("does not hold a valid map"), std::string::npos) << checked.err;
+        }
+    }
+}
+
 TEST(VnMapTool, RefusesBadRequests)
 {
     vntest::TempDir home;
