@@ -193,6 +193,48 @@ TEST_F(MapImagesTest, BadImagesLeaveAFlatMap)
     EXPECT_EQ(map.heightAtCorner(4, 4), 0.0f);
 }
 
+struct ImageCase {
+    std::string name;
+    QByteArray bytes;
+    const char* message; // the one error line, or nullptr where the image loads
+};
+
+// Loads each image onto a 10 x 10 map in a child whose memory is capped far
+// below what decoding a huge claimed size takes (hundreds of megabytes): an
+// image that loads gives every corner the grey Qt decodes for its pixel; a
+// refused one says so in one error line and leaves the map flat.
+void expectLoadsInLittleMemory(VornaGroundTheme* earth, const std::vector<ImageCase>& cases)
+{
+    for (const ImageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vntest::ChildResult r = vntest::runWithMemoryLimit(24 * 1024 * 1024, [&] {
+            VornaMap map;
+            if (!map.createNewMap(10, 10, earth))
+                _exit(90);
+            map.setHeightAtCorner(4, 4, 5.0f);
+            DebugCapture capture;
+            const bool loaded = map.loadHeightMapImage(c.bytes);
+            const QStringList lines = capture.lines();
+            fprintf(stderr, "%s\n", qPrintable(lines.join('\n')));
+            const QStringList errors = lines.filter("ERROR");
+            bool right = false;
+            if (c.message) {
+                right = errors.count() == 1 && errors[0].contains(c.message) && map.heightAtCorner(4, 4) == 0.0f;
+            } else {
+                const QImage image = QImage::fromData(c.bytes);
+                right = errors.isEmpty() && image.width() == 11 && image.height() == 11;
+                for (int y = 0; right && y <= 10; y++)
+                    for (int x = 0; right && x <= 10; x++)
+                        right = map.heightAtCorner(x, y) ==
+                                VnHeightMap::clampHeight(VornaMap::greyToHeight(qBlue(image.pixel(x, y))));
+            }
+            _exit((loaded ? 1 : 0) + (right ? 2 : 0));
+        });
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(r.exitCode, c.message ? 2 : 1 + 2) << (c.message ? c.message : "loads") << "\n" << r.err;
+    }
+}
+
 QByteArray encoded(const QImage& image, const char* format)
 {
     QByteArray bytes;
@@ -276,69 +318,15 @@ TEST_F(MapImagesTest, EveryFormatIsTestedForGreyBeforeItsSize)
                 cases.push_back({kind + "0 x 11 on a screen of 6000 x 5000", gif(6000, 5000, 0, 11, grey), grey, 5000});
         }
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string message = c.grey ? "invalid height of heightmap: " + std::to_string(c.h) + " must be: 11"
-                                           : std::string("not a grayscale image");
-        // Decoded at its size the larger image takes 30 MB.
-        const vntest::ChildResult r = vntest::runWithMemoryLimit(24 * 1024 * 1024, [&] {
-            VornaMap map;
-            if (!map.createNewMap(10, 10, mEarth))
-                _exit(90);
-            map.setHeightAtCorner(4, 4, 5.0f);
-            DebugCapture capture;
-            const bool loaded = map.loadHeightMapImage(c.data);
-            const QStringList lines = capture.lines();
-            fprintf(stderr, "%s\n", qPrintable(lines.join('\n')));
-            const bool said =
-                lines.filter(QString::fromStdString(message)).count() == 1 && lines.filter("ERROR").count() == 1;
-            _exit((loaded ? 1 : 0) + (said ? 2 : 0) + (map.heightAtCorner(4, 4) == 0.0f ? 4 : 0));
-        });
-        ASSERT_TRUE(r.exited) << r.err;
-        EXPECT_EQ(r.exitCode, 2 + 4) << message << "\n" << r.err;
-    }
-}
-
-struct ImageCase {
-    std::string name;
-    QByteArray bytes;
-    const char* message; // the one error line, or nullptr where the image loads
-};
-
-// Loads each image onto a 10 x 10 map in a child whose memory is capped far
-// below what decoding a huge claimed size takes (hundreds of megabytes): an
-// image that loads gives every corner the grey Qt decodes for its pixel; a
-// refused one says so in one error line and leaves the map flat.
-void expectLoadsInLittleMemory(VornaGroundTheme* earth, const std::vector<ImageCase>& cases)
-{
-    for (const ImageCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const vntest::ChildResult r = vntest::runWithMemoryLimit(24 * 1024 * 1024, [&] {
-            VornaMap map;
-            if (!map.createNewMap(10, 10, earth))
-                _exit(90);
-            map.setHeightAtCorner(4, 4, 5.0f);
-            DebugCapture capture;
-            const bool loaded = map.loadHeightMapImage(c.bytes);
-            const QStringList lines = capture.lines();
-            fprintf(stderr, "%s\n", qPrintable(lines.join('\n')));
-            const QStringList errors = lines.filter("ERROR");
-            bool right = false;
-            if (c.message) {
-                right = errors.count() == 1 && errors[0].contains(c.message) && map.heightAtCorner(4, 4) == 0.0f;
-            } else {
-                const QImage image = QImage::fromData(c.bytes);
-                right = errors.isEmpty() && image.width() == 11 && image.height() == 11;
-                for (int y = 0; right && y <= 10; y++)
-                    for (int x = 0; right && x <= 10; x++)
-                        right = map.heightAtCorner(x, y) ==
-                                VnHeightMap::clampHeight(VornaMap::greyToHeight(qBlue(image.pixel(x, y))));
-            }
-            _exit((loaded ? 1 : 0) + (right ? 2 : 0));
-        });
-        ASSERT_TRUE(r.exited) << r.err;
-        EXPECT_EQ(r.exitCode, c.message ? 2 : 1 + 2) << (c.message ? c.message : "loads") << "\n" << r.err;
-    }
+    // Decoded at its size the larger image takes 30 MB.
+    std::vector<std::string> messages;
+    for (const Case& c : cases)
+        messages.push_back(c.grey ? "invalid height of heightmap: " + std::to_string(c.h) + " must be: 11"
+                                  : std::string("not a grayscale image"));
+    std::vector<ImageCase> refusals;
+    for (size_t i = 0; i < cases.size(); i++)
+        refusals.push_back({cases[i].name, cases[i].data, messages[i].c_str()});
+    expectLoadsInLittleMemory(mEarth, refusals);
 }
 
 QByteArray keptFuzzInput(const char* name)
