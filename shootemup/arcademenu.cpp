@@ -498,7 +498,7 @@ void ArcadeMenu::draw()
     else if (!unreadableReason.empty())
         drawNotice(screen, "The table cannot be read:", FN_HIGHSCORE + ": " + unreadableReason);
     else if (!droppedRows.empty())
-        drawNotice(screen, "Rows left out, points unread:", droppedRows);
+        drawNotice(screen, "Rows left out, points unreadable:", droppedRows);
     else if (!lockFailure.empty())
         drawNotice(screen, "The table could not be locked:", lockFailure);
     SDL_Flip(screen);

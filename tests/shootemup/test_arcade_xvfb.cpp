@@ -664,4 +664,38 @@ TEST_F(GorlaxArcade, ASignalEndsTheGameOnEveryScreen)
     }
 }
 
+// A signal that comes while the table's lock file is made, between its own
+// temporary name and its place (strace delivers SIGTERM as the link is
+// made): the game ends as on any screen, the score lost, and no lock file
+// of its own stays.
+TEST_F(GorlaxArcade, ASignalAsTheTablesLockIsMadeLeavesNoLockFile)
+{
+    if (!filestate::haveStrace())
+        VN_SKIP_MISSING_TOOL("strace");
+    dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    dir.write("cfg/gorlax.cfg", defaultKeyFile);
+    const std::string seeded = championTable();
+    dir.write("cfg/highscore.dat", seeded);
+    const std::string before = filestate::snapshot(dir.file("cfg"));
+    const std::string trace = dir.file("strace.txt");
+    GameRun game(dir.path(), dir.file("stdout.txt"), {},
+                 {"strace", "-f", "-o", trace, "-e", "trace=link,linkat", "-e",
+                  "inject=link,linkat:signal=SIGTERM:when=1"});
+    if (!game.window)
+        FAIL() << "no gorlax window; output:\n" << game.output() << vntest::readFile(trace);
+    Xdo xdo(game.window);
+    playArcadeUntilDeath(game, xdo);
+    ASSERT_FALSE(HasFatalFailure());
+    nameTheScore(game, xdo, {"shift+s", "i", "g"}, false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(game.ended()) << "still running after the signal\n" << game.output();
+    const std::string traced = vntest::readFile(trace);
+    EXPECT_NE(traced.find("highscore.dat.lock"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("SIGTERM"), std::string::npos) << traced;
+    ASSERT_TRUE(WIFEXITED(game.status)) << game.output();
+    EXPECT_EQ(WEXITSTATUS(game.status), 0) << game.output();
+    EXPECT_EQ(filestate::snapshot(dir.file("cfg")), before);
+    EXPECT_TRUE(vntest::readFile(dir.file("cfg/highscore.dat")) == seeded);
+}
+
 } // namespace

@@ -367,6 +367,74 @@ TEST_F(SharedTable, AWritableTableInAFolderThePlayerMayNotChangeTakesTheScore)
     }
 }
 
+struct NoCopyCase {
+    const char* what;
+    // What follows the table's rows in the file.
+    const char* extra;
+    // The rows left out, as the save tells them; empty when none is.
+    std::string dropped;
+    const char* shot;
+};
+
+// A folder the player may not change, so that no copy of the table can be
+// kept beside it: a line without "=", which every option file's reader
+// passes over, is left out and the score saved; a row whose points do not
+// read is left out too, and the screen says which.
+TEST_F(SharedTable, ATableWithLinesThatDoNotReadInAFolderThePlayerMayNotChangeTakesTheScore)
+{
+    const NoCopyCase cases[] = {
+        {"a line without \"=\"", "junk line\n", "", "gorlax_nocopy_line.bmp"},
+        {"a row whose points do not read", "POINTS_10=none\n", "NAME_10=LOW, POINTS_10=none",
+         "gorlax_nocopy_row.bmp"},
+    };
+    for (const NoCopyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir top;
+        chmod(top.path().c_str(), 0755);
+        const std::string game = layGameFolder(top, "game");
+        top.write("game/cfg/highscore.dat", championTable() + c.extra);
+        const std::string table = top.file("game/cfg/highscore.dat");
+        if (geteuid() == 0) {
+            handOver(game, playerUid(), playerGid());
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        chmod(table.c_str(), 0666);
+        chmod(top.file("game/cfg").c_str(), 0555);
+        const std::string tableBefore = identity(table);
+        const std::string besideTheTable = listing(top.file("game/cfg"));
+
+        GameRun run(game, top.file("out.txt"), becomeThePlayer(), {}, vntest::copyProgram(GORLAX_BINARY, top.path()));
+        if (!run.window)
+            FAIL() << "no gorlax window; output:\n" << run.output();
+        Xdo xdo(run.window);
+        playArcadeUntilDeath(run, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        nameTheScore(run, xdo, {"shift+n", "o", "c"});
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.dropped.empty()) {
+            EXPECT_EQ(noticePixels(run.window), 0) << run.output();
+        } else {
+            EXPECT_TRUE(waitFor([&] { return noticePixels(run.window) > 200; })) << run.output();
+        }
+        saveScreenshot(run.window, std::string(GORLAX_SHOT_DIR "/") + c.shot);
+        quitFromTheArcadeMenu(run, xdo);
+        chmod(top.file("game/cfg").c_str(), 0755);
+        const std::string out = run.output();
+        const std::string told = "The high-score file ./cfg/highscore.dat has rows whose points cannot be read and "
+                                 "cannot be kept as ./cfg/highscore.dat.damaged: Permission denied: the table is "
+                                 "saved without them (" + c.dropped + ").\n";
+        EXPECT_EQ(out.find(told) != std::string::npos, !c.dropped.empty()) << out;
+        EXPECT_EQ(out.find("the table is not saved"), std::string::npos) << out;
+        // Rewritten where it is, the line that does not read left out.
+        const std::string saved = vntest::readFile(table);
+        const std::vector<std::string> names = rowNames(saved);
+        EXPECT_EQ(names[1], "Noc") << saved;
+        EXPECT_EQ(saved.find(c.extra), std::string::npos) << saved;
+        EXPECT_EQ(identity(table), tableBefore);
+        EXPECT_EQ(listing(top.file("game/cfg")), besideTheTable);
+    }
+}
+
 struct LeftLockCase {
     const char* what;
     uid_t owner;

@@ -1,20 +1,26 @@
-// Two players of one table whose rights in the table's folder differ: one
-// may make files there and replaces the table from beside it, the other may
-// only write the table and rewrites it in place. Each save is held by strace
-// at a call of its write while the other player saves: both take the same
-// lock, so both scores are kept. Played in arcade rounds on the private X
-// server with real keys, as two ordinary users (or the super-user beside
-// one) of the super-user's runs; skipped for others.
+// The table's lock as the players of one machine meet it, in arcade rounds
+// on the private X server with real keys. Two players of one table whose
+// rights in the table's folder differ: one may make files there and
+// replaces the table from beside it, the other may only write the table and
+// rewrites it in place. Each save is held by strace at a call of its write
+// while the other player saves: both take the same lock, so both scores are
+// kept (as two ordinary users, or the super-user beside one, of the
+// super-user's runs; skipped for others). And a lock that another user who
+// may only read the table holds for long: the save waits for it a few
+// seconds, the screen answering, then saves without it and says so.
 #include "filestate.h"
 #include "harness/tempdir.h"
 #include "players.h"
 #include "sharedtable.h"
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -122,6 +128,135 @@ TEST_F(TableLock, EveryPlayerWhoMayWriteTheTableTakesTheSameLockWhateverElseItMa
         EXPECT_EQ(st.st_mode & 0777, l.mode);
         EXPECT_EQ(listing(l.folder), "scores.dat\n");
         chmod(l.folder.c_str(), 0755);
+    }
+}
+
+// The file whose lock the reader holds, whether it holds it shared, and
+// the file's name as the game tells it.
+struct ReadersLock {
+    std::string file;
+    bool shared;
+    std::string told;
+};
+
+struct ReaderCase {
+    const char* what;
+    // Lays the table out below top for the player, whose game folder is
+    // top/game.
+    ReadersLock (*lay)(const vntest::TempDir& top);
+    const char* shot;
+};
+
+// util-linux's flock, as another user who may read the file (the user
+// running the tests, for others), holding its lock for 40 seconds; ended
+// by the destructor.
+class ReaderHoldingALock {
+public:
+    ReaderHoldingALock(const std::string& file, bool shared)
+    {
+        pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            if (geteuid() == 0 && !players::become(players::second, players::secondGroup, false))
+                _exit(122);
+            execlp("flock", "flock", shared ? "-s" : "-x", file.c_str(), "sleep", "40", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(pid, pid);
+        holding = waitFor([&] { return vntest::runProgram({"flock", "-n", "-x", file, "true"}).exitCode == 1; });
+    }
+    ~ReaderHoldingALock()
+    {
+        kill(-pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    bool holding = false;
+
+private:
+    pid_t pid = -1;
+};
+
+// The selected entry of the table screen, by its marker: 0 FIGHT, 1 back to
+// the main menu.
+int selectedEntry(unsigned long w)
+{
+    const bool first = lit(w, 200, 342, 16, 16), second = lit(w, 200, 382, 16, 16);
+    return first == second ? -1 : first ? 0 : 1;
+}
+
+TEST_F(TableLock, ALockAReaderHoldsForLongIsWaitedForAFewSecondsWithTheScreenAnswering)
+{
+    const ReaderCase cases[] = {
+        // As /tmp is: the reader may make the lock file there, and the
+        // player may only read it.
+        {"the lock file in a sticky folder",
+         [](const vntest::TempDir& top) {
+             top.write("shared/scores.dat", championTable());
+             chmod(top.file("shared").c_str(), 01777);
+             EXPECT_EQ(chown(top.file("shared/scores.dat").c_str(), playerUid(), playerGid()), 0);
+             chmod(top.file("shared/scores.dat").c_str(), 0644);
+             std::filesystem::create_symlink(top.file("shared/scores.dat"), top.file("game/cfg/highscore.dat"));
+             const std::string lock = top.file("shared/scores.dat.lock");
+             return ReadersLock{lock, false, lock};
+         },
+         "gorlax_lock_held_sticky.bmp"},
+        {"the table, shared, in a folder the player may not change",
+         [](const vntest::TempDir& top) {
+             top.write("game/cfg/highscore.dat", championTable());
+             EXPECT_EQ(chown(top.file("game/cfg/highscore.dat").c_str(), playerUid(), playerGid()), 0);
+             chmod(top.file("game/cfg/highscore.dat").c_str(), 0644);
+             chmod(top.file("game/cfg").c_str(), 0555);
+             return ReadersLock{top.file("game/cfg/highscore.dat"), true, "./cfg/highscore.dat"};
+         },
+         "gorlax_lock_held_readonly.bmp"},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir top;
+        chmod(top.path().c_str(), 0755);
+        const std::string game = layGameFolder(top, "game");
+        if (geteuid() == 0) {
+            handOver(game, playerUid(), playerGid());
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const ReadersLock held = c.lay(top);
+        ASSERT_FALSE(HasFailure());
+
+        GameRun run(game, top.file("out.txt"), becomeThePlayer(), {}, vntest::copyProgram(GORLAX_BINARY, top.path()));
+        if (!run.window)
+            FAIL() << "no gorlax window; output:\n" << run.output();
+        Xdo xdo(run.window);
+        const unsigned long w = run.window;
+        playArcadeUntilDeath(run, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        ReaderHoldingALock reader(held.file, held.shared);
+        ASSERT_TRUE(reader.holding);
+        nameTheScore(run, xdo, {"shift+w", "a", "i"}, false);
+        ASSERT_FALSE(HasFatalFailure());
+        // The name entry stays on the screen, saying that the save waits;
+        // a key pressed meanwhile is the table screen's.
+        ASSERT_TRUE(waitFor([&] { return lit(w, 170, 0, 300, 55) && !lit(w, 50, 270, 80, 20) && noticePixels(w) > 200; }))
+            << run.output();
+        saveScreenshot(w, std::string(GORLAX_SHOT_DIR "/") + "waiting_" + c.shot);
+        xdo.key("Down", 50);
+        // Saved within the test's wait, long before the reader lets go.
+        ASSERT_TRUE(waitFor([&] { return onTableScreen(w); }, 20000)) << run.output();
+        EXPECT_TRUE(waitFor([&] { return selectedEntry(w) == 1; })) << "the key pressed while it waited was lost";
+        EXPECT_GT(noticePixels(w), 200) << run.output();
+        saveScreenshot(w, std::string(GORLAX_SHOT_DIR "/") + c.shot);
+        quitFromTheArcadeMenu(run, xdo);
+        const std::string out = run.output();
+        EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat cannot be locked (" + held.told
+                           + ": Still held by another after 5 seconds): it is read and saved without the lock.\n"),
+                  std::string::npos)
+            << out;
+        chmod(top.file("game/cfg").c_str(), 0755);
+        const std::string table = held.shared ? held.file : top.file("shared/scores.dat");
+        const std::vector<std::string> names = rowNames(vntest::readFile(table));
+        EXPECT_EQ(names[1], "Wai") << vntest::readFile(table);
     }
 }
 
