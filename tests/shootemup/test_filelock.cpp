@@ -6,6 +6,7 @@
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 #include "filestate.h"
+#include "lockholder.h"
 #include "players.h"
 
 #include <cerrno>
@@ -417,39 +418,6 @@ TEST(FileLock, TheTemporaryLockFilesOfEndedGamesGoWithTheNextLock)
 } // namespace
 
 namespace {
-
-// util-linux's flock holding a file's lock (shared when asked) for 40
-// seconds, in a process group of its own; ended by the destructor.
-class LockHolder {
-public:
-    LockHolder(const std::string& file, bool shared)
-    {
-        pid = fork();
-        if (pid == 0) {
-            setpgid(0, 0);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 1);
-            dup2(null, 2);
-            if (shared)
-                execlp("flock", "flock", "-s", file.c_str(), "sleep", "40", static_cast<char*>(nullptr));
-            else
-                execlp("flock", "flock", file.c_str(), "sleep", "40", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        setpgid(pid, pid);
-        // Held once a lock that excludes it cannot be had.
-        holding = waitFor([&] { return vntest::runProgram({"flock", "-n", "-x", file, "true"}).exitCode == 1; });
-    }
-    ~LockHolder()
-    {
-        kill(-pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    bool holding = false;
-
-private:
-    pid_t pid = -1;
-};
 
 struct HeldByAReaderCase {
     const char* what;

@@ -10,17 +10,15 @@
 // seconds, the screen answering, then saves without it and says so.
 #include "filestate.h"
 #include "harness/tempdir.h"
+#include "lockholder.h"
 #include "players.h"
 #include "sharedtable.h"
 
 #include <algorithm>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -147,38 +145,6 @@ struct ReaderCase {
     const char* shot;
 };
 
-// util-linux's flock, as another user who may read the file (the user
-// running the tests, for others), holding its lock for 40 seconds; ended
-// by the destructor.
-class ReaderHoldingALock {
-public:
-    ReaderHoldingALock(const std::string& file, bool shared)
-    {
-        pid = fork();
-        if (pid == 0) {
-            setpgid(0, 0);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 1);
-            dup2(null, 2);
-            if (geteuid() == 0 && !players::become(players::second, players::secondGroup, false))
-                _exit(122);
-            execlp("flock", "flock", shared ? "-s" : "-x", file.c_str(), "sleep", "40", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        setpgid(pid, pid);
-        holding = waitFor([&] { return vntest::runProgram({"flock", "-n", "-x", file, "true"}).exitCode == 1; });
-    }
-    ~ReaderHoldingALock()
-    {
-        kill(-pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    bool holding = false;
-
-private:
-    pid_t pid = -1;
-};
-
 // The selected entry of the table screen, by its marker: 0 FIGHT, 1 back to
 // the main menu.
 int selectedEntry(unsigned long w)
@@ -232,7 +198,10 @@ TEST_F(TableLock, ALockAReaderHoldsForLongIsWaitedForAFewSecondsWithTheScreenAns
         const unsigned long w = run.window;
         playArcadeUntilDeath(run, xdo);
         ASSERT_FALSE(HasFatalFailure());
-        ReaderHoldingALock reader(held.file, held.shared);
+        // Another user who may read the table, or the one running the test.
+        const LockHolder reader = geteuid() == 0
+            ? LockHolder(held.file, held.shared, players::second, players::secondGroup)
+            : LockHolder(held.file, held.shared);
         ASSERT_TRUE(reader.holding);
         nameTheScore(run, xdo, {"shift+w", "a", "i"}, false);
         ASSERT_FALSE(HasFatalFailure());
