@@ -269,20 +269,31 @@ bool FileLock::lockExclusively(int file, const std::string& fileName)
     return false;
 }
 
+int FileLock::openLocked(const std::string& guarded)
+{
+    const int file = open(guarded.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
+        return -1;
+    if (!lockExclusively(file, guarded)) {
+        close(file);
+        return -1;
+    }
+    // Replaced meanwhile by another player's save from beside it.
+    if (!stillNamed(file, guarded, true)) {
+        close(file);
+        return -2;
+    }
+    return file;
+}
+
 bool FileLock::lockGuarded(const std::string& guarded)
 {
-    fd = open(guarded.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = openLocked(guarded);
     if (fd < 0)
         return false;
-    if (!lockExclusively(fd, guarded)) {
-        close(fd);
-        fd = -1;
-        return false;
-    }
-    // Replaced meanwhile (by another player's save from beside it), or a
-    // lock file made after all: taken again from the start.
+    // A lock file made after all: taken again from the start.
     struct stat st;
-    if (!stillNamed(fd, guarded, true) || lstat(name.c_str(), &st) == 0) {
+    if (lstat(name.c_str(), &st) == 0) {
         close(fd);
         fd = -2;
         return false;
@@ -297,24 +308,18 @@ bool FileLock::lockGuardedToo(const std::string& guarded)
     // alone: so does every other player, whatever else it may do in the
     // folder. A file that is not there, or that the player may not read,
     // has nothing that another's save could write over.
-    for (int races = 0; races < 1000 && !guarded.empty(); ++races) {
-        guardedFd = open(guarded.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (guardedFd < 0)
-            return true;
-        if (!lockExclusively(guardedFd, guarded)) {
-            close(guardedFd);
-            guardedFd = -1;
-            return false;
-        }
-        // Replaced meanwhile by a save from beside it, before this one held
-        // the lock file.
-        if (stillNamed(guardedFd, guarded, true))
-            return true;
-        close(guardedFd);
-        guardedFd = -1;
-    }
     if (guarded.empty())
         return true;
+    for (int races = 0; races < 1000; ++races) {
+        guardedFd = openLocked(guarded);
+        if (guardedFd >= 0)
+            return true;
+        if (guardedFd == -1) {
+            guardedFd = -1;
+            return why.empty();
+        }
+    }
+    guardedFd = -1;
     why = guarded + ": " + strerror(EEXIST);
     return false;
 }

@@ -38,6 +38,10 @@ public:
     const std::string& failure() const { return why; }
 
 private:
+    // Opens a file and waits for its lock: its descriptor, locked; -1 when
+    // it cannot be opened (errno set) or locked (why set), -2 when it was
+    // replaced while this one waited, to be taken again.
+    int openLocked(const std::string& guarded);
     // Locks the guarded file in the lock file's place; false when it cannot
     // (fd -2: to be tried again from the start).
     bool lockGuarded(const std::string& guarded);
