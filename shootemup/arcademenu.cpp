@@ -215,7 +215,7 @@ std::unique_ptr<FileLock> ArcadeMenu::lockTable(const std::function<void(SDL_Sur
     // one shared file take turns on it. Made anew, it may be taken by every
     // player who may write that file.
     const std::string file = tableFile();
-    auto lock = std::make_unique<FileLock>(file + ".lock", file, [this, &drawScreen](const std::string& held) {
+    auto lock = std::make_unique<FileLock>(file + ".lock", file, [this, drawScreen](const std::string& held) {
         answerWhileWaiting(held, drawScreen);
     });
     // In the order they came, before any that come later.

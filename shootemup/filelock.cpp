@@ -314,10 +314,8 @@ bool FileLock::lockGuardedToo(const std::string& guarded)
         guardedFd = openLocked(guarded);
         if (guardedFd >= 0)
             return true;
-        if (guardedFd == -1) {
-            guardedFd = -1;
+        if (guardedFd == -1)
             return why.empty();
-        }
     }
     guardedFd = -1;
     why = guarded + ": " + strerror(EEXIST);
