@@ -99,12 +99,12 @@ struct TableRow {
     int value;
 };
 
-// The rows whose points read, in the table's order. unreadable: how many
-// rows hold a name or points but no points that read.
-std::vector<TableRow> rowsThatRead(const Options& table, int& unreadable)
+// The rows whose points read, in the table's order. unreadable: the rows
+// that hold a name or points but no points that read.
+std::vector<TableRow> rowsThatRead(const Options& table, std::vector<int>& unreadable)
 {
     std::vector<TableRow> rows;
-    unreadable = 0;
+    unreadable.clear();
     for (int row = 1; row <= 10; ++row) {
         TableRow r{std::string(), std::string(), 0};
         const bool named = table.getString(nameKey(row), r.name);
@@ -112,10 +112,24 @@ std::vector<TableRow> rowsThatRead(const Options& table, int& unreadable)
             readPoints(table, row, r.value);
             rows.push_back(r);
         } else if (named || table.exist(pointsKey(row))) {
-            ++unreadable;
+            unreadable.push_back(row);
         }
     }
     return rows;
+}
+
+// The lines of the rows given as the file holds them, a comma between two.
+std::string rowLines(const Options& table, const std::vector<int>& rows)
+{
+    std::string lines;
+    for (const int row : rows) {
+        for (const std::string& key : {nameKey(row), pointsKey(row)}) {
+            std::string value;
+            if (table.getString(key, value))
+                lines += (lines.empty() ? "" : ", ") + key + "=" + value;
+        }
+    }
+    return lines;
 }
 
 // Where a score enters the rows, or -1 when it does not: above the first row
@@ -195,13 +209,19 @@ void ArcadeMenu::loadTable()
         highscore->saveFile(FN_HIGHSCORE);
 }
 
-std::unique_ptr<FileLock> ArcadeMenu::lockTable()
+std::unique_ptr<FileLock> ArcadeMenu::lockTable(const std::function<void(SDL_Surface*)>& drawScreen)
 {
     // Beside the file the table's name stands for: games whose tables link
     // one shared file take turns on it. Made anew, it may be taken by every
     // player who may write that file.
     const std::string file = tableFile();
-    auto lock = std::make_unique<FileLock>(file + ".lock", file);
+    auto lock = std::make_unique<FileLock>(file + ".lock", file, [this, drawScreen](const std::string& held) {
+        answerWhileWaiting(held, drawScreen);
+    });
+    // In the order they came, before any that come later.
+    for (SDL_Event& event : keptEvents)
+        SDL_PushEvent(&event);
+    keptEvents.clear();
     lockFailure = lock->failure();
     // A quit signal that ended the wait for another game's lock ends the
     // game: nothing is read or saved, and nothing is told.
@@ -211,6 +231,26 @@ std::unique_ptr<FileLock> ArcadeMenu::lockTable()
         toldLockFailure = true;
     }
     return lock;
+}
+
+void ArcadeMenu::answerWhileWaiting(const std::string& held, const std::function<void(SDL_Surface*)>& drawScreen)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN && handleMenuScreenKey(event.key.keysym.sym))
+            continue;
+        if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT)
+            keptEvents.push_back(event);
+    }
+    SDL_Surface* screen = currentScreen();
+    if (!screen)
+        return;
+    // Drawn anew each time: a full-screen switch starts on a blank surface.
+    if (drawScreen) {
+        drawScreen(screen);
+        drawNotice(screen, "Waiting for the table's lock:", held);
+    }
+    SDL_Flip(screen);
 }
 
 void ArcadeMenu::readTable()
@@ -279,7 +319,7 @@ void ArcadeMenu::setAsideDamagedTable(const char* damage)
 
 int ArcadeMenu::enterRow(int points, const std::string& name)
 {
-    int unreadable = 0;
+    std::vector<int> unreadable;
     std::vector<TableRow> rows = rowsThatRead(*highscore, unreadable);
     const int at = placeOf(rows, points);
     if (at < 0)
@@ -299,13 +339,13 @@ void ArcadeMenu::enterUnsavedScores()
         enterRow(score.points, score.name);
 }
 
-std::string ArcadeMenu::saveScores()
+std::string ArcadeMenu::saveScores(const std::function<void(SDL_Surface*)>& drawScreen)
 {
     if (!cannotSave.empty())
         return cannotSave;
     // The table as it is on the disk now, under the lock: another game in
     // the same folder may have saved its scores since this one read it.
-    const auto lock = lockTable();
+    const auto lock = lockTable(drawScreen);
     // The score is lost with the game, as any quit loses it.
     if (quitSignalled())
         return "the game was ended before the table was saved";
@@ -319,29 +359,44 @@ std::string ArcadeMenu::saveScores()
         enterUnsavedScores();
         return cannotSave;
     }
-    int unreadable = 0;
+    std::vector<int> unreadable;
     rowsThatRead(*highscore, unreadable);
-    const int unreadLines = highscore->getUnreadLines();
+    const std::string unreadableLines = rowLines(*highscore, unreadable);
     enterUnsavedScores();
-    if (unreadLines > 0 || unreadable > 0) {
-        // A second name for the file as it is: the save then replaces only
-        // the table's name, and what it could not read stays there.
-        const char* damage = unreadLines > 0 ? "has lines that cannot be read" : "has rows whose points cannot be read";
+    droppedRows.clear();
+    // Lines without "=" are no entries: the reader passes over them, and a
+    // save leaves them out, as it does for every option file. A row whose
+    // points do not read is left out of the table saved: a second name for
+    // the file as it is then replaces only the table's name, and the row
+    // stays there.
+    if (!unreadable.empty()) {
+        const char* damage = "has rows whose points cannot be read";
         const std::string file = tableFile();
         const std::string keptAs = setAsideName(file);
         const bool linked = link(file.c_str(), keptAs.c_str()) == 0;
-        if (!linked && errno != ENOENT) {
-            const std::string failure = keptAs + ": " + strerror(errno);
+        const int error = errno;
+        if (!linked && error != ENOENT) {
+            const std::string failure = keptAs + ": " + strerror(error);
+            // A folder where no copy can be made: the rows that read are
+            // saved, and those left out are told, rather than no score ever
+            // being saved there again.
+            if (error != EACCES && error != EPERM) {
+                std::cout << "The high-score file " << FN_HIGHSCORE << " " << damage << " and cannot be kept as "
+                          << failure << ": the table is not saved." << std::endl;
+                return failure;
+            }
+            droppedRows = unreadableLines;
             std::cout << "The high-score file " << FN_HIGHSCORE << " " << damage << " and cannot be kept as "
-                      << failure << ": the table is not saved." << std::endl;
-            return failure;
+                      << failure << ": the table is saved without them (" << droppedRows << ")." << std::endl;
         }
         if (linked)
             std::cout << "The high-score file " << FN_HIGHSCORE << " " << damage << ": it is kept as " << keptAs
                       << " before the table is saved." << std::endl;
     }
-    if (highscore->saveFile(FN_HIGHSCORE) != 0)
+    if (highscore->saveFile(FN_HIGHSCORE) != 0) {
+        droppedRows.clear();
         return highscore->getSaveFailure();
+    }
     unsavedScores.clear();
     return std::string();
 }
@@ -398,7 +453,10 @@ void ArcadeMenu::insertHighscore(int points)
     unsavedScores.push_back(UnsavedScore{points, name});
     // Shown under the table until a save works: the table on the screen is
     // not the one a restart would show.
-    scoreNotSaved = saveScores();
+    scoreNotSaved = saveScores([this, &name](SDL_Surface* screen) {
+        drawNameEntry(screen);
+        drawName(name);
+    });
 }
 
 std::string ArcadeMenu::rowText(int row) const
@@ -439,6 +497,8 @@ void ArcadeMenu::draw()
         drawNotice(screen, "The score could not be saved:", scoreNotSaved);
     else if (!unreadableReason.empty())
         drawNotice(screen, "The table cannot be read:", FN_HIGHSCORE + ": " + unreadableReason);
+    else if (!droppedRows.empty())
+        drawNotice(screen, "Rows left out, points unreadable:", droppedRows);
     else if (!lockFailure.empty())
         drawNotice(screen, "The table could not be locked:", lockFailure);
     SDL_Flip(screen);

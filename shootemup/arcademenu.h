@@ -3,6 +3,7 @@
 
 #include <SDL/SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +51,13 @@ private:
     // Two lines under the entries: what is wrong, and the file and why.
     void drawNotice(SDL_Surface* screen, const std::string& title, const std::string& reason);
     // The table's lock, which games playing in the same folder (or on one
-    // linked table) share while they read and save it.
-    std::unique_ptr<FileLock> lockTable();
+    // linked table) share while they read and save it. drawScreen: draws the
+    // screen the player sees while the lock is waited for, if any.
+    std::unique_ptr<FileLock> lockTable(const std::function<void(SDL_Surface*)>& drawScreen = {});
+    // While another holds the table's lock (held: its file): the screen shown
+    // again, with a word of the wait where it is drawn anew; F5 and F7
+    // answered, other keys and the window's close kept for the next screen.
+    void answerWhileWaiting(const std::string& held, const std::function<void(SDL_Surface*)>& drawScreen);
     // Reads the table from the disk; a missing or damaged one is mended
     // under the lock and saved.
     void loadTable();
@@ -74,8 +80,9 @@ private:
     void enterUnsavedScores();
     // Saves the table on the disk with this run's scores entered: read again
     // under the lock, the scores entered there, and written. Empty when the
-    // scores are on the disk; else the file that failed and why.
-    std::string saveScores();
+    // scores are on the disk; else the file that failed and why. drawScreen:
+    // the screen shown while the lock is waited for.
+    std::string saveScores(const std::function<void(SDL_Surface*)>& drawScreen);
 
     SDL_Surface* arcadeLogo;
     SDL_Surface* menuIcon;
@@ -101,6 +108,13 @@ private:
         std::string name;
     };
     std::vector<UnsavedScore> unsavedScores;
+    // The events that came while the table's lock was waited for, which the
+    // next screen takes.
+    std::vector<SDL_Event> keptEvents;
+    // The rows the last save left out, as the file had them, because their
+    // points did not read and the file could not be kept aside: empty when
+    // it left none out.
+    std::string droppedRows;
     // Whether a lock that could not be taken was told.
     bool toldLockFailure = false;
     // The lock file and why the last lock could not be taken; empty when it

@@ -4,8 +4,11 @@
 #include "temporaryfile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,11 +100,60 @@ int createLockFile(const std::string& name, const LockRights& rights)
     return made;
 }
 
-// Locks an open file, waiting for it; false with errno set when it cannot,
-// or when a quit signal ended the wait (EINTR).
-bool lockExclusively(int fd)
+long long nowMs()
 {
-    return untilQuitSignalled([](int f) { return flock(f, LOCK_EX); }, fd) == 0;
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The timer's signal only ends the wait it interrupts.
+void endTheWait(int)
+{
+}
+
+// Waits in the open file's lock queue for about 50 ms at most (where those
+// who look at a lock's waiters see it): a timer's signal to this thread
+// alone ends the wait. 0 when the lock was taken or the time is up; -1 with
+// errno set when the lock cannot be taken, EINTR when a quit signal came.
+int waitAWhile(int fd)
+{
+    struct sigaction interrupting {}, old {};
+    interrupting.sa_handler = endTheWait;
+    sigemptyset(&interrupting.sa_mask);
+    sigaction(SIGALRM, &interrupting, &old);
+    sigset_t alarmOnly, oldMask;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, &oldMask);
+    struct sigevent toThisThread {};
+    toThisThread.sigev_notify = SIGEV_THREAD_ID;
+    toThisThread.sigev_signo = SIGALRM;
+    toThisThread._sigev_un._tid = gettid();
+    timer_t timer {};
+    const bool timed = timer_create(CLOCK_MONOTONIC, &toThisThread, &timer) == 0;
+    int result;
+    if (timed) {
+        // Again every 50 ms: a signal that came before the wait began would
+        // leave it to wait for the lock alone.
+        const struct itimerspec every50ms = {{0, 50000000}, {0, 50000000}};
+        timer_settime(timer, 0, &every50ms, nullptr);
+        result = flock(fd, LOCK_EX);
+    } else {
+        usleep(50000);
+        result = flock(fd, LOCK_EX | LOCK_NB);
+    }
+    const int error = errno;
+    // A signal of the timer's still on its way is taken by this thread
+    // before the old handling comes back.
+    if (timed)
+        timer_delete(timer);
+    pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    sigaction(SIGALRM, &old, nullptr);
+    if (result == 0 || (error == EINTR && !quitSignalled()) || (!timed && error == EWOULDBLOCK))
+        return 0;
+    errno = error;
+    return -1;
 }
 
 // Whether the name still stands for the open file, itself and not through a
@@ -121,8 +173,8 @@ bool isLink(const std::string& name)
 
 } // namespace
 
-FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
-    : name(lockFile)
+FileLock::FileLock(const std::string& lockFile, const std::string& guarded, const WhileWaiting& meanwhile)
+    : name(lockFile), deadline(nowMs() + waitLimitSeconds * 1000LL), whileWaiting(meanwhile)
 {
     const LockRights rights = rightsFor(guarded);
     // Another player's lock file made between this one's look and its own
@@ -147,9 +199,9 @@ FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
                 ++races;
                 continue;
             }
-            // A folder where no player may make files (only the super-user
-            // could) holds no lock file: its players lock the guarded file
-            // itself, which they rewrite in place there.
+            // A folder where the player may make no files holds no lock file
+            // of this player's: the guarded file itself is locked, which the
+            // player rewrites in place there.
             if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && !guarded.empty()) {
                 const int error = errno;
                 if (lockGuarded(guarded))
@@ -158,6 +210,8 @@ FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
                     ++races;
                     continue;
                 }
+                if (!why.empty())
+                    return;
                 errno = error;
             }
         }
@@ -166,8 +220,9 @@ FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
             why = name + ": " + (errno == ELOOP && isLink(name) ? "Is a symbolic link" : strerror(errno));
             return;
         }
-        if (!lockExclusively(fd)) {
-            why = name + ": " + strerror(errno);
+        // A lock file made here and taken by another first is that one's to
+        // remove as it leaves.
+        if (!lockExclusively(fd, name)) {
             close(fd);
             fd = -1;
             return;
@@ -177,6 +232,8 @@ FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
         struct stat named;
         if (stillNamed(fd, name, false) || (lstat(name.c_str(), &named) != 0 && errno != ENOENT)) {
             removeLeftTemporaries(name);
+            if (!lockGuardedToo(guarded))
+                leave();
             return;
         }
         close(fd);
@@ -185,20 +242,58 @@ FileLock::FileLock(const std::string& lockFile, const std::string& guarded)
     why = name + ": " + strerror(EEXIST);
 }
 
+bool FileLock::lockExclusively(int file, const std::string& fileName)
+{
+    for (;;) {
+        // Taken at once where no one holds it, a quit signal or not: one
+        // that came while the lock file was being made then ends the game
+        // through the lock's holder, which removes it.
+        if (flock(file, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        if (quitSignalled()) {
+            errno = EINTR;
+            break;
+        }
+        if (nowMs() >= deadline) {
+            why = fileName + ": Still held by another after " + std::to_string(waitLimitSeconds) + " seconds";
+            return false;
+        }
+        if (whileWaiting)
+            whileWaiting(fileName);
+        if (untilQuitSignalled(waitAWhile, file) != 0)
+            break;
+    }
+    why = fileName + ": " + strerror(errno);
+    return false;
+}
+
+int FileLock::openLocked(const std::string& guarded)
+{
+    const int file = open(guarded.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
+        return -1;
+    if (!lockExclusively(file, guarded)) {
+        close(file);
+        return -1;
+    }
+    // Replaced meanwhile by another player's save from beside it.
+    if (!stillNamed(file, guarded, true)) {
+        close(file);
+        return -2;
+    }
+    return file;
+}
+
 bool FileLock::lockGuarded(const std::string& guarded)
 {
-    fd = open(guarded.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = openLocked(guarded);
     if (fd < 0)
         return false;
-    if (!lockExclusively(fd)) {
-        close(fd);
-        fd = -1;
-        return false;
-    }
-    // Replaced meanwhile (by the super-user's save), or a lock file made
-    // after all: taken again from the start.
+    // A lock file made after all: taken again from the start.
     struct stat st;
-    if (!stillNamed(fd, guarded, true) || lstat(name.c_str(), &st) == 0) {
+    if (lstat(name.c_str(), &st) == 0) {
         close(fd);
         fd = -2;
         return false;
@@ -207,7 +302,27 @@ bool FileLock::lockGuarded(const std::string& guarded)
     return true;
 }
 
-FileLock::~FileLock()
+bool FileLock::lockGuardedToo(const std::string& guarded)
+{
+    // Those who may write it but make no file beside it take its own lock
+    // alone: so does every other player, whatever else it may do in the
+    // folder. A file that is not there, or that the player may not read,
+    // has nothing that another's save could write over.
+    if (guarded.empty())
+        return true;
+    for (int races = 0; races < 1000; ++races) {
+        guardedFd = openLocked(guarded);
+        if (guardedFd >= 0)
+            return true;
+        if (guardedFd == -1)
+            return why.empty();
+    }
+    guardedFd = -1;
+    why = guarded + ": " + strerror(EEXIST);
+    return false;
+}
+
+void FileLock::leave()
 {
     if (fd < 0)
         return;
@@ -216,5 +331,14 @@ FileLock::~FileLock()
     // holder takes it as it is.
     if (!lockingGuarded)
         unlink(name.c_str());
+    if (guardedFd >= 0)
+        close(guardedFd);
     close(fd);
+    fd = -1;
+    guardedFd = -1;
+}
+
+FileLock::~FileLock()
+{
+    leave();
 }

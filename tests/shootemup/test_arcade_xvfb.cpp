@@ -13,6 +13,7 @@
 #include "harness/xvfb.h"
 #include "arcaderound.h"
 #include "filestate.h"
+#include "lockholder.h"
 #include "xvfbgame.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -587,7 +589,7 @@ void toTheNameEntry(GameRun& game, Xdo& xdo)
 // Another game holds the table's lock (util-linux's flock stands for it)
 // as Return ends the name entry: the game waits for the lock to save the
 // score.
-pid_t lockHolder = 0;
+std::unique_ptr<LockHolder> otherGame;
 std::string heldLock;
 
 void waitingForAnotherGamesLock(GameRun& game, Xdo& xdo)
@@ -598,19 +600,8 @@ void waitingForAnotherGamesLock(GameRun& game, Xdo& xdo)
     char folder[PATH_MAX] = {};
     ASSERT_GT(readlink(("/proc/" + std::to_string(game.gamePid) + "/cwd").c_str(), folder, sizeof folder - 1), 0);
     heldLock = std::string(folder) + "/cfg/highscore.dat.lock";
-    lockHolder = fork();
-    if (lockHolder == 0) {
-        // A group of its own, ended whole, and none of the test's output,
-        // which the test runner waits on until every holder has closed it.
-        setpgid(0, 0);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("flock", "flock", heldLock.c_str(), "sleep", "600", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    setpgid(lockHolder, lockHolder);
-    ASSERT_TRUE(waitFor([&] { return vntest::pathExists(heldLock); })) << "the other game took no lock";
+    otherGame = std::make_unique<LockHolder>(heldLock, false);
+    ASSERT_TRUE(otherGame->holding) << "the other game took no lock";
     xdo.key("Return", 200);
     ASSERT_TRUE(waitFor([&] { return vntest::waitsForALock(game.gamePid); }))
         << "the game did not wait for the lock\n" << game.output();
@@ -648,12 +639,10 @@ TEST_F(GorlaxArcade, ASignalEndsTheGameOnEveryScreen)
         ASSERT_TRUE(game.alive()) << game.output();
         kill(game.gamePid, c.signal);
         const bool ended = game.ended();
-        if (lockHolder > 0) {
+        if (otherGame) {
             // The other game ends, and its lock file goes with it.
-            kill(-lockHolder, SIGKILL);
-            waitpid(lockHolder, nullptr, 0);
+            otherGame.reset();
             unlink(heldLock.c_str());
-            lockHolder = 0;
         }
         ASSERT_TRUE(ended) << "still running after the signal\n" << game.output();
         ASSERT_TRUE(WIFEXITED(game.status)) << "signal " << WTERMSIG(game.status) << "\n" << game.output();
@@ -662,6 +651,40 @@ TEST_F(GorlaxArcade, ASignalEndsTheGameOnEveryScreen)
         EXPECT_EQ(filestate::snapshot(dir.file("cfg")), before);
         EXPECT_TRUE(vntest::readFile(dir.file("cfg/highscore.dat")) == seeded);
     }
+}
+
+// A signal that comes while the table's lock file is made, between its own
+// temporary name and its place (strace delivers SIGTERM as the link is
+// made): the game ends as on any screen, the score lost, and no lock file
+// of its own stays.
+TEST_F(GorlaxArcade, ASignalAsTheTablesLockIsMadeLeavesNoLockFile)
+{
+    if (!filestate::haveStrace())
+        VN_SKIP_MISSING_TOOL("strace");
+    dir.write("cfg/gorlaxDifficulty4.cfg", deadlyArcade);
+    dir.write("cfg/gorlax.cfg", defaultKeyFile);
+    const std::string seeded = championTable();
+    dir.write("cfg/highscore.dat", seeded);
+    const std::string before = filestate::snapshot(dir.file("cfg"));
+    const std::string trace = dir.file("strace.txt");
+    GameRun game(dir.path(), dir.file("stdout.txt"), {},
+                 {"strace", "-f", "-o", trace, "-e", "trace=link,linkat", "-e",
+                  "inject=link,linkat:signal=SIGTERM:when=1"});
+    if (!game.window)
+        FAIL() << "no gorlax window; output:\n" << game.output() << vntest::readFile(trace);
+    Xdo xdo(game.window);
+    playArcadeUntilDeath(game, xdo);
+    ASSERT_FALSE(HasFatalFailure());
+    nameTheScore(game, xdo, {"shift+s", "i", "g"}, false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(game.ended()) << "still running after the signal\n" << game.output();
+    const std::string traced = vntest::readFile(trace);
+    EXPECT_NE(traced.find("highscore.dat.lock"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("SIGTERM"), std::string::npos) << traced;
+    ASSERT_TRUE(WIFEXITED(game.status)) << game.output();
+    EXPECT_EQ(WEXITSTATUS(game.status), 0) << game.output();
+    EXPECT_EQ(filestate::snapshot(dir.file("cfg")), before);
+    EXPECT_TRUE(vntest::readFile(dir.file("cfg/highscore.dat")) == seeded);
 }
 
 } // namespace

@@ -1,16 +1,20 @@
 // The lock that games in one folder share while they read and save their
 // high-score table: processes take turns, and no lock file stays behind.
 #include "filelock.h"
+#include "quitsignal.h"
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 #include "filestate.h"
+#include "lockholder.h"
 #include "players.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -409,6 +413,142 @@ TEST(FileLock, TheTemporaryLockFilesOfEndedGamesGoWithTheNextLock)
         EXPECT_EQ(lock.failure(), "");
     }
     EXPECT_EQ(filestate::listing(dir.path()), "table.lock.tmp-" + std::to_string(getppid()) + "\n");
+}
+
+} // namespace
+
+namespace {
+
+struct HeldByAReaderCase {
+    const char* what;
+    // Whose lock the reader holds: the lock file's or the table's (shared).
+    bool tableHeld;
+    // The folder takes no lock file of the player's (all but the
+    // super-user's).
+    bool readOnlyFolder;
+};
+
+// Anyone who may read the lock file, or the table, may lock it: such a lock
+// held for long is waited for a few seconds, the program answering all the
+// while, and then given up with the reason. Nothing of the lock stays.
+TEST(FileLock, ALockAReaderHoldsIsWaitedForAFewSecondsThenGivenUp)
+{
+    const HeldByAReaderCase cases[] = {
+        {"the lock file, in a folder that takes it", false, false},
+        {"the table, in a folder that takes a lock file beside it", true, false},
+        {"the table, in a folder that takes no lock file", true, true},
+    };
+    for (const HeldByAReaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir dir;
+        dir.write("fixed/table.dat", "T=1\n");
+        const std::string table = dir.file("fixed/table.dat");
+        const std::string name = table + ".lock";
+        chmod(table.c_str(), 0666);
+        const std::string held = c.tableHeld ? table : name;
+        // As a game leaves it, killed: with the rights of those who may
+        // write the table.
+        if (!c.tableHeld) {
+            dir.write("fixed/table.dat.lock", "");
+            chmod(name.c_str(), 0666);
+        }
+        LockHolder holder(held, c.tableHeld);
+        ASSERT_TRUE(holder.holding);
+        const std::vector<std::string> before = vntest::findListing(dir.path(), "%P %y %s %m %l");
+        if (c.readOnlyFolder)
+            chmod(dir.file("fixed").c_str(), 0555);
+        auto r = vntest::runInChild([&] {
+            alarm(30);
+            int answers = 0;
+            std::string waitedFor;
+            const FileLock lock(name, table, [&](const std::string& file) {
+                ++answers;
+                waitedFor = file;
+            });
+            printf("%s|%s|%d", lock.failure().c_str(), waitedFor.c_str(), answers > 10 ? 1 : 0);
+        });
+        chmod(dir.file("fixed").c_str(), 0755);
+        EXPECT_TRUE(r.exited) << "the lock was not given up";
+        EXPECT_EQ(r.out, held + ": Still held by another after 5 seconds|" + held + "|1");
+        EXPECT_EQ(vntest::findListing(dir.path(), "%P %y %s %m %l"), before);
+        EXPECT_EQ(vntest::readFile(table), "T=1\n");
+    }
+}
+
+struct MakerAndWriterCase {
+    const char* what;
+    // Who takes the lock first: the player who may make files beside the
+    // table, or the one who may only write the table.
+    bool makerFirst;
+};
+
+// A folder 755 of the first player's, the table the first player's and the
+// players' group's (664): the second player may write the table and make
+// nothing beside it. Whoever takes the lock first, the other waits for it.
+TEST(FileLock, APlayerWhoMayMakeFilesBesideTheTableAndOneWhoMayOnlyWriteItTakeTurns)
+{
+    if (!players::unavailable().empty())
+        GTEST_SKIP() << players::unavailable();
+    const MakerAndWriterCase cases[] = {{"the maker first", true}, {"the writer first", false}};
+    for (const MakerAndWriterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir dir;
+        chmod(dir.path().c_str(), 0755);
+        dir.write("shared/table.dat", "T=1\n");
+        const std::string table = dir.file("shared/table.dat");
+        ASSERT_EQ(chown(dir.file("shared").c_str(), players::first, players::shared), 0);
+        chmod(dir.file("shared").c_str(), 0755);
+        ASSERT_EQ(chown(table.c_str(), players::first, players::shared), 0);
+        chmod(table.c_str(), 0664);
+        const auto maker = [] {
+            if (!players::become(players::first, players::firstGroup, true))
+                _exit(9);
+        };
+        const auto writer = [] {
+            if (!players::become(players::second, players::secondGroup, true))
+                _exit(9);
+        };
+        takeTurnsOnTheLock(table + ".lock", table, c.makerFirst ? maker : writer, c.makerFirst ? writer : maker);
+        EXPECT_EQ(filestate::listing(dir.file("shared")), "table.dat\n");
+    }
+}
+
+struct SignalledCase {
+    const char* what;
+    // Another holds the lock file already.
+    bool heldByAnother;
+};
+
+// A quit signal that came while the lock file was being made (here: before
+// the lock was asked for): the lock is taken at once where no one holds
+// it, and its file goes with it; where another holds it, the lock is given
+// up at once and the other's file stays.
+TEST(FileLock, AQuitSignalAsTheLockIsMadeLeavesNoLockFileOfItsOwn)
+{
+    const SignalledCase cases[] = {{"no one else holds it", false}, {"another holds it", true}};
+    for (const SignalledCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir dir;
+        dir.write("table.dat", "T=1\n");
+        const std::string table = dir.file("table.dat");
+        const std::string name = table + ".lock";
+        std::unique_ptr<LockHolder> holder;
+        if (c.heldByAnother) {
+            holder = std::make_unique<LockHolder>(name, false);
+            ASSERT_TRUE(holder->holding);
+        }
+        const std::vector<std::string> before = vntest::findListing(dir.path(), "%P %y %s %m %l");
+        auto r = vntest::runInChild([&] {
+            alarm(30);
+            catchQuitSignals();
+            raise(SIGTERM);
+            const FileLock lock(name, table);
+            printf("[%s]", lock.failure().c_str());
+        });
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.out, c.heldByAnother ? "[" + name + ": Interrupted system call]" : "[]");
+        EXPECT_EQ(vntest::findListing(dir.path(), "%P %y %s %m %l"), before);
+    }
 }
 
 } // namespace

@@ -52,7 +52,8 @@ namespace renames {
 int error = 0;
 } // namespace renames
 namespace links {
-bool fail = false;
+// What link answers while it is not 0.
+int error = 0;
 } // namespace links
 
 namespace {
@@ -72,7 +73,7 @@ extern "C" int __wrap_rename(const char* from, const char* to)
 extern "C" int __real_link(const char* from, const char* to);
 extern "C" int __wrap_link(const char* from, const char* to)
 {
-    return links::fail ? failWith(EPERM) : __real_link(from, to);
+    return links::error != 0 ? failWith(links::error) : __real_link(from, to);
 }
 
 namespace {
@@ -612,9 +613,13 @@ struct BrokenLineCase {
     std::string line, broken;
     // The rows as shown before and after 7500 points named "neo" enter.
     std::vector<std::string> before, after;
+    // What the message says of the file kept aside before the save; null
+    // when it is not kept: a line without "=" is no entry, which every
+    // option file's reader passes over and its save leaves out.
+    const char* damage;
 };
 
-TEST_F(ScreensTest, ABrokenLaterLineKeepsEveryRowThatReadsAndTheFileAside)
+TEST_F(ScreensTest, ABrokenLaterLineKeepsEveryRowThatReadsAndTheFileAsideWhereARowIsLost)
 {
     const BrokenLineCase cases[] = {
         // A missing value shows that of the row above.
@@ -623,14 +628,15 @@ TEST_F(ScreensTest, ABrokenLaterLineKeepsEveryRowThatReadsAndTheFileAside)
         {"a row's points", "POINTS_5=5000", "POINTS_5 5000",
          {"1. ACE: 9000", "4. DOT: 6000", "5. EVE: 6000", "6. FAY: 4000", "10. JO: 500"},
          {"1. ACE: 9000", "3. neo: 7500", "4. CID: 7000", "5. DOT: 6000", "6. FAY: 4000", "7. GUS: 3000",
-          "10. JO: 500"}},
+          "10. JO: 500"},
+         "has rows whose points cannot be read"},
         // A row whose name does not read keeps its points, with no name.
         {"a row's name", "NAME_2=BEA", "NAME_2:BEA",
          {"1. ACE: 9000", "2. ACE: 8000", "3. CID: 7000"},
-         {"1. ACE: 9000", "2. : 8000", "3. neo: 7500", "4. CID: 7000", "10. IDA: 1000"}},
+         {"1. ACE: 9000", "2. : 8000", "3. neo: 7500", "4. CID: 7000", "10. IDA: 1000"}, nullptr},
         {"binary junk in place of a row", "NAME_9=IDA", std::string("\x01\xfe\x80", 3),
          {"8. HAL: 2000", "9. HAL: 1000", "10. JO: 500"},
-         {"3. neo: 7500", "9. HAL: 2000", "10. : 1000"}},
+         {"3. neo: 7500", "9. HAL: 2000", "10. : 1000"}, nullptr},
     };
     const std::string damaged = folder.dir().file("cfg/highscore.dat.damaged");
     for (const BrokenLineCase& c : cases) {
@@ -656,16 +662,22 @@ TEST_F(ScreensTest, ABrokenLaterLineKeepsEveryRowThatReadsAndTheFileAside)
         push({keyEvent(SDLK_RETURN, true)});
         menu->insertHighscore(7500);
         out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat has lines that cannot be read: it is kept as "
-                           "./cfg/highscore.dat.damaged before the table is saved.\n"),
-                  std::string::npos)
-            << out;
-        EXPECT_TRUE(vntest::readFile(damaged) == original);
+        if (c.damage) {
+            EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat " + std::string(c.damage)
+                               + ": it is kept as ./cfg/highscore.dat.damaged before the table is saved.\n"),
+                      std::string::npos)
+                << out;
+            EXPECT_TRUE(vntest::readFile(damaged) == original);
+        } else {
+            EXPECT_EQ(out.find("The high-score file"), std::string::npos) << out;
+            EXPECT_FALSE(std::filesystem::exists(damaged));
+        }
         for (const std::string& row : c.after)
             rowShown(row);
         EXPECT_EQ(menu->getScoreNotSaved(), "");
         // The file holds what the screen shows: read again, the rows are the same.
         const std::string saved = file("cfg/highscore.dat");
+        EXPECT_EQ(saved.find(c.broken), std::string::npos) << saved;
         delete controller;
         start();
         menu = controller->getArcadeMenu();
@@ -685,25 +697,78 @@ TEST_F(ScreensTest, ABrokenLaterLineKeepsEveryRowThatReadsAndTheFileAside)
     }
 }
 
-TEST_F(ScreensTest, ABrokenFileThatCannotBeKeptAsideIsNotWrittenOver)
+struct NoCopyCase {
+    const char* what;
+    const char* line;   // in the player's table in place of NAME_5=EVE's points
+    const char* broken; // perhaps no line at all
+    int linkError;      // what a copy beside the table meets
+    // What the save says on standard output, and what the table screen
+    // says under the table; empty when nothing.
+    std::string told;
+    std::string dropped;
+    bool saved;
+};
+
+// A folder where no second name can be made for the table (no right to
+// change it, or a file of another user's that the system does not let the
+// player link): a row whose points do not read cannot be kept aside. The
+// rows that read are saved with the score, and the row left out is told
+// on standard output and under the table. Any other failure of the copy
+// keeps the old file as it is; a line without "=" needs no copy at all.
+TEST_F(ScreensTest, ARowThatCannotBeKeptAsideIsToldAndTheRowsThatReadAreSaved)
 {
-    const std::string original = withLine(playerRows, "POINTS_5=5000", "POINTS_5 5000");
-    write("cfg/highscore.dat", original);
-    start();
-    links::fail = true;
-    testing::internal::CaptureStdout();
-    push(typed("neo"));
-    push({keyEvent(SDLK_RETURN, true)});
-    controller->getArcadeMenu()->insertHighscore(7500);
-    const std::string out = testing::internal::GetCapturedStdout();
-    links::fail = false;
-    EXPECT_NE(out.find("The high-score file ./cfg/highscore.dat has lines that cannot be read and cannot be kept as "
-                       "./cfg/highscore.dat.damaged: Operation not permitted: the table is not saved.\n"),
-              std::string::npos)
-        << out;
-    EXPECT_TRUE(file("cfg/highscore.dat") == original);
-    EXPECT_EQ(controller->getArcadeMenu()->getScoreNotSaved(), "./cfg/highscore.dat.damaged: Operation not permitted");
-    EXPECT_EQ(controller->getArcadeMenu()->rowText(3), "3. neo: 7500");
+    const std::string prefix = "The high-score file ./cfg/highscore.dat has rows whose points cannot be read and "
+                               "cannot be kept as ./cfg/highscore.dat.damaged: ";
+    const NoCopyCase cases[] = {
+        {"no right to make it", "POINTS_5=5000", "POINTS_5 5000", EACCES,
+         prefix + "Permission denied: the table is saved without them (NAME_5=EVE).\n", "NAME_5=EVE", true},
+        {"the system does not let the player link the file", "POINTS_5=5000", "POINTS_5=five", EPERM,
+         prefix + "Operation not permitted: the table is saved without them (NAME_5=EVE, POINTS_5=five).\n",
+         "NAME_5=EVE, POINTS_5=five", true},
+        {"an error of the disk", "POINTS_5=5000", "POINTS_5 5000", EIO,
+         prefix + "Input/output error: the table is not saved.\n", "", false},
+        {"a line without \"=\" only", "NAME_5=EVE", "NAME_5=EVE\njunk line", EACCES, "", "", true},
+    };
+    for (const NoCopyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string original = withLine(playerRows, c.line, c.broken);
+        write("cfg/highscore.dat", original);
+        start();
+        ArcadeMenu* menu = controller->getArcadeMenu();
+        links::error = c.linkError;
+        testing::internal::CaptureStdout();
+        push(typed("neo"));
+        push({keyEvent(SDLK_RETURN, true)});
+        menu->insertHighscore(7500);
+        const std::string out = testing::internal::GetCapturedStdout();
+        links::error = 0;
+        if (c.told.empty()) {
+            EXPECT_EQ(out.find("The high-score file"), std::string::npos) << out;
+        } else {
+            EXPECT_NE(out.find(c.told), std::string::npos) << out;
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder.dir().file("cfg/highscore.dat.damaged")));
+        EXPECT_EQ(menu->rowText(3), "3. neo: 7500");
+        std::vector<Row> rows = playerRows;
+        if (std::string(c.line) == "POINTS_5=5000")
+            rows.erase(rows.begin() + 4);
+        rows.insert(rows.begin() + 2, Row{"neo", 7500});
+        rows.resize(10);
+        if (c.saved) {
+            EXPECT_EQ(file("cfg/highscore.dat"), tableFile(rows));
+            EXPECT_EQ(menu->getScoreNotSaved(), "");
+        } else {
+            EXPECT_TRUE(file("cfg/highscore.dat") == original);
+            EXPECT_EQ(menu->getScoreNotSaved(), "./cfg/highscore.dat.damaged: Input/output error");
+        }
+        // What the table screen says under the entries, in the notice's red:
+        // the rows left out, or the score lost.
+        menu->draw();
+        const std::vector<Uint32> notice = area(currentScreen(), 160, 420, 480, 50);
+        EXPECT_EQ(std::count(notice.begin(), notice.end(), 0xDC2828u) > 200, !c.dropped.empty() || !c.saved);
+        delete controller;
+        controller = nullptr;
+    }
 }
 
 struct RangeCase {
@@ -841,10 +906,10 @@ struct UnreadPointsCase {
 TEST_F(ScreensTest, ARowWhosePointsDoNotReadIsLeftOutNeverGivenPoints)
 {
     const UnreadPointsCase cases[] = {
-        {"a points line without its equals sign", "POINTS_5 900", 12, 9, "has lines that cannot be read"},
+        {"a points line without its equals sign", "POINTS_5 900", 12, 9, "has rows whose points cannot be read"},
         {"points that are no number", "POINTS_5=nine hundred", 12, 9, "has rows whose points cannot be read"},
         {"no points", "", 12, 9, "has rows whose points cannot be read"},
-        {"a score above the row", "POINTS_5 900", 950, 5, "has lines that cannot be read"},
+        {"a score above the row", "POINTS_5 900", 950, 5, "has rows whose points cannot be read"},
     };
     const std::string damaged = folder.dir().file("cfg/highscore.dat.damaged");
     for (const UnreadPointsCase& c : cases) {

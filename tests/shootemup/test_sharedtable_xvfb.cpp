@@ -12,6 +12,7 @@
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 #include "players.h"
+#include "sharedtable.h"
 #include "runfolder.h"
 #include "xvfbgame.h"
 
@@ -42,48 +43,6 @@ using filestate::snapshot;
 std::vector<std::string> killedAtTheRename(const std::string& trace)
 {
     return {"strace", "-f", "-o", trace, "-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL:when=1"};
-}
-
-// strace stops the game as its first fsync returns: the table's save, between
-// writing its new table and renaming it.
-std::vector<std::string> stoppedInItsSave(const std::string& trace)
-{
-    return {"strace", "-f", "-o", trace, "-e", "trace=fsync", "-e", "inject=fsync:signal=SIGSTOP:when=1"};
-}
-
-// strace stops the game as it makes its first rename: the table's save,
-// between writing its new table and giving it the table's name, the lock
-// held.
-std::vector<std::string> stoppedAtItsRename(const std::string& trace)
-{
-    return {"strace", "-f", "-o", trace, "-e", "trace=rename", "-e", "inject=rename:signal=SIGSTOP:when=1"};
-}
-
-// The names of the table's rows, from the first.
-std::vector<std::string> rowNames(const std::string& table)
-{
-    std::map<std::string, std::string> entries = tableEntries(table);
-    std::vector<std::string> names;
-    for (int row = 1; row <= 10; ++row)
-        names.push_back(entries["NAME_" + std::to_string(row)]);
-    return names;
-}
-
-// Hands a folder and all in it to a user.
-void handOver(const std::string& path, uid_t uid, gid_t gid)
-{
-    ASSERT_EQ(vntest::runProgram({"chown", "-R", "-h", std::to_string(uid) + ":" + std::to_string(gid), path}).exitCode,
-              0);
-}
-
-// Nothing that the game writes besides the table: no message of a lock, of
-// an unreadable table or of a failed save.
-void expectQuietSaves(const GameRun& game)
-{
-    const std::string out = game.output();
-    EXPECT_EQ(out.find("cannot be locked"), std::string::npos) << out;
-    EXPECT_EQ(out.find("cannot be read"), std::string::npos) << out;
-    EXPECT_EQ(out.find("saveFile(): error"), std::string::npos) << out;
 }
 
 // A round whose score "Kil" is saved by a game that its strace kills at the
@@ -143,36 +102,6 @@ TEST_F(SharedTable, ASaveKilledAtItsRenameLeavesNothingOnceTheNextSaveIsMade)
     }
 }
 
-// One of two ordinary players, with a game folder of their own.
-struct Player {
-    const char* name;
-    uid_t uid;
-    gid_t gid;
-    std::string game;
-    // In the game's process: becomes the player, a member of the players'
-    // group.
-    std::function<void()> become() const
-    {
-        const uid_t u = uid;
-        const gid_t g = gid;
-        return [u, g] {
-            if (!players::become(u, g, true))
-                _exit(122);
-        };
-    }
-};
-
-// A game folder below top, with the deadly arcade and the default keys; its
-// path.
-std::string layGameFolder(const vntest::TempDir& top, const std::string& name)
-{
-    const std::string game = top.file(name);
-    copyRunFolder(game);
-    top.write(name + "/cfg/gorlaxDifficulty4.cfg", deadlyArcade);
-    top.write(name + "/cfg/gorlax.cfg", defaultKeyFile);
-    return game;
-}
-
 // The players' common folder of their group (775, no set-group-id bit) with
 // the first player's table of the group (660), which both players' tables
 // link; their game folders are theirs.
@@ -199,40 +128,6 @@ CommonTable layCommonTable(const vntest::TempDir& top)
         handOver(p->game, p->uid, p->gid);
     }
     return t;
-}
-
-// The two players play a round at once, the first's game stopped in its
-// save by its strace (stopper, writing trace) while the second's names its
-// score and waits for the lock that the first holds; then the first goes
-// on. Both reach the table screen without a notice, having said nothing of
-// the table, and leave. Each game writes its output to outName in its
-// folder; shot, when named, takes the second's table screen for a person
-// to look at.
-void bothScoreAtOnce(const Player& a, const Player& b, const std::string& program,
-                     std::vector<std::string> (*stopper)(const std::string& trace), const std::string& trace,
-                     const std::string& outName, const std::string& shot = std::string())
-{
-    GameRun first(a.game, a.game + outName, a.become(), stopper(trace), program);
-    if (!first.window)
-        FAIL() << "no window of the first player's game; output:\n" << first.output();
-    GameRun second(b.game, b.game + outName, b.become(), {}, program);
-    if (!second.window)
-        FAIL() << "no window of the second player's game; output:\n" << second.output();
-    Xdo xdoFirst(first.window), xdoSecond(second.window);
-    twoScoresTheFirstStoppedInItsSave(first, xdoFirst, second, xdoSecond, trace);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    EXPECT_TRUE(waitFor([&] { return vntest::waitsForALock(second.gamePid); })) << second.output();
-    kill(first.gamePid, SIGCONT);
-    EXPECT_TRUE(waitFor([&] { return onTableScreen(first.window); })) << first.output();
-    EXPECT_TRUE(waitFor([&] { return onTableScreen(second.window); })) << second.output();
-    EXPECT_EQ(noticePixels(first.window), 0) << first.output();
-    EXPECT_EQ(noticePixels(second.window), 0) << second.output();
-    if (!shot.empty())
-        saveScreenshot(second.window, shot);
-    quitFromTheArcadeMenu(first, xdoFirst);
-    quitFromTheArcadeMenu(second, xdoSecond);
-    expectQuietSaves(first);
-    expectQuietSaves(second);
 }
 
 // Two players link their tables to one file in a common folder of their
@@ -274,7 +169,7 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
     EXPECT_EQ(lock.st_gid, players::shared);
     EXPECT_EQ(lock.st_mode & 0777, 0660u);
 
-    bothScoreAtOnce(a, b, program, stoppedInItsSave, a.game + "/strace2.txt", "/out2.txt",
+    bothScoreAtOnce(a, b, program, stoppedInItsSave(a.game + "/strace2.txt"), a.game + "/strace2.txt", "/out2.txt",
                     GORLAX_SHOT_DIR "/gorlax_shared_table.bmp");
     ASSERT_FALSE(HasFatalFailure());
     // The second player's save kept the table the group's, and its mode.
@@ -308,26 +203,6 @@ TEST_F(SharedTable, TwoPlayersOfALinkedTableTakeTurnsOnItsLockAndKeepBothScores)
     EXPECT_EQ(vntest::readFile(table), before);
     for (const Player* p : {&a, &b})
         EXPECT_EQ(std::filesystem::read_symlink(p->game + "/cfg/highscore.dat").string(), table);
-}
-
-// The player: the user running the tests, or "nobody" when that is the
-// super-user, for whom modes do not count.
-uid_t playerUid()
-{
-    return geteuid() == 0 ? players::first : geteuid();
-}
-
-gid_t playerGid()
-{
-    return geteuid() == 0 ? players::firstGroup : getegid();
-}
-
-std::function<void()> becomeThePlayer()
-{
-    return [] {
-        if (geteuid() == 0 && !players::become(players::first, players::firstGroup, false))
-            _exit(122);
-    };
 }
 
 struct UnreadableCase {
@@ -492,6 +367,74 @@ TEST_F(SharedTable, AWritableTableInAFolderThePlayerMayNotChangeTakesTheScore)
     }
 }
 
+struct NoCopyCase {
+    const char* what;
+    // What follows the table's rows in the file.
+    const char* extra;
+    // The rows left out, as the save tells them; empty when none is.
+    std::string dropped;
+    const char* shot;
+};
+
+// A folder the player may not change, so that no copy of the table can be
+// kept beside it: a line without "=", which every option file's reader
+// passes over, is left out and the score saved; a row whose points do not
+// read is left out too, and the screen says which.
+TEST_F(SharedTable, ATableWithLinesThatDoNotReadInAFolderThePlayerMayNotChangeTakesTheScore)
+{
+    const NoCopyCase cases[] = {
+        {"a line without \"=\"", "junk line\n", "", "gorlax_nocopy_line.bmp"},
+        {"a row whose points do not read", "POINTS_10=none\n", "NAME_10=LOW, POINTS_10=none",
+         "gorlax_nocopy_row.bmp"},
+    };
+    for (const NoCopyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir top;
+        chmod(top.path().c_str(), 0755);
+        const std::string game = layGameFolder(top, "game");
+        top.write("game/cfg/highscore.dat", championTable() + c.extra);
+        const std::string table = top.file("game/cfg/highscore.dat");
+        if (geteuid() == 0) {
+            handOver(game, playerUid(), playerGid());
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        chmod(table.c_str(), 0666);
+        chmod(top.file("game/cfg").c_str(), 0555);
+        const std::string tableBefore = identity(table);
+        const std::string besideTheTable = listing(top.file("game/cfg"));
+
+        GameRun run(game, top.file("out.txt"), becomeThePlayer(), {}, vntest::copyProgram(GORLAX_BINARY, top.path()));
+        if (!run.window)
+            FAIL() << "no gorlax window; output:\n" << run.output();
+        Xdo xdo(run.window);
+        playArcadeUntilDeath(run, xdo);
+        ASSERT_FALSE(HasFatalFailure());
+        nameTheScore(run, xdo, {"shift+n", "o", "c"});
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.dropped.empty()) {
+            EXPECT_EQ(noticePixels(run.window), 0) << run.output();
+        } else {
+            EXPECT_TRUE(waitFor([&] { return noticePixels(run.window) > 200; })) << run.output();
+        }
+        saveScreenshot(run.window, std::string(GORLAX_SHOT_DIR "/") + c.shot);
+        quitFromTheArcadeMenu(run, xdo);
+        chmod(top.file("game/cfg").c_str(), 0755);
+        const std::string out = run.output();
+        const std::string told = "The high-score file ./cfg/highscore.dat has rows whose points cannot be read and "
+                                 "cannot be kept as ./cfg/highscore.dat.damaged: Permission denied: the table is "
+                                 "saved without them (" + c.dropped + ").\n";
+        EXPECT_EQ(out.find(told) != std::string::npos, !c.dropped.empty()) << out;
+        EXPECT_EQ(out.find("the table is not saved"), std::string::npos) << out;
+        // Rewritten where it is, the line that does not read left out.
+        const std::string saved = vntest::readFile(table);
+        const std::vector<std::string> names = rowNames(saved);
+        EXPECT_EQ(names[1], "Noc") << saved;
+        EXPECT_EQ(saved.find(c.extra), std::string::npos) << saved;
+        EXPECT_EQ(identity(table), tableBefore);
+        EXPECT_EQ(listing(top.file("game/cfg")), besideTheTable);
+    }
+}
+
 struct LeftLockCase {
     const char* what;
     uid_t owner;
@@ -526,7 +469,8 @@ TEST_F(SharedTable, ALockFileThatNotEveryPlayerMayWriteStillMakesTheirSavesTakeT
         top.write("shared/scores.dat.lock", "");
         ASSERT_EQ(chown(lock.c_str(), c.owner, c.group), 0);
         chmod(lock.c_str(), c.mode);
-        bothScoreAtOnce(t.a, t.b, program, stoppedAtItsRename, t.a.game + "/strace.txt", "/out.txt");
+        bothScoreAtOnce(t.a, t.b, program, stoppedAt("rename", t.a.game + "/strace.txt"), t.a.game + "/strace.txt",
+                        "/out.txt");
         ASSERT_FALSE(HasFatalFailure());
         const std::vector<std::string> names = rowNames(vntest::readFile(t.table));
         EXPECT_EQ(names[0], "CHAMP");
