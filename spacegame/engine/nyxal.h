@@ -451,6 +451,10 @@ void clean_text_animation(void);
 void init_starfield(void);
 void uninit_starfield(void);
 void update_starfield(double cam_x, double cam_y);
+/* One coordinate of a moved star wrapped into the drawing area [low, high):
+   past high - 1 it goes back by whole widths until it no longer is;
+   otherwise, short of low + 1, forward until it no longer is. */
+float wrap_star(float v, int low, int high);
 void draw_starfield(void);
 void erase_starfield(void);
 void draw_planets(void);
