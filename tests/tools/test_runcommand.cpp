@@ -239,6 +239,7 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
     } cases[] = {
         {"vnrender", true, PtyStep::CtrlC, 130},
         {"gorlax", true, PtyStep::CtrlC, 0}, // the game ends as from its menu
+        {"nyxal", true, PtyStep::CtrlC, 0},  // so does the space game
         {"vn3dsdebug", true, PtyStep::Signal, 143},
         {"vn3dsdebug", false, PtyStep::CtrlC, 130}, // before the program has started
     };
@@ -250,7 +251,9 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
         ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
         fs::create_directory(dir.file("tmp"));
         std::vector<std::string> e = buildEnvironment(dir);
-        e.insert(e.end(), {"XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + dir.file("tmp"), "SDL_AUDIODRIVER=dummy"});
+        e.insert(e.end(), {"XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + dir.file("tmp"), "SDL_AUDIODRIVER=dummy",
+                           // Else the space game's demo ends it after 5 s.
+                           "NYXAL_DEMO_SECONDS=90"});
         PtyStep step;
         step.action = c.action;
         step.signal = SIGTERM;
