@@ -59,6 +59,9 @@ int main(int argc, char** argv)
 {
     parse_commandline(argc, argv);
     get_absolute_path(argv[0]);
+    // Before the video starts: SDL's own handlers, which would turn these
+    // signals into a window close that the screens drop, then stay away.
+    catch_quit_signals();
     init(desired_bpp);
     if (const char* seconds = std::getenv("NYXAL_DEMO_SECONDS")) {
         int ms = std::atoi(seconds) * 1000;

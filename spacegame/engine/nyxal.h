@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <AL/al.h>
+#include <signal.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -49,6 +50,15 @@ extern int (*nx_rand)(void);
    the screens that keys asked for open (null: nothing). */
 extern void (*nx_frame_drawn)(void);
 Uint32 get_ticks(void);
+
+/* SIGINT and SIGTERM end the game as leaving it from the menu does:
+   catch_quit_signals (before the video starts, whose own handlers then stay
+   out of the way) takes them, unless they are ignored, and notes the signal
+   in quit_signal; every loop that waits asks quit_signalled and closes its
+   screen, down to the menu, which leaves. */
+extern volatile sig_atomic_t quit_signal;
+void catch_quit_signals(void);
+int quit_signalled(void);
 
 /* Prints a message and ends the program: the one road for fatal data
    and start-up errors. */
@@ -451,6 +461,10 @@ void clean_text_animation(void);
 void init_starfield(void);
 void uninit_starfield(void);
 void update_starfield(double cam_x, double cam_y);
+/* One coordinate of a moved star wrapped into the drawing area [low, high):
+   past high - 1 it goes back by whole widths until it no longer is;
+   otherwise, short of low + 1, forward until it no longer is. */
+float wrap_star(float v, int low, int high);
 void draw_starfield(void);
 void erase_starfield(void);
 void draw_planets(void);

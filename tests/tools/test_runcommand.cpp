@@ -236,9 +236,16 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
         bool on_its_window; // the signal comes once the window shows, else at once
         PtyStep::Action action;
         int status;
+        std::vector<std::string> env = {}; // the program's own settings
     } cases[] = {
         {"vnrender", true, PtyStep::CtrlC, 130},
         {"gorlax", true, PtyStep::CtrlC, 0}, // the game ends as from its menu
+        // So does the space game. Its demo would end it after 5 s; the
+        // address sanitizer runs it as the space game's own tests do (each
+        // outfit file carries the engine, which the one-definition check
+        // takes for an error).
+        {"nyxal", true, PtyStep::CtrlC, 0,
+         {"NYXAL_DEMO_SECONDS=90", "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0"}},
         {"vn3dsdebug", true, PtyStep::Signal, 143},
         {"vn3dsdebug", false, PtyStep::CtrlC, 130}, // before the program has started
     };
@@ -251,6 +258,7 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
         fs::create_directory(dir.file("tmp"));
         std::vector<std::string> e = buildEnvironment(dir);
         e.insert(e.end(), {"XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + dir.file("tmp"), "SDL_AUDIODRIVER=dummy"});
+        e.insert(e.end(), c.env.begin(), c.env.end());
         PtyStep step;
         step.action = c.action;
         step.signal = SIGTERM;

@@ -107,6 +107,9 @@ void game_loop(void)
             nx_frame_drawn();
         if (!do_post_draw())
             loop = 0;
+        // A quit signal ends the game as "Quit Game" does.
+        if (quit_signalled())
+            loop = 0;
         pause_loop(-1);
     }
     fade_out();

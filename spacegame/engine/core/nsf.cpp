@@ -47,7 +47,7 @@ void parse_number(const nsf_field& f, const char* value, const char* path, int l
     if (f.kind == NSF_INT) {
         long v = std::strtol(value, &end, 10);
         digits = end != value;
-        fits = errno == 0 && v >= INT_MIN && v <= INT_MAX;
+        fits = errno == 0 && v >= f.int_min && v <= f.int_max;
         if (digits && fits)
             *static_cast<int*>(f.target) = static_cast<int>(v);
         else if (!digits)

@@ -2,6 +2,7 @@
 // The record syntax shared by every data file of the game: lines read in
 // pieces of at most 79 characters, "kind = {" opens a record, tab-indented
 // "key = value" lines set values, "}" closes it.
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,10 @@ struct nsf_field {
     bool carried;         // not reset by the opening line
     const char* text_default;
     double number_default;
+    // The numbers an int field takes; any other does not fit it. A field
+    // the game scales (seconds kept as milliseconds) takes fewer than int.
+    long int_min = INT_MIN;
+    long int_max = INT_MAX;
 };
 
 // Reads path and calls on_record(context) at every "}" with the values

@@ -11,6 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// Expire times are given in seconds and kept as int milliseconds.
+constexpr int kExpireMin = INT_MIN / 1000, kExpireMax = INT_MAX / 1000;
+
+} // namespace
+
 extern "C" {
 
 engine_record engines[MAX_ENGINES];
@@ -82,8 +89,9 @@ void add_weapon(const char* name, const char* image_file, int turret, int sps, i
     if (num_weapons >= MAX_WEAPONS)
         return;
     // Shots of a negative time expire as soon as they are fired; only a
-    // time whose milliseconds overflow is no time at all.
-    if (expire < INT_MIN / 1000 || expire > INT_MAX / 1000) {
+    // time whose milliseconds overflow is no time at all (the reader
+    // refuses such a value and keeps the one before).
+    if (expire < kExpireMin || expire > kExpireMax) {
         std::printf("Weapon %s: expire time %d is out of range; weapon skipped.\n", name, expire);
         return;
     }
@@ -353,7 +361,8 @@ int load_weapons(const char* path)
     weapon_values v{};
     const nsf_field fields[] = {
         TEXT("name", name, false), TEXT("image", image, false), INT("turret", turret, false, 0),
-        INT("missle", missle, false, 0), INT("sps", sps, false, 0), INT("expire", expire, true, 0),
+        INT("missle", missle, false, 0), INT("sps", sps, false, 0),
+        {"expire", NSF_INT, &v.expire, 0, true, nullptr, 0, kExpireMin, kExpireMax},
         INT("velocity", velocity, true, 0), TEXT("sound", sound, true), INT("strength", strength, true, 0),
         INT("homing", homing, false, 0), INT("swarm", swarm, false, 1),
     };

@@ -76,8 +76,8 @@ bool is_turret_target(ship_record* ship)
 void store_star(const star& s, Uint32 colour)
 {
     int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
-    // The wrap keeps stars inside the drawing area; this guards the store
-    // against a star that has not been wrapped yet.
+    // A star the wrap left on the last column or row, or not wrapped yet,
+    // lies outside the drawing area: it is not stored.
     if (x < scr_left || x >= scr_right || y < scr_top || y >= scr_bottom)
         return;
     Uint8* row = static_cast<Uint8*>(backbuffer->pixels) + y * backbuffer->pitch;
@@ -109,30 +109,33 @@ void uninit_starfield(void)
         s = star{0, 0, 0, 0};
 }
 
+float wrap_star(float v, int low, int high)
+{
+    const float width = static_cast<float>(high - low);
+    // A jump across the universe moves stars by many screen widths: whole
+    // widths are taken off first (exactly, as fmod is), so the loops below
+    // run once at most and end where stepping a width at a time would.
+    if (v > high - 1) {
+        v = (high - 1) + std::fmod(v - (high - 1), width);
+        while (v > high - 1)
+            v -= width;
+    } else if (v < low + 1) {
+        v = (low + 1) - std::fmod((low + 1) - v, width);
+        while (v < low + 1)
+            v += width;
+    }
+    return v;
+}
+
 void update_starfield(double cam_x, double cam_y)
 {
     float dx = last_camera_x - static_cast<float>(cam_x);
     float dy = last_camera_y - static_cast<float>(cam_y);
     last_camera_x = static_cast<float>(cam_x);
     last_camera_y = static_cast<float>(cam_y);
-    float wx = static_cast<float>(scr_right - scr_left), wy = static_cast<float>(scr_bottom - scr_top);
     for (star& s : starfield) {
-        s.x += dx * s.depth;
-        s.y += dy * s.depth;
-        // A jump across the universe moves stars by many screen widths;
-        // fold them first so the wrap loops stay short.
-        if (s.x > scr_right - 1 || s.x < scr_left + 1)
-            s.x = scr_left + std::fmod(s.x - scr_left, wx);
-        if (s.y > scr_bottom - 1 || s.y < scr_top + 1)
-            s.y = scr_top + std::fmod(s.y - scr_top, wy);
-        while (s.x > scr_right - 1)
-            s.x -= wx;
-        while (s.x < scr_left + 1)
-            s.x += wx;
-        while (s.y > scr_bottom - 1)
-            s.y -= wy;
-        while (s.y < scr_top + 1)
-            s.y += wy;
+        s.x = wrap_star(s.x + dx * s.depth, scr_left, scr_right);
+        s.y = wrap_star(s.y + dy * s.depth, scr_top, scr_bottom);
     }
 }
 

@@ -123,7 +123,8 @@ void display_logo(const char* path)
     int x = 400 - logo->w / 2, y = 300 - logo->h / 2;
     int a = 0;
     Uint32 last = get_ticks();
-    while (a < 255) {
+    // A quit signal cuts the logo short: the menu it leads to leaves.
+    while (a < 255 && !quit_signalled()) {
         black_fill(x, y, logo->w, logo->h, 1);
         SDL_SetAlpha(logo, SDL_SRCALPHA, static_cast<Uint8>(a));
         blit_image(logo, x, y);
@@ -135,9 +136,10 @@ void display_logo(const char* path)
         last = now;
         nx_delay(5);
     }
-    nx_delay(800);
+    if (!quit_signalled())
+        nx_delay(800);
     last = get_ticks();
-    while (a > 0) {
+    while (a > 0 && !quit_signalled()) {
         black_fill(0, 0, 800, 600, 1);
         SDL_SetAlpha(logo, SDL_SRCALPHA, static_cast<Uint8>(a));
         blit_image(logo, x, y);
@@ -362,7 +364,8 @@ void menu(void)
     clear_events();
     bool leave = false;
     while (!leave) {
-        int chosen = menu_get_input();
+        // A quit signal leaves as the "Leave Nyxal" button does.
+        int chosen = quit_signalled() ? 5 : menu_get_input();
         menu_update_frame();
         if (update_fading_text())
             menu_update = 1;

@@ -8,6 +8,22 @@ namespace {
 
 Uint8 read_mouse_state(int* x, int* y) { return SDL_GetMouseState(x, y); }
 
+// SDL's own blocking wait, which also fails once a quit signal came: the
+// signal wakes no one, so the wait looks between its polls.
+int wait_event(SDL_Event* event)
+{
+    for (;;) {
+        if (quit_signalled())
+            return 0;
+        SDL_PumpEvents();
+        switch (SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS)) {
+        case -1: return 0;
+        case 1: return 1;
+        default: SDL_Delay(10); break;
+        }
+    }
+}
+
 void redraw_button(gui_button* b, bool* redraw)
 {
     if (b && b->visible) {
@@ -42,7 +58,7 @@ void remembered_step(gui_button** remembered, bool* have_remembered, gui_button*
 
 extern "C" {
 
-int (*nx_wait_event)(SDL_Event* event) = &SDL_WaitEvent;
+int (*nx_wait_event)(SDL_Event* event) = &wait_event;
 Uint8 (*nx_mouse_state)(int* x, int* y) = &read_mouse_state;
 
 gui_session* create_session(void)
@@ -83,6 +99,12 @@ void nx_main(gui_session* session)
     gui_button* remembered = nullptr;
     bool have_remembered = false;
     while (!session->quit) {
+        // A quit signal closes the screen as Escape does, with the result
+        // it had preset; the screens it was opened from close in turn.
+        if (quit_signalled()) {
+            session->quit = 1;
+            break;
+        }
         if (nx_wait_event(&session->event)) {
             SDL_Event& e = session->event;
             switch (e.type) {

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -187,6 +188,10 @@ public:
         }
         return false;
     }
+
+    // A signal to the program, as a terminal's Ctrl-C or a service stop
+    // sends it.
+    void signal(int sig) { kill(pid_, sig); }
 
     // Waits for the program to end; its exit status, or -1.
     int wait_exit(int timeout_ms)
@@ -692,6 +697,85 @@ TEST_F(Demo, DialogTextsShowEveryWordApart)
     close_the_shop_and_take_off(game);
     ASSERT_FALSE(HasFatalFailure());
     quit_the_game_and_leave(game);
+}
+
+// SIGINT and SIGTERM end the program on every screen as leaving it from the
+// menu does: the screens open over it close, a game ends through its
+// fade-out and tear-down, the menu leaves, and the program ends with status
+// 0 and the output a player who left through "Leave Nyxal" gets (the demo's
+// backstop never ends it). Before, the signals were taken for a window
+// close, which every screen drops: the program went on.
+TEST_F(Demo, ASignalEndsTheGameAsLeavingItsMenuDoes)
+{
+    // The output of a run left at once from its menu.
+    std::string left;
+    {
+        vntest::TempDir tmp;
+        Game game(display, tmp.path(), true);
+        ASSERT_TRUE(game.find_window(20000));
+        ASSERT_TRUE(game.wait_for(menu_buttons_shown, 15000));
+        game.click(600, 337);
+        ASSERT_EQ(game.wait_exit(15000), 0);
+        left = vntest::readFile(tmp.file("out.txt"));
+        ASSERT_NE(left.find("Nyxal 0.2.2"), std::string::npos) << left;
+    }
+
+    auto flying = [](const window_grab& g) {
+        // The player's blue hull at the centre, and no dialog over it.
+        return g.count(383, 287, 417, 313, [](rgb c) { return c.b > 150 && c.r < 160; }) > 100 &&
+               !window_top(g, 250, 550, 265);
+    };
+    auto notice = [](const window_grab& g) { return window_top(g, 250, 550, 265); };
+    auto in_game_options = [](const window_grab& g) { return window_top(g, 275, 525, 125); };
+    auto key_capture = [](const window_grab& g) { return window_top(g, 327, 472, 262); };
+    auto slot_question = [](const window_grab& g) { return window_top(g, 260, 540, 265); };
+    const struct {
+        const char* where;
+        int signal;
+        std::function<void(Game&)> go;
+        std::function<bool(const window_grab&)> shown;
+    } table[] = {
+        {"at the menu", SIGINT, [](Game&) {}, menu_buttons_shown},
+        {"at the menu", SIGTERM, [](Game&) {}, menu_buttons_shown},
+        {"at the menu's key capture", SIGINT,
+         [](Game& game) {
+             game.click(600, 289);  // Configure
+             game.click(402, 151);  // Configure Controls
+             game.click(540, 323);  // the Screenshot box
+         },
+         key_capture},
+        {"at the new game's notice", SIGTERM, [](Game& game) { game.click(600, 145); }, notice},
+        {"in flight", SIGINT, start_a_new_game, flying},
+        {"in flight", SIGTERM, start_a_new_game, flying},
+        {"at the in-game options", SIGINT,
+         [](Game& game) {
+             start_a_new_game(game);
+             game.key("Escape");
+         },
+         in_game_options},
+        {"at the shop's slot question over the shop and the landing screen", SIGTERM,
+         [](Game& game) {
+             start_a_new_game(game);
+             land_on_haven_and_open_its_shop(game);
+             game.click(195, 145);  // Arcbeam
+             game.click(522, 481);  // Buy
+         },
+         slot_question},
+    };
+    for (const auto& r : table) {
+        SCOPED_TRACE(std::string(r.where) + ", " + strsignal(r.signal));
+        vntest::TempDir tmp;
+        Game game(display, tmp.path(), true);
+        ASSERT_TRUE(game.find_window(20000));
+        ASSERT_TRUE(game.wait_for(menu_buttons_shown, 15000));
+        r.go(game);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(game.wait_for(r.shown, 10000));
+        game.signal(r.signal);
+        EXPECT_EQ(game.wait_exit(15000), 0);
+        EXPECT_EQ(vntest::readFile(tmp.file("out.txt")), left);
+        EXPECT_EQ(access(tmp.file("backstop.bmp").c_str(), F_OK), -1);
+    }
 }
 
 } // namespace

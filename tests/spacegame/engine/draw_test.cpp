@@ -116,4 +116,59 @@ TEST_F(Draw, StarsWrapInsideTheDrawingArea)
     EXPECT_EQ(lit, 0);
 }
 
+// A moved star goes back by whole widths while it is past the last column
+// but one (row), and otherwise forward while it is short of the second: the
+// default drawing area is 0 to 799 by 0 to 599, so one step is 799 across
+// and 599 down. Values are exact in float.
+TEST_F(Draw, AStarIsWrappedFromTheSideItLeftBy)
+{
+    const struct {
+        float moved_to;
+        int low, high;
+        float wrapped;
+    } table[] = {
+        {799.5f, 0, 799, 0.5f},    {0.5f, 0, 799, 799.5f},     {798.5f, 0, 799, -0.5f},
+        {798.0f, 0, 799, 798.0f},  {1.0f, 0, 799, 1.0f},       {400.0f, 0, 799, 400.0f},
+        {1598.5f, 0, 799, 0.5f},   {-798.5f, 0, 799, 799.5f},  {-1.0f, 0, 799, 798.0f},
+        {123456.25f, 0, 799, 410.25f}, {-123456.25f, 0, 799, 388.75f},
+        {599.5f, 0, 599, 0.5f},    {0.5f, 0, 599, 599.5f},     {598.5f, 0, 599, -0.5f},
+        // A theme's drawing area of 100 to 700.
+        {699.5f, 100, 700, 99.5f}, {100.5f, 100, 700, 700.5f}, {99.0f, 100, 700, 699.0f},
+    };
+    for (const auto& r : table)
+        EXPECT_EQ(wrap_star(r.moved_to, r.low, r.high), r.wrapped) << r.moved_to << " in " << r.low << ".." << r.high;
+
+    // Through a frame: every star at (0, 300) and as deep as the camera's
+    // whole movement, the camera moved left by the row's distance.
+    const struct {
+        double moved;
+        int column;  // where the stars are drawn on row 300, -1 for nowhere
+    } frames[] = {
+        {799.5, 0},   // at 0.5
+        {798.5, 0},   // at -0.5, which the store truncates to 0
+        {798.0, 798},
+        {0.5, -1},    // at 799.5, past the drawing area
+        {400.0, 400},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.moved);
+        update_starfield(0, 0);
+        nxtest::scripted_rand.clear();
+        for (int i = 0; i < 300; ++i)
+            nxtest::scripted_rand.insert(nxtest::scripted_rand.end(), {0, 1073741824, 2147483647, 0});
+        init_starfield();
+        update_starfield(-f.moved, 0);
+        SDL_FillRect(backbuffer, nullptr, 0);
+        draw_starfield();
+        std::vector<int> lit;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (getpixel(backbuffer, x, y) != 0) {
+                    EXPECT_EQ(y, 300);
+                    lit.push_back(x);
+                }
+        EXPECT_EQ(lit, f.column < 0 ? std::vector<int>() : std::vector<int>{f.column});
+    }
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 // sample data with the scripted clock.
 #include "fixture.h"
 
+#include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -164,6 +166,119 @@ TEST_F(Loop, NewGameOnTheSampleDataFliesAndTearsDown)
     EXPECT_EQ(num_planets, 0);
     EXPECT_EQ(player.ship, nullptr);
     EXPECT_EQ(num_fires, 0);
+}
+
+// A real SIGINT or SIGTERM, taken as the game program takes it: in flight,
+// or at the shipyard's question while its screen is open over the flight,
+// every screen closes as Escape would close it (the purchase is not made),
+// the game ends with the tear-down "Quit Game" gives, and the menu leaves
+// as "Leave Nyxal" does.
+class QuitSignal : public Loop {
+protected:
+    void SetUp() override
+    {
+        Loop::SetUp();
+        sigaction(SIGINT, nullptr, &old_int_);
+        sigaction(SIGTERM, nullptr, &old_term_);
+        quit_signal = 0;
+        catch_quit_signals();
+    }
+    void TearDown() override
+    {
+        nx_frame_drawn = nullptr;
+        sigaction(SIGINT, &old_int_, nullptr);
+        sigaction(SIGTERM, &old_term_, nullptr);
+        quit_signal = 0;
+        Loop::TearDown();
+    }
+    struct sigaction old_int_ {}, old_term_ {};
+};
+
+std::function<void()> on_frame;
+
+TEST_F(QuitSignal, EndsTheGameFromEveryScreenAndTheMenuLeaves)
+{
+    nxtest::use_sample_theme();
+    load_engines(apply_game_path("data/engines.nsf"));
+    load_shields(apply_game_path("data/shields.nsf"));
+    load_weapons(apply_game_path("data/weapons.nsf"));
+    load_types(apply_game_path("data/types.nsf"));
+    skip_intro = 1;
+    nx_ticks = ticking_clock;
+    nx_frame_drawn = [] { on_frame(); };
+
+    const struct {
+        const char* where;
+        int signal;
+        int waits_after_it;
+        std::function<void()> at_the_third_frame;
+    } table[] = {
+        {"in flight", SIGINT, 0, [] { raise(SIGINT); }},
+        // The scripted wait the signal comes in still hands the question an
+        // event (an Escape press); no wait follows.
+        {"at the shipyard's question", SIGTERM, 1,
+         [] {
+             set_planet("Haven");
+             nxtest::script_click(192, 80);   // Scout
+             nxtest::script_click(632, 441);  // Buy: "abandon your ship?"
+             nxtest::on_wait = [] {
+                 if (nxtest::scripted_events.empty() && commdlg_session && !quit_signal)
+                     raise(SIGTERM);
+             };
+             shipyard_dialog();
+             nxtest::on_wait = nullptr;
+         }},
+    };
+    for (const auto& r : table) {
+        SCOPED_TRACE(r.where);
+        quit_signal = 0;
+        nxtest::script_click(399, 346);  // the new game's notice
+        init_new_game();
+        player.credits = 60000;
+        int frames = 0;
+        on_frame = [&] {
+            // A game that went on is ended after a while, and fails.
+            if (++frames == 100)
+                game_over();
+            if (frames != 3)
+                return;
+            nxtest::dry_waits = 0;
+            r.at_the_third_frame();
+            EXPECT_EQ(nxtest::dry_waits, r.waits_after_it) << "a screen waited for the player after the signal";
+            EXPECT_EQ(commdlg_session, nullptr);
+            EXPECT_EQ(player.credits, 60000);
+            EXPECT_EQ(player.ship->type, &types[0]);
+        };
+        game_loop();
+        EXPECT_EQ(quit_signal, r.signal);
+        EXPECT_EQ(frames, 3) << "the game ends after the frame the signal came in";
+        // The tear-down of a game that ends.
+        EXPECT_EQ(loop, 0);
+        EXPECT_EQ(num_ships, 0);
+        EXPECT_EQ(num_planets, 0);
+        EXPECT_EQ(num_gates, 0);
+        EXPECT_EQ(player.ship, nullptr);
+        EXPECT_EQ(num_fires, 0);
+
+        // The menu the game returns to leaves at once; a menu that went on
+        // is left through its button after a while, and fails.
+        int passes = 0;
+        nxtest::on_delay = [&passes](Uint32 ms) {
+            if (ms != 30 || ++passes != 100)
+                return;
+            ADD_FAILURE() << "the menu went on after the signal";
+            nxtest::mouse_x_now = 600;
+            nxtest::mouse_y_now = 337;
+            nxtest::mouse_buttons_now = SDL_BUTTON(1);
+            SDL_Event e = nxtest::mouse_event(SDL_MOUSEBUTTONDOWN, 600, 337);
+            SDL_PushEvent(&e);
+        };
+        menu();
+        nxtest::on_delay = nullptr;
+        EXPECT_LE(passes, 1);
+        EXPECT_EQ(background, nullptr);
+        EXPECT_EQ(leave_nyxal, nullptr);
+    }
 }
 
 } // namespace

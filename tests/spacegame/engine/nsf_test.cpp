@@ -300,37 +300,48 @@ TEST_F(Nsf, MessagesAfterARecordStillNameTheGamePathFile)
 }
 
 // Expire times are seconds: every one whose milliseconds fit an int is
-// kept, negative ones too (their shots expire at once).
-TEST_F(Nsf, ExpireTimesAreKeptUnlessTheirMillisecondsOverflow)
+// kept, negative ones too (their shots expire at once). One whose
+// milliseconds overflow is refused as any number that does not fit its
+// field: the weapon stays, with the time it held before (carried from the
+// weapon above it, or the first record's 0).
+TEST_F(Nsf, ExpireTimesWhoseMillisecondsOverflowAreRefusedAndTheWeaponStays)
 {
     struct {
         const char* value;
-        bool kept;
+        bool refused;
         int ms;
     } table[] = {
-        {"3", true, 3000},          {"0", true, 0},
-        {"-1", true, -1000},        {"2147483", true, 2147483000},
-        {"-2147483", true, -2147483000}, {"2147484", false, 0},
-        {"-2147484", false, 0},     {"3000000", false, 0},
+        {"3", false, 3000},          {"0", false, 0},
+        {"-1", false, -1000},        {"2147483", false, 2147483000},
+        {"-2147483", false, -2147483000}, {"2147484", true, 4000},
+        {"-2147484", true, 4000},     {"3000000", true, 4000},
     };
     for (const auto& r : table) {
         SCOPED_TRACE(std::string("expire = ") + r.value);
         nxtest::reset_universe();
+        const std::string f = write("w.nsf", std::string("weapon = {\n\tname = Quick\n\timage = img/a.bmp\n"
+                                                         "\texpire = 4\n}\n"
+                                                         "weapon = {\n\tname = Slow\n\timage = img/a.bmp\n"
+                                                         "\texpire = ") +
+                                                 r.value + "\n}\n");
         testing::internal::CaptureStdout();
-        load_weapons(write("w.nsf", std::string("weapon = {\n\tname = Slow\n\timage = img/a.bmp\n\texpire = ") +
-                                        r.value + "\n}\n")
-                         .c_str());
+        load_weapons(f.c_str());
         std::string out = testing::internal::GetCapturedStdout();
-        if (r.kept) {
-            EXPECT_EQ(out, "");
-            ASSERT_EQ(num_weapons, 1);
-            EXPECT_EQ(weapons[0].expire, r.ms);
-            EXPECT_EQ(get_weapon("Slow"), &weapons[0]);
-        } else {
-            EXPECT_EQ(out, std::string("Weapon Slow: expire time ") + r.value + " is out of range; weapon skipped.\n");
-            EXPECT_EQ(num_weapons, 0);
-        }
+        EXPECT_EQ(out, r.refused ? f + ":9: \"" + r.value + "\" is no valid number for expire; value ignored.\n" : "");
+        ASSERT_EQ(num_weapons, 2);
+        EXPECT_EQ(weapons[1].expire, r.ms);
+        EXPECT_EQ(get_weapon("Slow"), &weapons[1]);
     }
+
+    nxtest::reset_universe();
+    const std::string first =
+        write("w.nsf", "weapon = {\n\tname = Slow\n\timage = img/a.bmp\n\texpire = 3000000\n}\n");
+    testing::internal::CaptureStdout();
+    load_weapons(first.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              first + ":4: \"3000000\" is no valid number for expire; value ignored.\n");
+    ASSERT_EQ(num_weapons, 1);
+    EXPECT_EQ(weapons[0].expire, 0);
 }
 
 TEST_F(Nsf, MissingFiles)

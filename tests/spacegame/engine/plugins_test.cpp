@@ -190,6 +190,29 @@ TEST_F(Plugins, ArcbeamIntoSecondaryChargesItsPriceNeverMindNothing)
     EXPECT_EQ(player.weapon1, arcbeam);
 }
 
+// An Arcbeam whose expire time does not fit as milliseconds is still read:
+// the time is refused and carried from the weapon above, and the shop's
+// Arcbeam fits it.
+TEST_F(Plugins, AnArcbeamWithAnOverflowingExpireTimeIsSoldAndFitted)
+{
+    load_all();
+    dir_.write("data/planets.nsf", "planet = {\n\tname = Haven\n\tupgrade = {\n\t\tArcbeam\n\t}\n}\n");
+    dir_.write("data/weapons.nsf", "weapon = {\n\tname = Lowbeam\n\timage = data/images/weapons/lowbeam.bmp\n"
+                                   "\texpire = 1\n}\n"
+                                   "weapon = {\n\tname = Arcbeam\n\timage = data/images/weapons/arcbeam.bmp\n"
+                                   "\texpire = 3000000\n}\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load_weapons(apply_game_path("data/weapons.nsf")), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              dir_.file("data/weapons.nsf") + ":9: \"3000000\" is no valid number for expire; value ignored.\n");
+    weapon_record* arcbeam = get_weapon("Arcbeam");
+    ASSERT_NE(arcbeam, nullptr);
+    EXPECT_EQ(arcbeam->expire, 1000);
+    buy_first(305 + 40, 320 + 11);  // "Primary"
+    EXPECT_EQ(player.credits, 9000);
+    EXPECT_EQ(player.weapon1, arcbeam);
+}
+
 TEST_F(Plugins, LowbeamWithoutItsWeaponRecordChargesNothing)
 {
     load_all();
