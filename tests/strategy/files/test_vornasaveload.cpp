@@ -909,8 +909,9 @@ TEST_F(SaveToFileTest, ASaveKilledOnTheWayLeavesTheEarlierOneWhole)
         EXPECT_EQ(next.exitCode, 0) << next.err;
         EXPECT_EQ(identities(mDir.path()).count(), before.count()) << identities(mDir.path()).join('\n').toStdString();
         EXPECT_TRUE(texMapOf(game) == bigger.value("map/texmap"));
-        if (c.secondName || c.linkedAfter)
+        if (c.secondName || c.linkedAfter) {
             EXPECT_EQ(identities(mDir.path()), before) << "the same file, both names";
+        }
     }
 }
 
@@ -1073,10 +1074,12 @@ TEST_F(SaveToFileTest, AFileSizeLimitRefusesALargerSaveBeforeItIsWritten)
         QDir(QString::fromStdString(mDir.path())).removeRecursively();
         QDir().mkpath(QString::fromStdString(mDir.path()));
         const std::string game = mDir.file("game.vsg");
-        if (c.earlier)
+        if (c.earlier) {
             ASSERT_TRUE(VornaSaveLoad::saveToFile(*c.earlier, QString::fromStdString(game)));
-        if (c.secondName)
+        }
+        if (c.secondName) {
             ASSERT_EQ(link(game.c_str(), mDir.file("backup.vsg").c_str()), 0);
+        }
         const std::vector<std::string> before = vntest::findListing(mDir.path(), "%P %y %s %i %n %m %l");
         const vntest::ChildResult r = writeAs(self, {}, writer, tools.file(c.members), game, [&] {
             signal(SIGXFSZ, SIG_DFL);
@@ -1093,8 +1096,9 @@ TEST_F(SaveToFileTest, AFileSizeLimitRefusesALargerSaveBeforeItIsWritten)
         }
         EXPECT_NE(r.err.find("Could not write " + game + ": File too large"), std::string::npos) << r.err;
         EXPECT_EQ(vntest::findListing(mDir.path(), "%P %y %s %i %n %m %l"), before);
-        if (c.earlier)
+        if (c.earlier) {
             EXPECT_TRUE(loadedTexMap(game) == c.earlier->value("map/texmap"));
+        }
     }
 }
 
@@ -1184,12 +1188,12 @@ TEST_F(SaveToFileTest, TwoPlayersSavingAtOnceAreNeverBothToldTheySavedWhenOneIsL
         // Where both were told they saved, the held one ended last.
         EXPECT_TRUE(loadedTexMap(game) == (c.heldSaved ? heldSave : freeSave).value("map/texmap"))
             << "the file holds the save reported made last";
-        if (!c.heldSaved)
-            EXPECT_NE(heldRun.err.find("Could not save " + game + ": another save replaced it while this one was written"),
-                      std::string::npos)
-                << heldRun.err;
-        EXPECT_EQ(QDir(QString::fromStdString(dir.file("saves"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList({"game.vsg"}));
+        if (!c.heldSaved) {
+            const std::string said = "Could not save " + game + ": another save replaced it while this one was written";
+            EXPECT_NE(heldRun.err.find(said), std::string::npos) << heldRun.err;
+        }
+        const QDir saves(QString::fromStdString(dir.file("saves")));
+        EXPECT_EQ(saves.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"game.vsg"}));
         EXPECT_EQ(filestateOf(game), "65534:65532 664");
 
         if (!c.heldSaved) {
@@ -1245,8 +1249,9 @@ TEST_F(SaveToFileTest, ASaveKeepsItsAccessListAndExtendedAttributes)
         const std::string game = dir.file("saves/game.vsg");
         QDir().mkpath(QString::fromStdString(saves_));
         ASSERT_TRUE(VornaSaveLoad::saveToFile(mFiles, QString::fromStdString(game)));
-        if (c.secondName)
+        if (c.secondName) {
             ASSERT_EQ(link(game.c_str(), dir.file("saves/backup.vsg").c_str()), 0);
+        }
         own(saves_, owner.uid, owner.gid, 0755);
         own(game, owner.uid, owner.gid, 0644);
         const vntest::ChildResult listed = vntest::runProgram(
