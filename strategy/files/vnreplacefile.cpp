@@ -1,14 +1,18 @@
 #include "vnreplacefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vnreplace {
 namespace {
@@ -118,11 +122,51 @@ void removeLeftTemporaries(const std::string& target)
     ::closedir(dir);
 }
 
+// Whether a file may reach `end` bytes under the process's file-size limit:
+// a write past it would end the process (SIGXFSZ) or stop halfway.
+bool withinSizeLimit(off_t end)
+{
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || rlim_t(end) <= limit.rlim_cur;
+}
+
+// Makes room for the file to grow from oldSize to the size of whole, the
+// bytes that are to be written over it, without changing what it reads as:
+// the room is kept past the end, or, on a file system that keeps none there,
+// taken by what the reader passes over after the old contents. That takes at
+// least the padding's least, so whole is padded further where its end would
+// fall short of the room taken.
+int reserveRoom(int fd, off_t oldSize, std::string& whole, const Padding& padding)
+{
+    int result;
+    while ((result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(whole.size()))) != 0 && errno == EINTR) {
+    }
+    if (result == 0)
+        return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    if (off_t(whole.size()) - oldSize < off_t(padding.least))
+        whole += padding.bytes(padding.least);
+    if (!withinSizeLimit(off_t(whole.size())))
+        return EFBIG;
+    const int error = writeAll(fd, padding.bytes(whole.size() - size_t(oldSize)).data(), whole.size() - size_t(oldSize),
+                               oldSize);
+    if (error != 0 && ::ftruncate(fd, oldSize) != 0) {
+    }
+    return error;
+}
+
 // Rewrites the file where it stands, through fd (open for writing, and
 // for reading where the caller may). The room for the new contents is taken
 // before the old ones are touched, so that no room leaves them as they were;
-// a write that fails all the same puts them back as far as it can.
-Outcome rewriteInPlace(int fd, const std::string& bytes)
+// contents shorter than the old ones are padded to the old length (with at
+// least the padding's least) and written with it in one call, then cut. So
+// the file holds the old contents, or the new ones with or without what the
+// reader passes over, at every moment. A write that fails all the same puts
+// the old contents back as far as it can. The rewrite counts only where the
+// name still leads to the file when it is done: a replacement from beside
+// that took the name meanwhile left the contents in a file no name leads to.
+Outcome rewriteInPlace(int fd, const std::string& target, const std::string& bytes, const Padding& padding)
 {
     std::string old;
     const bool readable = readAll(fd, old);
@@ -130,30 +174,20 @@ Outcome rewriteInPlace(int fd, const std::string& bytes)
     if (::fstat(fd, &st) != 0)
         return failed(Step::Write, errno);
     const off_t oldSize = st.st_size;
-    if (off_t(bytes.size()) > oldSize) {
-        // Room kept past the end is not checked against the file-size limit;
-        // the write into it would be, and would stop halfway.
-        struct rlimit limit {};
-        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-            rlim_t(bytes.size()) > limit.rlim_cur)
-            return failed(Step::Write, EFBIG);
-        // The room is kept past the end, so that the file still holds the
-        // earlier save alone until the write: zeros after it would break it.
-        int result;
-        while ((result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size()))) != 0 && errno == EINTR) {
-        }
-        int error = result == 0 ? 0 : errno;
-        if (error == EOPNOTSUPP || error == ENOSYS) {
-            // A file system that keeps no room past the end: the file grows.
-            error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
-            if (error != 0 && ::ftruncate(fd, oldSize) != 0) {
-            }
-        }
+    std::string whole = bytes;
+    if (off_t(bytes.size()) < oldSize)
+        whole += padding.bytes(std::max(size_t(oldSize) - bytes.size(), padding.least));
+    // An old file longer than the file-size limit cannot be covered to its
+    // end: such a save is refused as one too long is.
+    if (!withinSizeLimit(off_t(whole.size())))
+        return failed(Step::Write, EFBIG);
+    if (off_t(whole.size()) > oldSize) {
+        const int error = reserveRoom(fd, oldSize, whole, padding);
         if (error != 0)
             return failed(Step::Write, error);
     }
-    int error = writeAll(fd, bytes.data(), bytes.size(), 0);
-    if (error == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
+    int error = writeAll(fd, whole.data(), whole.size(), 0);
+    if (error == 0 && whole.size() != bytes.size() && ::ftruncate(fd, off_t(bytes.size())) != 0)
         error = errno;
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
@@ -162,9 +196,82 @@ Outcome rewriteInPlace(int fd, const std::string& bytes)
             ::fsync(fd);
         return failed(Step::Write, error);
     }
+    struct stat named {};
+    if (::stat(target.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
+        return failed(Step::Taken, ESTALE);
     Outcome o;
     o.inPlace = true;
     return o;
+}
+
+// A file's extended attributes (its access list among them) by name, read
+// through fd; false when they cannot be told. A file system that keeps none
+// has none.
+bool attributesOf(int fd, std::map<std::string, std::string>& attributes)
+{
+    attributes.clear();
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP || errno == ENOSYS;
+        names.resize(size_t(size) + 1);
+        const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(size_t(got));
+            break;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    for (size_t at = 0; at < names.size();) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        if (name.empty())
+            continue;
+        std::string value;
+        for (;;) {
+            const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+            if (size < 0)
+                return false;
+            value.resize(size_t(size) + 1);
+            const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+            if (got >= 0) {
+                value.resize(size_t(got));
+                break;
+            }
+            if (errno != ERANGE)
+                return false;
+        }
+        attributes[name] = value;
+    }
+    return true;
+}
+
+// Gives the file made beside (tempFd) the extended attributes of the old one
+// (oldFd): its own, such as an access list the folder's default gave it, go,
+// the old one's are set; then its mode. True only where it then has exactly
+// the old one's attributes and mode.
+bool takeAttributes(int tempFd, int oldFd, mode_t mode)
+{
+    std::map<std::string, std::string> wanted;
+    std::map<std::string, std::string> has;
+    if (!attributesOf(oldFd, wanted) || !attributesOf(tempFd, has))
+        return false;
+    for (const auto& a : has)
+        if (wanted.count(a.first) == 0 && ::fremovexattr(tempFd, a.first.c_str()) != 0)
+            return false;
+    for (const auto& a : wanted) {
+        const auto there = has.find(a.first);
+        if ((there == has.end() || there->second != a.second) &&
+            ::fsetxattr(tempFd, a.first.c_str(), a.second.data(), a.second.size(), 0) != 0)
+            return false;
+    }
+    // After the access list, which the mode's group bits follow as its mask.
+    struct stat made {};
+    if (::fchmod(tempFd, mode) != 0 || ::fstat(tempFd, &made) != 0 || (made.st_mode & 07777) != mode)
+        return false;
+    return attributesOf(tempFd, has) && has == wanted;
 }
 
 } // namespace
@@ -174,7 +281,7 @@ std::string temporaryPrefix(const std::string& target)
     return target + ".tmp-";
 }
 
-Outcome replaceContents(const std::string& target, const std::string& bytes)
+Outcome replaceContents(const std::string& target, const std::string& bytes, const Padding& padding)
 {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -189,8 +296,16 @@ Outcome replaceContents(const std::string& target, const std::string& bytes)
         if (fd < 0)
             return failed(Step::Open, errno);
     }
+    // Contents the file-size limit would stop halfway, whichever way they
+    // go, are refused before any file is made or changed.
+    if (!withinSizeLimit(off_t(bytes.size()))) {
+        if (fd >= 0)
+            ::close(fd);
+        return failed(Step::Write, EFBIG);
+    }
+    removeLeftTemporaries(target);
     const auto inPlace = [&] {
-        const Outcome o = rewriteInPlace(fd, bytes);
+        const Outcome o = rewriteInPlace(fd, target, bytes, padding);
         ::close(fd);
         return o;
     };
@@ -198,7 +313,6 @@ Outcome replaceContents(const std::string& target, const std::string& bytes)
     if (isFile && old.st_nlink > 1)
         return inPlace();
 
-    removeLeftTemporaries(target);
     std::string temp;
     int tempFd = -1;
     for (int n = 0; tempFd < 0; ++n) {
@@ -229,14 +343,15 @@ Outcome replaceContents(const std::string& target, const std::string& bytes)
     if (isFile) {
         // The new file must be the old one's to its users: the same owner
         // and group (which only the super-user can give another user's
-        // file), the same mode.
+        // file), the same access list and other extended attributes, the
+        // same mode.
         struct stat made {};
         bool same = ::fstat(tempFd, &made) == 0;
         if (same && made.st_uid != old.st_uid)
             same = ::fchown(tempFd, old.st_uid, old.st_gid) == 0;
         else if (same && made.st_gid != old.st_gid)
             same = ::fchown(tempFd, uid_t(-1), old.st_gid) == 0;
-        same = same && ::fchmod(tempFd, old.st_mode & 07777) == 0;
+        same = same && takeAttributes(tempFd, fd, old.st_mode & 07777);
         if (!same) {
             dropTemp();
             return inPlace();

@@ -58,6 +58,25 @@ void reportUnwritten(const char* name, const char* subdir, const QString& fileNa
         << "Could not write " << (subdir ? "map" : name) << " to " << fileName << endl;
 }
 
+// n bytes (at least 20) that gunzip and the package reader pass over after
+// a package: one more gzip member, empty, its header's comment (spaces,
+// ended by a zero byte) taking what the 20 bytes of an empty member do not.
+std::string emptyGzipMember(size_t n)
+{
+    static const char header[10] = {'\x1f', '\x8b', 8 /* deflate */, 0, 0, 0, 0, 0, 0, 3 /* Unix */};
+    // The last (and only) block, fixed codes, at once its end; then the
+    // CRC-32 and the size of no data.
+    static const char rest[10] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::string member(header, sizeof header);
+    if (n > 20) {
+        member[3] = 0x10; // a comment follows
+        member.append(n - 21, ' ');
+        member += '\0';
+    }
+    member.append(rest, sizeof rest);
+    return member;
+}
+
 } // namespace
 
 class VornaSaveLoad::VornaSaveLoadPrivate
@@ -327,7 +346,7 @@ bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QSt
     // player made, and stays the file it was to its owner and other names.
     const vnreplace::Outcome saved =
         vnreplace::replaceContents(std::string(QFile::encodeName(savedFileOf(fileName)).constData()),
-                                   package.toStdString());
+                                   package.toStdString(), vnreplace::Padding{20, emptyGzipMember});
     if (saved.ok)
         return true;
     const QString reason = QString::fromLocal8Bit(strerror(saved.error));
@@ -343,6 +362,10 @@ bool VornaSaveLoad::saveToFile(const QMap<QString, QByteArray>& files, const QSt
         break;
     case vnreplace::Step::Replace:
         VN_ERROR() << "Could not replace " << fileName << ": " << reason << endl;
+        break;
+    case vnreplace::Step::Taken:
+        VN_ERROR() << "Could not save " << fileName << ": another save replaced it while this one was written"
+                   << endl;
         break;
     }
     return false;

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <poll.h>
+#include <set>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -225,6 +227,32 @@ std::vector<std::string> findListing(const std::string& folder, const std::strin
         lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     return lines;
+}
+
+std::vector<TracedCall> callsAfter(const std::string& trace, const std::string& mark)
+{
+    static const std::set<std::string> memory = {"brk", "mmap", "munmap", "mremap", "madvise", "mprotect"};
+    std::vector<TracedCall> calls;
+    std::map<std::string, int> made;
+    std::istringstream in(trace);
+    bool after = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::string::size_type paren = line.find('(');
+        if (line.rfind("+++", 0) == 0 || line.rfind("---", 0) == 0 || line.rfind("<...", 0) == 0 ||
+            paren == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, paren);
+        const int nth = ++made[name];
+        if (!after) {
+            after = line.rfind(mark, 0) == 0;
+            continue;
+        }
+        if (name == "exit_group")
+            break;
+        if (memory.count(name) == 0)
+            calls.push_back({name, nth});
+    }
+    return calls;
 }
 
 bool waitsForALock(pid_t pid)

@@ -43,6 +43,22 @@ ChildResult runProgram(const std::vector<std::string>& argv,
 // ("%P %y %m %l", say), sorted; for comparing a tree before and after.
 std::vector<std::string> findListing(const std::string& folder, const std::string& format);
 
+// One call of a program that strace traced, as its inject option names it:
+// strace -e inject=<name>:signal=SIGKILL:when=<nth> kills the program as it
+// makes this call (before the call is made).
+struct TracedCall {
+    std::string name;
+    int nth; // among the calls of its name since the program started
+};
+
+// The calls of a program traced by strace (-o, without -f) after the one
+// whose trace line begins with `mark` (a line the program writes where its
+// part under test starts: "write(2, \"saving\\n\"" say), up to its exit: a
+// kill at each leaves, in turn, every state that part can leave. The
+// allocator's calls, which may come more or fewer from one run to the
+// next, are left out.
+std::vector<TracedCall> callsAfter(const std::string& trace, const std::string& mark);
+
 // Whether a process waits for a file lock (flock, fcntl), as /proc/locks
 // lists the waiters.
 bool waitsForALock(pid_t pid);

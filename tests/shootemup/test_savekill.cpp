@@ -14,14 +14,11 @@
 #include "players.h"
 #include "runfolder.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,34 +59,6 @@ vntest::ChildResult saveScore(const std::string& program, const Player& p, int p
         execvp(argv[0], argv.data());
         _exit(121);
     });
-}
-
-// The calls a traced save made after its mark, in order, up to its end:
-// a kill at each leaves each state that the save can leave on the disk.
-std::vector<std::string> callsOfTheSave(const std::string& trace)
-{
-    std::vector<std::string> calls;
-    std::istringstream in(trace);
-    std::string line;
-    bool saving = false;
-    while (std::getline(in, line)) {
-        if (!saving) {
-            saving = line.rfind("write(2, \"saving\\n\"", 0) == 0;
-            continue;
-        }
-        const std::string::size_type paren = line.find('(');
-        if (line.rfind("+++", 0) == 0 || line.rfind("---", 0) == 0 || paren == std::string::npos)
-            continue;
-        const std::string call = line.substr(0, paren);
-        if (call == "exit_group")
-            break;
-        // Memory is the allocator's, which may ask a call more or less
-        // from one run to the next: these are no calls of the save.
-        static const std::set<std::string> memory = {"brk", "mmap", "munmap", "mremap", "madvise", "mprotect"};
-        if (memory.count(call) == 0)
-            calls.push_back(call);
-    }
-    return calls;
 }
 
 // A table as the game writes it, rows from the first.
@@ -255,7 +224,8 @@ TEST(SaveKills, EveryStateAKilledSaveLeavesReadsWholeAndTheNextSavesWork)
         const std::string fresh = vntest::readFile(layout.table);
         ASSERT_NE(fresh.find("=" + c.name + "\n"), std::string::npos) << fresh;
         EXPECT_EQ(fresh.size() < c.old.size(), c.name.size() == 1) << fresh;
-        const std::vector<std::string> calls = callsOfTheSave(vntest::readFile(trace));
+        const std::vector<vntest::TracedCall> calls =
+            vntest::callsAfter(vntest::readFile(trace), "write(2, \"saving\\n\"");
         ASSERT_GT(calls.size(), 20u) << vntest::readFile(trace);
 
         // A case's sweep stops at its first kill that fails.
@@ -263,21 +233,9 @@ TEST(SaveKills, EveryStateAKilledSaveLeavesReadsWholeAndTheNextSavesWork)
             return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         };
         const int failedBefore = failures();
-        std::map<std::string, int> seen;
         for (size_t i = 0; i < calls.size() && failures() == failedBefore; ++i) {
-            // The n-th call of its name since the program started: the
-            // calls before the mark count too.
-            const std::string& call = calls[i];
-            const int before = int(std::count(calls.begin(), calls.begin() + long(i), call));
-            if (seen.find(call) == seen.end()) {
-                std::istringstream in(vntest::readFile(trace));
-                std::string line;
-                int n = 0;
-                while (std::getline(in, line) && line.rfind("write(2, \"saving\\n\"", 0) != 0)
-                    n += line.rfind(call + "(", 0) == 0 ? 1 : 0;
-                seen[call] = n;
-            }
-            const int nth = seen[call] + before + 1;
+            const std::string& call = calls[i].name;
+            const int nth = calls[i].nth;
             SCOPED_TRACE("killed at " + call + " " + std::to_string(nth));
             restore(layout, c.old, listing);
             const std::string killTrace = killed.game + "/kill.txt";

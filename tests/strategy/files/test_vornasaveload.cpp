@@ -15,13 +15,16 @@
 #include <QRegularExpression>
 #include <QRandomGenerator>
 #include <csignal>
+#include <algorithm>
 #include <functional>
+#include <thread>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace filestest;
 
@@ -359,6 +362,24 @@ protected:
         return file.fileData("texmap", "map");
     }
 
+    // The texture map of a savegame as the game loads it: empty when it
+    // does not load.
+    static QByteArray loadedTexMap(const std::string& package)
+    {
+        VornaPlayField playField;
+        QMap<QString, QByteArray> files;
+        if (!playField.preLoadPlayField(QString::fromStdString(package)) || !playField.loadFromDiskToFiles(files))
+            return QByteArray();
+        return files.value("map/texmap");
+    }
+
+    // The members as files below a folder, for the writer program.
+    static void writeMembers(const QMap<QString, QByteArray>& files, const std::string& folder)
+    {
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+            writeBytes(QString::fromStdString(folder + "/" + it.key().toStdString()), it.value());
+    }
+
     QMap<QString, QByteArray> mFiles;
     vntest::TempDir mDir;
 };
@@ -576,6 +597,101 @@ void own(const std::string& path, uid_t uid, gid_t gid, mode_t mode)
     ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
 }
 
+// How many bytes follow a package's gzip stream (what an in-place save pads
+// it with); -1 when it holds no whole stream.
+qint64 bytesAfterThePackage(const QByteArray& file)
+{
+    z_stream z = {};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return -1;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.constData()));
+    z.avail_in = uInt(file.size());
+    char out[65536];
+    int result;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = sizeof out;
+        result = inflate(&z, Z_NO_FLUSH);
+    } while (result == Z_OK);
+    const qint64 rest = result == Z_STREAM_END ? qint64(z.avail_in) : -1;
+    inflateEnd(&z);
+    return rest;
+}
+
+// A listing as its lines, for a message.
+std::string lines(const QStringList& listing)
+{
+    return listing.join('\n').toStdString();
+}
+
+// Runs the writer program on the members below a folder as the saver (the
+// super-user's runs become that player first, in the players' group),
+// perhaps under strace (its arguments first); inChild runs before the
+// writer starts.
+vntest::ChildResult writeAs(const Saver& saver, const std::vector<std::string>& wrapper, const std::string& writer,
+                            const std::string& members, const std::string& game,
+                            const std::function<void()>& inChild = nullptr)
+{
+    return vntest::runInChild([&] {
+        if (geteuid() == 0 && saver.uid != 0 && !players::become(saver.uid, saver.gid, true))
+            _exit(98);
+        if (inChild)
+            inChild();
+        std::vector<std::string> args = wrapper;
+        args.insert(args.end(), {writer, members, game});
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(97);
+    });
+}
+
+// A file's access list and extended attributes, as getfacl and getfattr
+// show them.
+std::string attributesOf(const std::string& path)
+{
+    const vntest::ChildResult list = vntest::runProgram({"getfacl", "-n", "--omit-header", "--", path});
+    const vntest::ChildResult all =
+        vntest::runProgram({"getfattr", "--absolute-names", "-d", "-m", "-", "-e", "hex", "--", path});
+    EXPECT_TRUE(list.exitCode == 0 && all.exitCode == 0) << list.err << all.err;
+    const std::string named = "# file: " + path + "\n";
+    std::string attributes = all.out;
+    if (attributes.compare(0, named.size(), named) == 0)
+        attributes.erase(0, named.size());
+    return list.out + attributes;
+}
+
+// A file's owner, group and mode: "uid:gid mode", the mode in octal.
+std::string filestateOf(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return "missing";
+    return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+        QString::number(st.st_mode & 07777, 8).toStdString();
+}
+
+// "saves/game.vsg", the old save, laid out for the saver: the first
+// player's writable file in a sticky folder of the super-user's, as in /tmp
+// (only the super-user can make it)...
+void anotherPlayersFileInAStickyFolder(const vntest::TempDir& dir, const Saver&, const std::string& old)
+{
+    dir.write("saves/game.vsg", old);
+    own(dir.file("saves"), 0, 0, 01777);
+    own(dir.file("saves/game.vsg"), players::first, players::firstGroup, 0666);
+}
+
+// ...or the saver's own, with a second name "saves/backup.vsg".
+void aSaveWithASecondName(const vntest::TempDir& dir, const Saver& saver, const std::string& old)
+{
+    dir.write("saves/game.vsg", old);
+    ASSERT_EQ(link(dir.file("saves/game.vsg").c_str(), dir.file("saves/backup.vsg").c_str()), 0);
+    own(dir.file("saves"), saver.uid, saver.gid, 0755);
+    own(dir.file("saves/game.vsg"), saver.uid, saver.gid, 0640);
+}
+
 struct SharedSaveCase {
     const char* what;
     // The first player's file, which only the super-user can make.
@@ -608,12 +724,7 @@ TEST_F(SaveToFileTest, ASharedSaveKeepsItsFile)
              own(dir.file("saves/game.vsg"), players::first, players::firstGroup, 0666);
          },
          true, nullptr},
-        {"the other player's writable file in a sticky folder, as in /tmp", true,
-         [](const vntest::TempDir& dir, const Saver&, const std::string& old) {
-             dir.write("saves/game.vsg", old);
-             own(dir.file("saves"), 0, 0, 01777);
-             own(dir.file("saves/game.vsg"), players::first, players::firstGroup, 0666);
-         },
+        {"the other player's writable file in a sticky folder, as in /tmp", true, anotherPlayersFileInAStickyFolder,
          true, nullptr},
         {"the other player's file that the saver may not write", true,
          [](const vntest::TempDir& dir, const Saver&, const std::string& old) {
@@ -622,14 +733,7 @@ TEST_F(SaveToFileTest, ASharedSaveKeepsItsFile)
              own(dir.file("saves/game.vsg"), players::first, players::shared, 0644);
          },
          false, "Could not open %1: Permission denied"},
-        {"a save with a second name", false,
-         [](const vntest::TempDir& dir, const Saver& saver, const std::string& old) {
-             dir.write("saves/game.vsg", old);
-             ASSERT_EQ(link(dir.file("saves/game.vsg").c_str(), dir.file("saves/backup.vsg").c_str()), 0);
-             own(dir.file("saves"), saver.uid, saver.gid, 0755);
-             own(dir.file("saves/game.vsg"), saver.uid, saver.gid, 0640);
-         },
-         true, nullptr},
+        {"a save with a second name", false, aSaveWithASecondName, true, nullptr},
         {"one's own read-only save", false,
          [](const vntest::TempDir& dir, const Saver& saver, const std::string& old) {
              dir.write("saves/game.vsg", old);
@@ -761,19 +865,20 @@ TEST_F(SaveToFileTest, ASaveKilledOnTheWayLeavesTheEarlierOneWhole)
     // The members as files, for the writer.
     vntest::TempDir members;
     const QMap<QString, QByteArray> bigger = withNoise(60000, 4);
-    for (auto it = bigger.constBegin(); it != bigger.constEnd(); ++it)
-        writeBytes(QString::fromStdString(members.file(it.key().toStdString())), it.value());
+    writeMembers(bigger, members.path());
     const struct {
         const char* what;
         const char* call;
         bool secondName; // saved in place
         bool leavesItsFile;
+        bool linkedAfter; // given a second name after the kill: the next save is made in place
     } cases[] = {
-        {"writing beside the save", "pwrite64", false, true},
-        {"putting it on the disk", "fsync", false, true},
-        {"just before the rename", "rename", false, true},
-        {"reserving the room in place", "fallocate", true, false},
-        {"writing in place, the room reserved", "pwrite64", true, false},
+        {"writing beside the save", "pwrite64", false, true, false},
+        {"putting it on the disk", "fsync", false, true, false},
+        {"just before the rename", "rename", false, true, false},
+        {"just before the rename, then given a second name", "rename", false, true, true},
+        {"reserving the room in place", "fallocate", true, false, false},
+        {"writing in place, the room reserved", "pwrite64", true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -784,7 +889,7 @@ TEST_F(SaveToFileTest, ASaveKilledOnTheWayLeavesTheEarlierOneWhole)
         if (c.secondName)
             ASSERT_EQ(link(game.toLocal8Bit().constData(), file("backup.vsg").toLocal8Bit().constData()), 0);
         const QByteArray earlier = readBytes(game);
-        const QStringList before = identities(mDir.path());
+        QStringList before = identities(mDir.path());
 
         const vntest::ChildResult killed = vntest::runProgram(
             {"strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("inject=") + c.call + ":signal=SIGKILL", writer,
@@ -795,13 +900,396 @@ TEST_F(SaveToFileTest, ASaveKilledOnTheWayLeavesTheEarlierOneWhole)
         EXPECT_EQ(left.count(), c.leavesItsFile ? 1 : 0) << folder().join(' ').toStdString();
         if (!c.leavesItsFile)
             EXPECT_EQ(identities(mDir.path()), before);
+        if (c.linkedAfter) {
+            ASSERT_EQ(link(game.toLocal8Bit().constData(), file("backup.vsg").toLocal8Bit().constData()), 0);
+            before = identities(mDir.path()).filter(QRegularExpression("^(|game\\.vsg|backup\\.vsg) "));
+        }
 
         const vntest::ChildResult next = vntest::runProgram({writer, members.path(), game.toStdString()});
         EXPECT_EQ(next.exitCode, 0) << next.err;
         EXPECT_EQ(identities(mDir.path()).count(), before.count()) << identities(mDir.path()).join('\n').toStdString();
         EXPECT_TRUE(texMapOf(game) == bigger.value("map/texmap"));
-        if (c.secondName)
+        if (c.secondName || c.linkedAfter) {
             EXPECT_EQ(identities(mDir.path()), before) << "the same file, both names";
+        }
+    }
+}
+
+// A save written in place, killed at each of its calls in turn (strace
+// kills the writer as it makes the call): every time the savegame loads in
+// the game as the earlier save or as the new one, gzip and tar read it
+// whole, it is the same file, and the next save works and leaves nothing
+// beside it. A package shorter than the earlier one is first padded to the
+// earlier one's length with what both readers pass over, then cut; where
+// the file system keeps no room past a file's end (fallocate refused), a
+// longer one's room is taken by that padding after the earlier save first.
+// A kill between leaves the padded state, which loads.
+TEST_F(SaveToFileTest, ASaveInPlaceKilledAtAnyCallLoadsAsTheEarlierOrTheNew)
+{
+    if (vntest::runProgram({"strace", "-V"}).exitCode != 0)
+        VN_SKIP_MISSING_TOOL("strace");
+    const struct {
+        const char* what;
+        bool needsAnotherPlayer;
+        void (*lay)(const vntest::TempDir& dir, const Saver& saver, const std::string& old);
+        bool shorter;
+        bool noRoomKept;
+    } cases[] = {
+        {"another player's file in a sticky folder, the new save shorter", true, anotherPlayersFileInAStickyFolder,
+         true, false},
+        {"a save with a second name, the new save shorter", false, aSaveWithASecondName, true, false},
+        {"a save with a second name, the new save longer", false, aSaveWithASecondName, false, false},
+        {"a save with a second name, the new save longer, no room kept past the end", false, aSaveWithASecondName,
+         false, true},
+    };
+    const Saver saver = theSaver();
+    // The writer, the saves' members and the traces, where the saver may
+    // read them and write its traces.
+    vntest::TempDir tools;
+    chmod(tools.path().c_str(), 0755);
+    const std::string writer = vntest::copyProgram(qEnvironmentVariable("VN_SAVEWRITER").toStdString(), tools.path());
+    const QMap<QString, QByteArray> large = withNoise(100 * 1024, 5);
+    writeMembers(mFiles, tools.file("small"));
+    writeMembers(large, tools.file("large"));
+    const std::string traces = tools.file("traces");
+    QDir().mkpath(QString::fromStdString(traces));
+    chmod(traces.c_str(), 01777);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsAnotherPlayer && (geteuid() != 0 || players::caseSkipped(c.what))) {
+            if (geteuid() != 0)
+                std::cout << "skipped: " << c.what << ": only the super-user can make another user's file" << std::endl;
+            continue;
+        }
+        const QMap<QString, QByteArray>& earlierMembers = c.shorter ? large : mFiles;
+        const std::string members = tools.file(c.shorter ? "small" : "large");
+        const QByteArray earlierMap = earlierMembers.value("map/texmap");
+        const QByteArray newMap = (c.shorter ? mFiles : large).value("map/texmap");
+        const QString made = QString::fromStdString(tools.file("earlier.vsg"));
+        ASSERT_TRUE(VornaSaveLoad::saveToFile(earlierMembers, made));
+        const std::string earlier = readBytes(made).toStdString();
+        // Where no room is kept past the end, every save is told so.
+        const std::vector<std::string> noRoom = {"-e", "inject=fallocate:error=EOPNOTSUPP"};
+
+        vntest::TempDir dir;
+        chmod(dir.path().c_str(), 0755);
+        const std::string game = dir.file("saves/game.vsg");
+        const auto lay = [&] {
+            chmod(dir.file("saves").c_str(), 0755);
+            QDir(QString::fromStdString(dir.file("saves"))).removeRecursively();
+            c.lay(dir, saver, earlier);
+            return identities(dir.path());
+        };
+        QStringList laid = lay();
+        // A whole save, traced: the calls to kill it at, from its first look
+        // at the savegame on (before it, the package is made in memory).
+        const std::string trace = traces + "/whole.txt";
+        std::vector<std::string> traced = {"strace", "-o", trace};
+        if (c.noRoomKept)
+            traced.insert(traced.end(), noRoom.begin(), noRoom.end());
+        const vntest::ChildResult whole = writeAs(saver, traced, writer, members, game);
+        ASSERT_TRUE(whole.exited && whole.exitCode == 0) << whole.err;
+        ASSERT_EQ(QFileInfo(QString::fromStdString(game)).size() < qint64(earlier.size()), c.shorter);
+        EXPECT_EQ(bytesAfterThePackage(readBytes(QString::fromStdString(game))), 0);
+        EXPECT_EQ(lines(identities(dir.path())), lines(laid)) << "written in place";
+        const std::vector<vntest::TracedCall> calls =
+            vntest::callsAfter(vntest::readFile(trace), "newfstatat(AT_FDCWD, \"" + game + "\"");
+        ASSERT_TRUE(std::any_of(calls.begin(), calls.end(), [](const vntest::TracedCall& call) {
+            return call.name == "pwrite64";
+        })) << vntest::readFile(trace);
+
+        // States in which the file holds one of the saves and what the
+        // readers pass over.
+        int padded = 0;
+        for (const vntest::TracedCall& call : calls) {
+            SCOPED_TRACE("killed at " + call.name + " " + std::to_string(call.nth));
+            laid = lay();
+            const std::string killTrace = traces + "/kill.txt";
+            // (strace tampers only with the calls it traces.)
+            std::vector<std::string> killing = {
+                "strace", "-o", killTrace, "-e", "trace=" + call.name + (c.noRoomKept ? ",fallocate" : ""), "-e",
+                "inject=" + call.name + ":signal=SIGKILL:when=" + std::to_string(call.nth)};
+            if (c.noRoomKept && call.name != "fallocate")
+                killing.insert(killing.end(), noRoom.begin(), noRoom.end());
+            writeAs(saver, killing, writer, members, game);
+            EXPECT_NE(vntest::readFile(killTrace).find("killed by SIGKILL"), std::string::npos);
+            const QByteArray loaded = loadedTexMap(game);
+            EXPECT_TRUE(loaded == earlierMap || loaded == newMap) << "loads as neither save";
+            EXPECT_EQ(tarList(QString::fromStdString(game)).count(), 8);
+            padded += bytesAfterThePackage(readBytes(QString::fromStdString(game))) > 0 ? 1 : 0;
+            // The same file; beside it at most the killed save's temporary
+            // file (made where the folder lets it be, before the save found
+            // it could not give it the file's owner).
+            const QStringList left = identities(dir.path());
+            const QStringList others = left.filter(QRegularExpression("^saves/game\\.vsg\\.tmp-[0-9]+ f "));
+            EXPECT_LE(others.count(), 1) << lines(left);
+            QStringList kept = left;
+            for (const QString& temporary : others)
+                kept.removeAll(temporary);
+            EXPECT_EQ(lines(kept), lines(laid));
+
+            const vntest::ChildResult next = writeAs(saver, {}, writer, members, game);
+            EXPECT_TRUE(next.exited && next.exitCode == 0) << next.err;
+            EXPECT_TRUE(loadedTexMap(game) == newMap);
+            EXPECT_EQ(lines(identities(dir.path())), lines(laid)) << "the next save removes what the killed one left";
+        }
+        EXPECT_EQ(padded > 0, c.shorter || c.noRoomKept) << "a kill between the padding and the cut leaves it padded";
+    }
+}
+
+// Under a file-size limit (ulimit -f) a save that would pass it is refused
+// before anything is written, whichever way it would go: the saving program
+// goes on (each signal as it comes: none is ignored), says why, and the
+// folder is as it was, with no temporary file. A save within the limit is
+// made.
+TEST_F(SaveToFileTest, AFileSizeLimitRefusesALargerSaveBeforeItIsWritten)
+{
+    const QMap<QString, QByteArray> big = withNoise(100 * 1024, 6);
+    vntest::TempDir tools;
+    const std::string writer = qEnvironmentVariable("VN_SAVEWRITER").toStdString();
+    writeMembers(big, tools.file("big"));
+    writeMembers(mFiles, tools.file("small"));
+    const QString sized = QString::fromStdString(tools.file("sized.vsg"));
+    ASSERT_TRUE(VornaSaveLoad::saveToFile(big, sized));
+    const rlim_t bigSize = rlim_t(QFileInfo(sized).size());
+    const rlim_t limit = 64 * 1024;
+    ASSERT_GT(bigSize, limit);
+    const struct {
+        const char* what;
+        const QMap<QString, QByteArray>* earlier; // none: a new savegame
+        bool secondName;
+        const char* members;
+        rlim_t limit;
+        bool saved;
+    } cases[] = {
+        {"a new savegame", nullptr, false, "big", limit, false},
+        {"one's own save, replaced from beside", &mFiles, false, "big", limit, false},
+        {"a save with a second name, written in place", &mFiles, true, "big", limit, false},
+        {"a second name, the earlier save past the limit, the new one within it", &big, true, "small", limit, false},
+        {"a limit the save just fits", &mFiles, false, "big", bigSize, true},
+    };
+    const Saver self{geteuid(), getegid()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(mDir.path())).removeRecursively();
+        QDir().mkpath(QString::fromStdString(mDir.path()));
+        const std::string game = mDir.file("game.vsg");
+        if (c.earlier) {
+            ASSERT_TRUE(VornaSaveLoad::saveToFile(*c.earlier, QString::fromStdString(game)));
+        }
+        if (c.secondName) {
+            ASSERT_EQ(link(game.c_str(), mDir.file("backup.vsg").c_str()), 0);
+        }
+        const std::vector<std::string> before = vntest::findListing(mDir.path(), "%P %y %s %i %n %m %l");
+        const vntest::ChildResult r = writeAs(self, {}, writer, tools.file(c.members), game, [&] {
+            signal(SIGXFSZ, SIG_DFL);
+            const rlimit limited{c.limit, c.limit};
+            if (setrlimit(RLIMIT_FSIZE, &limited) != 0)
+                _exit(96);
+        });
+        ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(r.exitCode, c.saved ? 0 : 1) << r.err;
+        if (c.saved) {
+            EXPECT_TRUE(loadedTexMap(game) == big.value("map/texmap"));
+            EXPECT_EQ(folder(), QStringList({"game.vsg"}));
+            continue;
+        }
+        EXPECT_NE(r.err.find("Could not write " + game + ": File too large"), std::string::npos) << r.err;
+        EXPECT_EQ(vntest::findListing(mDir.path(), "%P %y %s %i %n %m %l"), before);
+        if (c.earlier) {
+            EXPECT_TRUE(loadedTexMap(game) == c.earlier->value("map/texmap"));
+        }
+    }
+}
+
+// Two players save one savegame at once, the first player's file in their
+// group's folder: the owner's save replaces it from beside, the other's is
+// written in place. One is held in the middle (strace stops it as it makes
+// a call) while the other saves. A save in place that the other's
+// replacement overtook, so that it wrote into a file the name no longer
+// leads to, fails and says so; a save is never reported made while the file
+// holds the other one, unless that one ended after it. The overtaken player
+// saves again.
+TEST_F(SaveToFileTest, TwoPlayersSavingAtOnceAreNeverBothToldTheySavedWhenOneIsLost)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "two players need the super-user to become them";
+    if (vntest::runProgram({"strace", "-V"}).exitCode != 0)
+        VN_SKIP_MISSING_TOOL("strace");
+    if (players::caseSkipped("two players saving at once"))
+        GTEST_SKIP();
+    const Saver owner{players::first, players::firstGroup};
+    const Saver other{players::second, players::secondGroup};
+    const QMap<QString, QByteArray> ownerSave = withNoise(20000, 7);
+    const QMap<QString, QByteArray> otherSave = withNoise(30000, 8);
+    vntest::TempDir tools;
+    chmod(tools.path().c_str(), 0755);
+    const std::string writer = vntest::copyProgram(qEnvironmentVariable("VN_SAVEWRITER").toStdString(), tools.path());
+    writeMembers(ownerSave, tools.file("owner"));
+    writeMembers(otherSave, tools.file("other"));
+    const std::string traces = tools.file("traces");
+    QDir().mkpath(QString::fromStdString(traces));
+    chmod(traces.c_str(), 01777);
+    const QString first = QString::fromStdString(tools.file("first.vsg"));
+    ASSERT_TRUE(VornaSaveLoad::saveToFile(mFiles, first));
+    const struct {
+        const char* what;
+        bool ownerHeld;
+        const char* call; // the held save stops as it makes its first such call
+        bool heldSaved;
+    } cases[] = {
+        {"the other player held as it writes in place while the owner replaces the file", false, "pwrite64", false},
+        {"the owner held before its rename while the other player writes in place", true, "fsync", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::TempDir dir;
+        chmod(dir.path().c_str(), 0755);
+        const std::string game = dir.file("saves/game.vsg");
+        dir.write("saves/game.vsg", readBytes(first).toStdString());
+        own(dir.file("saves"), 0, players::shared, 03775);
+        own(game, players::first, players::shared, 0664);
+        const Saver& held = c.ownerHeld ? owner : other;
+        const Saver& free = c.ownerHeld ? other : owner;
+        const QMap<QString, QByteArray>& heldSave = c.ownerHeld ? ownerSave : otherSave;
+        const QMap<QString, QByteArray>& freeSave = c.ownerHeld ? otherSave : ownerSave;
+        const std::string heldMembers = tools.file(c.ownerHeld ? "owner" : "other");
+        const std::string freeMembers = tools.file(c.ownerHeld ? "other" : "owner");
+        const std::string trace = traces + "/held-" + std::to_string(&c - cases) + ".txt";
+
+        vntest::ChildResult heldRun;
+        std::thread holding([&] {
+            heldRun = writeAs(held,
+                              {"strace", "-f", "-o", trace, "-e", std::string("trace=") + c.call, "-e",
+                               std::string("inject=") + c.call + ":signal=SIGSTOP:when=1"},
+                              writer, heldMembers, game);
+        });
+        // Its trace tells when it stands still, and which process it is.
+        pid_t pid = 0;
+        for (int wait = 0; wait < 12000 && pid == 0; ++wait) {
+            const std::string text = vntest::readFile(trace);
+            const std::string::size_type at = text.find(" --- stopped by SIGSTOP");
+            if (at != std::string::npos)
+                pid = pid_t(std::stol(text.substr(text.rfind('\n', at) + 1)));
+            else
+                usleep(10000);
+        }
+        if (pid == 0) {
+            holding.join();
+            FAIL() << "the held save did not stop: " << heldRun.err << vntest::readFile(trace);
+        }
+        const vntest::ChildResult freeRun = writeAs(free, {}, writer, freeMembers, game);
+        kill(pid, SIGCONT);
+        holding.join();
+
+        ASSERT_TRUE(heldRun.exited && freeRun.exited) << heldRun.err << freeRun.err;
+        EXPECT_EQ(freeRun.exitCode, 0) << freeRun.err;
+        EXPECT_EQ(heldRun.exitCode, c.heldSaved ? 0 : 1) << heldRun.err;
+        // Where both were told they saved, the held one ended last.
+        EXPECT_TRUE(loadedTexMap(game) == (c.heldSaved ? heldSave : freeSave).value("map/texmap"))
+            << "the file holds the save reported made last";
+        if (!c.heldSaved) {
+            const std::string said = "Could not save " + game + ": another save replaced it while this one was written";
+            EXPECT_NE(heldRun.err.find(said), std::string::npos) << heldRun.err;
+        }
+        const QDir saves(QString::fromStdString(dir.file("saves")));
+        EXPECT_EQ(saves.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"game.vsg"}));
+        EXPECT_EQ(filestateOf(game), "65534:65532 664");
+
+        if (!c.heldSaved) {
+            const vntest::ChildResult again = writeAs(held, {}, writer, heldMembers, game);
+            EXPECT_EQ(again.exitCode, 0) << again.err;
+            EXPECT_TRUE(loadedTexMap(game) == heldSave.value("map/texmap"));
+        }
+    }
+}
+
+// A savegame's access list and extended attributes stay with it whichever
+// way it is saved: replaced from beside (the new file is given them) or
+// written in place. A folder's default list, which a file made there is
+// given, does not come to a save that had no list. The other player whom the
+// list lets write the file saves in turn with the owner, each save by its
+// own way.
+TEST_F(SaveToFileTest, ASaveKeepsItsAccessListAndExtendedAttributes)
+{
+    for (const char* tool : {"setfacl", "getfacl", "setfattr", "getfattr"})
+        if (vntest::runProgram({tool, "--version"}).exitCode != 0)
+            VN_SKIP_MISSING_TOOL(tool);
+    const bool twoPlayers = geteuid() == 0 && players::unavailable().empty();
+    const Saver owner = geteuid() == 0 ? Saver{players::first, players::firstGroup} : Saver{geteuid(), getegid()};
+    const Saver other{players::second, players::secondGroup};
+    const std::string entry = "u:" + std::to_string(other.uid) + ":rw";
+    const struct {
+        const char* what;
+        bool secondName;
+        bool defaultList; // the folder's, and the file has none
+        bool byTheOtherToo;
+        bool replaced; // the owner's save goes from beside
+    } cases[] = {
+        {"one's own save", false, false, false, true},
+        {"a save with a second name", true, false, false, false},
+        {"a save without a list in a folder with a default one", false, true, false, true},
+        {"a save the list lets the other player write", false, false, true, true},
+    };
+    const QMap<QString, QByteArray> saves[] = {withNoise(20000, 9), withNoise(30000, 10)};
+    vntest::TempDir tools;
+    chmod(tools.path().c_str(), 0755);
+    const std::string writer = vntest::copyProgram(qEnvironmentVariable("VN_SAVEWRITER").toStdString(), tools.path());
+    writeMembers(saves[0], tools.file("one"));
+    writeMembers(saves[1], tools.file("two"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.byTheOtherToo && !twoPlayers) {
+            std::cout << "skipped: " << c.what << ": " << players::unavailable() << std::endl;
+            continue;
+        }
+        vntest::TempDir dir;
+        chmod(dir.path().c_str(), 0755);
+        const std::string saves_ = dir.file("saves");
+        const std::string game = dir.file("saves/game.vsg");
+        QDir().mkpath(QString::fromStdString(saves_));
+        ASSERT_TRUE(VornaSaveLoad::saveToFile(mFiles, QString::fromStdString(game)));
+        if (c.secondName) {
+            ASSERT_EQ(link(game.c_str(), dir.file("saves/backup.vsg").c_str()), 0);
+        }
+        own(saves_, owner.uid, owner.gid, 0755);
+        own(game, owner.uid, owner.gid, 0644);
+        const vntest::ChildResult listed = vntest::runProgram(
+            {"setfacl", "-m", c.defaultList ? "d:" + entry : entry, c.defaultList ? saves_ : game});
+        const vntest::ChildResult marked =
+            vntest::runProgram({"setfattr", "-n", "user.campaign", "-v", "third map", game});
+        if (listed.err.find("not supported") != std::string::npos ||
+            marked.err.find("not supported") != std::string::npos)
+            GTEST_SKIP() << "the file system of " << dir.path() << " holds no access lists or extended attributes: "
+                         << listed.err << marked.err;
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        ASSERT_EQ(marked.exitCode, 0) << marked.err;
+        const std::string attributes = attributesOf(game);
+        EXPECT_NE(attributes.find("user.campaign"), std::string::npos) << attributes;
+        EXPECT_EQ(attributes.find("user:" + std::to_string(other.uid)) != std::string::npos, !c.defaultList)
+            << attributes;
+        const std::string mode = filestateOf(game);
+
+        std::vector<const Saver*> turns = {&owner};
+        if (c.byTheOtherToo)
+            turns = {&owner, &other, &owner, &other};
+        for (size_t turn = 0; turn < turns.size(); ++turn) {
+            const Saver& saver = *turns[turn];
+            const bool byOwner = &saver == &owner;
+            SCOPED_TRACE(byOwner ? "the owner's save" : "the other player's save");
+            struct stat before {};
+            ASSERT_EQ(stat(game.c_str(), &before), 0);
+            const vntest::ChildResult r = writeAs(saver, {}, writer, tools.file(turn % 2 ? "two" : "one"), game);
+            EXPECT_TRUE(r.exited && r.exitCode == 0) << r.err;
+            EXPECT_TRUE(loadedTexMap(game) == saves[turn % 2].value("map/texmap"));
+            EXPECT_EQ(attributesOf(game), attributes);
+            EXPECT_EQ(filestateOf(game), mode);
+            struct stat after {};
+            ASSERT_EQ(stat(game.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino != before.st_ino, byOwner && c.replaced) << "replaced from beside";
+        }
+        EXPECT_EQ(QDir(QString::fromStdString(saves_)).entryList(QDir::Files | QDir::Hidden).count(),
+                  c.secondName ? 2 : 1);
     }
 }
 
