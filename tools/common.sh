@@ -138,7 +138,10 @@ vn_runtime_env() {
 }
 
 # Runs a program on a virtual X server of its own (xvfb-run, with these
-# server arguments) and ends with the program's status. The server is kept
+# server arguments) and ends with the program's status. The server never
+# resets: one that resets when its last client leaves refuses connections
+# meanwhile, and SDL 1.2 opens the display once to see that it is there and
+# closes it before the program's real connection. The server is kept
 # out of the terminal's reach (a session of its own): a Ctrl-C, a SIGTERM or
 # a hang-up goes to the program alone, which would otherwise lose its display
 # half-way through ending and fill the terminal with X I/O errors, and
@@ -157,7 +160,7 @@ vn_exec_on_virtual_display() {
     # What runs in the background here starts with Ctrl-C ignored; the
     # program takes it as it would in the foreground.
     # shellcheck disable=SC2016
-    setsid xvfb-run -a -s "$server_args" env --default-signal=INT,QUIT bash -c 'echo $$ >"$0"; exec "$@"' "$VN_DISPLAY_PIDFILE" "$@" <&0 &
+    setsid xvfb-run -a -s "$server_args -noreset" env --default-signal=INT,QUIT bash -c 'echo $$ >"$0"; exec "$@"' "$VN_DISPLAY_PIDFILE" "$@" <&0 &
     VN_DISPLAY_RUN=$!
     local status=0
     while :; do

@@ -296,6 +296,50 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
     }
 }
 
+// Without DISPLAY the graphical programs run on a virtual X server. SDL 1.2
+// opens the display once to see that it is there and closes it before the
+// program's own connection; a server that resets when its last client
+// leaves refused that connection now and then, and one that took it had
+// started afresh (what the first client left on it gone). Each program
+// stands here for one that does the same, at its place in a build folder
+// of the test's own: it marks the root window through a first connection
+// and reads the mark back through a second.
+TEST(RunCommand, TheVirtualDisplayTakesAProbeConnectionBeforeTheProgramsOwn)
+{
+    for (const char* tool : {"xvfb-run", "xprop"})
+        if (vntest::runProgram({"sh", "-c", std::string("command -v ") + tool}).exitCode != 0)
+            GTEST_SKIP() << "missing tool: " << tool;
+    const struct {
+        const char* program;
+        const char* path; // below the build folder
+    } cases[] = {
+        {"gorlax", "shootemup/gorlax"},
+        {"nyxal", "data/spacegame/nyxal"},
+        {"vnrender", "strategy/render/vnrender"},
+        {"vn3dsdebug", "strategy/modeldebug/vn3dsdebug"},
+        {"vnmodelshot", "strategy/models/vnmodelshot"},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir dir;
+        dir.write(std::string("build/") + c.path, std::string("#!/bin/sh\n"
+                                                              "xprop -root -f VN_PROBE 8s -set VN_PROBE ")
+                                                      + c.program + " || exit 3\nexec xprop -root VN_PROBE\n");
+        chmod(dir.file(std::string("build/") + c.path).c_str(), 0755);
+        fs::create_directories(dir.file("build/data/gorlax"));
+        fs::create_directory(dir.file("tmp"));
+        const std::string runtime = dir.file("runtime");
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        const vntest::ChildResult r = vntest::runProgram(
+            {"env", "-u", "DISPLAY", "-u", "XAUTHORITY", runCommand(), c.program},
+            {"VN_BUILD_DIR=" + dir.file("build"), "VN_JOBS=1", "PATH=" + upToDateBuildCommand(dir, "stub") + ":" + env("PATH"),
+             "XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + dir.file("tmp")});
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << c.program << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string("VN_PROBE(STRING) = \"") + c.program + "\"\n"), std::string::npos)
+            << c.program << "\n" << r.out << r.err;
+        EXPECT_EQ(vntest::findListing(dir.file("tmp"), "%P"), std::vector<std::string>({""})) << c.program;
+    }
+}
+
 // The run command's demo with the build taken as done: a copy of tools/
 // with the demo programs and the sample medium where a build puts them,
 // readable by every user, and a `cmake` that stands for a build that is up
