@@ -125,6 +125,19 @@ vn_demo_env() {
     export PATH="$demo/home/bin:$PATH"
 }
 
+# Where the developer tools put what they make when not told where
+# (tools/run.d/vnmodelshot.sh, vnmaptool.sh): $VN_OUTPUT_DIR, else a folder
+# of the user's own, vn-output-<user> in $TMPDIR (or /tmp). Sets VN_OUTPUT.
+vn_output_env() {
+    VN_OUTPUT=${VN_OUTPUT_DIR:-}
+    if [[ -z $VN_OUTPUT ]]; then
+        VN_OUTPUT=${TMPDIR:-/tmp}/vn-output-$(vn_user_name)
+        vn_private_folder "$VN_OUTPUT" "output folder" VN_OUTPUT_DIR
+    else
+        mkdir -p -- "$VN_OUTPUT"
+    fi
+}
+
 # A session gives its programs a runtime folder of the user's own
 # (XDG_RUNTIME_DIR); started outside one (a console without a login manager,
 # a container), the programs would each warn that it is missing and make

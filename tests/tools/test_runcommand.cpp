@@ -3,6 +3,8 @@
 // user's installer demo gets a folder of that user's own.
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "harness/testrun.h"
+#include "harness/xvfb.h"
 #include "installer/setup/pty.h"
 
 #include <gtest/gtest.h>
@@ -340,24 +342,26 @@ TEST(RunCommand, TheVirtualDisplayTakesAProbeConnectionBeforeTheProgramsOwn)
     }
 }
 
-// The run command's demo with the build taken as done: a copy of tools/
-// with the demo programs and the sample medium where a build puts them,
-// readable by every user, and a `cmake` that stands for a build that is up
-// to date (another user may not write the build folder, and a second build
-// has nothing to add here).
-class DemoFolders : public ::testing::Test {
+// The run command with the build taken as done: a copy of tools/ with
+// what the programs need from the build where a build puts it, readable by
+// every user, and a `cmake` that stands for a build that is up to date
+// (another user may not write the build folder, and a second build has
+// nothing to add here).
+class TreeCopy : public ::testing::Test {
 protected:
-    void SetUp() override
+    // Copies tools/ and each path given below the build folder: a program
+    // of the build, or data/... from the build's data folder.
+    void makeTree(const std::vector<std::string>& built)
     {
-        if (!vntest::pathExists(env("VN_BUILD_DIR") + "/installer/demo/setup_demo"))
-            GTEST_SKIP() << "the installer is not built";
         tree = dir.file("tree");
-        for (const char* folder : {"build/installer/demo", "build/data/installer", "stub", "tmp"})
+        for (const char* folder : {"build", "stub", "tmp"})
             fs::create_directories(tree + "/" + folder);
         copy(env("VN_SOURCE_DIR") + "/tools", tree + "/tools");
-        copy(env("VN_BUILD_DIR") + "/installer/demo/setup_demo", tree + "/build/installer/demo/setup_demo");
-        copy(env("VN_BUILD_DIR") + "/installer/demo/uninstall_demo", tree + "/build/installer/demo/uninstall_demo");
-        copy(env("VN_DATA_DIR") + "/installer/medium", tree + "/build/data/installer/medium");
+        for (const std::string& path : built) {
+            fs::create_directories(fs::path(tree + "/build/" + path).parent_path());
+            copy(path.rfind("data/", 0) == 0 ? env("VN_DATA_DIR") + path.substr(4) : env("VN_BUILD_DIR") + "/" + path,
+                 tree + "/build/" + path);
+        }
         upToDateBuildCommand(dir, "tree/stub");
         ASSERT_EQ(vntest::runProgram({"chmod", "-R", "a+rX", tree}).exitCode, 0);
         chmod(dir.path().c_str(), 0755);
@@ -380,9 +384,45 @@ protected:
         const std::string out = vntest::runProgram({"id", "-un"}).out;
         return out.substr(0, out.find('\n'));
     }
+    // Why the administrator and "nobody" cannot run the copy one after the
+    // other in a /tmp of the test's own here, or nothing.
+    static std::string whyNoSecondUser()
+    {
+        if (geteuid() != 0)
+            return "a second user and a /tmp of the test's own need the administrator (setpriv, unshare -m)";
+        const vntest::ChildResult probe = vntest::runProgram({"unshare", "-m", "true"});
+        if (!probe.exited || probe.exitCode != 0)
+            return "no mount namespace of its own here: " + probe.err;
+        return "";
+    }
+    // The start of a script for `unshare -m sh -c`, with the tree in TREE:
+    // /tmp is a tmpfs of the run's own (in its mount namespace), where the
+    // copy of the tree is brought back in through a folder opened before,
+    // as /tmp/tree; TMPDIR is unset and the copy's run command comes first.
+    static std::string inATmpOfItsOwn()
+    {
+        return "exec 3<\"$TREE\"\n"
+               "mount --make-rprivate / && mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir /tmp/tree &&\n"
+               "    mount --bind /proc/self/fd/3 /tmp/tree || exit 1\n"
+               "exec 3<&-\n"
+               "export PATH=/tmp/tree/stub:$PATH PAGER=cat\n"
+               "unset TMPDIR VN_BUILD_DIR VN_BUILD_TYPE\n"
+               "cd /\n";
+    }
 
     vntest::TempDir dir;
     std::string tree;
+};
+
+// The run command's demo: the demo programs and the sample medium.
+class DemoFolders : public TreeCopy {
+protected:
+    void SetUp() override
+    {
+        if (!vntest::pathExists(env("VN_BUILD_DIR") + "/installer/demo/setup_demo"))
+            GTEST_SKIP() << "the installer is not built";
+        makeTree({"installer/demo/setup_demo", "installer/demo/uninstall_demo", "data/installer/medium"});
+    }
 };
 
 TEST_F(DemoFolders, TheDefaultFolderIsTheUsersOwn)
@@ -449,25 +489,14 @@ TEST_F(DemoFolders, AFolderOfAnotherUserIsRefused)
 }
 
 // The administrator and "nobody" run `tools/run.sh setup -n` one after the
-// other with TMPDIR unset, in a /tmp of the test's own (a tmpfs mounted in
-// a mount namespace of the run's own), where the copy of the tree is
-// brought back in through a folder opened before: each installs the
+// other with TMPDIR unset, in a /tmp of the test's own: each installs the
 // sample product into a demo home of their own.
 TEST_F(DemoFolders, TwoUsersOneAfterTheOtherEachInstallIntoTheirOwnHome)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "a second user and a /tmp of the test's own need the administrator (setpriv, unshare -m)";
-    const vntest::ChildResult probe = vntest::runProgram({"unshare", "-m", "true"});
-    if (!probe.exited || probe.exitCode != 0)
-        GTEST_SKIP() << "no mount namespace of its own here: " << probe.err;
-    const std::string script =
-        "exec 3<\"$TREE\"\n"
-        "mount --make-rprivate / && mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir /tmp/tree &&\n"
-        "    mount --bind /proc/self/fd/3 /tmp/tree || exit 1\n"
-        "exec 3<&-\n"
-        "export PATH=/tmp/tree/stub:$PATH PAGER=cat\n"
-        "unset TMPDIR VN_BUILD_DIR VN_BUILD_TYPE\n"
-        "cd /\n"
+    const std::string why = whyNoSecondUser();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const std::string script = inATmpOfItsOwn() +
         "/tmp/tree/tools/run.sh setup -n; echo \"FIRST=$?\"\n"
         "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent /tmp/tree/tools/run.sh setup -n\n"
         "echo \"SECOND=$?\"\n"
@@ -514,6 +543,49 @@ TEST_F(DemoFolders, TwoUsersOneAfterTheOtherEachInstallIntoTheirOwnHome)
         const std::string demo = std::string("/tmp/vn-installer-demo-") + user;
         for (const std::string& made : {demo, demo + "/home/.quor", demo + "/home/games/glint"})
             EXPECT_NE(listing.find(made + " " + user + "\n"), std::string::npos) << made << "\n" << listing;
+    }
+}
+
+// The README's examples of the developer tools, run by the administrator
+// and then by "nobody" with TMPDIR unset, in a /tmp of the test's own: each
+// writes into an output folder of that user's own where a fixed name in
+// the /tmp that all users share was the first one's, which the second
+// could not write.
+TEST_F(TreeCopy, TheDeveloperToolsExamplesWorkForTwoUsersOneAfterTheOther)
+{
+    const std::string why = whyNoSecondUser();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    if (!vntest::pathExists(env("VN_BUILD_DIR") + "/strategy/models/vnmodelshot"))
+        GTEST_SKIP() << "the strategy game is not built";
+    // The test's own display, with GLX, for both users.
+    if (vntest::ensureXvfb().empty())
+        VN_SKIP_MISSING_TOOL("Xvfb (no X server could be started)");
+    makeTree({"strategy/models/vnmodelshot", "strategy/map/vnmaptool", "data/vorna"});
+    if (HasFatalFailure())
+        return;
+    const std::string examples = "/tmp/tree/tools/run.sh vnmodelshot; echo \"SHOT=$?\"\n"
+                                 "/tmp/tree/tools/run.sh vnmaptool create 64 64 earth; echo \"MAP=$?\"\n";
+    const std::string script = inATmpOfItsOwn() + "unset XDG_RUNTIME_DIR QT_QPA_PLATFORM\n" + "echo root:\n" + examples
+                               + "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent sh -c '"
+                               + "echo nobody:\n" + examples + "'\n"
+                               + "find /tmp -path /tmp/tree -prune -o -path /tmp/.X11-unix -prune -o -printf '%p %u %m\\n' | sort\n";
+    const vntest::ChildResult r = vntest::runProgram({"unshare", "-m", "sh", "-c", script}, {"TREE=" + tree});
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.out << r.err;
+    for (const char* user : {"root", "nobody"}) {
+        const std::string output = std::string("/tmp/vn-output-") + user;
+        // What the user's examples said, up to their last status.
+        const size_t from = r.out.find(std::string(user) + ":\n");
+        ASSERT_NE(from, std::string::npos) << r.out << r.err;
+        const std::string said = r.out.substr(from, r.out.find("MAP=", from) + 6 - from);
+        EXPECT_NE(said.find("SHOT=0\n"), std::string::npos) << user << "\n" << r.out << r.err;
+        EXPECT_NE(said.find("MAP=0\n"), std::string::npos) << user << "\n" << r.out << r.err;
+        EXPECT_NE(said.find(output + "/tank.png: frame 0"), std::string::npos) << user << "\n" << r.out << r.err;
+        EXPECT_NE(said.find("written to " + output + "/map-64x64-earth and read back"), std::string::npos)
+            << user << "\n" << r.out << r.err;
+        for (const std::string& made : {output + " " + user + " 700", output + "/tank.png " + user + " ",
+                                        output + "/map-64x64-earth/map.xml " + user + " "})
+            EXPECT_NE(r.out.find(made), std::string::npos) << made << "\n" << r.out;
     }
 }
 
