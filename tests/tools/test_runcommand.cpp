@@ -314,12 +314,14 @@ TEST(RunCommand, TheVirtualDisplayTakesAProbeConnectionBeforeTheProgramsOwn)
     const struct {
         const char* program;
         const char* path; // below the build folder
+        std::vector<std::string> args;
     } cases[] = {
-        {"gorlax", "shootemup/gorlax"},
-        {"nyxal", "data/spacegame/nyxal"},
-        {"vnrender", "strategy/render/vnrender"},
-        {"vn3dsdebug", "strategy/modeldebug/vn3dsdebug"},
-        {"vnmodelshot", "strategy/models/vnmodelshot"},
+        {"gorlax", "shootemup/gorlax", {}},
+        {"nyxal", "data/spacegame/nyxal", {}},
+        {"vnrender", "strategy/render/vnrender", {}},
+        {"vn3dsdebug", "strategy/modeldebug/vn3dsdebug", {}},
+        // Files of its own: the sample's picture would go to the output folder.
+        {"vnmodelshot", "strategy/models/vnmodelshot", {"model.3ds", "model.png"}},
     };
     for (const auto& c : cases) {
         vntest::TempDir dir;
@@ -331,8 +333,9 @@ TEST(RunCommand, TheVirtualDisplayTakesAProbeConnectionBeforeTheProgramsOwn)
         fs::create_directory(dir.file("tmp"));
         const std::string runtime = dir.file("runtime");
         ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-        const vntest::ChildResult r = vntest::runProgram(
-            {"env", "-u", "DISPLAY", "-u", "XAUTHORITY", runCommand(), c.program},
+        std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "XAUTHORITY", runCommand(), c.program};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const vntest::ChildResult r = vntest::runProgram(argv,
             {"VN_BUILD_DIR=" + dir.file("build"), "VN_JOBS=1", "PATH=" + upToDateBuildCommand(dir, "stub") + ":" + env("PATH"),
              "XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + dir.file("tmp")});
         EXPECT_TRUE(r.exited && r.exitCode == 0) << c.program << "\n" << r.out << r.err;
@@ -423,6 +426,36 @@ protected:
             GTEST_SKIP() << "the installer is not built";
         makeTree({"installer/demo/setup_demo", "installer/demo/uninstall_demo", "data/installer/medium"});
     }
+    // The answers of a user who installs the sample product into its
+    // default folder on the console front end (`setup -n`), the game and
+    // its Sound pack.
+    static std::vector<installertest::PtyStep> installSteps()
+    {
+        const struct {
+            std::string prompt;
+            std::string answer;
+        } answers[] = {
+            {"Do you agree with the license? [Y/n]", "y\n"},
+            {"README.txt file ? [Y/n]", "n\n"},
+            {"Please enter the installation path [", "\n"},
+            {"symbolic links [~/bin]", "\n"},
+            {"Install Glint Garden game? [Y/n/?]", "y\n"},
+            {"Install Sound pack? [Y/n]", "\n"},
+            {"Install Music track? [N/y]", "\n"},
+            {"Do you want to install startup menu entries? [Y/n]", "n\n"},
+            {"Continue install? [Y/n]", "y\n"},
+            {"Would you like to start now? [Y/n]", "n\n"},
+        };
+        std::vector<installertest::PtyStep> steps;
+        for (const auto& a : answers) {
+            installertest::PtyStep step;
+            step.afterOutput = a.prompt;
+            step.action = installertest::PtyStep::Type;
+            step.text = a.answer;
+            steps.push_back(step);
+        }
+        return steps;
+    }
 };
 
 TEST_F(DemoFolders, TheDefaultFolderIsTheUsersOwn)
@@ -502,30 +535,9 @@ TEST_F(DemoFolders, TwoUsersOneAfterTheOtherEachInstallIntoTheirOwnHome)
         "echo \"SECOND=$?\"\n"
         "find /tmp -path /tmp/tree -prune -o -path '*/home/games/glint/*' -prune -o -printf '%p %u\\n' |\n"
         "    sort > /tmp/tree/listing\n";
-    const struct {
-        std::string prompt;
-        std::string answer;
-    } answers[] = {
-        {"Do you agree with the license? [Y/n]", "y\n"},
-        {"README.txt file ? [Y/n]", "n\n"},
-        {"Please enter the installation path [", "\n"},
-        {"symbolic links [~/bin]", "\n"},
-        {"Install Glint Garden game? [Y/n/?]", "y\n"},
-        {"Install Sound pack? [Y/n]", "\n"},
-        {"Install Music track? [N/y]", "\n"},
-        {"Do you want to install startup menu entries? [Y/n]", "n\n"},
-        {"Continue install? [Y/n]", "y\n"},
-        {"Would you like to start now? [Y/n]", "n\n"},
-    };
-    std::vector<installertest::PtyStep> steps;
-    for (int user = 0; user < 2; ++user)
-        for (const auto& a : answers) {
-            installertest::PtyStep step;
-            step.afterOutput = a.prompt;
-            step.action = installertest::PtyStep::Type;
-            step.text = a.answer;
-            steps.push_back(step);
-        }
+    std::vector<installertest::PtyStep> steps = installSteps();
+    const std::vector<installertest::PtyStep> second = installSteps();
+    steps.insert(steps.end(), second.begin(), second.end());
     const installertest::PtyResult r
         = installertest::runOnPtySteps({"unshare", "-m", "sh", "-c", script}, {"TREE=" + tree}, dir.path(), "", steps);
     EXPECT_EQ(r.stepsDone, int(steps.size())) << r.output;
@@ -544,6 +556,28 @@ TEST_F(DemoFolders, TwoUsersOneAfterTheOtherEachInstallIntoTheirOwnHome)
         for (const std::string& made : {demo, demo + "/home/.quor", demo + "/home/games/glint"})
             EXPECT_NE(listing.find(made + " " + user + "\n"), std::string::npos) << made << "\n" << listing;
     }
+}
+
+// The README's demo: `tools/run.sh setup`, then `tools/run.sh uninstall
+// glint`, which removes the product whole. The sample's Sound pack script
+// wrote a file that the product does not record, which stayed, and with it
+// the install folder, after "Directory not empty" and "Could not remove
+// install directory".
+TEST_F(DemoFolders, TheReadmesUninstallRemovesTheSampleProductWhole)
+{
+    const std::string home = tree + "/tmp/vn-installer-demo-" + userName() + "/home";
+    const installertest::PtyResult installed = installertest::runOnPtySteps(
+        {"env", "-u", "VN_BUILD_DIR", "-u", "VN_BUILD_TYPE", tree + "/tools/run.sh", "setup", "-n"},
+        {"PATH=" + tree + "/stub:" + env("PATH"), "TMPDIR=" + tree + "/tmp", "PAGER=cat"}, dir.path(), "",
+        installSteps());
+    ASSERT_TRUE(installed.exited && installed.exitCode == 0) << installed.output;
+    ASSERT_TRUE(fs::is_directory(home + "/games/glint/sound")) << installed.output;
+    const vntest::ChildResult r = run({"uninstall", "glint"});
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Glint Garden has been successfully uninstalled.\n"), std::string::npos) << r.out << r.err;
+    for (const char* said : {"Directory not empty", "Could not remove install directory"})
+        EXPECT_EQ((r.out + r.err).find(said), std::string::npos) << said << "\n" << r.out << r.err;
+    EXPECT_FALSE(vntest::pathExists(home + "/games/glint")) << vntest::runProgram({"find", home + "/games"}).out;
 }
 
 // The README's examples of the developer tools, run by the administrator
