@@ -150,6 +150,37 @@ vn_runtime_env() {
     export XDG_RUNTIME_DIR=$runtime
 }
 
+# A desktop session has a session bus; outside one (no address given, and
+# none in the runtime folder, where the bus library looks too) the first
+# program on a display that asks for the bus has the library start one
+# (dbus-launch --autolaunch) that outlives the program, noted in the user's
+# home (~/.dbus). The run command gives the program a bus of its own
+# instead, listening in its runtime folder, which ends once the program and
+# what it started have ended: a watcher waits for the end of a pipe that
+# only they hold open, then stops the bus it started. Both are kept out of
+# the terminal's reach: a Ctrl-C is for the program, which may still use
+# the bus as it ends.
+vn_session_bus_env() {
+    [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} || -S $XDG_RUNTIME_DIR/bus ]] && return 0
+    local said address=
+    said=$(mktemp -u "$XDG_RUNTIME_DIR/vn-session-bus-XXXXXX")
+    mkfifo -m 600 -- "$said" || return 0
+    exec {VN_BUS_HOLD}> >(
+        exec >/dev/null 2>&1
+        trap '' INT TERM HUP QUIT
+        setsid env --default-signal=INT,TERM,HUP,QUIT dbus-daemon --session --nofork --nopidfile \
+            --address="unix:dir=$XDG_RUNTIME_DIR" --print-address=3 3>"$said" </dev/null &
+        cat
+        kill "$!" 2>/dev/null
+        wait "$!"
+    )
+    # The address, or nothing where the bus could not start.
+    read -r address <"$said" || true
+    rm -f -- "$said"
+    [[ -n $address ]] && export DBUS_SESSION_BUS_ADDRESS=$address
+    return 0
+}
+
 # Runs a program on a virtual X server of its own (xvfb-run, with these
 # server arguments) and ends with the program's status. The server never
 # resets: one that resets when its last client leaves refuses connections

@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -342,6 +345,96 @@ TEST(RunCommand, TheVirtualDisplayTakesAProbeConnectionBeforeTheProgramsOwn)
         EXPECT_NE(r.out.find(std::string("VN_PROBE(STRING) = \"") + c.program + "\"\n"), std::string::npos)
             << c.program << "\n" << r.out << r.err;
         EXPECT_EQ(vntest::findListing(dir.file("tmp"), "%P"), std::vector<std::string>({""})) << c.program;
+    }
+}
+
+// A visible window of the program on the display, or an empty string.
+std::string windowOf(const std::string& program)
+{
+    const std::string out = vntest::runProgram({"xdotool", "search", "--onlyvisible", "--class", program}).out;
+    return out.substr(0, out.find('\n'));
+}
+
+// On a display but outside a desktop session (no session bus), the
+// strategy game's programs ask for the session bus, which the bus library
+// then started itself (dbus-launch --autolaunch and a bus that ran on after
+// the program had quit, noted in the user's home below ~/.dbus). Each
+// program quits here as a user ends it: after it nothing of the run goes
+// on, and nothing but the program's settings was written in the home.
+TEST(RunCommand, OnADisplayOutsideASessionNothingOfTheRunOutlivesTheProgram)
+{
+    const std::string why = whyTheRunCommandCannotStart("strategy/render/vnrender", "the rendering tester");
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const std::string missing = vntest::missingDesktopTool();
+    if (!missing.empty())
+        VN_SKIP_MISSING_TOOL(missing);
+    const struct {
+        const char* program;
+        bool fromItsMenu; // File > Quit, else SIGTERM (no window manager closes its window)
+    } cases[] = {
+        {"vnrender", true},
+        {"vn3dsdebug", false},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir dir;
+        dir.write("home/.config/.keep", "");
+        fs::create_directory(dir.file("tmp"));
+        const std::vector<std::string> home = vntest::findListing(dir.file("home"), "%P %y");
+        std::vector<std::string> e = buildEnvironment(dir);
+        e.insert(e.end(), {"HOME=" + dir.file("home"), "TMPDIR=" + dir.file("tmp")});
+        const pid_t run = fork();
+        if (run == 0) {
+            const int out = open(dir.file("output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(out, 2);
+            for (const std::string& entry : e)
+                putenv(strdup(entry.c_str()));
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+            unsetenv("XDG_RUNTIME_DIR");
+            unsetenv("QT_QPA_PLATFORM");
+            execl(runCommand().c_str(), runCommand().c_str(), c.program, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(run, 0);
+        std::string window;
+        for (int i = 0; i < 300 && window.empty(); ++i) {
+            usleep(200 * 1000);
+            window = windowOf(c.program);
+        }
+        EXPECT_FALSE(window.empty()) << c.program << ": no window\n" << vntest::readFile(dir.file("output"));
+        int status = 0;
+        pid_t ended = 0;
+        if (window.empty() || !c.fromItsMenu) {
+            kill(run, SIGTERM);
+        } else {
+            // The window stands at the screen's corner: no window manager places it.
+            for (int i = 0; i < 20 && (ended = waitpid(run, &status, WNOHANG)) == 0; ++i) {
+                vntest::runProgram({"xdotool", "mousemove", "20", "10", "click", "1"});
+                usleep(400 * 1000);
+                vntest::runProgram({"xdotool", "key", "Down", "Return"});
+                usleep(1000 * 1000);
+            }
+        }
+        if (ended == 0)
+            ended = waitpid(run, &status, 0);
+        ASSERT_EQ(ended, run);
+        EXPECT_TRUE(c.fromItsMenu ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : WIFSIGNALED(status))
+            << c.program << ": " << status << "\n" << vntest::readFile(dir.file("output"));
+        std::vector<std::string> left = processesNaming(dir.path());
+        for (int i = 0; i < 100 && !left.empty(); ++i) {
+            usleep(100 * 1000);
+            left = processesNaming(dir.path());
+        }
+        EXPECT_EQ(left, std::vector<std::string>()) << c.program;
+        for (const std::string& process : left)
+            kill(pid_t(std::stol(process)), SIGKILL);
+        // The home holds what it held, and at most the program's own settings.
+        std::vector<std::string> after = vntest::findListing(dir.file("home"), "%P %y");
+        after.erase(std::remove(after.begin(), after.end(), std::string(".config/") + c.program + "rc f"), after.end());
+        EXPECT_EQ(after, home) << c.program;
+        for (const std::string& entry : vntest::findListing(dir.file("tmp"), "%y %P"))
+            EXPECT_NE(entry[0], 's') << c.program << ": a socket left: " << entry;
     }
 }
 
