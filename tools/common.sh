@@ -22,7 +22,11 @@ vn_build() {
 # tests/harness/tempdir.h), which also takes the test framework's captured
 # output (TEST_TMPDIR). Whatever of them still stands when the run ends, at
 # its end or at Ctrl-C, is removed; one that a program left when it ended is
-# named and fails the run.
+# named and fails the run. CTest runs below the build's vntest_reaper
+# (tests/harness/reaper.cpp), which ends what the tests started and left
+# running, servers that left for a session of their own included, before
+# the folders go; what a run that ended by itself left running is named and
+# fails it too.
 VN_TEST_RUN=
 vn_test_run_end() {
     [[ -n $VN_TEST_RUN ]] || return 0
@@ -47,8 +51,11 @@ vn_ctest() {
     trap 'exit 130' INT
     trap 'exit 143' TERM
     trap 'exit 129' HUP
-    local status=0 folder left=()
-    (cd "$VN_BUILD_DIR" && VN_TEST_FOLDER_LOG=$VN_TEST_RUN/folders TEST_TMPDIR=$VN_TEST_RUN/ ctest "$@") || status=$?
+    local status=0 folder left=() reaper=()
+    # A build without the tests has no reaper, and nothing for it to watch.
+    [[ -x $VN_BUILD_DIR/tests/harness/vntest_reaper ]] && reaper=("$VN_BUILD_DIR/tests/harness/vntest_reaper")
+    (cd "$VN_BUILD_DIR" && VN_TEST_FOLDER_LOG=$VN_TEST_RUN/folders TEST_TMPDIR=$VN_TEST_RUN/ "${reaper[@]}" ctest "$@") ||
+        status=$?
     if [[ -f $VN_TEST_RUN/folders ]]; then
         while IFS= read -r folder; do
             if [[ -e $folder || -L $folder ]]; then

@@ -170,34 +170,6 @@ TEST(RunCommand, GivesTheProgramsARuntimeFolderOutsideASession)
     }
 }
 
-// The environment entries of a process, "K=V" each; none once it is gone.
-std::vector<std::string> environmentOf(const std::string& pid)
-{
-    std::ifstream in("/proc/" + pid + "/environ", std::ios::binary);
-    std::vector<std::string> entries;
-    for (std::string entry; std::getline(in, entry, '\0');)
-        entries.push_back(entry);
-    return entries;
-}
-
-// The processes whose command line or environment names the folder: what
-// a run given that folder started and that still goes.
-std::vector<std::string> processesNaming(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid()))
-            continue;
-        std::string text = vntest::readFile(entry.path().string() + "/cmdline");
-        for (const std::string& e : environmentOf(pid))
-            text += "\n" + e;
-        if (text.find(folder) != std::string::npos)
-            found.push_back(pid + ": " + vntest::readFile(entry.path().string() + "/comm"));
-    }
-    return found;
-}
-
 // Whether the program the run command started with this runtime folder
 // shows a window on its virtual display: from then on it is connected and
 // drawing.
@@ -207,7 +179,7 @@ bool showsAWindow(const std::string& runtime)
         const std::string pid = entry.path().filename().string();
         if (pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        const std::vector<std::string> environment = environmentOf(pid);
+        const std::vector<std::string> environment = vntest::environmentOf(pid);
         if (std::find(environment.begin(), environment.end(), "XDG_RUNTIME_DIR=" + runtime) == environment.end())
             continue;
         std::vector<std::string> display;
@@ -270,7 +242,7 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
         } else {
             // Once the server starts, before the program does.
             step.when = [&dir] {
-                for (const std::string& p : processesNaming(dir.path()))
+                for (const std::string& p : vntest::processesNaming(dir.path()))
                     if (p.find(": Xvfb") != std::string::npos)
                         return true;
                 return false;
@@ -285,10 +257,10 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
         for (const char* said : {"XIO", "X11 connection broke", "WARNING"})
             EXPECT_EQ(r.output.find(said), std::string::npos) << what << "\n" << r.output;
         // The server ends once the program has: give it a moment.
-        std::vector<std::string> left = processesNaming(dir.path());
+        std::vector<std::string> left = vntest::processesNaming(dir.path());
         for (int i = 0; i < 100 && !left.empty(); ++i) {
             usleep(100 * 1000);
-            left = processesNaming(dir.path());
+            left = vntest::processesNaming(dir.path());
         }
         EXPECT_EQ(left, std::vector<std::string>()) << what;
         // What a failed case left runs in a session of its own: nothing else
@@ -421,10 +393,10 @@ TEST(RunCommand, OnADisplayOutsideASessionNothingOfTheRunOutlivesTheProgram)
         ASSERT_EQ(ended, run);
         EXPECT_TRUE(c.fromItsMenu ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : WIFSIGNALED(status))
             << c.program << ": " << status << "\n" << vntest::readFile(dir.file("output"));
-        std::vector<std::string> left = processesNaming(dir.path());
+        std::vector<std::string> left = vntest::processesNaming(dir.path());
         for (int i = 0; i < 100 && !left.empty(); ++i) {
             usleep(100 * 1000);
-            left = processesNaming(dir.path());
+            left = vntest::processesNaming(dir.path());
         }
         EXPECT_EQ(left, std::vector<std::string>()) << c.program;
         for (const std::string& process : left)
