@@ -13,6 +13,7 @@
 // them, no limit: the build passes tools/fuzz.sh's), the others (a
 // dictionary, -detect_leaks, which the test's environment carries out) mean
 // nothing to a replay.
+#include "harness/sanitizer.h"
 #include "harness/tempdir.h"
 #include "harness/testrun.h"
 
@@ -166,17 +167,7 @@ private:
 // library's allocator, called here by its own names. (The sanitizers' shadow
 // memory fills any address-space limit, and a limit of the data size counts
 // all allocations together.)
-#if defined(__SANITIZE_ADDRESS__)
-#define VN_SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VN_SANITIZED_ALLOCATOR 1
-#endif
-#endif
-
 #ifdef VN_SANITIZED_ALLOCATOR
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
 namespace {
 void allocationHook(const volatile void*, size_t size) { checkAllocation(size); }
 void freeHook(const volatile void*) {}

@@ -1,5 +1,6 @@
 #include "harness/childprocess.h"
 
+#include "harness/sanitizer.h"
 #include "harness/tempdir.h"
 
 #include <dirent.h>
@@ -132,14 +133,6 @@ ChildResult runInChild(const std::function<void()>& fn)
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VN_SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VN_SANITIZED_ALLOCATOR 1
-#endif
-#endif
-
 #ifdef VN_SANITIZED_ALLOCATOR
 size_t allocationLimit = 0;
 
@@ -174,11 +167,6 @@ size_t dataSize()
 #endif
 
 } // namespace
-
-#ifdef VN_SANITIZED_ALLOCATOR
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
 
 ChildResult runWithMemoryLimit(size_t bytes, const std::function<void()>& fn)
 {
