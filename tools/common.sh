@@ -175,11 +175,16 @@ vn_session_bus_env() {
     exec {VN_BUS_HOLD}> >(
         exec >/dev/null 2>&1
         trap '' INT TERM HUP QUIT
-        setsid env --default-signal=INT,TERM,HUP,QUIT dbus-daemon --session --nofork --nopidfile \
-            --address="unix:dir=$XDG_RUNTIME_DIR" --print-address=3 3>"$said" </dev/null &
+        (
+            trap - INT TERM HUP QUIT
+            exec setsid dbus-daemon --session --nofork --nopidfile --address="unix:dir=$XDG_RUNTIME_DIR" \
+                --print-address=3 3>"$said" </dev/null
+        ) &
         cat
+        # Also where the run command was stopped before it took the address.
         kill "$!" 2>/dev/null
         wait "$!"
+        rm -f -- "$said"
     )
     # The address, or nothing where the bus could not start.
     read -r address <"$said" || true
