@@ -22,7 +22,11 @@ vn_build() {
 # tests/harness/tempdir.h), which also takes the test framework's captured
 # output (TEST_TMPDIR). Whatever of them still stands when the run ends, at
 # its end or at Ctrl-C, is removed; one that a program left when it ended is
-# named and fails the run.
+# named and fails the run. CTest runs below the build's vntest_reaper
+# (tests/harness/reaper.cpp), which ends what the tests started and left
+# running, servers that left for a session of their own included, before
+# the folders go; what a run that ended by itself left running is named and
+# fails it too.
 VN_TEST_RUN=
 vn_test_run_end() {
     [[ -n $VN_TEST_RUN ]] || return 0
@@ -47,8 +51,11 @@ vn_ctest() {
     trap 'exit 130' INT
     trap 'exit 143' TERM
     trap 'exit 129' HUP
-    local status=0 folder left=()
-    (cd "$VN_BUILD_DIR" && VN_TEST_FOLDER_LOG=$VN_TEST_RUN/folders TEST_TMPDIR=$VN_TEST_RUN/ ctest "$@") || status=$?
+    local status=0 folder left=() reaper=()
+    # A build without the tests has no reaper, and nothing for it to watch.
+    [[ -x $VN_BUILD_DIR/tests/harness/vntest_reaper ]] && reaper=("$VN_BUILD_DIR/tests/harness/vntest_reaper")
+    (cd "$VN_BUILD_DIR" && VN_TEST_FOLDER_LOG=$VN_TEST_RUN/folders TEST_TMPDIR=$VN_TEST_RUN/ "${reaper[@]}" ctest "$@") ||
+        status=$?
     if [[ -f $VN_TEST_RUN/folders ]]; then
         while IFS= read -r folder; do
             if [[ -e $folder || -L $folder ]]; then
@@ -125,6 +132,19 @@ vn_demo_env() {
     export PATH="$demo/home/bin:$PATH"
 }
 
+# Where the developer tools put what they make when not told where
+# (tools/run.d/vnmodelshot.sh, vnmaptool.sh): $VN_OUTPUT_DIR, else a folder
+# of the user's own, vn-output-<user> in $TMPDIR (or /tmp). Sets VN_OUTPUT.
+vn_output_env() {
+    VN_OUTPUT=${VN_OUTPUT_DIR:-}
+    if [[ -z $VN_OUTPUT ]]; then
+        VN_OUTPUT=${TMPDIR:-/tmp}/vn-output-$(vn_user_name)
+        vn_private_folder "$VN_OUTPUT" "output folder" VN_OUTPUT_DIR
+    else
+        mkdir -p -- "$VN_OUTPUT"
+    fi
+}
+
 # A session gives its programs a runtime folder of the user's own
 # (XDG_RUNTIME_DIR); started outside one (a console without a login manager,
 # a container), the programs would each warn that it is missing and make
@@ -137,8 +157,47 @@ vn_runtime_env() {
     export XDG_RUNTIME_DIR=$runtime
 }
 
+# A desktop session has a session bus; outside one (no address given, and
+# none in the runtime folder, where the bus library looks too) the first
+# program on a display that asks for the bus has the library start one
+# (dbus-launch --autolaunch) that outlives the program, noted in the user's
+# home (~/.dbus). The run command gives the program a bus of its own
+# instead, listening in its runtime folder, which ends once the program and
+# what it started have ended: a watcher waits for the end of a pipe that
+# only they hold open, then stops the bus it started. Both are kept out of
+# the terminal's reach: a Ctrl-C is for the program, which may still use
+# the bus as it ends.
+vn_session_bus_env() {
+    [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} || -S $XDG_RUNTIME_DIR/bus ]] && return 0
+    local said address=
+    said=$(mktemp -u "$XDG_RUNTIME_DIR/vn-session-bus-XXXXXX")
+    mkfifo -m 600 -- "$said" || return 0
+    exec {VN_BUS_HOLD}> >(
+        exec >/dev/null 2>&1
+        trap '' INT TERM HUP QUIT
+        (
+            trap - INT TERM HUP QUIT
+            exec setsid dbus-daemon --session --nofork --nopidfile --address="unix:dir=$XDG_RUNTIME_DIR" \
+                --print-address=3 3>"$said" </dev/null
+        ) &
+        cat
+        # Also where the run command was stopped before it took the address.
+        kill "$!" 2>/dev/null
+        wait "$!"
+        rm -f -- "$said"
+    )
+    # The address, or nothing where the bus could not start.
+    read -r address <"$said" || true
+    rm -f -- "$said"
+    [[ -n $address ]] && export DBUS_SESSION_BUS_ADDRESS=$address
+    return 0
+}
+
 # Runs a program on a virtual X server of its own (xvfb-run, with these
-# server arguments) and ends with the program's status. The server is kept
+# server arguments) and ends with the program's status. The server never
+# resets: one that resets when its last client leaves refuses connections
+# meanwhile, and SDL 1.2 opens the display once to see that it is there and
+# closes it before the program's real connection. The server is kept
 # out of the terminal's reach (a session of its own): a Ctrl-C, a SIGTERM or
 # a hang-up goes to the program alone, which would otherwise lose its display
 # half-way through ending and fill the terminal with X I/O errors, and
@@ -157,7 +216,7 @@ vn_exec_on_virtual_display() {
     # What runs in the background here starts with Ctrl-C ignored; the
     # program takes it as it would in the foreground.
     # shellcheck disable=SC2016
-    setsid xvfb-run -a -s "$server_args" env --default-signal=INT,QUIT bash -c 'echo $$ >"$0"; exec "$@"' "$VN_DISPLAY_PIDFILE" "$@" <&0 &
+    setsid xvfb-run -a -s "$server_args -noreset" env --default-signal=INT,QUIT bash -c 'echo $$ >"$0"; exec "$@"' "$VN_DISPLAY_PIDFILE" "$@" <&0 &
     VN_DISPLAY_RUN=$!
     local status=0
     while :; do

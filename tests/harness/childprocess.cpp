@@ -1,5 +1,10 @@
 #include "harness/childprocess.h"
 
+#include "harness/sanitizer.h"
+#include "harness/tempdir.h"
+
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -130,14 +135,6 @@ ChildResult runInChild(const std::function<void()>& fn)
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VN_SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VN_SANITIZED_ALLOCATOR 1
-#endif
-#endif
-
 #ifdef VN_SANITIZED_ALLOCATOR
 size_t allocationLimit = 0;
 
@@ -172,11 +169,6 @@ size_t dataSize()
 #endif
 
 } // namespace
-
-#ifdef VN_SANITIZED_ALLOCATOR
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
 
 ChildResult runWithMemoryLimit(size_t bytes, const std::function<void()>& fn)
 {
@@ -267,6 +259,36 @@ bool waitsForALock(pid_t pid)
             return true;
     }
     return false;
+}
+
+std::vector<std::string> environmentOf(const std::string& pid)
+{
+    std::ifstream in("/proc/" + pid + "/environ", std::ios::binary);
+    std::vector<std::string> entries;
+    for (std::string entry; std::getline(in, entry, '\0');)
+        entries.push_back(entry);
+    return entries;
+}
+
+std::vector<std::string> processesNaming(const std::string& text)
+{
+    std::vector<std::string> found;
+    const std::string me = std::to_string(getpid());
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return found;
+    while (dirent* entry = readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == me)
+            continue;
+        std::string named = readFile("/proc/" + pid + "/cmdline");
+        for (const std::string& e : environmentOf(pid))
+            named += "\n" + e;
+        if (named.find(text) != std::string::npos)
+            found.push_back(pid + ": " + readFile("/proc/" + pid + "/comm"));
+    }
+    closedir(proc);
+    return found;
 }
 
 } // namespace vntest

@@ -63,4 +63,12 @@ std::vector<TracedCall> callsAfter(const std::string& trace, const std::string& 
 // lists the waiters.
 bool waitsForALock(pid_t pid);
 
+// The environment entries of a process, "K=V" each; none once it is gone.
+std::vector<std::string> environmentOf(const std::string& pid);
+
+// The processes (but this one) whose command line or environment holds the
+// text, "<pid>: <name>" each: given a folder of a test's, what a run given
+// that folder started and that still goes.
+std::vector<std::string> processesNaming(const std::string& text);
+
 } // namespace vntest

@@ -21,6 +21,8 @@ constexpr const char* kMissingTool = "missing tool: ";
 // test (one that runs its own program again, with a home it chose) keeps
 // the environment it was given. When the program ends, the folder goes, and
 // with it every temporary folder the program made (removeTempDirsAgain).
+// Stopped by SIGINT, SIGTERM or SIGHUP, it first takes away the file in
+// /tmp that the test framework was capturing its output into.
 void startTestProgram();
 
 // RUN_ALL_TESTS(), with kSkippedStatus for a run that passed with skips.

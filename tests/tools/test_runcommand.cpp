@@ -3,17 +3,22 @@
 // user's installer demo gets a folder of that user's own.
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "harness/testrun.h"
+#include "harness/xvfb.h"
 #include "installer/setup/pty.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -165,34 +170,6 @@ TEST(RunCommand, GivesTheProgramsARuntimeFolderOutsideASession)
     }
 }
 
-// The environment entries of a process, "K=V" each; none once it is gone.
-std::vector<std::string> environmentOf(const std::string& pid)
-{
-    std::ifstream in("/proc/" + pid + "/environ", std::ios::binary);
-    std::vector<std::string> entries;
-    for (std::string entry; std::getline(in, entry, '\0');)
-        entries.push_back(entry);
-    return entries;
-}
-
-// The processes whose command line or environment names the folder: what
-// a run given that folder started and that still goes.
-std::vector<std::string> processesNaming(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid()))
-            continue;
-        std::string text = vntest::readFile(entry.path().string() + "/cmdline");
-        for (const std::string& e : environmentOf(pid))
-            text += "\n" + e;
-        if (text.find(folder) != std::string::npos)
-            found.push_back(pid + ": " + vntest::readFile(entry.path().string() + "/comm"));
-    }
-    return found;
-}
-
 // Whether the program the run command started with this runtime folder
 // shows a window on its virtual display: from then on it is connected and
 // drawing.
@@ -202,7 +179,7 @@ bool showsAWindow(const std::string& runtime)
         const std::string pid = entry.path().filename().string();
         if (pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        const std::vector<std::string> environment = environmentOf(pid);
+        const std::vector<std::string> environment = vntest::environmentOf(pid);
         if (std::find(environment.begin(), environment.end(), "XDG_RUNTIME_DIR=" + runtime) == environment.end())
             continue;
         std::vector<std::string> display;
@@ -273,7 +250,7 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
         } else {
             // Once the server starts, before the program does.
             step.when = [&dir] {
-                for (const std::string& p : processesNaming(dir.path()))
+                for (const std::string& p : vntest::processesNaming(dir.path()))
                     if (p.find(": Xvfb") != std::string::npos)
                         return true;
                 return false;
@@ -288,10 +265,10 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
         for (const char* said : {"XIO", "X11 connection broke", "WARNING"})
             EXPECT_EQ(r.output.find(said), std::string::npos) << what << "\n" << r.output;
         // The server ends once the program has: give it a moment.
-        std::vector<std::string> left = processesNaming(dir.path());
+        std::vector<std::string> left = vntest::processesNaming(dir.path());
         for (int i = 0; i < 100 && !left.empty(); ++i) {
             usleep(100 * 1000);
-            left = processesNaming(dir.path());
+            left = vntest::processesNaming(dir.path());
         }
         EXPECT_EQ(left, std::vector<std::string>()) << what;
         // What a failed case left runs in a session of its own: nothing else
@@ -304,24 +281,163 @@ TEST(RunCommand, ACtrlCOnTheVirtualDisplayEndsTheProgramBeforeItsServer)
     }
 }
 
-// The run command's demo with the build taken as done: a copy of tools/
-// with the demo programs and the sample medium where a build puts them,
-// readable by every user, and a `cmake` that stands for a build that is up
-// to date (another user may not write the build folder, and a second build
-// has nothing to add here).
-class DemoFolders : public ::testing::Test {
+// Without DISPLAY the graphical programs run on a virtual X server. SDL 1.2
+// opens the display once to see that it is there and closes it before the
+// program's own connection; a server that resets when its last client
+// leaves refused that connection now and then, and one that took it had
+// started afresh (what the first client left on it gone). Each program
+// stands here for one that does the same, at its place in a build folder
+// of the test's own: it marks the root window through a first connection
+// and reads the mark back through a second.
+TEST(RunCommand, TheVirtualDisplayTakesAProbeConnectionBeforeTheProgramsOwn)
+{
+    for (const char* tool : {"xvfb-run", "xprop"})
+        if (vntest::runProgram({"sh", "-c", std::string("command -v ") + tool}).exitCode != 0)
+            GTEST_SKIP() << "missing tool: " << tool;
+    const struct {
+        const char* program;
+        const char* path; // below the build folder
+        std::vector<std::string> args;
+    } cases[] = {
+        {"gorlax", "shootemup/gorlax", {}},
+        {"nyxal", "data/spacegame/nyxal", {}},
+        {"vnrender", "strategy/render/vnrender", {}},
+        {"vn3dsdebug", "strategy/modeldebug/vn3dsdebug", {}},
+        // Files of its own: the sample's picture would go to the output folder.
+        {"vnmodelshot", "strategy/models/vnmodelshot", {"model.3ds", "model.png"}},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir dir;
+        dir.write(std::string("build/") + c.path, std::string("#!/bin/sh\n"
+                                                              "xprop -root -f VN_PROBE 8s -set VN_PROBE ")
+                                                      + c.program + " || exit 3\nexec xprop -root VN_PROBE\n");
+        chmod(dir.file(std::string("build/") + c.path).c_str(), 0755);
+        fs::create_directories(dir.file("build/data/gorlax"));
+        fs::create_directory(dir.file("tmp"));
+        const std::string runtime = dir.file("runtime");
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "XAUTHORITY", runCommand(), c.program};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const vntest::ChildResult r = vntest::runProgram(argv,
+            {"VN_BUILD_DIR=" + dir.file("build"), "VN_JOBS=1", "PATH=" + upToDateBuildCommand(dir, "stub") + ":" + env("PATH"),
+             "XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + dir.file("tmp")});
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << c.program << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string("VN_PROBE(STRING) = \"") + c.program + "\"\n"), std::string::npos)
+            << c.program << "\n" << r.out << r.err;
+        EXPECT_EQ(vntest::findListing(dir.file("tmp"), "%P"), std::vector<std::string>({""})) << c.program;
+    }
+}
+
+// A visible window of the program on the display, or an empty string.
+std::string windowOf(const std::string& program)
+{
+    const std::string out = vntest::runProgram({"xdotool", "search", "--onlyvisible", "--class", program}).out;
+    return out.substr(0, out.find('\n'));
+}
+
+// On a display but outside a desktop session (no session bus), the
+// strategy game's programs ask for the session bus, which the bus library
+// then started itself (dbus-launch --autolaunch and a bus that ran on after
+// the program had quit, noted in the user's home below ~/.dbus). Each
+// program quits here as a user ends it: after it nothing of the run goes
+// on, and nothing but the program's settings was written in the home.
+TEST(RunCommand, OnADisplayOutsideASessionNothingOfTheRunOutlivesTheProgram)
+{
+    const std::string why = whyTheRunCommandCannotStart("strategy/render/vnrender", "the rendering tester");
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const std::string missing = vntest::missingDesktopTool();
+    if (!missing.empty())
+        VN_SKIP_MISSING_TOOL(missing);
+    const struct {
+        const char* program;
+        bool fromItsMenu; // File > Quit, else SIGTERM (no window manager closes its window)
+    } cases[] = {
+        {"vnrender", true},
+        {"vn3dsdebug", false},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir dir;
+        dir.write("home/.config/.keep", "");
+        fs::create_directory(dir.file("tmp"));
+        const std::vector<std::string> home = vntest::findListing(dir.file("home"), "%P %y");
+        std::vector<std::string> e = buildEnvironment(dir);
+        e.insert(e.end(), {"HOME=" + dir.file("home"), "TMPDIR=" + dir.file("tmp")});
+        const pid_t run = fork();
+        if (run == 0) {
+            const int out = open(dir.file("output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(out, 2);
+            for (const std::string& entry : e)
+                putenv(strdup(entry.c_str()));
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+            unsetenv("XDG_RUNTIME_DIR");
+            unsetenv("QT_QPA_PLATFORM");
+            execl(runCommand().c_str(), runCommand().c_str(), c.program, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(run, 0);
+        std::string window;
+        for (int i = 0; i < 300 && window.empty(); ++i) {
+            usleep(200 * 1000);
+            window = windowOf(c.program);
+        }
+        EXPECT_FALSE(window.empty()) << c.program << ": no window\n" << vntest::readFile(dir.file("output"));
+        int status = 0;
+        pid_t ended = 0;
+        if (window.empty() || !c.fromItsMenu) {
+            kill(run, SIGTERM);
+        } else {
+            // The window stands at the screen's corner: no window manager places it.
+            for (int i = 0; i < 20 && (ended = waitpid(run, &status, WNOHANG)) == 0; ++i) {
+                vntest::runProgram({"xdotool", "mousemove", "20", "10", "click", "1"});
+                usleep(400 * 1000);
+                vntest::runProgram({"xdotool", "key", "Down", "Return"});
+                usleep(1000 * 1000);
+            }
+        }
+        if (ended == 0)
+            ended = waitpid(run, &status, 0);
+        ASSERT_EQ(ended, run);
+        EXPECT_TRUE(c.fromItsMenu ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : WIFSIGNALED(status))
+            << c.program << ": " << status << "\n" << vntest::readFile(dir.file("output"));
+        std::vector<std::string> left = vntest::processesNaming(dir.path());
+        for (int i = 0; i < 100 && !left.empty(); ++i) {
+            usleep(100 * 1000);
+            left = vntest::processesNaming(dir.path());
+        }
+        EXPECT_EQ(left, std::vector<std::string>()) << c.program;
+        for (const std::string& process : left)
+            kill(pid_t(std::stol(process)), SIGKILL);
+        // The home holds what it held, and at most the program's own settings.
+        std::vector<std::string> after = vntest::findListing(dir.file("home"), "%P %y");
+        after.erase(std::remove(after.begin(), after.end(), std::string(".config/") + c.program + "rc f"), after.end());
+        EXPECT_EQ(after, home) << c.program;
+        for (const std::string& entry : vntest::findListing(dir.file("tmp"), "%y %P"))
+            EXPECT_NE(entry[0], 's') << c.program << ": a socket left: " << entry;
+    }
+}
+
+// The run command with the build taken as done: a copy of tools/ with
+// what the programs need from the build where a build puts it, readable by
+// every user, and a `cmake` that stands for a build that is up to date
+// (another user may not write the build folder, and a second build has
+// nothing to add here).
+class TreeCopy : public ::testing::Test {
 protected:
-    void SetUp() override
+    // Copies tools/ and each path given below the build folder: a program
+    // of the build, or data/... from the build's data folder.
+    void makeTree(const std::vector<std::string>& built)
     {
-        if (!vntest::pathExists(env("VN_BUILD_DIR") + "/installer/demo/setup_demo"))
-            GTEST_SKIP() << "the installer is not built";
         tree = dir.file("tree");
-        for (const char* folder : {"build/installer/demo", "build/data/installer", "stub", "tmp"})
+        for (const char* folder : {"build", "stub", "tmp"})
             fs::create_directories(tree + "/" + folder);
         copy(env("VN_SOURCE_DIR") + "/tools", tree + "/tools");
-        copy(env("VN_BUILD_DIR") + "/installer/demo/setup_demo", tree + "/build/installer/demo/setup_demo");
-        copy(env("VN_BUILD_DIR") + "/installer/demo/uninstall_demo", tree + "/build/installer/demo/uninstall_demo");
-        copy(env("VN_DATA_DIR") + "/installer/medium", tree + "/build/data/installer/medium");
+        for (const std::string& path : built) {
+            fs::create_directories(fs::path(tree + "/build/" + path).parent_path());
+            copy(path.rfind("data/", 0) == 0 ? env("VN_DATA_DIR") + path.substr(4) : env("VN_BUILD_DIR") + "/" + path,
+                 tree + "/build/" + path);
+        }
         upToDateBuildCommand(dir, "tree/stub");
         ASSERT_EQ(vntest::runProgram({"chmod", "-R", "a+rX", tree}).exitCode, 0);
         chmod(dir.path().c_str(), 0755);
@@ -344,9 +460,75 @@ protected:
         const std::string out = vntest::runProgram({"id", "-un"}).out;
         return out.substr(0, out.find('\n'));
     }
+    // Why the administrator and "nobody" cannot run the copy one after the
+    // other in a /tmp of the test's own here, or nothing.
+    static std::string whyNoSecondUser()
+    {
+        if (geteuid() != 0)
+            return "a second user and a /tmp of the test's own need the administrator (setpriv, unshare -m)";
+        const vntest::ChildResult probe = vntest::runProgram({"unshare", "-m", "true"});
+        if (!probe.exited || probe.exitCode != 0)
+            return "no mount namespace of its own here: " + probe.err;
+        return "";
+    }
+    // The start of a script for `unshare -m sh -c`, with the tree in TREE:
+    // /tmp is a tmpfs of the run's own (in its mount namespace), where the
+    // copy of the tree is brought back in through a folder opened before,
+    // as /tmp/tree; TMPDIR is unset and the copy's run command comes first.
+    static std::string inATmpOfItsOwn()
+    {
+        return "exec 3<\"$TREE\"\n"
+               "mount --make-rprivate / && mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir /tmp/tree &&\n"
+               "    mount --bind /proc/self/fd/3 /tmp/tree || exit 1\n"
+               "exec 3<&-\n"
+               "export PATH=/tmp/tree/stub:$PATH PAGER=cat\n"
+               "unset TMPDIR VN_BUILD_DIR VN_BUILD_TYPE\n"
+               "cd /\n";
+    }
 
     vntest::TempDir dir;
     std::string tree;
+};
+
+// The run command's demo: the demo programs and the sample medium.
+class DemoFolders : public TreeCopy {
+protected:
+    void SetUp() override
+    {
+        if (!vntest::pathExists(env("VN_BUILD_DIR") + "/installer/demo/setup_demo"))
+            GTEST_SKIP() << "the installer is not built";
+        makeTree({"installer/demo/setup_demo", "installer/demo/uninstall_demo", "data/installer/medium"});
+    }
+    // The answers of a user who installs the sample product into its
+    // default folder on the console front end (`setup -n`), the game and
+    // its Sound pack.
+    static std::vector<installertest::PtyStep> installSteps()
+    {
+        const struct {
+            std::string prompt;
+            std::string answer;
+        } answers[] = {
+            {"Do you agree with the license? [Y/n]", "y\n"},
+            {"README.txt file ? [Y/n]", "n\n"},
+            {"Please enter the installation path [", "\n"},
+            {"symbolic links [~/bin]", "\n"},
+            {"Install Glint Garden game? [Y/n/?]", "y\n"},
+            {"Install Sound pack? [Y/n]", "\n"},
+            {"Install Music track? [N/y]", "\n"},
+            {"Do you want to install startup menu entries? [Y/n]", "n\n"},
+            {"Continue install? [Y/n]", "y\n"},
+            {"Would you like to start now? [Y/n]", "n\n"},
+        };
+        std::vector<installertest::PtyStep> steps;
+        for (const auto& a : answers) {
+            installertest::PtyStep step;
+            step.afterOutput = a.prompt;
+            step.action = installertest::PtyStep::Type;
+            step.text = a.answer;
+            steps.push_back(step);
+        }
+        return steps;
+    }
 };
 
 TEST_F(DemoFolders, TheDefaultFolderIsTheUsersOwn)
@@ -413,54 +595,22 @@ TEST_F(DemoFolders, AFolderOfAnotherUserIsRefused)
 }
 
 // The administrator and "nobody" run `tools/run.sh setup -n` one after the
-// other with TMPDIR unset, in a /tmp of the test's own (a tmpfs mounted in
-// a mount namespace of the run's own), where the copy of the tree is
-// brought back in through a folder opened before: each installs the
+// other with TMPDIR unset, in a /tmp of the test's own: each installs the
 // sample product into a demo home of their own.
 TEST_F(DemoFolders, TwoUsersOneAfterTheOtherEachInstallIntoTheirOwnHome)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "a second user and a /tmp of the test's own need the administrator (setpriv, unshare -m)";
-    const vntest::ChildResult probe = vntest::runProgram({"unshare", "-m", "true"});
-    if (!probe.exited || probe.exitCode != 0)
-        GTEST_SKIP() << "no mount namespace of its own here: " << probe.err;
-    const std::string script =
-        "exec 3<\"$TREE\"\n"
-        "mount --make-rprivate / && mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir /tmp/tree &&\n"
-        "    mount --bind /proc/self/fd/3 /tmp/tree || exit 1\n"
-        "exec 3<&-\n"
-        "export PATH=/tmp/tree/stub:$PATH PAGER=cat\n"
-        "unset TMPDIR VN_BUILD_DIR VN_BUILD_TYPE\n"
-        "cd /\n"
+    const std::string why = whyNoSecondUser();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const std::string script = inATmpOfItsOwn() +
         "/tmp/tree/tools/run.sh setup -n; echo \"FIRST=$?\"\n"
         "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent /tmp/tree/tools/run.sh setup -n\n"
         "echo \"SECOND=$?\"\n"
         "find /tmp -path /tmp/tree -prune -o -path '*/home/games/glint/*' -prune -o -printf '%p %u\\n' |\n"
         "    sort > /tmp/tree/listing\n";
-    const struct {
-        std::string prompt;
-        std::string answer;
-    } answers[] = {
-        {"Do you agree with the license? [Y/n]", "y\n"},
-        {"README.txt file ? [Y/n]", "n\n"},
-        {"Please enter the installation path [", "\n"},
-        {"symbolic links [~/bin]", "\n"},
-        {"Install Glint Garden game? [Y/n/?]", "y\n"},
-        {"Install Sound pack? [Y/n]", "\n"},
-        {"Install Music track? [N/y]", "\n"},
-        {"Do you want to install startup menu entries? [Y/n]", "n\n"},
-        {"Continue install? [Y/n]", "y\n"},
-        {"Would you like to start now? [Y/n]", "n\n"},
-    };
-    std::vector<installertest::PtyStep> steps;
-    for (int user = 0; user < 2; ++user)
-        for (const auto& a : answers) {
-            installertest::PtyStep step;
-            step.afterOutput = a.prompt;
-            step.action = installertest::PtyStep::Type;
-            step.text = a.answer;
-            steps.push_back(step);
-        }
+    std::vector<installertest::PtyStep> steps = installSteps();
+    const std::vector<installertest::PtyStep> second = installSteps();
+    steps.insert(steps.end(), second.begin(), second.end());
     const installertest::PtyResult r
         = installertest::runOnPtySteps({"unshare", "-m", "sh", "-c", script}, {"TREE=" + tree}, dir.path(), "", steps);
     EXPECT_EQ(r.stepsDone, int(steps.size())) << r.output;
@@ -478,6 +628,71 @@ TEST_F(DemoFolders, TwoUsersOneAfterTheOtherEachInstallIntoTheirOwnHome)
         const std::string demo = std::string("/tmp/vn-installer-demo-") + user;
         for (const std::string& made : {demo, demo + "/home/.quor", demo + "/home/games/glint"})
             EXPECT_NE(listing.find(made + " " + user + "\n"), std::string::npos) << made << "\n" << listing;
+    }
+}
+
+// The README's demo: `tools/run.sh setup`, then `tools/run.sh uninstall
+// glint`, which removes the product whole. The sample's Sound pack script
+// wrote a file that the product does not record, which stayed, and with it
+// the install folder, after "Directory not empty" and "Could not remove
+// install directory".
+TEST_F(DemoFolders, TheReadmesUninstallRemovesTheSampleProductWhole)
+{
+    const std::string home = tree + "/tmp/vn-installer-demo-" + userName() + "/home";
+    const installertest::PtyResult installed = installertest::runOnPtySteps(
+        {"env", "-u", "VN_BUILD_DIR", "-u", "VN_BUILD_TYPE", tree + "/tools/run.sh", "setup", "-n"},
+        {"PATH=" + tree + "/stub:" + env("PATH"), "TMPDIR=" + tree + "/tmp", "PAGER=cat"}, dir.path(), "",
+        installSteps());
+    ASSERT_TRUE(installed.exited && installed.exitCode == 0) << installed.output;
+    ASSERT_TRUE(fs::is_directory(home + "/games/glint/sound")) << installed.output;
+    const vntest::ChildResult r = run({"uninstall", "glint"});
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Glint Garden has been successfully uninstalled.\n"), std::string::npos) << r.out << r.err;
+    for (const char* said : {"Directory not empty", "Could not remove install directory"})
+        EXPECT_EQ((r.out + r.err).find(said), std::string::npos) << said << "\n" << r.out << r.err;
+    EXPECT_FALSE(vntest::pathExists(home + "/games/glint")) << vntest::runProgram({"find", home + "/games"}).out;
+}
+
+// The README's examples of the developer tools, run by the administrator
+// and then by "nobody" with TMPDIR unset, in a /tmp of the test's own: each
+// writes into an output folder of that user's own where a fixed name in
+// the /tmp that all users share was the first one's, which the second
+// could not write.
+TEST_F(TreeCopy, TheDeveloperToolsExamplesWorkForTwoUsersOneAfterTheOther)
+{
+    const std::string why = whyNoSecondUser();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    if (!vntest::pathExists(env("VN_BUILD_DIR") + "/strategy/models/vnmodelshot"))
+        GTEST_SKIP() << "the strategy game is not built";
+    // The test's own display, with GLX, for both users.
+    if (vntest::ensureXvfb().empty())
+        VN_SKIP_MISSING_TOOL("Xvfb (no X server could be started)");
+    makeTree({"strategy/models/vnmodelshot", "strategy/map/vnmaptool", "data/vorna"});
+    if (HasFatalFailure())
+        return;
+    const std::string examples = "/tmp/tree/tools/run.sh vnmodelshot; echo \"SHOT=$?\"\n"
+                                 "/tmp/tree/tools/run.sh vnmaptool create 64 64 earth; echo \"MAP=$?\"\n";
+    const std::string script = inATmpOfItsOwn() + "unset XDG_RUNTIME_DIR QT_QPA_PLATFORM\n" + "echo root:\n" + examples
+                               + "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent sh -c '"
+                               + "echo nobody:\n" + examples + "'\n"
+                               + "find /tmp -path /tmp/tree -prune -o -path /tmp/.X11-unix -prune -o -printf '%p %u %m\\n' | sort\n";
+    const vntest::ChildResult r = vntest::runProgram({"unshare", "-m", "sh", "-c", script}, {"TREE=" + tree});
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.out << r.err;
+    for (const char* user : {"root", "nobody"}) {
+        const std::string output = std::string("/tmp/vn-output-") + user;
+        // What the user's examples said, up to their last status.
+        const size_t from = r.out.find(std::string(user) + ":\n");
+        ASSERT_NE(from, std::string::npos) << r.out << r.err;
+        const std::string said = r.out.substr(from, r.out.find("MAP=", from) + 6 - from);
+        EXPECT_NE(said.find("SHOT=0\n"), std::string::npos) << user << "\n" << r.out << r.err;
+        EXPECT_NE(said.find("MAP=0\n"), std::string::npos) << user << "\n" << r.out << r.err;
+        EXPECT_NE(said.find(output + "/tank.png: frame 0"), std::string::npos) << user << "\n" << r.out << r.err;
+        EXPECT_NE(said.find("written to " + output + "/map-64x64-earth and read back"), std::string::npos)
+            << user << "\n" << r.out << r.err;
+        for (const std::string& made : {output + " " + user + " 700", output + "/tank.png " + user + " ",
+                                        output + "/map-64x64-earth/map.xml " + user + " "})
+            EXPECT_NE(r.out.find(made), std::string::npos) << made << "\n" << r.out;
     }
 }
 

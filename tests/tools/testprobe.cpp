@@ -6,11 +6,19 @@
 //   leave  ends at once, as a program killed outright, leaving its folder;
 //   closed closes a folder below it to writers (0555), as tests of
 //          read-only folders do, and ends as a program that passed;
-//   wait   writes the ready file and waits for the end of the run.
+//   wait   writes the ready file and waits for the end of the run;
+//   detach starts a process in a session of its own that would run on for
+//          good (as a server that leaves for one does), and passes;
+//   capture captures its standard error as tests do, writes the ready file
+//          and waits for the end of the run.
 #include "harness/tempdir.h"
 #include "harness/testrun.h"
 
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -31,7 +39,25 @@ int main(int argc, char** argv)
         chmod(dir.file("closed").c_str(), 0555);
         return 0;
     }
-    if (what == "wait") {
+    if (what == "detach") {
+        const pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            if (fork() == 0) {
+                const int devnull = open("/dev/null", O_RDWR);
+                for (int fd = 0; fd < 3; ++fd)
+                    dup2(devnull, fd);
+                for (;;)
+                    pause();
+            }
+            _exit(0);
+        }
+        waitpid(child, nullptr, 0);
+        return 0;
+    }
+    if (what == "capture")
+        testing::internal::CaptureStderr();
+    if (what == "wait" || what == "capture") {
         std::FILE* ready = std::fopen(argv[2], "w");
         if (ready)
             std::fclose(ready);

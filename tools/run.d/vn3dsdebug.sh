@@ -5,6 +5,7 @@ VN_TARGETS=(vn3dsdebug vnsamplemodels)
 vn_run() {
     local program="$VN_BUILD_DIR/strategy/modeldebug/vn3dsdebug"
     vn_bundled_data_env
+    vn_answers_without_display "$@" || vn_session_bus_env
     if [[ -z "${DISPLAY:-}" ]] && ! vn_answers_without_display "$@"; then
         if command -v xvfb-run >/dev/null; then
             echo "DISPLAY is not set: starting vn3dsdebug on a virtual X server (xvfb-run)." >&2

@@ -1,6 +1,7 @@
 # Sourced by tools/run.sh: draws a generated sample model into a PNG.
 #   tools/run.sh vnmodelshot [--frame N] [--lod L] [--team #rrggbb] [model.3ds out.png]
-# Without file arguments: the sample tank into /tmp/vnmodelshot-tank.png.
+# Without file arguments: the sample tank into tank.png in the user's own
+# output folder (vn_output_env).
 VN_TARGETS=(vnmodelshot vnsamplemodels vnspecies)
 
 vn_run() {
@@ -11,7 +12,8 @@ vn_run() {
         [[ $arg == *.3ds || $arg == *.png ]] && files=$((files + 1))
     done
     if [[ $files -eq 0 ]]; then
-        set -- "$@" "$VN_BUILD_DIR/data/vorna/themes/samples/models/tank.3ds" /tmp/vnmodelshot-tank.png
+        vn_output_env
+        set -- "$@" "$VN_BUILD_DIR/data/vorna/themes/samples/models/tank.3ds" "$VN_OUTPUT/tank.png"
     fi
     if [[ -z "${DISPLAY:-}" ]]; then
         if command -v xvfb-run >/dev/null; then

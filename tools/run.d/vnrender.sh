@@ -16,6 +16,7 @@ vn_run() {
     done
     vn_answers_without_display "$@" && chosen=1
     [[ $chosen -eq 0 ]] && set -- --species Human --unit Tank "$@"
+    vn_answers_without_display "$@" || vn_session_bus_env
     if [[ -z "${DISPLAY:-}" ]] && ! vn_answers_without_display "$@"; then
         if command -v xvfb-run >/dev/null; then
             echo "DISPLAY is not set: starting vnrender on a virtual X server (xvfb-run)." >&2

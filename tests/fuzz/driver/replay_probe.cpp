@@ -1,11 +1,15 @@
 // A fuzz target for the replay driver's own tests, doing what its input
 // says: "leak" loses a small allocation, "spin <ms>" keeps the processor
-// busy that long, "wait <ms>" sleeps that long; anything else does nothing.
+// busy that long, "wait <ms>" sleeps that long, "alloc <MB>" asks for that
+// much memory in one allocation, "grow <MB>" takes that much in pieces of
+// 1 MB, each written, and gives it back; anything else does nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             turns = turns + 1;
     } else if (input.rfind("wait ", 0) == 0) {
         usleep(useconds_t(std::atol(input.c_str() + 5)) * 1000);
+    } else if (input.rfind("alloc ", 0) == 0) {
+        char* volatile block = static_cast<char*>(std::malloc(size_t(std::atol(input.c_str() + 6)) << 20));
+        if (block)
+            block[0] = 1;
+        std::free(block);
+    } else if (input.rfind("grow ", 0) == 0) {
+        std::vector<char*> pieces(size_t(std::atol(input.c_str() + 5)));
+        for (char*& piece : pieces) {
+            piece = static_cast<char*>(std::malloc(1 << 20));
+            std::memset(piece, 1, 1 << 20);
+        }
+        for (char* piece : pieces)
+            std::free(piece);
     }
     return 0;
 }

@@ -31,7 +31,9 @@ Replay replay(const std::string& kind, const std::vector<std::pair<std::string, 
     std::stringstream settings(std::getenv(("PROBE_" + kind + "_ENV").c_str()));
     for (std::string one; std::getline(settings, one, '|');)
         env.push_back(one);
-    argv.push_back(std::getenv(("PROBE_" + kind + "_ARGS").c_str()));
+    std::stringstream args(std::getenv(("PROBE_" + kind + "_ARGS").c_str()));
+    for (std::string one; std::getline(args, one, '|');)
+        argv.push_back(one);
     argv.push_back(dir.file("inputs"));
     return {vntest::runProgram(argv, env)};
 }
@@ -63,6 +65,40 @@ TEST(Replay, InputsOverTheTimeLimitFail)
             EXPECT_NE(r.result.err.find("over the time limit of 1 s"), std::string::npos) << c.what;
             EXPECT_EQ(r.result.err.find("replayed"), std::string::npos) << c.what << ": the replay went on";
         }
+    }
+}
+
+// The memory limits of the fuzzer's runs (tools/fuzz.sh): no allocation of
+// 256 MB or more, at most 2048 MB at the peak, or what the target's options
+// file gives.
+TEST(Replay, InputsOverTheMemoryLimitFail)
+{
+    const struct {
+        const char* what;
+        const char* kind;
+        std::vector<std::pair<std::string, std::string>> inputs;
+        std::string says; // the failure, or empty for a replay that passes
+    } cases[] = {
+        {"allocations below the limit", "plain", {{"a", "alloc 200"}, {"b", "grow 20"}}, ""},
+        {"one allocation past the limit", "plain", {{"a", "nothing"}, {"b", "alloc 300"}, {"c", "nothing"}},
+         "/inputs/b: an allocation of 314572800 bytes, over the memory limit of 256 MB"},
+        {"one allocation past a target's own limit", "smaller", {{"a", "alloc 20"}},
+         "/inputs/a: an allocation of 20971520 bytes, over the memory limit of 16 MB"},
+        {"small pieces past a target's own peak", "smaller", {{"a", "grow 10"}, {"b", "grow 200"}, {"c", "nothing"}},
+         "/inputs/b: "},
+    };
+    for (const auto& c : cases) {
+        vntest::TempDir dir;
+        const Replay r = replay(c.kind, c.inputs, dir);
+        EXPECT_EQ(r.failed(), !c.says.empty()) << c.what << "\n" << r.result.err;
+        if (c.says.empty()) {
+            EXPECT_NE(r.result.err.find("replayed " + std::to_string(c.inputs.size()) + " inputs"), std::string::npos)
+                << c.what << "\n" << r.result.err;
+            continue;
+        }
+        EXPECT_NE(r.result.err.find(c.says), std::string::npos) << c.what << "\n" << r.result.err;
+        EXPECT_NE(r.result.err.find("over the memory limit of"), std::string::npos) << c.what << "\n" << r.result.err;
+        EXPECT_EQ(r.result.err.find("/inputs/c ("), std::string::npos) << c.what << ": the replay went on\n" << r.result.err;
     }
 }
 

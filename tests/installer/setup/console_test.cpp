@@ -215,6 +215,8 @@ TEST_F(Console, InstallUpgradeAndUninstallTheSampleMedium)
     EXPECT_EQ(gone, (std::set<std::string>{"games/glint/music", "games/glint/music/theme.txt",
                                            "games/glint/README.txt", "games/glint/LICENSE.txt"}));
 
+    // A file of the user's own among the product's.
+    tmp.write("home/games/glint/sound/mine.snd", "mine\n");
     removed = uninstall({"glint"});
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
     EXPECT_NE(removed.out.find("Removing glint from " + inst), std::string::npos) << removed.out;
@@ -229,8 +231,7 @@ TEST_F(Console, InstallUpgradeAndUninstallTheSampleMedium)
                         {"games", "dir 0755"},
                         {"games/glint", "dir 0755"},
                         {"games/glint/sound", "dir 0755"},
-                        {"games/glint/sound/installed.txt",
-                         "file 0644 Sound pack installed into " + inst + "\n"},
+                        {"games/glint/sound/mine.snd", "file 0644 mine\n"},
                         {"games/glint-saves", "dir 0755"},
                         {"games/glint-saves/slot1.sav", "file 0644 saved\n"},
                     }));

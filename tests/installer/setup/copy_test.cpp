@@ -649,7 +649,11 @@ TEST_F(CopyEngine, TreeOfTheSampleMedium)
     vntest::runProgram({"cp", "-a", medium() + "/docs", medium() + "/bin/Linux/x86/glint", ref.path()});
     auto expected = installertest::tree(ref.path());
     expected["notes.txt.gz"] = "file 0644 Release notes for Glint Garden 1.2: the garden can now be 12 by 12.\n";
-    expected["sound/installed.txt"] = "file 0644 Sound pack installed into " + install + "\n";
+    // The Sound pack's script opens the effect that the archive keeps to
+    // its owner to every player.
+    std::string& wind = expected["sound/effects/wind.snd"];
+    ASSERT_EQ(wind.rfind("file 0600 ", 0), 0u) << wind;
+    wind.replace(5, 4, "0644");
     EXPECT_EQ(got, expected);
     // The estimate counts the unpacked gzip file and the archives less their headers.
     EXPECT_GT(estimate, 0u);

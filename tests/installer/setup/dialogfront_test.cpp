@@ -172,7 +172,7 @@ TEST_F(DialogFront, InstallsTheSampleMedium)
     EXPECT_NE(s.find(" Installing... "), std::string::npos);
     EXPECT_NE(s.find("100%"), std::string::npos);
     EXPECT_TRUE(vntest::pathExists(home + "/games/glint/glint"));
-    EXPECT_TRUE(vntest::pathExists(home + "/games/glint/sound/installed.txt"));
+    EXPECT_TRUE(vntest::pathExists(home + "/games/glint/sound/effects/wind.snd"));
     EXPECT_TRUE(vntest::pathExists(home + "/bin/glint"));
     EXPECT_NE(installed_products().find("installed in " + home + "/games/glint"), std::string::npos)
         << installed_products();
@@ -245,7 +245,7 @@ TEST_F(DialogFront, ResizingTheTerminalAtEveryBoxKeepsTheAnswers)
     ASSERT_TRUE(t->waitFor("EXIT=0")) << t->screen();
     EXPECT_EQ(streamToTheEnd().find("Install aborted"), std::string::npos);
     EXPECT_TRUE(vntest::pathExists(home + "/opt/glint/glint"));
-    EXPECT_TRUE(vntest::pathExists(home + "/opt/glint/sound/installed.txt"));
+    EXPECT_TRUE(vntest::pathExists(home + "/opt/glint/sound/effects/wind.snd"));
     EXPECT_TRUE(vntest::pathExists(home + "/bin/glint"));
 }
 

@@ -126,8 +126,10 @@ TEST_F(SetupRun, NonInteractiveInstallOfTheSampleMedium)
     EXPECT_NE(r.output.find("Glint Garden installation program"), std::string::npos);
     for (const char* rel : {"docs/guide.txt", "docs/keys.txt", "notes.txt.gz", "maps/north/first.map",
                             "maps/south/third.map", "glint", "sound/chime.snd", "sound/effects/wind.snd",
-                            "sound/installed.txt", "README.txt", "LICENSE.txt"})
+                            "README.txt", "LICENSE.txt"})
         EXPECT_TRUE(vntest::pathExists(inst + "/" + rel)) << rel;
+    // The Sound pack's script ran: it opens that effect to every player.
+    EXPECT_EQ(installertest::tree(inst + "/sound")["effects/wind.snd"].substr(0, 10), "file 0644 ");
     EXPECT_EQ(vntest::readFile(inst + "/notes.txt.gz"),
               "Release notes for Glint Garden 1.2: the garden can now be 12 by 12.\n");
     char target[4096] = {};

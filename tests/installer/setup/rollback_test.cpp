@@ -715,9 +715,10 @@ TEST_F(Rollback, FilesGoneBeforeTheRegistrationArePassedOver)
         const std::string copy = tmp.file(name + "-medium");
         vntest::runProgram({"cp", "-r", sample_medium(), copy});
         std::string xml = vntest::readFile(copy + "/setup.data/setup.xml");
-        size_t at = xml.find("sound/installed.txt\"\n");
+        const std::string sound_script = "sound/effects/wind.snd\"\n";
+        size_t at = xml.find(sound_script);
         ASSERT_NE(at, std::string::npos);
-        xml.insert(at + 21, std::string("        ") + c.script + "\n");
+        xml.insert(at + sound_script.size(), std::string("        ") + c.script + "\n");
         if (c.bare)
             for (const std::string element : {"  <eula>LICENSE.txt</eula>\n", "  <readme>README.txt</readme>\n"}) {
                 at = xml.find(element);

@@ -3,9 +3,14 @@
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <chrono>
 #include <functional>
@@ -26,18 +31,56 @@ std::string socketFolder()
 }
 }
 
+// The session's server is a child of the test program that ends with it:
+// the kernel sends it SIGTERM when the program ends, however it ends, and
+// the server's end hangs up its terminals. (A server of tmux's own making
+// runs detached, in a session of its own, and outlived a test program
+// stopped by Ctrl-C, with what ran in it.) It starts with the environment
+// its sessions' commands get: the C locale, whatever the tests run in; a
+// command that wants another sets it itself.
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
     : mSocket(socketFolder() + "/" + std::to_string(sessions++))
 {
-    vntest::runProgram({"tmux", "-S", mSocket, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x",
-                        std::to_string(columns), "-y", std::to_string(rows), command},
-                       // The C locale, whatever the tests run in: a command that wants
-                       // another sets it itself.
-                       {"TERM=screen", "LANG=C", "LC_ALL=C"});
-    vntest::runProgram({"tmux", "-S", mSocket, "set-option", "-g", "history-limit", "5000"});
+    const pid_t program = getpid();
+    const pid_t server = fork();
+    if (server == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != program)
+            _exit(1);
+        const int devnull = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd)
+            dup2(devnull, fd);
+        closefrom(3);
+        setenv("TERM", "screen", 1);
+        setenv("LANG", "C", 1);
+        setenv("LC_ALL", "C", 1);
+        execlp("tmux", "tmux", "-D", "-S", mSocket.c_str(), "-f", "/dev/null", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    mServer = server;
+    // Once the server listens; no command here starts another (-N).
+    struct stat st;
+    for (int i = 0; i < 200 && stat(mSocket.c_str(), &st) != 0 && waitpid(mServer, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 20; ++i) {
+        const vntest::ChildResult r
+            = vntest::runProgram({"tmux", "-N", "-S", mSocket, "new-session", "-d", "-s", "t", "-x",
+                                  std::to_string(columns), "-y", std::to_string(rows), command});
+        if (r.exited && r.exitCode == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    vntest::runProgram({"tmux", "-N", "-S", mSocket, "set-option", "-g", "history-limit", "5000"});
 }
 
-TmuxSession::~TmuxSession() { vntest::runProgram({"tmux", "-S", mSocket, "kill-server"}); }
+TmuxSession::~TmuxSession()
+{
+    vntest::runProgram({"tmux", "-N", "-S", mSocket, "kill-server"});
+    if (mServer > 0) {
+        kill(mServer, SIGTERM);
+        waitpid(mServer, nullptr, 0);
+    }
+}
 
 void TmuxSession::type(const std::string& text, bool enter)
 {

@@ -55,6 +55,7 @@ public:
 
 private:
     std::string mSocket;
+    int mServer = -1; // the server's process id
 };
 
 } // namespace installertest
