@@ -10,6 +10,8 @@
 #include <csetjmp>
 #include <cstring>
 #include <new>
+#include <pthread.h>
+#include <type_traits>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <lib3ds/file.h>
@@ -210,25 +212,30 @@ quint64 keyBytes(KeyKind kind)
     return 0;
 }
 
-// lib3ds files every node by searching the whole tree and sorts it in among
-// its siblings by name: 20000 nodes take it over a second, and the time
-// grows with the square of the number.
-const int MAX_NODES = 20000;
-// lib3ds, and every reader of the tree after it, walks the node tree
-// recursively: a chain of tens of thousands of nodes overflows the stack.
-// Models nest a few dozen deep.
-const int MAX_NODE_DEPTH = 4096;
-// lib3ds keeps objects and materials in lists sorted by name, searched from
-// the start for every one it adds: 20000 of either take it about a second,
-// and the time grows with the square of the number.
-const int MAX_OBJECTS = 20000;
-const int MAX_MATERIALS = 20000;
-// The keys of a track go into a list sorted the same way, each key searched
-// in from the start: a track of n keys takes n * n / 2 steps of a few
+// The keys of a track go into a list sorted by frame, each key searched in
+// from the start: a track of n keys takes n * n / 2 steps of a few
 // nanoseconds (20000 keys a second and a half). The sum over all tracks of
 // the squares of their key counts is bounded where lib3ds would sort for
 // about twenty seconds.
 const quint64 MAX_KEY_SORT_STEPS = 4294967296ull;
+// lib3ds files every node by searching the whole tree for its parent and
+// sorts it in among its siblings by name, and keeps meshes, lights, cameras
+// and materials in lists sorted by name, searched from the start for every
+// one it adds: the time grows with the square of each number. 20000 nodes
+// take it about three seconds, 20000 meshes one and a third, 20000
+// materials two. In quarters of a key's sorting step, the filing of all of
+// them is bounded where lib3ds would take about twenty seconds, as the
+// sorting of the keys is.
+const quint64 NODE_COST = 8;
+const quint64 OBJECT_COST = 4;
+const quint64 MATERIAL_COST = 5;
+const quint64 MAX_FILING_STEPS = 4 * MAX_KEY_SORT_STEPS;
+// lib3ds reads, frees and evaluates the node tree recursively, taking about
+// 32 bytes of stack a level for the first two and 144 for the evaluation (a
+// margin on top): a tree deeper than the stack of the thread that reads it
+// holds would overflow it.
+const quint64 READ_LEVEL_BYTES = 64;
+const quint64 EVALUATION_LEVEL_BYTES = 192;
 // lib3ds may read a little past the end of a chunk that is too short for
 // what it holds: it sees zeros there, as if the file went on, instead of
 // failing half way through the file.
@@ -276,6 +283,9 @@ public:
 
     // What lib3ds allocates for what the check saw, bytes of the file aside.
     quint64 lib3dsBytes() const { return mLib3dsBytes; }
+    // The key-frame nodes lib3ds files in its tree, as deep as it may nest
+    // them.
+    quint64 nodes() const { return mNodes; }
 
     QString error;
     QList<FarFace> farFaces;
@@ -312,12 +322,33 @@ private:
 
     void allocates(quint64 bytes) { mLib3dsBytes += bytes + ALLOCATION; }
 
+    // The time lib3ds takes to file what the check saw so far. The counts
+    // stay far below what their squares could overflow: the check stops as
+    // soon as they pass the bound.
+    bool withinFilingTime()
+    {
+        const quint64 objects = mMeshes * mMeshes + mLights * mLights + mCameras * mCameras;
+        const quint64 steps = NODE_COST * mNodes * mNodes + OBJECT_COST * objects + MATERIAL_COST * mMaterials * mMaterials;
+        if (steps <= MAX_FILING_STEPS) {
+            return true;
+        }
+        return fail(QStringLiteral("%1 key-frame nodes, %2 objects and %3 materials: more than lib3ds reads in tens of seconds")
+                        .arg(mNodes).arg(mMeshes + mLights + mCameras).arg(mMaterials));
+    }
+
     // Walks the chunks between begin and end, read by lib3ds in context.
     bool children(Context context, quint32 begin, quint32 end)
     {
         quint32 at = begin;
         while (at < end) {
-            if (end - at < 6) {
+            // lib3ds reads a child's header, and then the child up to the
+            // end its length gives, wherever its parent ends (its own save
+            // writes a spot light's projector name past the chunk it gives
+            // it, so the rest of the name reads as a chunk running past the
+            // light): a child that runs past its parent is the last one
+            // lib3ds reads of that list, and it goes on after the parent.
+            // Only a header cut short by the end of the file is refused.
+            if (mSize - at < 6) {
                 return fail(QStringLiteral("broken chunk at offset %1").arg(at));
             }
             const quint16 id = u16(at);
@@ -327,9 +358,14 @@ private:
                 return true;
             }
             const quint32 length = u32(at + 2);
-            if (length < 6 || length > end - at) {
+            if (length < 6) {
                 return fail(QStringLiteral("broken chunk 0x%1 at offset %2")
                                 .arg(id, 4, 16, QLatin1Char('0')).arg(at));
+            }
+            if (length > end - at) {
+                // What lies past the end of the file is not looked into: a
+                // part that would need it is refused.
+                return chunk(context, id, at + 6, length > mSize - at ? mSize : at + length);
             }
             if (!chunk(context, id, at + 6, at + length)) {
                 return false;
@@ -398,19 +434,22 @@ private:
             mListNodes = 0;
             break;
         case MAT_ENTRY:
-            if (++mMaterials > MAX_MATERIALS) {
-                return fail(QStringLiteral("more than %1 materials").arg(MAX_MATERIALS));
-            }
+            mMaterials++;
             allocates(sizeof(Lib3dsMaterial));
             break;
         case N_DIRECT_LIGHT:
+            mLights++;
             allocates(sizeof(Lib3dsLight));
             break;
         case N_CAMERA:
+            mCameras++;
             allocates(sizeof(Lib3dsCamera));
             break;
         default:
             break;
+        }
+        if (!withinFilingTime()) {
+            return false;
         }
         return children(c.children, begin + c.head, end);
     }
@@ -418,9 +457,6 @@ private:
     // A name, then the object's parts.
     bool namedObject(quint32 begin, quint32 end)
     {
-        if (++mObjects > MAX_OBJECTS) {
-            return fail(QStringLiteral("more than %1 named objects").arg(MAX_OBJECTS));
-        }
         const void* zero = std::memchr(mData + begin, 0, end - begin);
         if (!zero) {
             return fail(QStringLiteral("object name without end at offset %1").arg(begin));
@@ -442,7 +478,11 @@ private:
         mFaces = 0;
         mMaxIndex = -1;
         mFaceList = FaceList();
+        mMeshes++;
         allocates(sizeof(Lib3dsMesh));
+        if (!withinFilingTime()) {
+            return false;
+        }
         const int sameName = ++mMeshesNamed[mObjectName];
         if (!children(Context::Mesh, begin, end)) {
             return false;
@@ -548,10 +588,11 @@ private:
         mNode.tag = id;
         mNode.id = mListNodes++;
         mNode.parent = 0;
-        if (++mNodes > MAX_NODES) {
-            return fail(QStringLiteral("more than %1 key-frame nodes").arg(MAX_NODES));
-        }
+        mNodes++;
         allocates(sizeof(Lib3dsNode));
+        if (!withinFilingTime()) {
+            return false;
+        }
         if (!children(Context::Node, begin, end)) {
             return false;
         }
@@ -714,9 +755,11 @@ private:
     int mFaces = 0;
     int mMaxIndex = -1;
     NodeState mNode;
-    int mNodes = 0;
-    int mObjects = 0;
-    int mMaterials = 0;
+    quint64 mNodes = 0;
+    quint64 mMeshes = 0;
+    quint64 mLights = 0;
+    quint64 mCameras = 0;
+    quint64 mMaterials = 0;
     quint64 mKeySortSteps = 0;
     quint64 mLib3dsBytes = sizeof(Lib3dsFile) + ALLOCATION;
 };
@@ -949,12 +992,14 @@ bool Vn3dsFileCheck::checkLoaded(const Lib3dsFile* file, QString* error)
         return false;
     }
     QString problem;
-    forEachNode(file, [&problem](const Lib3dsNode* node, int depth) {
+    const quint64 levels = freeStack() / EVALUATION_LEVEL_BYTES;
+    forEachNode(file, [&problem, levels](const Lib3dsNode* node, int depth) {
         if (!problem.isEmpty()) {
             return;
         }
-        if (depth > MAX_NODE_DEPTH) {
-            problem = QStringLiteral("key-frame nodes nested more than %1 deep").arg(MAX_NODE_DEPTH);
+        if ((quint64)depth > levels) {
+            problem = QStringLiteral("key-frame nodes nested more than %1 deep, deeper than lib3ds can evaluate on the "
+                                     "stack of this thread").arg(levels);
         } else if (nodeRepeatsWithoutLength(node)) {
             problem = QStringLiteral("node %1 repeats a track whose keys all sit on one frame")
                           .arg(QString::fromLatin1(node->name, (int)strnlen(node->name, sizeof(node->name))));
@@ -982,6 +1027,83 @@ quint64 Vn3dsFileCheck::trackKeys(const Lib3dsFile* file)
     return keys;
 }
 
+namespace {
+
+quint64 saturatingAdd(quint64 a, quint64 b)
+{
+    quint64 sum;
+    return __builtin_add_overflow(a, b, &sum) ? ~0ull : sum;
+}
+
+quint64 saturatingMul(quint64 a, quint64 b)
+{
+    quint64 product;
+    return __builtin_mul_overflow(a, b, &product) ? ~0ull : product;
+}
+
+// The keys lib3ds walks evaluating a track at every frame from 0 to frames
+// - 1. It walks the track from its first key to the one in force: before
+// the first key's frame and from the last one's on it walks them all, a
+// repeating track past its last key about twice over (to its end, then
+// again to the frame's place in the repeat), and between them the keys up
+// to the frame.
+template <class Track>
+quint64 keyWalksOf(const Track& track, quint64 frames)
+{
+    quint64 keys = 0;
+    qint64 first = LLONG_MAX;
+    qint64 last = LLONG_MIN;
+    for (auto* key = track.keyL; key; key = key->next) {
+        keys++;
+        first = std::min<qint64>(first, key->tcb.frame);
+        last = std::max<qint64>(last, key->tcb.frame);
+    }
+    if (keys == 0 || frames == 0) {
+        return 0;
+    }
+    const qint64 end = (qint64)std::min<quint64>(frames, (quint64)LLONG_MAX);
+    const qint64 from = std::max<qint64>(first, 0);
+    const qint64 to = std::min<qint64>(last, end);
+    const bool repeats = (track.flags & LIB3DS_REPEAT) != 0;
+    // Frames before the first key, and from the last key on.
+    quint64 walks = 0;
+    if (!repeats) {
+        walks = saturatingMul(keys, (quint64)std::min<qint64>(from, end));
+    }
+    if (end > last) {
+        walks = saturatingAdd(walks, saturatingMul((repeats ? 2 : 1) * keys, (quint64)(end - std::max<qint64>(last, 0))));
+    }
+    // Between them each key is walked at every frame from its own on.
+    if (to > from) {
+        for (auto* key = track.keyL; key; key = key->next) {
+            const qint64 frame = std::max<qint64>(key->tcb.frame, from);
+            if (frame < to) {
+                walks = saturatingAdd(walks, (quint64)(to - frame));
+            }
+        }
+    }
+    return walks;
+}
+
+} // namespace
+
+quint64 Vn3dsFileCheck::keyWalks(const Lib3dsFile* file, quint64 frames)
+{
+    quint64 walks = 0;
+    if (!file) {
+        return walks;
+    }
+    forEachNode(file, [&walks, frames](const Lib3dsNode* node, int) {
+        forEachTrack(node, [&walks, frames](const auto& track, bool) {
+            // lib3ds does not walk a hide track's keys as it evaluates.
+            if constexpr (!std::is_same_v<std::decay_t<decltype(track)>, Lib3dsBoolTrack>) {
+                walks = saturatingAdd(walks, keyWalksOf(track, frames));
+            }
+        });
+    });
+    return walks;
+}
+
 quint64 Vn3dsFileCheck::nodeCount(const Lib3dsFile* file)
 {
     quint64 count = 0;
@@ -989,6 +1111,31 @@ quint64 Vn3dsFileCheck::nodeCount(const Lib3dsFile* file)
         forEachNode(file, [&count](const Lib3dsNode*, int) { count++; });
     }
     return count;
+}
+
+quint64 Vn3dsFileCheck::freeStack()
+{
+    // Stacks grow down, from the top of the range the thread was given.
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    pthread_attr_t attributes;
+    void* low = nullptr;
+    size_t size = 0;
+    // Where the thread's stack cannot be known, what any thread has.
+    const quint64 unknown = 512u << 10;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) {
+        return unknown;
+    }
+    const bool known = pthread_attr_getstack(&attributes, &low, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    const char* bottom = static_cast<const char*>(low);
+    if (!known || here <= bottom || here > bottom + size) {
+        return unknown;
+    }
+    // The frames between the caller and the walks it starts (an event
+    // handler's, a library's own) take the rest: a quarter of what is left,
+    // a megabyte at most.
+    const quint64 below = (quint64)(here - bottom);
+    return below - std::min<quint64>(below / 4, 1u << 20);
 }
 
 bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)
@@ -1063,6 +1210,10 @@ Lib3dsFile* Vn3dsFileCheck::loadBytes(const QByteArray& bytes, QString* error, F
     Lib3dsFile* result = nullptr;
     if (!checker.run()) {
         text = checker.error;
+    } else if (checker.nodes() > freeStack() / READ_LEVEL_BYTES) {
+        // Each node may be filed below the one before it.
+        text = QStringLiteral("%1 key-frame nodes, which lib3ds could nest deeper than it can read on the stack of "
+                              "this thread").arg(checker.nodes());
     } else {
         // The bytes, their copy with far corners hidden, and what lib3ds
         // builds from them.

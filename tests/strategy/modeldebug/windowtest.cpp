@@ -6,14 +6,18 @@
 #include "vnfaceview.h"
 #include "vnmodelgen.h"
 
+#include "harness/childprocess.h"
 #include "harness/tempdir.h"
 #include "harness/testrun.h"
 #include "harness/xinput.h"
 #include "harness/xvfb.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -90,4 +94,69 @@ TEST(ModelDebugWindow, AFaceCornerPastItsPointsShowsAsAnInvalidIndex)
     faces->scrollToItem(bad);
     QTest::qWait(200);
     vntest::xScreen(&w).save(QStringLiteral("vn3dsdebug-bad-index.png"));
+}
+
+// The tree view's "*" opens every line below the current one and then lays
+// them out recursively, some 320 bytes of stack a line deep: on a main
+// thread of a 2 MB stack (ulimit -s 2048) a node chain of 7000, which lib3ds
+// evaluates there, is opened as deep as the view can lay it out, and "*" on
+// its first line leaves it so, where it would have overflowed the stack.
+// The test program runs this case again under that limit.
+TEST(ModelDebugWindow, AsteriskInANodeTreeDeeperThanTheViewCanLayOutLeavesIt)
+{
+    const std::string missing = vntest::missingDesktopTool();
+    if (!missing.empty()) {
+        VN_SKIP_MISSING_TOOL(missing);
+    }
+    if (!qEnvironmentVariableIsSet("VN_SMALL_STACK_RUN")) {
+        const std::string self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toStdString();
+        const vntest::ChildResult r = vntest::runProgram(
+            { "sh", "-c", "ulimit -s 2048 && exec \"$0\" --gtest_filter=ModelDebugWindow.AsteriskInANodeTreeDeeperThanTheViewCanLayOutLeavesIt", self },
+            { "VN_SMALL_STACK_RUN=1" });
+        EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out << r.err;
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+        return;
+    }
+    vntest::TempDir dir;
+    ASSERT_TRUE(vnmodelgen::writeManyModel(dir.file("chain.3ds"), vnmodelgen::Many::NestedNodes, 7000));
+    KGameModelDebug w;
+    auto d = KGameModelDebugTest::d(&w);
+    w.addFile(QString::fromStdString(dir.file("chain.3ds")), QStringLiteral("chain.3ds"));
+    w.resize(1200, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    vntest::xPointerTo(d->modelBox, d->modelBox->rect().center());
+    vntest::xClick(1);
+    QTest::qWait(300);
+    vntest::xKey("Return");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.file() != nullptr; }, 10000)) << d->messageLabel->text().toStdString();
+    const int open = (int)d->openNodeLevels;
+    ASSERT_LT(open, 7000);
+    QTabBar* tabs = d->tabWidget->tabBar();
+    vntest::xPointerTo(tabs, tabs->tabRect(d->tabWidget->indexOf(d->nodePage)).center());
+    vntest::xClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->nodeList->isVisible(); }, 5000));
+    QTest::qWait(300);
+    QTreeWidgetItem* first = d->nodeList->topLevelItem(0);
+    ASSERT_NE(first, nullptr);
+    // On the line's name: the line runs on far past the list's right edge.
+    const QRect line = d->nodeList->visualItemRect(first);
+    vntest::xPointerTo(d->nodeList->viewport(), QPoint(line.left() + 30, line.center().y()));
+    vntest::xClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->nodeList->currentItem() == first; }, 5000));
+    vntest::xKey("asterisk");
+    QTest::qWait(1000);
+    // The keys reach the list: Left closes the first line.
+    vntest::xKey("Left");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first->isExpanded(); }, 5000));
+    int depth = 0;
+    int opened = 0;
+    for (QTreeWidgetItem* item = first; item; item = item->child(0)) {
+        opened += item->isExpanded() ? 1 : 0;
+        depth++;
+    }
+    EXPECT_EQ(depth, 7000);
+    EXPECT_EQ(opened, open - 1);
+    vntest::xScreen(&w).save(QStringLiteral("vn3dsdebug-deep-chain.png"));
 }
