@@ -336,10 +336,16 @@ private:
                         .arg(mNodes).arg(mMeshes + mLights + mCameras).arg(mMaterials));
     }
 
+    // The end of what a chunk ending at end holds within the file. A chunk
+    // may claim to end past the file: lib3ds reads zeros there, up to the
+    // stream's padding, and the parts of a chunk that would need them are
+    // refused (lists of records, keys, names) or end (lists of chunks).
+    quint32 within(quint64 end) const { return (quint32)std::min<quint64>(end, mSize); }
+
     // Walks the chunks between begin and end, read by lib3ds in context.
-    bool children(Context context, quint32 begin, quint32 end)
+    bool children(Context context, quint32 begin, quint64 end)
     {
-        quint32 at = begin;
+        quint64 at = begin;
         while (at < end) {
             // lib3ds reads a child's header, and then the child up to the
             // end its length gives, wherever its parent ends (its own save
@@ -347,35 +353,43 @@ private:
             // it, so the rest of the name reads as a chunk running past the
             // light): a child that runs past its parent is the last one
             // lib3ds reads of that list, and it goes on after the parent.
-            // Only a header cut short by the end of the file is refused.
-            if (mSize - at < 6) {
-                return fail(QStringLiteral("broken chunk at offset %1").arg(at));
+            if (at >= mSize) {
+                // Past the end of the file lib3ds reads a chunk id of 0,
+                // within the stream's padding; past that its read fails.
+                if (at + 6 > (quint64)mSize + READ_PADDING) {
+                    return fail(QStringLiteral("chunk list running past the end of the file at offset %1").arg(at));
+                }
+                return true;
             }
-            const quint16 id = u16(at);
+            const quint16 id = at + 1 < mSize ? u16((quint32)at) : mData[at];
             // lib3ds takes a chunk id of 0 for the end of a list and reads
             // nothing after it: neither does the check.
             if (id == 0) {
                 return true;
             }
-            const quint32 length = u32(at + 2);
-            if (length < 6) {
+            // Only a header cut short by the end of the file is refused.
+            if (mSize - at < 6) {
+                return fail(QStringLiteral("broken chunk at offset %1").arg(at));
+            }
+            const quint32 length = u32((quint32)at + 2);
+            // lib3ds keeps a chunk's end in 32 bits: one past them wraps
+            // round to before the chunk, and lib3ds reads on from there.
+            if (length < 6 || at + length > 0xFFFFFFFFull) {
                 return fail(QStringLiteral("broken chunk 0x%1 at offset %2")
                                 .arg(id, 4, 16, QLatin1Char('0')).arg(at));
             }
-            if (length > end - at) {
-                // What lies past the end of the file is not looked into: a
-                // part that would need it is refused.
-                return chunk(context, id, at + 6, length > mSize - at ? mSize : at + length);
-            }
-            if (!chunk(context, id, at + 6, at + length)) {
+            if (!chunk(context, id, (quint32)at + 6, at + length)) {
                 return false;
+            }
+            if (at + length > end) {
+                return true;
             }
             at += length;
         }
         return true;
     }
 
-    bool chunk(Context context, quint16 id, quint32 begin, quint32 end)
+    bool chunk(Context context, quint16 id, quint32 begin, quint64 end)
     {
         for (const Names& n : names) {
             if (n.parent != context || n.id != id || (id == INSTANCE_NAME && mNode.tag != OBJECT_NODE)) {
@@ -403,7 +417,7 @@ private:
         case Context::Mesh:
             return meshPart(id, begin, end);
         case Context::Faces:
-            return facePart(id, begin, end);
+            return facePart(id, begin, within(end));
         case Context::Material:
             for (quint16 map : maps) {
                 if (map == id) {
@@ -417,13 +431,13 @@ private:
             }
             return true;
         case Context::Node:
-            return nodePart(id, begin, end);
+            return nodePart(id, begin, within(end));
         default:
             return true;
         }
     }
 
-    bool container(const Container& c, quint32 begin, quint32 end)
+    bool container(const Container& c, quint32 begin, quint64 end)
     {
         if (end - begin < c.head) {
             return true;
@@ -455,9 +469,9 @@ private:
     }
 
     // A name, then the object's parts.
-    bool namedObject(quint32 begin, quint32 end)
+    bool namedObject(quint32 begin, quint64 end)
     {
-        const void* zero = std::memchr(mData + begin, 0, end - begin);
+        const void* zero = std::memchr(mData + begin, 0, within(end) - begin);
         if (!zero) {
             return fail(QStringLiteral("object name without end at offset %1").arg(begin));
         }
@@ -471,7 +485,7 @@ private:
 
     // Every mesh chunk of a named object becomes a mesh of its own, of the
     // object's name.
-    bool mesh(quint32 begin, quint32 end)
+    bool mesh(quint32 begin, quint64 end)
     {
         mPoints = -1;
         mTexels = -1;
@@ -497,8 +511,9 @@ private:
         return true;
     }
 
-    bool meshPart(quint16 id, quint32 begin, quint32 end)
+    bool meshPart(quint16 id, quint32 begin, quint64 claimed)
     {
+        const quint32 end = within(claimed);
         int count = 0;
         switch (id) {
         case POINT_ARRAY:
@@ -537,7 +552,7 @@ private:
             mFaceList = { begin + 2, faces };
             allocates((quint64)faces * sizeof(Lib3dsFace));
             // lib3ds reads the parts of a face list only when it has faces.
-            return faces == 0 || children(Context::Faces, begin + 2 + 8 * (quint32)faces, end);
+            return faces == 0 || children(Context::Faces, begin + 2 + 8 * (quint32)faces, claimed);
         }
         default:
             return true;
@@ -578,7 +593,7 @@ private:
     // recursion. Nodes in a circle or sharing a number are safe: lib3ds
     // only files a node below one it can reach from the top of the tree, and
     // every node it moves goes lower, so it ends with a tree.
-    bool node(quint16 id, quint32 begin, quint32 end)
+    bool node(quint16 id, quint32 begin, quint64 end)
     {
         // lib3ds numbers a node by its place in the list and files it under
         // parent 0: a first node without its id and header chunks is its own
@@ -1115,26 +1130,35 @@ quint64 Vn3dsFileCheck::nodeCount(const Lib3dsFile* file)
 
 quint64 Vn3dsFileCheck::freeStack()
 {
+    // Where a thread's stack lies: found once for each thread (for a
+    // program's main thread the search reads the process's whole memory
+    // map).
+    struct Stack {
+        const char* bottom = nullptr;
+        size_t size = 0;
+    };
+    thread_local const Stack stack = [] {
+        Stack found;
+        pthread_attr_t attributes;
+        void* low = nullptr;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            if (pthread_attr_getstack(&attributes, &low, &found.size) == 0) {
+                found.bottom = static_cast<const char*>(low);
+            }
+            pthread_attr_destroy(&attributes);
+        }
+        return found;
+    }();
     // Stacks grow down, from the top of the range the thread was given.
     const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    pthread_attr_t attributes;
-    void* low = nullptr;
-    size_t size = 0;
-    // Where the thread's stack cannot be known, what any thread has.
-    const quint64 unknown = 512u << 10;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) {
-        return unknown;
-    }
-    const bool known = pthread_attr_getstack(&attributes, &low, &size) == 0;
-    pthread_attr_destroy(&attributes);
-    const char* bottom = static_cast<const char*>(low);
-    if (!known || here <= bottom || here > bottom + size) {
-        return unknown;
+    if (!stack.bottom || here <= stack.bottom || here > stack.bottom + stack.size) {
+        // Where the thread's stack cannot be known, what any thread has.
+        return 512u << 10;
     }
     // The frames between the caller and the walks it starts (an event
     // handler's, a library's own) take the rest: a quarter of what is left,
     // a megabyte at most.
-    const quint64 below = (quint64)(here - bottom);
+    const quint64 below = (quint64)(here - stack.bottom);
     return below - std::min<quint64>(below / 4, 1u << 20);
 }
 
@@ -1229,7 +1253,15 @@ Lib3dsFile* Vn3dsFileCheck::loadBytes(const QByteArray& bytes, QString* error, F
             for (const FarFace& far : checker.farFaces) {
                 std::memset(hidden.data() + far.offset, 0, 6);
             }
-            result = readGuarded(hidden, &text);
+            // Where a chunk runs past its parent, lib3ds reads the same
+            // bytes as parts of both: a face hidden in one may be a chunk's
+            // header in the other. lib3ds reads only what was checked.
+            Checker again(hidden, RefuseFarCorners);
+            if (again.run()) {
+                result = readGuarded(hidden, &text);
+            } else {
+                text = again.error;
+            }
             // Each mesh by its name and how many of that name came before it,
             // as the check counts them: one walk, however many faces.
             QHash<QPair<QByteArray, int>, Lib3dsMesh*> meshes;

@@ -176,6 +176,9 @@ TEST(Vn3dsFileCheck, Table)
         // (and past the file, as zeros), and ends the parent's list there.
         { "child longer than parent", chunk(0x4D4D, word(0x3D3D) + dword(100)), true, "" },
         { "child header cut by the end of the file", chunk(0x4D4D, word(0x3D3D) + word(100)), false, "broken chunk at offset 6" },
+        // lib3ds keeps a chunk's end in 32 bits.
+        { "child ending just short of 4 GB", chunk(0x4D4D, word(0x3D3D) + dword(0xFFFFFFF9u)), true, "" },
+        { "child ending at 4 GB", chunk(0x4D4D, word(0x3D3D) + dword(0xFFFFFFFAu)), false, "broken chunk 0x3d3d at offset 6" },
         { "good track", file(points(1), track(2, 2 * POSITION_KEY)), true, "" },
         { "position keys past their chunk", file(points(1), track(2, 12)), false, "track with 2 keys in 12 bytes" },
         { "huge key count", file(points(1), track(0xFFFFFFFFu, 12)), false, "track with 4294967295 keys" },
@@ -721,6 +724,7 @@ TEST(Vn3dsFileCheck, AChunkPastItsParentIsTheLastOfItsList)
         QByteArray bytes;
         const char* read;    // a line of what lib3ds reads of it
         const char* refused; // null: loads
+        bool inFile = true;  // read from within the file alone, as lib3ds reads a file itself
     } cases[] = {
         { "spot lights with projector maps, as lib3ds saves them", litBytes,
           "light headlamp 1 1 headlamp_pattern.png 35 0\nlight lamp 0 0  0 0\nlight searchlight 1 1 beam.png 12 0\n", nullptr },
@@ -733,6 +737,14 @@ TEST(Vn3dsFileCheck, AChunkPastItsParentIsTheLastOfItsList)
         { "a node past its list", scene(QByteArray(), chunk(0xB000, topNode + lastNode)), "node far 7 below box\n", nullptr },
         { "a node past its list below itself", scene(QByteArray(), chunk(0xB000, topNode + selfParent)), nullptr,
           "node 7 names itself as its parent" },
+        // A child ending past the file but short of its parent's end: lib3ds
+        // reads on after it, zeros within its stream's padding, a failed
+        // read past it.
+        { "an object ending past the file, its part just past it",
+          scene(word(0x4000) + dword(9000) + QByteArray("ob", 3) + word(0x4100) + dword(60)), "mesh ob 0 0\n", nullptr, false },
+        { "an object ending past the file, its part far past it",
+          scene(word(0x4000) + dword(90000) + QByteArray("ob", 3) + word(0x4100) + dword(60000)), nullptr,
+          "chunk list running past the end of the file at offset 60021" },
         { "keys past their track, their node and the file",
           scene(QByteArray(), chunk(0xB000, word(0xB002) + dword(40) + chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF)) + longTrack)),
           nullptr, "track with 1000 keys in 60 bytes" },
@@ -749,12 +761,16 @@ TEST(Vn3dsFileCheck, AChunkPastItsParentIsTheLastOfItsList)
             continue;
         }
         ASSERT_NE(checked, nullptr) << c.name << ": " << error.toStdString();
+        EXPECT_NE(readOf(checked).find(c.read), std::string::npos) << c.name << ":\n" << readOf(checked);
+        if (!c.inFile) {
+            lib3ds_file_free(checked);
+            continue;
+        }
         // lib3ds reading the file itself reads the same.
         tmp.write("case.3ds", c.bytes.toStdString());
         Lib3dsFile* own = lib3ds_file_load(tmp.file("case.3ds").c_str());
         ASSERT_NE(own, nullptr) << c.name;
         EXPECT_EQ(readOf(checked), readOf(own)) << c.name;
-        EXPECT_NE(readOf(checked).find(c.read), std::string::npos) << c.name << ":\n" << readOf(checked);
         lib3ds_file_free(own);
         lib3ds_file_free(checked);
     }

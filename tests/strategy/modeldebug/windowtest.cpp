@@ -37,6 +37,27 @@ QTreeWidgetItem* lineWith(QTreeWidget* list, int column, const QString& text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+// Shows the widget with one model file in its list, none read yet.
+void showWithFile(KGameModelDebug& w, const std::string& file, const QString& name)
+{
+    w.addFile(QString::fromStdString(file), name);
+    w.resize(1200, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+}
+
+// Chooses the file as the user does: a click opens the list, Return takes
+// the file; true once it is read.
+bool chooseTheFile(KGameModelDebug& w)
+{
+    auto d = KGameModelDebugTest::d(&w);
+    vntest::xPointerTo(d->modelBox, d->modelBox->rect().center());
+    vntest::xClick(1);
+    QTest::qWait(300);
+    vntest::xKey("Return");
+    return QTest::qWaitFor([&] { return w.file() != nullptr; }, 10000);
+}
+
 } // namespace
 
 // A file with a face corner past its mesh's points opens as the game loads
@@ -52,17 +73,9 @@ TEST(ModelDebugWindow, AFaceCornerPastItsPointsShowsAsAnInvalidIndex)
     ASSERT_TRUE(vnmodelgen::writeBrokenModels(dir.file("broken")));
     KGameModelDebug w;
     auto d = KGameModelDebugTest::d(&w);
-    w.addFile(QString::fromStdString(dir.file("broken/bad_index.3ds")), QStringLiteral("bad_index.3ds"));
-    w.resize(1200, 700);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    showWithFile(w, dir.file("broken/bad_index.3ds"), QStringLiteral("bad_index.3ds"));
     ASSERT_EQ(w.file(), nullptr) << "nothing is read before the user chooses";
-
-    vntest::xPointerTo(d->modelBox, d->modelBox->rect().center());
-    vntest::xClick(1);
-    QTest::qWait(300);
-    vntest::xKey("Return");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.file() != nullptr; }, 5000)) << d->messageLabel->text().toStdString();
+    ASSERT_TRUE(chooseTheFile(w)) << d->messageLabel->text().toStdString();
     EXPECT_FALSE(d->messageLabel->isVisible()) << d->messageLabel->text().toStdString();
     EXPECT_EQ(d->meshFacesLabel->text(), QStringLiteral("13"));
     EXPECT_GT(d->materialList->count(), 0);
@@ -122,15 +135,8 @@ TEST(ModelDebugWindow, AsteriskInANodeTreeDeeperThanTheViewCanLayOutLeavesIt)
     ASSERT_TRUE(vnmodelgen::writeManyModel(dir.file("chain.3ds"), vnmodelgen::Many::NestedNodes, 7000));
     KGameModelDebug w;
     auto d = KGameModelDebugTest::d(&w);
-    w.addFile(QString::fromStdString(dir.file("chain.3ds")), QStringLiteral("chain.3ds"));
-    w.resize(1200, 700);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    vntest::xPointerTo(d->modelBox, d->modelBox->rect().center());
-    vntest::xClick(1);
-    QTest::qWait(300);
-    vntest::xKey("Return");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.file() != nullptr; }, 10000)) << d->messageLabel->text().toStdString();
+    showWithFile(w, dir.file("chain.3ds"), QStringLiteral("chain.3ds"));
+    ASSERT_TRUE(chooseTheFile(w)) << d->messageLabel->text().toStdString();
     const int open = (int)d->openNodeLevels;
     ASSERT_LT(open, 7000);
     QTabBar* tabs = d->tabWidget->tabBar();

@@ -565,6 +565,19 @@ TEST(ModelFileCheck, FuzzFindsAreRefusedWithTheirReason)
         { "object-name-of-80-bytes.3ds", "object name longer than 63 bytes at offset 18",
           "object name longer than 63 bytes at offset 18" },
         { "second-morph-track.3ds", "node with a second morph track at offset 109", "node with a second morph track at offset 109" },
+        // An object past the end of the file whose first part ends past the
+        // file too, short of the object's end: lib3ds reads on there, past
+        // what its stream holds.
+        { "object-part-ending-past-the-file.3ds", "chunk list running past the end of the file at offset 440467475",
+          "chunk list running past the end of the file at offset 440467475" },
+        // A chunk whose end lies past what 32 bits hold: lib3ds's end of it
+        // wraps round to before it, and it wrote past a mesh's lists.
+        { "chunk-ending-past-4-gigabytes.3ds", "broken chunk 0xffff at offset 2032", "broken chunk 0xffff at offset 2032" },
+        // A face list running past its mesh, whose far faces lie where the
+        // file's top list reads a chunk: hiding them from lib3ds would cut
+        // that chunk's length to 0, which lib3ds reads without end.
+        { "hidden-face-under-a-chunk-header.3ds", "face point index 56384 past the 3 points of its mesh",
+          "broken chunk 0x7465 at offset 2404" },
     };
     for (const auto& c : cases) {
         QFile in(regression(c.file));
