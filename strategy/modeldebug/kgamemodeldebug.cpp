@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -37,7 +38,9 @@
 #include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,9 @@ void fitColumns(QTreeWidget* list, int limit = 0)
 const int kPointListLimit = 420;
 const int kMeshListLimit = 300;
 const int kNodeListLimit = 300;
+// The stack a tree view takes for each level of open lines it lays out
+// (about 320 bytes, with a margin).
+const quint64 kOpenLineBytes = 400;
 
 QTreeWidget* makeList(QWidget* parent, const QStringList& titles)
 {
@@ -366,6 +372,7 @@ void KGameModelDebug::initNodePage()
     nodeLayout->setContentsMargins(0, 0, 0, 0);
     d->nodeList = makeList(nodeBox, { i18n("Name"), i18n("ID"), i18n("flags1"), i18n("flags2") });
     d->nodeList->setRootIsDecorated(true);
+    d->nodeList->installEventFilter(this);
     fitColumns(d->nodeList, kNodeListLimit);
     nodeLayout->addWidget(d->nodeList, 1);
     QGridLayout* totals = new QGridLayout;
@@ -768,6 +775,8 @@ void KGameModelDebug::slotConstructNodeList()
     if (!d->file) {
         return;
     }
+    d->openNodeLevels = Vn3dsFileCheck::freeStack() / kOpenLineBytes;
+    d->deepestNodeLevel = 0;
     for (Lib3dsNode* n = d->file->nodes; n; n = n->next) {
         addNodeToList(nullptr, n);
     }
@@ -777,19 +786,63 @@ void KGameModelDebug::slotConstructNodeList()
 void KGameModelDebug::addNodeToList(QTreeWidgetItem* parent, Lib3dsNode* node)
 {
     VN_CHECK_POINTER(node);
-    if (node->type != LIB3DS_OBJECT_NODE) {
-        return;
+    // Lines are opened only as deep as the stack leaves the tree view room
+    // to lay them out, and the tree is walked without recursion: a node
+    // tree may nest deeper than either.
+    int depth = 0;
+    for (QTreeWidgetItem* p = parent; p; p = p->parent()) {
+        depth++;
     }
-    QTreeWidgetItem* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(d->nodeList);
-    item->setText(0, name8(node->name, sizeof(node->name)));
-    item->setText(1, QString::number(node->node_id));
-    item->setText(2, QString::number(node->flags1));
-    item->setText(3, QString::number(node->flags2));
-    d->nodes.insert(item, node);
-    item->setExpanded(true);
-    for (Lib3dsNode* c = node->childs; c; c = c->next) {
-        addNodeToList(item, c);
+    if (d->openNodeLevels == 0) {
+        d->openNodeLevels = Vn3dsFileCheck::freeStack() / kOpenLineBytes;
     }
+    const quint64 openLevels = d->openNodeLevels;
+    struct Level {
+        QTreeWidgetItem* line;
+        Lib3dsNode* next; // the next child to add below it
+    };
+    std::vector<Level> levels;
+    auto add = [&](QTreeWidgetItem* above, Lib3dsNode* n) {
+        // Nodes of other types are skipped with everything below them.
+        if (n->type != LIB3DS_OBJECT_NODE) {
+            return;
+        }
+        QTreeWidgetItem* item = above ? new QTreeWidgetItem(above) : new QTreeWidgetItem(d->nodeList);
+        item->setText(0, name8(n->name, sizeof(n->name)));
+        item->setText(1, QString::number(n->node_id));
+        item->setText(2, QString::number(n->flags1));
+        item->setText(3, QString::number(n->flags2));
+        d->nodes.insert(item, n);
+        const quint64 level = (quint64)depth + levels.size();
+        if (level < openLevels) {
+            item->setExpanded(true);
+        }
+        d->deepestNodeLevel = std::max(d->deepestNodeLevel, level);
+        levels.push_back({ item, n->childs });
+    };
+    add(parent, node);
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        Lib3dsNode* child = level.next;
+        if (!child) {
+            levels.pop_back();
+            continue;
+        }
+        level.next = child->next;
+        add(level.line, child);
+    }
+}
+
+bool KGameModelDebug::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tree view's "*" opens every line below the current one, which
+    // it then lays out recursively: in a tree deeper than the stack leaves
+    // it room for, the key does nothing.
+    if (watched == d->nodeList && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Asterisk && d->deepestNodeLevel >= d->openNodeLevels) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void KGameModelDebug::slotDisplayNode(QTreeWidgetItem* item)

@@ -54,6 +54,7 @@ protected:
     void updateNodePage();
     void addNodeToList(QTreeWidgetItem* parent, Lib3dsNode* node);
     void addTextureMap(const QString& mapName, Lib3dsTextureMap* map);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Empties the lists whose lines read the file, before it is freed.

@@ -60,6 +60,11 @@ public:
 
     QTreeWidget* nodeList = nullptr;
     QHash<QTreeWidgetItem*, Lib3dsNode*> nodes;
+    // How many levels of node lines are opened: the tree view lays out the
+    // lines below an open line recursively, on the stack.
+    quint64 openNodeLevels = 0;
+    // The deepest level of the node lines, 0 for the top.
+    quint64 deepestNodeLevel = 0;
     QSpinBox* frameInput = nullptr;
     QSlider* frameSlider = nullptr;
     VnMatrixWidget* nodeMatrix = nullptr;

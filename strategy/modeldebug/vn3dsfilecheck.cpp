@@ -10,6 +10,8 @@
 #include <csetjmp>
 #include <cstring>
 #include <new>
+#include <pthread.h>
+#include <type_traits>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <lib3ds/file.h>
@@ -210,25 +212,30 @@ quint64 keyBytes(KeyKind kind)
     return 0;
 }
 
-// lib3ds files every node by searching the whole tree and sorts it in among
-// its siblings by name: 20000 nodes take it over a second, and the time
-// grows with the square of the number.
-const int MAX_NODES = 20000;
-// lib3ds, and every reader of the tree after it, walks the node tree
-// recursively: a chain of tens of thousands of nodes overflows the stack.
-// Models nest a few dozen deep.
-const int MAX_NODE_DEPTH = 4096;
-// lib3ds keeps objects and materials in lists sorted by name, searched from
-// the start for every one it adds: 20000 of either take it about a second,
-// and the time grows with the square of the number.
-const int MAX_OBJECTS = 20000;
-const int MAX_MATERIALS = 20000;
-// The keys of a track go into a list sorted the same way, each key searched
-// in from the start: a track of n keys takes n * n / 2 steps of a few
+// The keys of a track go into a list sorted by frame, each key searched in
+// from the start: a track of n keys takes n * n / 2 steps of a few
 // nanoseconds (20000 keys a second and a half). The sum over all tracks of
 // the squares of their key counts is bounded where lib3ds would sort for
 // about twenty seconds.
 const quint64 MAX_KEY_SORT_STEPS = 4294967296ull;
+// lib3ds files every node by searching the whole tree for its parent and
+// sorts it in among its siblings by name, and keeps meshes, lights, cameras
+// and materials in lists sorted by name, searched from the start for every
+// one it adds: the time grows with the square of each number. 20000 nodes
+// take it about three seconds, 20000 meshes one and a third, 20000
+// materials two. In quarters of a key's sorting step, the filing of all of
+// them is bounded where lib3ds would take about twenty seconds, as the
+// sorting of the keys is.
+const quint64 NODE_COST = 8;
+const quint64 OBJECT_COST = 4;
+const quint64 MATERIAL_COST = 5;
+const quint64 MAX_FILING_STEPS = 4 * MAX_KEY_SORT_STEPS;
+// lib3ds reads, frees and evaluates the node tree recursively, taking about
+// 32 bytes of stack a level for the first two and 144 for the evaluation (a
+// margin on top): a tree deeper than the stack of the thread that reads it
+// holds would overflow it.
+const quint64 READ_LEVEL_BYTES = 64;
+const quint64 EVALUATION_LEVEL_BYTES = 192;
 // lib3ds may read a little past the end of a chunk that is too short for
 // what it holds: it sees zeros there, as if the file went on, instead of
 // failing half way through the file.
@@ -276,6 +283,9 @@ public:
 
     // What lib3ds allocates for what the check saw, bytes of the file aside.
     quint64 lib3dsBytes() const { return mLib3dsBytes; }
+    // The key-frame nodes lib3ds files in its tree, as deep as it may nest
+    // them.
+    quint64 nodes() const { return mNodes; }
 
     QString error;
     QList<FarFace> farFaces;
@@ -312,34 +322,74 @@ private:
 
     void allocates(quint64 bytes) { mLib3dsBytes += bytes + ALLOCATION; }
 
-    // Walks the chunks between begin and end, read by lib3ds in context.
-    bool children(Context context, quint32 begin, quint32 end)
+    // The time lib3ds takes to file what the check saw so far. The counts
+    // stay far below what their squares could overflow: the check stops as
+    // soon as they pass the bound.
+    bool withinFilingTime()
     {
-        quint32 at = begin;
+        const quint64 objects = mMeshes * mMeshes + mLights * mLights + mCameras * mCameras;
+        const quint64 steps = NODE_COST * mNodes * mNodes + OBJECT_COST * objects + MATERIAL_COST * mMaterials * mMaterials;
+        if (steps <= MAX_FILING_STEPS) {
+            return true;
+        }
+        return fail(QStringLiteral("%1 key-frame nodes, %2 objects and %3 materials: more than lib3ds reads in tens of seconds")
+                        .arg(mNodes).arg(mMeshes + mLights + mCameras).arg(mMaterials));
+    }
+
+    // The end of what a chunk ending at end holds within the file. A chunk
+    // may claim to end past the file: lib3ds reads zeros there, up to the
+    // stream's padding, and the parts of a chunk that would need them are
+    // refused (lists of records, keys, names) or end (lists of chunks).
+    quint32 within(quint64 end) const { return (quint32)std::min<quint64>(end, mSize); }
+
+    // Walks the chunks between begin and end, read by lib3ds in context.
+    bool children(Context context, quint32 begin, quint64 end)
+    {
+        quint64 at = begin;
         while (at < end) {
-            if (end - at < 6) {
-                return fail(QStringLiteral("broken chunk at offset %1").arg(at));
+            // lib3ds reads a child's header, and then the child up to the
+            // end its length gives, wherever its parent ends (its own save
+            // writes a spot light's projector name past the chunk it gives
+            // it, so the rest of the name reads as a chunk running past the
+            // light): a child that runs past its parent is the last one
+            // lib3ds reads of that list, and it goes on after the parent.
+            if (at >= mSize) {
+                // Past the end of the file lib3ds reads a chunk id of 0,
+                // within the stream's padding; past that its read fails.
+                if (at + 6 > (quint64)mSize + READ_PADDING) {
+                    return fail(QStringLiteral("chunk list running past the end of the file at offset %1").arg(at));
+                }
+                return true;
             }
-            const quint16 id = u16(at);
+            const quint16 id = at + 1 < mSize ? u16((quint32)at) : mData[at];
             // lib3ds takes a chunk id of 0 for the end of a list and reads
             // nothing after it: neither does the check.
             if (id == 0) {
                 return true;
             }
-            const quint32 length = u32(at + 2);
-            if (length < 6 || length > end - at) {
+            // Only a header cut short by the end of the file is refused.
+            if (mSize - at < 6) {
+                return fail(QStringLiteral("broken chunk at offset %1").arg(at));
+            }
+            const quint32 length = u32((quint32)at + 2);
+            // lib3ds keeps a chunk's end in 32 bits: one past them wraps
+            // round to before the chunk, and lib3ds reads on from there.
+            if (length < 6 || at + length > 0xFFFFFFFFull) {
                 return fail(QStringLiteral("broken chunk 0x%1 at offset %2")
                                 .arg(id, 4, 16, QLatin1Char('0')).arg(at));
             }
-            if (!chunk(context, id, at + 6, at + length)) {
+            if (!chunk(context, id, (quint32)at + 6, at + length)) {
                 return false;
+            }
+            if (at + length > end) {
+                return true;
             }
             at += length;
         }
         return true;
     }
 
-    bool chunk(Context context, quint16 id, quint32 begin, quint32 end)
+    bool chunk(Context context, quint16 id, quint32 begin, quint64 end)
     {
         for (const Names& n : names) {
             if (n.parent != context || n.id != id || (id == INSTANCE_NAME && mNode.tag != OBJECT_NODE)) {
@@ -367,7 +417,7 @@ private:
         case Context::Mesh:
             return meshPart(id, begin, end);
         case Context::Faces:
-            return facePart(id, begin, end);
+            return facePart(id, begin, within(end));
         case Context::Material:
             for (quint16 map : maps) {
                 if (map == id) {
@@ -381,13 +431,13 @@ private:
             }
             return true;
         case Context::Node:
-            return nodePart(id, begin, end);
+            return nodePart(id, begin, within(end));
         default:
             return true;
         }
     }
 
-    bool container(const Container& c, quint32 begin, quint32 end)
+    bool container(const Container& c, quint32 begin, quint64 end)
     {
         if (end - begin < c.head) {
             return true;
@@ -398,30 +448,30 @@ private:
             mListNodes = 0;
             break;
         case MAT_ENTRY:
-            if (++mMaterials > MAX_MATERIALS) {
-                return fail(QStringLiteral("more than %1 materials").arg(MAX_MATERIALS));
-            }
+            mMaterials++;
             allocates(sizeof(Lib3dsMaterial));
             break;
         case N_DIRECT_LIGHT:
+            mLights++;
             allocates(sizeof(Lib3dsLight));
             break;
         case N_CAMERA:
+            mCameras++;
             allocates(sizeof(Lib3dsCamera));
             break;
         default:
             break;
         }
+        if (!withinFilingTime()) {
+            return false;
+        }
         return children(c.children, begin + c.head, end);
     }
 
     // A name, then the object's parts.
-    bool namedObject(quint32 begin, quint32 end)
+    bool namedObject(quint32 begin, quint64 end)
     {
-        if (++mObjects > MAX_OBJECTS) {
-            return fail(QStringLiteral("more than %1 named objects").arg(MAX_OBJECTS));
-        }
-        const void* zero = std::memchr(mData + begin, 0, end - begin);
+        const void* zero = std::memchr(mData + begin, 0, within(end) - begin);
         if (!zero) {
             return fail(QStringLiteral("object name without end at offset %1").arg(begin));
         }
@@ -435,14 +485,18 @@ private:
 
     // Every mesh chunk of a named object becomes a mesh of its own, of the
     // object's name.
-    bool mesh(quint32 begin, quint32 end)
+    bool mesh(quint32 begin, quint64 end)
     {
         mPoints = -1;
         mTexels = -1;
         mFaces = 0;
         mMaxIndex = -1;
         mFaceList = FaceList();
+        mMeshes++;
         allocates(sizeof(Lib3dsMesh));
+        if (!withinFilingTime()) {
+            return false;
+        }
         const int sameName = ++mMeshesNamed[mObjectName];
         if (!children(Context::Mesh, begin, end)) {
             return false;
@@ -457,8 +511,9 @@ private:
         return true;
     }
 
-    bool meshPart(quint16 id, quint32 begin, quint32 end)
+    bool meshPart(quint16 id, quint32 begin, quint64 claimed)
     {
+        const quint32 end = within(claimed);
         int count = 0;
         switch (id) {
         case POINT_ARRAY:
@@ -497,7 +552,7 @@ private:
             mFaceList = { begin + 2, faces };
             allocates((quint64)faces * sizeof(Lib3dsFace));
             // lib3ds reads the parts of a face list only when it has faces.
-            return faces == 0 || children(Context::Faces, begin + 2 + 8 * (quint32)faces, end);
+            return faces == 0 || children(Context::Faces, begin + 2 + 8 * (quint32)faces, claimed);
         }
         default:
             return true;
@@ -538,7 +593,7 @@ private:
     // recursion. Nodes in a circle or sharing a number are safe: lib3ds
     // only files a node below one it can reach from the top of the tree, and
     // every node it moves goes lower, so it ends with a tree.
-    bool node(quint16 id, quint32 begin, quint32 end)
+    bool node(quint16 id, quint32 begin, quint64 end)
     {
         // lib3ds numbers a node by its place in the list and files it under
         // parent 0: a first node without its id and header chunks is its own
@@ -548,10 +603,11 @@ private:
         mNode.tag = id;
         mNode.id = mListNodes++;
         mNode.parent = 0;
-        if (++mNodes > MAX_NODES) {
-            return fail(QStringLiteral("more than %1 key-frame nodes").arg(MAX_NODES));
-        }
+        mNodes++;
         allocates(sizeof(Lib3dsNode));
+        if (!withinFilingTime()) {
+            return false;
+        }
         if (!children(Context::Node, begin, end)) {
             return false;
         }
@@ -714,9 +770,11 @@ private:
     int mFaces = 0;
     int mMaxIndex = -1;
     NodeState mNode;
-    int mNodes = 0;
-    int mObjects = 0;
-    int mMaterials = 0;
+    quint64 mNodes = 0;
+    quint64 mMeshes = 0;
+    quint64 mLights = 0;
+    quint64 mCameras = 0;
+    quint64 mMaterials = 0;
     quint64 mKeySortSteps = 0;
     quint64 mLib3dsBytes = sizeof(Lib3dsFile) + ALLOCATION;
 };
@@ -949,12 +1007,14 @@ bool Vn3dsFileCheck::checkLoaded(const Lib3dsFile* file, QString* error)
         return false;
     }
     QString problem;
-    forEachNode(file, [&problem](const Lib3dsNode* node, int depth) {
+    const quint64 levels = freeStack() / EVALUATION_LEVEL_BYTES;
+    forEachNode(file, [&problem, levels](const Lib3dsNode* node, int depth) {
         if (!problem.isEmpty()) {
             return;
         }
-        if (depth > MAX_NODE_DEPTH) {
-            problem = QStringLiteral("key-frame nodes nested more than %1 deep").arg(MAX_NODE_DEPTH);
+        if ((quint64)depth > levels) {
+            problem = QStringLiteral("key-frame nodes nested more than %1 deep, deeper than lib3ds can evaluate on the "
+                                     "stack of this thread").arg(levels);
         } else if (nodeRepeatsWithoutLength(node)) {
             problem = QStringLiteral("node %1 repeats a track whose keys all sit on one frame")
                           .arg(QString::fromLatin1(node->name, (int)strnlen(node->name, sizeof(node->name))));
@@ -982,6 +1042,83 @@ quint64 Vn3dsFileCheck::trackKeys(const Lib3dsFile* file)
     return keys;
 }
 
+namespace {
+
+quint64 saturatingAdd(quint64 a, quint64 b)
+{
+    quint64 sum;
+    return __builtin_add_overflow(a, b, &sum) ? ~0ull : sum;
+}
+
+quint64 saturatingMul(quint64 a, quint64 b)
+{
+    quint64 product;
+    return __builtin_mul_overflow(a, b, &product) ? ~0ull : product;
+}
+
+// The keys lib3ds walks evaluating a track at every frame from 0 to frames
+// - 1. It walks the track from its first key to the one in force: before
+// the first key's frame and from the last one's on it walks them all, a
+// repeating track past its last key about twice over (to its end, then
+// again to the frame's place in the repeat), and between them the keys up
+// to the frame.
+template <class Track>
+quint64 keyWalksOf(const Track& track, quint64 frames)
+{
+    quint64 keys = 0;
+    qint64 first = LLONG_MAX;
+    qint64 last = LLONG_MIN;
+    for (auto* key = track.keyL; key; key = key->next) {
+        keys++;
+        first = std::min<qint64>(first, key->tcb.frame);
+        last = std::max<qint64>(last, key->tcb.frame);
+    }
+    if (keys == 0 || frames == 0) {
+        return 0;
+    }
+    const qint64 end = (qint64)std::min<quint64>(frames, (quint64)LLONG_MAX);
+    const qint64 from = std::max<qint64>(first, 0);
+    const qint64 to = std::min<qint64>(last, end);
+    const bool repeats = (track.flags & LIB3DS_REPEAT) != 0;
+    // Frames before the first key, and from the last key on.
+    quint64 walks = 0;
+    if (!repeats) {
+        walks = saturatingMul(keys, (quint64)std::min<qint64>(from, end));
+    }
+    if (end > last) {
+        walks = saturatingAdd(walks, saturatingMul((repeats ? 2 : 1) * keys, (quint64)(end - std::max<qint64>(last, 0))));
+    }
+    // Between them each key is walked at every frame from its own on.
+    if (to > from) {
+        for (auto* key = track.keyL; key; key = key->next) {
+            const qint64 frame = std::max<qint64>(key->tcb.frame, from);
+            if (frame < to) {
+                walks = saturatingAdd(walks, (quint64)(to - frame));
+            }
+        }
+    }
+    return walks;
+}
+
+} // namespace
+
+quint64 Vn3dsFileCheck::keyWalks(const Lib3dsFile* file, quint64 frames)
+{
+    quint64 walks = 0;
+    if (!file) {
+        return walks;
+    }
+    forEachNode(file, [&walks, frames](const Lib3dsNode* node, int) {
+        forEachTrack(node, [&walks, frames](const auto& track, bool) {
+            // lib3ds does not walk a hide track's keys as it evaluates.
+            if constexpr (!std::is_same_v<std::decay_t<decltype(track)>, Lib3dsBoolTrack>) {
+                walks = saturatingAdd(walks, keyWalksOf(track, frames));
+            }
+        });
+    });
+    return walks;
+}
+
 quint64 Vn3dsFileCheck::nodeCount(const Lib3dsFile* file)
 {
     quint64 count = 0;
@@ -989,6 +1126,40 @@ quint64 Vn3dsFileCheck::nodeCount(const Lib3dsFile* file)
         forEachNode(file, [&count](const Lib3dsNode*, int) { count++; });
     }
     return count;
+}
+
+quint64 Vn3dsFileCheck::freeStack()
+{
+    // Where a thread's stack lies: found once for each thread (for a
+    // program's main thread the search reads the process's whole memory
+    // map).
+    struct Stack {
+        const char* bottom = nullptr;
+        size_t size = 0;
+    };
+    thread_local const Stack stack = [] {
+        Stack found;
+        pthread_attr_t attributes;
+        void* low = nullptr;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            if (pthread_attr_getstack(&attributes, &low, &found.size) == 0) {
+                found.bottom = static_cast<const char*>(low);
+            }
+            pthread_attr_destroy(&attributes);
+        }
+        return found;
+    }();
+    // Stacks grow down, from the top of the range the thread was given.
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (!stack.bottom || here <= stack.bottom || here > stack.bottom + stack.size) {
+        // Where the thread's stack cannot be known, what any thread has.
+        return 512u << 10;
+    }
+    // The frames between the caller and the walks it starts (an event
+    // handler's, a library's own) take the rest: a quarter of what is left,
+    // a megabyte at most.
+    const quint64 below = (quint64)(here - stack.bottom);
+    return below - std::min<quint64>(below / 4, 1u << 20);
 }
 
 bool Vn3dsFileCheck::checkBytes(const QByteArray& bytes, QString* error)
@@ -1063,6 +1234,10 @@ Lib3dsFile* Vn3dsFileCheck::loadBytes(const QByteArray& bytes, QString* error, F
     Lib3dsFile* result = nullptr;
     if (!checker.run()) {
         text = checker.error;
+    } else if (checker.nodes() > freeStack() / READ_LEVEL_BYTES) {
+        // Each node may be filed below the one before it.
+        text = QStringLiteral("%1 key-frame nodes, which lib3ds could nest deeper than it can read on the stack of "
+                              "this thread").arg(checker.nodes());
     } else {
         // The bytes, their copy with far corners hidden, and what lib3ds
         // builds from them.
@@ -1078,7 +1253,15 @@ Lib3dsFile* Vn3dsFileCheck::loadBytes(const QByteArray& bytes, QString* error, F
             for (const FarFace& far : checker.farFaces) {
                 std::memset(hidden.data() + far.offset, 0, 6);
             }
-            result = readGuarded(hidden, &text);
+            // Where a chunk runs past its parent, lib3ds reads the same
+            // bytes as parts of both: a face hidden in one may be a chunk's
+            // header in the other. lib3ds reads only what was checked.
+            Checker again(hidden, RefuseFarCorners);
+            if (again.run()) {
+                result = readGuarded(hidden, &text);
+            } else {
+                text = again.error;
+            }
             // Each mesh by its name and how many of that name came before it,
             // as the check counts them: one walk, however many faces.
             QHash<QPair<QByteArray, int>, Lib3dsMesh*> meshes;

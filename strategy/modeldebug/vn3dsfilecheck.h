@@ -30,13 +30,22 @@ public:
     // True when the bytes are safe to hand to lib3ds.
     static bool checkBytes(const QByteArray& bytes, QString* error = nullptr);
     // True when lib3ds can evaluate every node of a loaded file at any frame
-    // and the node tree is shallow enough to be walked recursively.
+    // and the node tree is shallow enough for lib3ds to evaluate it
+    // recursively on the calling thread's stack.
     static bool checkLoaded(const Lib3dsFile* file, QString* error = nullptr);
     // The nodes of a loaded file, at every depth, and the keys of all their
     // tracks: lib3ds evaluates each node, walking its tracks' keys, for
     // every frame.
     static quint64 nodeCount(const Lib3dsFile* file);
     static quint64 trackKeys(const Lib3dsFile* file);
+    // The track keys lib3ds walks as it evaluates a loaded file at every
+    // frame from 0 to frames - 1: each frame, a track's keys up to the one
+    // in force.
+    static quint64 keyWalks(const Lib3dsFile* file, quint64 frames);
+    // The bytes of the calling thread's stack that walks of a node tree
+    // which recurse (lib3ds's, a tree view's) may take: what lies below the
+    // caller, less a reserve for the frames between the caller and them.
+    static quint64 freeStack();
 
     // What a file and the model made of it may take: the bytes of memory
     // the machine can give (half of its memory, within the process's

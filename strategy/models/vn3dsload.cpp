@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,30 @@ const qint64 SlotBytes = (qint64)(sizeof(VnMatrix) + sizeof(VnMatrix*) + sizeof(
 // loader about as much as five dozen.
 const quint64 NodeEvaluationSteps = 24;
 const quint64 FrameSteps = 64;
+
+// Calls visit for every node of top's subtree, children before their parent
+// and siblings in list order, without recursion: a node tree may nest deeper
+// than the stack holds frames of a recursive walk. path keeps the nodes on
+// the way down.
+template <class Visit>
+void childrenFirst(Lib3dsNode* top, std::vector<Lib3dsNode*>* path, Visit visit)
+{
+    path->clear();
+    auto down = [path](Lib3dsNode* node) {
+        for (; node; node = node->childs)
+            path->push_back(node);
+    };
+    down(top);
+    while (!path->empty()) {
+        Lib3dsNode* node = path->back();
+        path->pop_back();
+        visit(node);
+        // Below top its next sibling's subtree comes next; top's siblings
+        // are the caller's.
+        if (!path->empty())
+            down(node->next);
+    }
+}
 
 bool faceIsValid(const Lib3dsMesh* mesh, const Lib3dsFace& face)
 {
@@ -100,8 +125,7 @@ bool Vn3DSLoad::loadModel()
     const quint64 frames = (quint64)mFile->frames;
     const quint64 nodes = Vn3dsFileCheck::nodeCount(mFile);
     const quint64 keys = Vn3dsFileCheck::trackKeys(mFile);
-    const quint64 steps = frames * (FrameSteps + keys + NodeEvaluationSteps * nodes);
-    if (steps > Vn3dsFileCheck::evaluationLimit()) {
+    if (evaluationSteps(mFile) > Vn3dsFileCheck::evaluationLimit()) {
         VN_ERROR(100) << "Too many frames in " << absoluteFileName() << ": " << (unsigned long long)frames
                      << " frames of " << (unsigned long long)nodes << " nodes with " << (unsigned long long)keys
                      << " track keys take lib3ds too long to evaluate" << endl;
@@ -136,6 +160,18 @@ bool Vn3DSLoad::loadModel()
         return false;
     }
     return true;
+}
+
+quint64 Vn3DSLoad::evaluationSteps(const Lib3dsFile* file)
+{
+    if (!file || file->frames < 1)
+        return 0;
+    // Each frame lib3ds evaluates every node, walking each track up to the
+    // key in force, and the loader makes the frame.
+    const quint64 frames = (quint64)file->frames;
+    const quint64 walks = Vn3dsFileCheck::keyWalks(file, frames);
+    const quint64 nodeSteps = frames * (FrameSteps + NodeEvaluationSteps * Vn3dsFileCheck::nodeCount(file));
+    return walks > ~0ull - nodeSteps ? ~0ull : nodeSteps + walks;
 }
 
 QStringList Vn3DSLoad::textures(Lib3dsFile* file)
@@ -276,10 +312,13 @@ bool Vn3DSLoad::loadMaterials(VornaModelLoaderData* data, Lib3dsMaterial* firstM
     return true;
 }
 
-void Vn3DSLoad::loadMesh(Lib3dsNode* node)
+void Vn3DSLoad::loadMesh(Lib3dsNode* top)
 {
-    for (Lib3dsNode* child = node->childs; child; child = child->next)
-        loadMesh(child);
+    childrenFirst(top, &mPath, [this](Lib3dsNode* node) { loadNodeMesh(node); });
+}
+
+void Vn3DSLoad::loadNodeMesh(Lib3dsNode* node)
+{
     if (!isShownObjectNode(node))
         return;
     Lib3dsMesh* mesh = meshOf(node);
@@ -445,17 +484,17 @@ bool Vn3DSLoad::loadFrame(int f)
     return true;
 }
 
-void Vn3DSLoad::countMeshNodes(Lib3dsNode* node, int* count)
+void Vn3DSLoad::countMeshNodes(Lib3dsNode* top, int* count)
 {
-    for (Lib3dsNode* child = node->childs; child; child = child->next)
-        countMeshNodes(child, count);
-    if (!isShownObjectNode(node))
-        return;
-    // Only nodes whose mesh really became a VnMesh get a slot: a mesh the
-    // loader dropped would leave a slot without mesh behind.
-    Lib3dsMesh* mesh = meshOf(node);
-    if (mesh && mesh->faces > 0 && mMesh2Mesh.contains(mesh))
-        (*count)++;
+    childrenFirst(top, &mPath, [this, count](Lib3dsNode* node) {
+        if (!isShownObjectNode(node))
+            return;
+        // Only nodes whose mesh really became a VnMesh get a slot: a mesh
+        // the loader dropped would leave a slot without mesh behind.
+        Lib3dsMesh* mesh = meshOf(node);
+        if (mesh && mesh->faces > 0 && mMesh2Mesh.contains(mesh))
+            (*count)++;
+    });
 }
 
 void Vn3DSLoad::loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node)
@@ -472,8 +511,11 @@ void Vn3DSLoad::loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node)
         VN_ERROR() << "NULL pointer: " << "node" << endl;
         return;
     }
-    for (Lib3dsNode* child = node->childs; child; child = child->next)
-        loadFrameNode(frame, index, child);
+    childrenFirst(node, &mPath, [this, frame, index](Lib3dsNode* n) { placeNodeMesh(frame, index, n); });
+}
+
+void Vn3DSLoad::placeNodeMesh(VnFrame* frame, int* index, Lib3dsNode* node)
+{
     if (!isShownObjectNode(node))
         return;
     Lib3dsMesh* mesh = meshOf(node);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include <lib3ds/types.h>
 
 class VnFrame;
@@ -36,17 +38,23 @@ public:
     static VnMatrix textureMatrix(const Lib3dsMesh* mesh, const Lib3dsMaterial* material);
     // Faces whose three point indices lie inside the mesh's points.
     static unsigned int validFaceCount(const Lib3dsMesh* mesh);
+    // The steps of lib3ds's evaluation of every frame of a loaded file and
+    // the loader's making of them, against Vn3dsFileCheck::evaluationLimit.
+    static quint64 evaluationSteps(const Lib3dsFile* file);
 
 private:
     QString absoluteFileName() const { return mDirectory + mFileName; }
     bool loadMaterials(VornaModelLoaderData* data, Lib3dsMaterial* firstMaterial);
-    void loadMesh(Lib3dsNode* node);
+    // Each of the three walks top's subtree, children first.
+    void loadMesh(Lib3dsNode* top);
+    void loadNodeMesh(Lib3dsNode* node);
     void loadVertices(VnMesh* vnMesh, Lib3dsMesh* mesh);
     void loadTexels(VnMesh* vnMesh, Lib3dsMesh* mesh, Lib3dsMaterial* material);
     void loadFaces(VnMesh* vnMesh, Lib3dsMesh* mesh);
     bool loadFrame(int frame);
-    void countMeshNodes(Lib3dsNode* node, int* count);
+    void countMeshNodes(Lib3dsNode* top, int* count);
     void loadFrameNode(VnFrame* frame, int* index, Lib3dsNode* node);
+    void placeNodeMesh(VnFrame* frame, int* index, Lib3dsNode* node);
     void findNodeMeshes();
     // The mesh lib3ds_file_mesh_by_name finds for the node's name.
     Lib3dsMesh* meshOf(const Lib3dsNode* node) const;
@@ -57,4 +65,6 @@ private:
     VornaModelLoaderData* mData;
     QHash<Lib3dsMesh*, VnMesh*> mMesh2Mesh;
     QHash<const Lib3dsNode*, Lib3dsMesh*> mNodeMeshes;
+    // The nodes on the way down a walk of the node tree.
+    std::vector<Lib3dsNode*> mPath;
 };

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
+#include <pthread.h>
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
@@ -185,6 +186,21 @@ ChildResult runWithMemoryLimit(size_t bytes, const std::function<void()>& fn)
 #endif
         fn();
     });
+}
+
+bool runOnStack(size_t stackBytes, const std::function<void()>& fn)
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    pthread_t thread;
+    const bool made = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
+                      pthread_create(&thread, &attributes, [](void* f) -> void* {
+                          (*static_cast<const std::function<void()>*>(f))();
+                          return nullptr;
+                      }, const_cast<std::function<void()>*>(&fn)) == 0;
+    pthread_attr_destroy(&attributes);
+    return made && pthread_join(thread, nullptr) == 0;
 }
 
 ChildResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,

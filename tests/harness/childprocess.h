@@ -31,6 +31,12 @@ ChildResult runInChild(const std::function<void()>& fn);
 constexpr int allocationRefused = 86;
 ChildResult runWithMemoryLimit(size_t bytes, const std::function<void()>& fn);
 
+// Runs fn on a thread of its own whose stack holds stackBytes and waits for
+// it to end; false when no such thread can be made. For code that must stay
+// within the stack its thread has: run it in a child (runInChild), so that
+// an overflow ends the child, not the test.
+bool runOnStack(size_t stackBytes, const std::function<void()>& fn);
+
 // Runs a program with arguments (no shell). env entries "K=V" are added to
 // the inherited environment; input is written to its standard input.
 ChildResult runProgram(const std::vector<std::string>& argv,

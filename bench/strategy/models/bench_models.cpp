@@ -7,7 +7,8 @@
 // - Level-of-detail chain: our builder (the collapse of the whole mesh plus
 //   levels 1-4) beside meshopt_simplify asked for the same face counts, each
 //   level simplified from the one above it.
-// - The largest models, a long skeletal animation and a unit's file past
+// - The largest models, a long skeletal animation, a skeleton of 300 bones
+//   keyed 1200 times in each track over 2000 frames and a unit's file past
 //   256 MB: the whole load beside lib3ds's own reading of the file and its
 //   evaluation of every frame.
 // Both sides of a figure read the same data, warm; the order alternates over
@@ -180,7 +181,7 @@ unsigned int shownMeshes(Lib3dsFile* f)
 // A whole model of the game, loaded by VornaModel::loadModel, beside lib3ds's
 // own reading of the file and its evaluation of every frame: both must give
 // the same frames and shown meshes.
-bench::Medians wholeLoad(const QTemporaryDir& tmp, const QString& file, int rounds)
+bench::Medians wholeLoad(const QTemporaryDir& tmp, const QString& file, int rounds, int warm = 1)
 {
     const std::string path = (tmp.path() + "/" + file).toStdString();
     unsigned int ours[2] = { 0, 0 };
@@ -202,7 +203,7 @@ bench::Medians wholeLoad(const QTemporaryDir& tmp, const QString& file, int roun
                 lib3ds_file_free(f);
             }
         },
-        rounds);
+        rounds, warm);
     const QByteArray name = file.toLatin1();
     bench::check_equal(name + ": frames", ours[0], reference[0]);
     bench::check_equal(name + ": shown meshes", ours[1], reference[1]);
@@ -246,18 +247,26 @@ int main(int argc, char** argv)
     const QString file = QStringLiteral("grid%1.3ds").arg(faces);
 
     // The largest models: the longest animation of the tests (60 bones keyed
-    // every frame over 1250 frames) and a unit's file past 256 MB.
+    // every frame over 1250 frames), an artist's skeleton whose frames lib3ds
+    // takes about half of its evaluation bound over (300 bones keyed 1200
+    // times in each of three tracks over 2000 frames) and a unit's file past
+    // 256 MB.
     const std::string dir = tmp.path().toStdString();
     if (!vnmodelgen::writeAnimatedModel(dir + "/skeleton_60x1250.3ds", 60, 1250, 1250) ||
+        !vnmodelgen::writeAnimatedModel(dir + "/keyed_300x2000.3ds", 300, 2000, 1200) ||
         !vnmodelgen::writeLargeFileModel(dir + "/past_256mb.3ds", 257ll << 20)) {
         dup2(saved, 2);
         std::fprintf(stderr, "could not write the largest models\n");
         return 1;
     }
     const bench::Medians animation = wholeLoad(tmp, QStringLiteral("skeleton_60x1250.3ds"), std::max(3, rounds / 2));
+    // lib3ds takes some ten seconds over this one: two rounds, not warmed.
+    const bench::Medians keyed = wholeLoad(tmp, QStringLiteral("keyed_300x2000.3ds"), 2, 0);
+    QFile::remove(tmp.path() + "/keyed_300x2000.3ds");
     const bench::Medians largest = wholeLoad(tmp, QStringLiteral("past_256mb.3ds"), std::max(3, rounds / 2));
     QFile::remove(tmp.path() + "/past_256mb.3ds");
     bench::ratio("model_load_skeleton_60x1250_vs_lib3ds", animation.ratio(), "<=", 1.5);
+    bench::ratio("model_load_keyed_300x2000_vs_lib3ds", keyed.ratio(), "<=", 1.5);
     bench::ratio("model_load_past_256mb_vs_lib3ds", largest.ratio(), "<=", 2.0);
 
     // The level-of-detail chain on the model's first mesh.

@@ -1,5 +1,6 @@
 // vnmodelgen <dir> [--broken <dir>] [--large <file> <faces>] [--grid <file> <faces>] [--fixtures <dir>]
-//            [--animated <file> <bones> <frames> <keys>] [--large-file <file> <megabytes>]
+//            [--animated <file> <bones> <frames> <keys>] [--large-file <file> <megabytes>] [--lit <file>]
+//            [--many <file> nodes|nested|meshes|materials <count>]
 #include "vnmodelgen.h"
 
 #include <cstdio>
@@ -11,7 +12,8 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s <dir> [--broken <dir>] [--large <file> <faces>] [--grid <file> <faces>] [--fixtures <dir>]\n"
-                     "       [--animated <file> <bones> <frames> <keys>] [--large-file <file> <megabytes>]\n",
+                     "       [--animated <file> <bones> <frames> <keys>] [--large-file <file> <megabytes>] [--lit <file>]\n"
+                     "       [--many <file> nodes|nested|meshes|materials <count>]\n",
                      argv[0]);
         return 2;
     }
@@ -37,6 +39,28 @@ int main(int argc, char** argv)
         } else if (arg == "--large-file" && i + 2 < argc) {
             const char* path = argv[++i];
             ok = vnmodelgen::writeLargeFileModel(path, std::atoll(argv[++i]) << 20) && ok;
+        } else if (arg == "--lit" && i + 1 < argc) {
+            ok = vnmodelgen::writeLitModel(argv[++i]) && ok;
+        } else if (arg == "--many" && i + 3 < argc) {
+            const struct {
+                const char* name;
+                vnmodelgen::Many many;
+            } kinds[] = { { "nodes", vnmodelgen::Many::Nodes }, { "nested", vnmodelgen::Many::NestedNodes },
+                          { "meshes", vnmodelgen::Many::Meshes }, { "materials", vnmodelgen::Many::Materials } };
+            const char* path = argv[++i];
+            const std::string kind = argv[++i];
+            const int count = std::atoi(argv[++i]);
+            bool known = false;
+            for (const auto& k : kinds) {
+                if (kind == k.name) {
+                    known = true;
+                    ok = vnmodelgen::writeManyModel(path, k.many, count) && ok;
+                }
+            }
+            if (!known) {
+                std::fprintf(stderr, "unknown kind of part %s\n", kind.c_str());
+                return 2;
+            }
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;

@@ -1,6 +1,7 @@
 #include "vnmodelgen.h"
 
 #include <lib3ds/file.h>
+#include <lib3ds/light.h>
 #include <lib3ds/material.h>
 #include <lib3ds/matrix.h>
 #include <lib3ds/mesh.h>
@@ -371,7 +372,8 @@ bool writeBrokenModels(const std::string& dir)
     }
     std::fill(endless.begin() + (long)material + 8, endless.begin() + (long)material + 12, '\0');
     ok = writeBytes(dir + "/endless_material.3ds", endless) && ok;
-    ok = writeNodeChain(dir + "/too_many_nodes.3ds", 4097) && ok;
+    // More nodes than lib3ds files in tens of seconds.
+    ok = writeNodeChain(dir + "/too_many_nodes.3ds", 46341) && ok;
 
     Lib3dsFile* file = makeCrate(10);
     file->meshes->faceL[3].points[1] = 200; // past the 8 points
@@ -625,7 +627,9 @@ Lib3dsFile* makeAnimatedNodes(int nodes, int frames, int keys, bool bones)
         lib3ds_file_insert_mesh(file, bones ? makeBox(name, 0, -0.1f, -0.1f, 1.0f, 0.1f, 0.1f, "paint", false)
                                             : makeBox(name, 0, 0, 0, 0.2f, 0.2f, 0.2f, "paint", false));
         Lib3dsNode* node = makeObjectNode(name, i, bones && i > 0 ? (i - 1) / 2 : -1);
-        for (int k = 0; k < keys; k++) {
+        // From the last key back: lib3ds puts each at the front of its track
+        // at once, where one after the last would walk the whole track.
+        for (int k = keys - 1; k >= 0; k--) {
             const int frame = keys > 1 ? (int)((long long)k * (frames - 1) / (keys - 1)) : 0;
             const float a = (float)frame * 0.05f + (float)i;
             if (bones) {
@@ -754,6 +758,98 @@ bool writeLargeValidModels(const std::string& dir)
     ok = save(makeAnimatedNodes(60, 10000, 100, true), dir + "/skeleton_60x10000.3ds") && ok;
     ok = save(makeAnimatedNodes(200, 2000, 20, true), dir + "/skeleton_200x2000.3ds") && ok;
     return ok;
+}
+
+bool writeLitModel(const std::string& path)
+{
+    Lib3dsFile* file = makeTank();
+    // lib3ds writes a projector map's chunk with room for four bytes of its
+    // name: the spot light's other chunks follow the name, the rest of the
+    // name reads as a chunk past the light and the later chunks are lost.
+    Lib3dsLight* spot = lib3ds_light_new("headlamp");
+    spot->spot_light = LIB3DS_TRUE;
+    spot->use_projector = LIB3DS_TRUE;
+    copyName(spot->projector, "headlamp_pattern.png", sizeof(spot->projector));
+    spot->see_cone = LIB3DS_TRUE;
+    spot->rectangular_spot = LIB3DS_TRUE;
+    spot->spot_aspect = 1.5f;
+    spot->shadowed = LIB3DS_TRUE;
+    spot->ray_shadows = LIB3DS_TRUE;
+    spot->ray_bias = 0.5f;
+    spot->hot_spot = 20.0f;
+    spot->fall_off = 35.0f;
+    setRgba(spot->color, 1.0f, 0.95f, 0.8f, 1.0f);
+    spot->position[0] = 1.0f;
+    spot->position[2] = 0.8f;
+    spot->spot[0] = 6.0f;
+    lib3ds_file_insert_light(file, spot);
+    // The projector's chunk last in its light, with a name of nine bytes:
+    // the next chunk's header starts inside the light and ends past it.
+    Lib3dsLight* cone = lib3ds_light_new("searchlight");
+    cone->spot_light = LIB3DS_TRUE;
+    cone->use_projector = LIB3DS_TRUE;
+    copyName(cone->projector, "beam.png", sizeof(cone->projector));
+    cone->hot_spot = 10.0f;
+    cone->fall_off = 12.0f;
+    setRgba(cone->color, 0.9f, 0.9f, 1.0f, 1.0f);
+    cone->position[2] = 1.5f;
+    cone->spot[1] = 5.0f;
+    lib3ds_file_insert_light(file, cone);
+    Lib3dsLight* omni = lib3ds_light_new("lamp");
+    setRgba(omni->color, 0.6f, 0.6f, 0.6f, 1.0f);
+    omni->position[2] = 3.0f;
+    lib3ds_file_insert_light(file, omni);
+    return save(file, path);
+}
+
+bool writeManyModel(const std::string& path, Many many, int count)
+{
+    if (count < 1) {
+        std::fprintf(stderr, "a model of many parts needs at least one\n");
+        return false;
+    }
+    // The lists are linked in the order lib3ds keeps them (by name), not
+    // inserted one by one: lib3ds searches them from the start for each.
+    auto numbered = [](const char* prefix, int i) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "%s%05d", prefix, i);
+        return std::string(name);
+    };
+    Lib3dsFile* file = newFile(1);
+    const int materials = many == Many::Materials ? count : 1;
+    Lib3dsMaterial** material = &file->materials;
+    for (int i = 0; i < materials; i++) {
+        *material = makeMaterial(numbered("paint", i).c_str(), 0.5f, 0.5f, 0.5f + 0.5f * (float)i / (float)materials, 3,
+                                 nullptr);
+        material = &(*material)->next;
+    }
+    const int meshes = many == Many::Meshes ? count : 1;
+    Lib3dsMesh** mesh = &file->meshes;
+    for (int i = 0; i < meshes; i++) {
+        const float x = (float)(i % 100);
+        const float y = (float)(i / 100);
+        *mesh = makeBox(numbered("part", i).c_str(), x, y, 0, x + 0.8f, y + 0.8f, 0.5f,
+                        numbered("paint", materials - 1).c_str(), false);
+        mesh = &(*mesh)->next;
+    }
+    // Many nodes show the first mesh side by side, a chain of them each
+    // below the one before; otherwise one node shows it.
+    const int nodes = many == Many::Nodes || many == Many::NestedNodes ? count : 1;
+    Lib3dsNode* above = nullptr;
+    Lib3dsNode** next = &file->nodes;
+    for (int i = 0; i < nodes; i++) {
+        const bool nested = many == Many::NestedNodes && above;
+        Lib3dsNode* node = makeStillNode("part00000", i, nested ? i - 1 : -1, 0, 0, 0.01f * (float)i);
+        if (nested) {
+            node->parent = above;
+            above->childs = node;
+        } else {
+            *next = node;
+            next = &node->next;
+        }
+        above = node;
+    }
+    return save(file, path);
 }
 
 bool writeAnimatedModel(const std::string& path, int nodes, int frames, int keys)

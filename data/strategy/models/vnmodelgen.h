@@ -46,6 +46,18 @@ bool writeLoaderFixtures(const std::string& dir);
 // (100 keys a track).
 bool writeLargeValidModels(const std::string& dir);
 
+// The sample tank lit by two spot lights that cast projector maps and an
+// omni light, as lib3ds writes them: its chunk for a projector map's name
+// is too short for the name.
+bool writeLitModel(const std::string& path);
+
+// A model of many parts of one kind, each in the order lib3ds keeps them:
+// count nodes side by side showing one box, count nodes each below the one
+// before, count boxes (one shown by a node) or count materials (the box
+// painted with the last). Its one frame places every node.
+enum class Many { Nodes, NestedNodes, Meshes, Materials };
+bool writeManyModel(const std::string& path, Many many, int count);
+
 // A skeleton of nodes bones (a binary tree, a box each) animated over frames
 // frames: each bone's position, rotation and scale track holds keys keys,
 // spread evenly from the first frame to the last.

@@ -1,6 +1,8 @@
 // The chunk check that runs before lib3ds reads a file.
 #include "vn3dsfilecheck.h"
+#include "vnmodelgen.h"
 
+#include "harness/childprocess.h"
 #include "harness/tempdir.h"
 
 #include <QByteArray>
@@ -11,7 +13,12 @@
 #include <initializer_list>
 #include <unistd.h>
 #include <lib3ds/file.h>
+#include <lib3ds/light.h>
+#include <lib3ds/material.h>
+#include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -82,15 +89,21 @@ QByteArray keyframes(const QByteArray& nodes)
     return chunk(0xB000, nodes);
 }
 
-// A file with count named objects (or materials) in its data chunk.
-QByteArray manyInData(int count, bool materials)
+// A file with objects named objects, each a mesh, and materials materials
+// in its data chunk.
+QByteArray objectsAndMaterials(int objects, int materials)
 {
     QByteArray data;
-    for (int i = 0; i < count; i++) {
+    for (int i = 0; i < objects + materials; i++) {
         const QByteArray name = "m" + QByteArray::number(i) + '\0';
-        data += materials ? chunk(0xAFFF, chunk(0xA000, name)) : chunk(0x4000, name + chunk(0x4100, QByteArray()));
+        data += i >= objects ? chunk(0xAFFF, chunk(0xA000, name)) : chunk(0x4000, name + chunk(0x4100, QByteArray()));
     }
     return chunk(0x4D4D, chunk(0x3D3D, data));
+}
+
+QByteArray manyInData(int count, bool materials)
+{
+    return materials ? objectsAndMaterials(0, count) : objectsAndMaterials(count, 0);
 }
 
 // A key-frame header: revision, scene name, frame count.
@@ -159,7 +172,13 @@ TEST(Vn3dsFileCheck, Table)
         { "other file", QByteArray("GIF89a-------"), false, "not a .3ds file" },
         { "truncated", file(points(3)).left(30), false, "truncated file" },
         { "point count past its chunk", file(chunk(0x4110, word(50) + QByteArray(12, '\0'))), false, "longer than its chunk" },
-        { "child longer than parent", chunk(0x4D4D, word(0x3D3D) + dword(100)), false, "broken chunk 0x3d3d" },
+        // lib3ds reads a child running past its parent to the end it gives
+        // (and past the file, as zeros), and ends the parent's list there.
+        { "child longer than parent", chunk(0x4D4D, word(0x3D3D) + dword(100)), true, "" },
+        { "child header cut by the end of the file", chunk(0x4D4D, word(0x3D3D) + word(100)), false, "broken chunk at offset 6" },
+        // lib3ds keeps a chunk's end in 32 bits.
+        { "child ending just short of 4 GB", chunk(0x4D4D, word(0x3D3D) + dword(0xFFFFFFF9u)), true, "" },
+        { "child ending at 4 GB", chunk(0x4D4D, word(0x3D3D) + dword(0xFFFFFFFAu)), false, "broken chunk 0x3d3d at offset 6" },
         { "good track", file(points(1), track(2, 2 * POSITION_KEY)), true, "" },
         { "position keys past their chunk", file(points(1), track(2, 12)), false, "track with 2 keys in 12 bytes" },
         { "huge key count", file(points(1), track(0xFFFFFFFFu, 12)), false, "track with 4294967295 keys" },
@@ -174,12 +193,22 @@ TEST(Vn3dsFileCheck, Table)
         { "faces after the end of the list", file(points(3) + chunk(0, QByteArray()) + faces({ 0, 1, 9 })), true, "" },
         { "node header cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB010, QByteArray("box", 4) + word(0))))), false, "broken node header" },
         { "node id cut short", file(points(1), keyframes(chunk(0xB002, chunk(0xB030, QByteArray(1, '\0'))))), false, "node id chunk too short" },
-        { "20000 named objects", manyInData(20000, false), true, "" },
-        { "20001 named objects", manyInData(20001, false), false, "more than 20000 named objects" },
-        { "20000 materials", manyInData(20000, true), true, "" },
-        { "20001 materials", manyInData(20001, true), false, "more than 20000 materials" },
-        { "20000 nodes", manyNodes(20000), true, "" },
-        { "20001 nodes", manyNodes(20001), false, "more than 20000 key-frame nodes" },
+        // lib3ds searches its sorted lists from the start for every node,
+        // mesh and material it adds: what it would take tens of seconds to
+        // file is refused, by the squares of the numbers.
+        { "20001 named objects", manyInData(20001, false), true, "" },
+        { "65536 named objects", manyInData(65536, false), true, "" },
+        { "65537 named objects", manyInData(65537, false), false, "0 key-frame nodes, 65537 objects and 0 materials: more than lib3ds reads in tens of seconds" },
+        { "20001 materials", manyInData(20001, true), true, "" },
+        { "58617 materials", manyInData(58617, true), true, "" },
+        { "58618 materials", manyInData(58618, true), false, "0 key-frame nodes, 0 objects and 58618 materials: more than lib3ds reads" },
+        { "20001 nodes", manyNodes(20001), true, "" },
+        { "46340 nodes", manyNodes(46340), true, "" },
+        { "46341 nodes", manyNodes(46341), false, "46341 key-frame nodes, 1 objects and 0 materials: more than lib3ds reads" },
+        // The filing of all of them together counts: refused at the
+        // material that takes it past the bound.
+        { "45000 objects and 45000 materials", objectsAndMaterials(45000, 45000), false,
+          "0 key-frame nodes, 45000 objects and 42615 materials: more than lib3ds reads in tens of seconds" },
         // Keys are counted per track: lib3ds sorts each track on its own.
         { "36000 keys in 100 tracks", file(points(1), keyframes(manyTracks(100, 360))), true, "" },
         { "20000 keys in one track", file(points(1), keyframes(trackNode(20000, 20000 * POSITION_KEY))), true, "" },
@@ -208,7 +237,7 @@ TEST(Vn3dsFileCheck, Table)
         { "object name of 64 bytes", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray(64, 'n') + '\0'))), false, "object name longer than 63 bytes" },
         { "material name of 64 bytes", withMaterial(chunk(0xA000, QByteArray(64, 'm') + '\0')), false, "name longer than 63 bytes in chunk 0xa000" },
         { "material colour of size 0", withMaterial(chunk(0xA010, word(0x0011) + dword(0))), false, "broken chunk 0x0011" },
-        { "material colour past its parent", withMaterial(chunk(0xA010, word(0x0011) + dword(40) + QByteArray(3, '\0'))), false, "broken chunk 0x0011" },
+        { "material colour past its parent", withMaterial(chunk(0xA010, word(0x0011) + dword(40) + QByteArray(3, '\0'))), true, "" },
         { "good material", withMaterial(chunk(0xA000, QByteArray("red", 4)) + chunk(0xA010, chunk(0x0011, QByteArray(3, '\x7f')))), true, "" },
         { "light child cut short", chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, QByteArray("lamp", 5) + chunk(0x4600, QByteArray(12, '\0') + word(0x4620) + dword(2))))), false, "broken chunk 0x4620" },
         { "morph key name of 10 bytes", file(points(1), morphNode(morphTrack(QByteArray(10, 'o')))), true, "" },
@@ -305,38 +334,95 @@ TEST(Vn3dsFileCheck, RepeatingTracksNeedALength)
     EXPECT_FALSE(Vn3dsFileCheck::checkLoaded(nullptr));
 }
 
-// Every reader of the node tree walks it recursively: a tree deeper than
-// 4096 levels is refused once loaded, however many nodes sit side by side.
-// The nodes and their keys are counted at every depth.
-TEST(Vn3dsFileCheck, NodeTreesUpTo4096DeepAndTheirKeys)
+namespace {
+
+// depth object nodes, each below the one before, then besides nodes at the
+// top, each with two position keys and a hide key; linked by hand, as
+// lib3ds would file them (filing them one by one searches the whole tree).
+Lib3dsFile* nodeTree(int depth, int besides)
+{
+    Lib3dsFile* file = lib3ds_file_new();
+    Lib3dsNode* above = nullptr;
+    Lib3dsNode** top = &file->nodes;
+    for (int i = 0; i < depth + besides; i++) {
+        Lib3dsNode* node = lib3ds_node_new_object();
+        std::snprintf(node->name, sizeof(node->name), "n%d", i);
+        node->node_id = (Lib3dsWord)i;
+        const bool nested = i > 0 && i < depth;
+        node->parent_id = (Lib3dsWord)(nested ? i - 1 : LIB3DS_NO_PARENT);
+        addKeys(&node->data.object.pos_track, lib3ds_lin3_key_new, lib3ds_lin3_track_insert, { 0, 5 });
+        addKeys(&node->data.object.hide_track, lib3ds_bool_key_new, lib3ds_bool_track_insert, { 3 });
+        if (nested) {
+            node->parent = above;
+            above->childs = node;
+        } else {
+            *top = node;
+            top = &node->next;
+        }
+        above = node;
+    }
+    return file;
+}
+
+} // namespace
+
+// lib3ds evaluates the node tree recursively, about 150 bytes of stack a
+// level: a tree deeper than the stack of the thread that loads it allows is
+// refused once loaded (tens of thousands of levels on a program's main
+// thread), however many nodes sit side by side. The nodes and their keys
+// are counted at every depth.
+TEST(Vn3dsFileCheck, NodeTreesAsDeepAsTheStackAllowsAndTheirKeys)
 {
     const struct {
         int depth;
         int besides; // further nodes at the top
-        bool ok;
-    } cases[] = { { 4096, 0, true }, { 4097, 0, false }, { 3, 5000, true } };
+    } cases[] = { { 4096, 0 }, { 4097, 0 }, { 30000, 0 }, { 3, 5000 } };
     for (const auto& c : cases) {
-        Lib3dsFile* file = lib3ds_file_new();
-        int keys = 0;
-        for (int i = 0; i < c.depth + c.besides; i++) {
-            Lib3dsNode* node = lib3ds_node_new_object();
-            std::snprintf(node->name, sizeof(node->name), "n%d", i);
-            node->node_id = (Lib3dsWord)i;
-            node->parent_id = (Lib3dsWord)(i == 0 || i >= c.depth ? LIB3DS_NO_PARENT : i - 1);
-            addKeys(&node->data.object.pos_track, lib3ds_lin3_key_new, lib3ds_lin3_track_insert, { 0, 5 });
-            addKeys(&node->data.object.hide_track, lib3ds_bool_key_new, lib3ds_bool_track_insert, { 3 });
-            keys += 3;
-            lib3ds_file_insert_node(file, node);
-        }
+        Lib3dsFile* file = nodeTree(c.depth, c.besides);
         QString error;
-        EXPECT_EQ(Vn3dsFileCheck::checkLoaded(file, &error), c.ok) << c.depth;
-        EXPECT_EQ(error, c.ok ? QString() : QStringLiteral("key-frame nodes nested more than 4096 deep")) << c.depth;
+        EXPECT_TRUE(Vn3dsFileCheck::checkLoaded(file, &error)) << c.depth << ": " << error.toStdString();
         EXPECT_EQ(Vn3dsFileCheck::nodeCount(file), quint64(c.depth + c.besides)) << c.depth;
-        EXPECT_EQ(Vn3dsFileCheck::trackKeys(file), quint64(keys)) << c.depth;
+        EXPECT_EQ(Vn3dsFileCheck::trackKeys(file), quint64(3 * (c.depth + c.besides))) << c.depth;
+        lib3ds_file_eval(file, 4.0f); // recursive in lib3ds: as deep as the tree
+        EXPECT_EQ(file->nodes->data.object.pos[0], 0.0f);
         lib3ds_file_free(file);
     }
     EXPECT_EQ(Vn3dsFileCheck::nodeCount(nullptr), 0u);
     EXPECT_EQ(Vn3dsFileCheck::trackKeys(nullptr), 0u);
+    EXPECT_GT(Vn3dsFileCheck::freeStack(), 30000u * 192);
+
+    // On a thread of a small stack: a tree as deep as that stack allows
+    // evaluates there, one level deeper is refused. A child process runs
+    // it, so an overflow would end the child and show here.
+    const auto r = vntest::runInChild([] {
+        int status = 10;
+        const bool ran = vntest::runOnStack(512 << 10, [&status] {
+            const quint64 free = Vn3dsFileCheck::freeStack();
+            if (free < (256u << 10) || free > (512u << 10)) {
+                std::fprintf(stderr, "free stack %llu\n", (unsigned long long)free);
+                return;
+            }
+            // The check's own frames lie a little deeper than this one.
+            const int levels = int(free / 192);
+            Lib3dsFile* deepest = nodeTree(levels - 8, 0);
+            Lib3dsFile* deeper = nodeTree(levels + 8, 0);
+            QString error;
+            const bool evaluates = Vn3dsFileCheck::checkLoaded(deepest);
+            const bool refused = !Vn3dsFileCheck::checkLoaded(deeper, &error);
+            if (evaluates) {
+                lib3ds_file_eval(deepest, 4.0f);
+            }
+            std::fprintf(stderr, "%d levels: %s\n", levels, qPrintable(error));
+            const bool said = error.startsWith(QLatin1String("key-frame nodes nested more than ")) &&
+                              error.endsWith(QLatin1String(" deep, deeper than lib3ds can evaluate on the stack of this thread"));
+            status = evaluates && refused && said ? 0 : 11;
+            lib3ds_file_free(deepest);
+            lib3ds_file_free(deeper);
+        });
+        _exit(ran ? status : 12);
+    });
+    EXPECT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 namespace {
@@ -555,4 +641,205 @@ TEST(Vn3dsFileCheck, MemoryTheMachineCanGive)
     Vn3dsFileCheck::setLimits(0, 1000);
     EXPECT_EQ(Vn3dsFileCheck::evaluationLimit(), 1000u);
     Vn3dsFileCheck::setLimits(0, 0);
+}
+
+namespace {
+
+QByteArray floatBytes(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, 4);
+    return dword(bits);
+}
+
+// What lib3ds read of a file: its materials with their ambient colours, its
+// meshes, its lights with their spot and projector maps, its nodes.
+std::string readOf(const Lib3dsFile* file)
+{
+    std::string text;
+    char line[256];
+    for (const Lib3dsMaterial* m = file->materials; m; m = m->next) {
+        std::snprintf(line, sizeof(line), "material %s %g\n", m->name, m->ambient[0]);
+        text += line;
+    }
+    for (const Lib3dsMesh* m = file->meshes; m; m = m->next) {
+        std::snprintf(line, sizeof(line), "mesh %s %u %u\n", m->name, m->points, m->faces);
+        text += line;
+    }
+    for (const Lib3dsLight* l = file->lights; l; l = l->next) {
+        std::snprintf(line, sizeof(line), "light %s %d %d %s %g %d\n", l->name, l->spot_light, l->use_projector,
+                      l->projector, l->fall_off, l->ray_shadows);
+        text += line;
+    }
+    std::vector<const Lib3dsNode*> nodes;
+    for (const Lib3dsNode* n = file->nodes; n; n = n->next) {
+        nodes.push_back(n);
+    }
+    for (size_t i = 0; i < nodes.size(); i++) {
+        std::snprintf(line, sizeof(line), "node %s %d below %s\n", nodes[i]->name, nodes[i]->node_id,
+                      nodes[i]->parent ? nodes[i]->parent->name : "-");
+        text += line;
+        for (const Lib3dsNode* c = nodes[i]->childs; c; c = c->next) {
+            nodes.push_back(c);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+// lib3ds reads a chunk that runs past its parent up to the end its own
+// length gives, and ends the parent's list there: its own save writes a
+// spot light's projector map so (the map's chunk holds four bytes of the
+// name, and the rest of the name reads as a chunk past the light). Such
+// files load as lib3ds reads them, and what the long chunk holds is checked
+// as lib3ds reads it.
+TEST(Vn3dsFileCheck, AChunkPastItsParentIsTheLastOfItsList)
+{
+    vntest::TempDir tmp;
+    const std::string lit = tmp.file("lit.3ds");
+    ASSERT_TRUE(vnmodelgen::writeLitModel(lit));
+    QFile litFile(QString::fromStdString(lit));
+    ASSERT_TRUE(litFile.open(QIODevice::ReadOnly));
+    const QByteArray litBytes = litFile.readAll();
+
+    const QByteArray colour = chunk(0x0010, floatBytes(0.9f) + floatBytes(0.9f) + floatBytes(0.9f));
+    const QByteArray ambientHeader = word(0xA010) + dword(quint32(6 + colour.size()));
+    const QByteArray m1 = chunk(0xA000, QByteArray("m1", 3)) + ambientHeader;
+    const QByteArray m2 = chunk(0xAFFF, chunk(0xA000, QByteArray("m2", 3)));
+    auto scene = [](const QByteArray& data, const QByteArray& keyframes = QByteArray()) {
+        return chunk(0x4D4D, chunk(0x3D3D, data) + keyframes);
+    };
+    // A key-frame list whose last node runs past it.
+    const QByteArray topNode = node(0, 0xFFFF);
+    const QByteArray lastNode = word(0xB002) + dword(200) + chunk(0xB030, word(7)) +
+                                chunk(0xB010, QByteArray("far", 4) + word(0) + word(0) + word(0));
+    const QByteArray selfParent = word(0xB002) + dword(200) + chunk(0xB030, word(7)) +
+                                  chunk(0xB010, QByteArray("far", 4) + word(0) + word(0) + word(7));
+    // A position track past its node and the file, its keys with it.
+    const QByteArray longTrack = word(0xB020) + dword(5000) + word(0) + dword(0) + dword(0) + dword(1000) +
+                                 QByteArray(60, '\0');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* read;    // a line of what lib3ds reads of it
+        const char* refused; // null: loads
+        bool inFile = true;  // read from within the file alone, as lib3ds reads a file itself
+    } cases[] = {
+        { "spot lights with projector maps, as lib3ds saves them", litBytes,
+          "light headlamp 1 1 headlamp_pattern.png 35 0\nlight lamp 0 0  0 0\nlight searchlight 1 1 beam.png 12 0\n", nullptr },
+        { "the tank beside its lights", litBytes, "node turret 1 below hull\nnode barrel 2 below turret\n", nullptr },
+        // The material's colour chunk holds the colour after the material.
+        { "a colour past its material", scene(chunk(0xAFFF, m1) + colour + m2), "material m1 0.9\n", nullptr },
+        // A chunk header that begins inside the material and ends past it.
+        { "a header across the end of its material",
+          scene(word(0xAFFF) + dword(quint32(6 + m1.size() - 3)) + m1 + colour + m2), "material m1 0.9\n", nullptr },
+        { "a node past its list", scene(QByteArray(), chunk(0xB000, topNode + lastNode)), "node far 7 below box\n", nullptr },
+        { "a node past its list below itself", scene(QByteArray(), chunk(0xB000, topNode + selfParent)), nullptr,
+          "node 7 names itself as its parent" },
+        // A child ending past the file but short of its parent's end: lib3ds
+        // reads on after it, zeros within its stream's padding, a failed
+        // read past it.
+        { "an object ending past the file, its part just past it",
+          scene(word(0x4000) + dword(9000) + QByteArray("ob", 3) + word(0x4100) + dword(60)), "mesh ob 0 0\n", nullptr, false },
+        { "an object ending past the file, its part far past it",
+          scene(word(0x4000) + dword(90000) + QByteArray("ob", 3) + word(0x4100) + dword(60000)), nullptr,
+          "chunk list running past the end of the file at offset 60021" },
+        { "keys past their track, their node and the file",
+          scene(QByteArray(), chunk(0xB000, word(0xB002) + dword(40) + chunk(0xB010, QByteArray("box", 4) + word(0) + word(0) + word(0xFFFF)) + longTrack)),
+          nullptr, "track with 1000 keys in 60 bytes" },
+    };
+    for (const auto& c : cases) {
+        QString error;
+        Lib3dsFile* checked = Vn3dsFileCheck::loadBytes(c.bytes, &error, Vn3dsFileCheck::HideFarCorners);
+        if (c.refused) {
+            EXPECT_EQ(checked, nullptr) << c.name;
+            EXPECT_EQ(error, QLatin1String(c.refused)) << c.name;
+            if (checked) {
+                lib3ds_file_free(checked);
+            }
+            continue;
+        }
+        ASSERT_NE(checked, nullptr) << c.name << ": " << error.toStdString();
+        EXPECT_NE(readOf(checked).find(c.read), std::string::npos) << c.name << ":\n" << readOf(checked);
+        if (!c.inFile) {
+            lib3ds_file_free(checked);
+            continue;
+        }
+        // lib3ds reading the file itself reads the same.
+        tmp.write("case.3ds", c.bytes.toStdString());
+        Lib3dsFile* own = lib3ds_file_load(tmp.file("case.3ds").c_str());
+        ASSERT_NE(own, nullptr) << c.name;
+        EXPECT_EQ(readOf(checked), readOf(own)) << c.name;
+        lib3ds_file_free(own);
+        lib3ds_file_free(checked);
+    }
+}
+
+// lib3ds walks a track from its first key to the one in force at the frame
+// it evaluates: all of them before the first key's frame and from the last
+// one's on (a repeating track past its end about twice over, none before its
+// start), none of a hide track. The walks of all frames from 0 bound how
+// long a model's frames take it.
+TEST(Vn3dsFileCheck, KeyWalksOfEveryFrame)
+{
+    const struct {
+        const char* name;
+        int track; // 0 object position, 1 object morph, 2 object hide, 3 camera field of view
+        int flags;
+        std::initializer_list<int> frames;
+        quint64 evaluated; // frames 0 to evaluated - 1
+        quint64 walks;
+    } cases[] = {
+        { "keys from the first frame", 0, 0, { 0, 10, 20 }, 30, 10 * 1 + 10 * 2 + 10 * 3 },
+        { "frames before the first key", 0, 0, { 5, 10 }, 12, 5 * 2 + 5 * 1 + 2 * 2 },
+        { "fewer frames than keys", 0, 0, { 0, 10, 20 }, 5, 5 * 1 },
+        { "one key", 0, 0, { 3 }, 10, 10 },
+        { "keys before frame 0", 0, 0, { -5, 5 }, 10, 5 * 1 + 5 * 2 },
+        { "repeating past its last key", 0, LIB3DS_REPEAT, { 0, 10 }, 30, 10 * 1 + 20 * 4 },
+        { "repeating, frames before its first key", 0, LIB3DS_REPEAT, { 5, 10 }, 12, 5 * 1 + 2 * 4 },
+        { "morph keys", 1, 0, { 0, 10 }, 30, 10 * 1 + 20 * 2 },
+        { "hide keys", 2, 0, { 0, 10 }, 30, 0 },
+        { "a camera's field of view", 3, 0, { 0, 10, 20 }, 30, 60 },
+        { "no frames", 0, 0, { 0, 10 }, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        Lib3dsFile* file = lib3ds_file_new();
+        Lib3dsNode* node = c.track == 3 ? lib3ds_node_new_camera() : lib3ds_node_new_object();
+        std::strcpy(node->name, "n");
+        node->node_id = 0;
+        node->parent_id = LIB3DS_NO_PARENT;
+        Lib3dsNodeData& data = node->data;
+        switch (c.track) {
+        case 0:
+            addKeys(&data.object.pos_track, lib3ds_lin3_key_new, lib3ds_lin3_track_insert, c.frames);
+            data.object.pos_track.flags = c.flags;
+            break;
+        case 1:
+            addKeys(&data.object.morph_track, lib3ds_morph_key_new, lib3ds_morph_track_insert, c.frames);
+            break;
+        case 2:
+            addKeys(&data.object.hide_track, lib3ds_bool_key_new, lib3ds_bool_track_insert, c.frames);
+            break;
+        default:
+            addKeys(&data.camera.fov_track, lib3ds_lin1_key_new, lib3ds_lin1_track_insert, c.frames);
+            break;
+        }
+        lib3ds_file_insert_node(file, node);
+        EXPECT_EQ(Vn3dsFileCheck::keyWalks(file, c.evaluated), c.walks) << c.name;
+        if (c.track == 0) {
+            // Every node counts, at every depth.
+            Lib3dsNode* child = lib3ds_node_new_object();
+            std::strcpy(child->name, "child");
+            child->node_id = 1;
+            child->parent_id = 0;
+            addKeys(&child->data.object.pos_track, lib3ds_lin3_key_new, lib3ds_lin3_track_insert, c.frames);
+            child->data.object.pos_track.flags = c.flags;
+            lib3ds_file_insert_node(file, child);
+            ASSERT_EQ(child->parent, node);
+            EXPECT_EQ(Vn3dsFileCheck::keyWalks(file, c.evaluated), 2 * c.walks) << c.name;
+        }
+        lib3ds_file_free(file);
+    }
+    EXPECT_EQ(Vn3dsFileCheck::keyWalks(nullptr, 10), 0u);
 }

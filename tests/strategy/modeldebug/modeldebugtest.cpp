@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>
 #include <lib3ds/mesh.h>
@@ -413,20 +415,80 @@ TEST_F(ModelDebug, MaterialPage)
     EXPECT_EQ(d()->materialWidget->label(QStringLiteral("Specular"))->text(), QStringLiteral("0.501961,0.501961,0.501961,1"));
 }
 
-// The node tree at the size limit: a chain as deep as the nodes allow loads,
-// is shown level by level and evaluates.
-TEST_F(ModelDebug, DeepestNodeChainAtTheLimitLoads)
+// Models lib3ds's own save wrote, of tens of thousands of nodes, meshes or
+// materials, a node chain 20000 deep, spot lights with projector maps and
+// hundreds of thousands of keys, load with every part listed.
+TEST_F(ModelDebug, ModelsLib3dsSavesLoadWhole)
 {
-    const std::string chain = sDir->file("chain.3ds");
-    ASSERT_TRUE(vnmodelgen::writeNodeChain(chain, 4096));
+    vntest::TempDir tmp;
+    const struct {
+        const char* file;
+        std::function<bool(const std::string&)> write;
+        int materials;
+        int meshes;
+        int nodeLines; // object nodes, children included
+        int frames;
+        quint64 keys;
+    } cases[] = {
+        { "lit.3ds", vnmodelgen::writeLitModel, 2, 4, 5, 4, 16 },
+        { "nodes.3ds", [](const std::string& p) { return vnmodelgen::writeManyModel(p, vnmodelgen::Many::Nodes, 20001); },
+          1, 1, 20001, 1, 60003 },
+        { "meshes.3ds", [](const std::string& p) { return vnmodelgen::writeManyModel(p, vnmodelgen::Many::Meshes, 20001); },
+          1, 20001, 1, 1, 3 },
+        { "materials.3ds",
+          [](const std::string& p) { return vnmodelgen::writeManyModel(p, vnmodelgen::Many::Materials, 20001); },
+          20001, 1, 1, 1, 3 },
+        { "keyed.3ds", [](const std::string& p) { return vnmodelgen::writeAnimatedModel(p, 300, 2000, 1200); },
+          1, 300, 300, 2000, 1080000 },
+    };
+    for (const auto& c : cases) {
+        const std::string file = tmp.file(c.file);
+        ASSERT_TRUE(c.write(file)) << c.file;
+        load(QString::fromStdString(file));
+        ASSERT_NE(w.file(), nullptr) << c.file << ": " << d()->messageLabel->text().toStdString();
+        EXPECT_EQ(d()->materialList->count(), c.materials) << c.file;
+        EXPECT_EQ(d()->meshList->topLevelItemCount(), c.meshes) << c.file;
+        int lines = 0;
+        for (QTreeWidgetItemIterator it(d()->nodeList); *it; ++it) {
+            lines++;
+        }
+        EXPECT_EQ(lines, c.nodeLines) << c.file;
+        EXPECT_EQ(Vn3dsFileCheck::trackKeys(w.file()), c.keys) << c.file;
+        EXPECT_EQ(d()->frameInput->maximum(), c.frames - 1) << c.file;
+        d()->frameInput->setValue(c.frames - 1);
+        EXPECT_EQ(w.file()->current_frame, c.frames - 1) << c.file;
+        QFile::remove(QString::fromStdString(file));
+    }
+}
+
+// A node chain 20000 deep, as lib3ds saves it, is shown line below line and
+// evaluates; the tree view lays out the lines below an open line
+// recursively, so they are opened as deep as the stack leaves it room for,
+// and the window shows them.
+TEST_F(ModelDebug, ADeepNodeChainLoadsWithItsLinesOpenedAsDeepAsTheStackAllows)
+{
+    vntest::TempDir tmp;
+    const std::string chain = tmp.file("chain.3ds");
+    ASSERT_TRUE(vnmodelgen::writeManyModel(chain, vnmodelgen::Many::NestedNodes, 20000));
+    w.show();
     load(QString::fromStdString(chain));
-    ASSERT_NE(w.file(), nullptr);
+    ASSERT_NE(w.file(), nullptr) << d()->messageLabel->text().toStdString();
+    const quint64 open = d()->openNodeLevels;
+    EXPECT_GT(open, 4096u);
     int depth = 0;
+    int opened = 0;
     for (QTreeWidgetItem* item = d()->nodeList->topLevelItem(0); item; item = item->child(0)) {
+        opened += item->isExpanded() ? 1 : 0;
         depth++;
     }
-    EXPECT_EQ(depth, 4096);
-    lib3ds_file_eval(w.file(), 0.0f); // recursive in lib3ds: as deep as the chain
+    EXPECT_EQ(depth, 20000);
+    EXPECT_EQ(opened, (int)std::min<quint64>(open, 20000));
+    d()->tabWidget->setCurrentWidget(d()->nodePage);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d()->nodeList->isVisible());
+    // lib3ds evaluates the chain recursively, as deep as it is.
+    w.metaObject()->invokeMethod(&w, "slotFrameChanged", Q_ARG(int, 0));
+    EXPECT_EQ(w.file()->current_frame, 0);
 }
 
 // Valid models larger than the samples, each in one direction, load with
@@ -512,7 +574,9 @@ TEST_F(ModelDebug, BrokenFilesAreSkipped)
         // Its material's name chunk claims no length: refused before lib3ds
         // would go round it for ever.
         { "endless_material.3ds", "broken chunk 0xa000" },
-        { "too_many_nodes.3ds", "key-frame nodes nested more than 4096 deep" },
+        // More nodes than lib3ds files in tens of seconds: refused before
+        // it reads them.
+        { "too_many_nodes.3ds", "46341 key-frame nodes, 0 objects and 0 materials: more than lib3ds reads in tens of seconds" },
         { "missing.3ds", "cannot open the file" },
     };
     for (const auto& c : cases) {

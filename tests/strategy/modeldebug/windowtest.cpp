@@ -6,14 +6,18 @@
 #include "vnfaceview.h"
 #include "vnmodelgen.h"
 
+#include "harness/childprocess.h"
 #include "harness/tempdir.h"
 #include "harness/testrun.h"
 #include "harness/xinput.h"
 #include "harness/xvfb.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -33,6 +37,27 @@ QTreeWidgetItem* lineWith(QTreeWidget* list, int column, const QString& text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+// Shows the widget with one model file in its list, none read yet.
+void showWithFile(KGameModelDebug& w, const std::string& file, const QString& name)
+{
+    w.addFile(QString::fromStdString(file), name);
+    w.resize(1200, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+}
+
+// Chooses the file as the user does: a click opens the list, Return takes
+// the file; true once it is read.
+bool chooseTheFile(KGameModelDebug& w)
+{
+    auto d = KGameModelDebugTest::d(&w);
+    vntest::xPointerTo(d->modelBox, d->modelBox->rect().center());
+    vntest::xClick(1);
+    QTest::qWait(300);
+    vntest::xKey("Return");
+    return QTest::qWaitFor([&] { return w.file() != nullptr; }, 10000);
+}
+
 } // namespace
 
 // A file with a face corner past its mesh's points opens as the game loads
@@ -48,17 +73,9 @@ TEST(ModelDebugWindow, AFaceCornerPastItsPointsShowsAsAnInvalidIndex)
     ASSERT_TRUE(vnmodelgen::writeBrokenModels(dir.file("broken")));
     KGameModelDebug w;
     auto d = KGameModelDebugTest::d(&w);
-    w.addFile(QString::fromStdString(dir.file("broken/bad_index.3ds")), QStringLiteral("bad_index.3ds"));
-    w.resize(1200, 700);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    showWithFile(w, dir.file("broken/bad_index.3ds"), QStringLiteral("bad_index.3ds"));
     ASSERT_EQ(w.file(), nullptr) << "nothing is read before the user chooses";
-
-    vntest::xPointerTo(d->modelBox, d->modelBox->rect().center());
-    vntest::xClick(1);
-    QTest::qWait(300);
-    vntest::xKey("Return");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.file() != nullptr; }, 5000)) << d->messageLabel->text().toStdString();
+    ASSERT_TRUE(chooseTheFile(w)) << d->messageLabel->text().toStdString();
     EXPECT_FALSE(d->messageLabel->isVisible()) << d->messageLabel->text().toStdString();
     EXPECT_EQ(d->meshFacesLabel->text(), QStringLiteral("13"));
     EXPECT_GT(d->materialList->count(), 0);
@@ -90,4 +107,62 @@ TEST(ModelDebugWindow, AFaceCornerPastItsPointsShowsAsAnInvalidIndex)
     faces->scrollToItem(bad);
     QTest::qWait(200);
     vntest::xScreen(&w).save(QStringLiteral("vn3dsdebug-bad-index.png"));
+}
+
+// The tree view's "*" opens every line below the current one and then lays
+// them out recursively, some 320 bytes of stack a line deep: on a main
+// thread of a 2 MB stack (ulimit -s 2048) a node chain of 7000, which lib3ds
+// evaluates there, is opened as deep as the view can lay it out, and "*" on
+// its first line leaves it so, where it would have overflowed the stack.
+// The test program runs this case again under that limit.
+TEST(ModelDebugWindow, AsteriskInANodeTreeDeeperThanTheViewCanLayOutLeavesIt)
+{
+    const std::string missing = vntest::missingDesktopTool();
+    if (!missing.empty()) {
+        VN_SKIP_MISSING_TOOL(missing);
+    }
+    if (!qEnvironmentVariableIsSet("VN_SMALL_STACK_RUN")) {
+        const std::string self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toStdString();
+        const vntest::ChildResult r = vntest::runProgram(
+            { "sh", "-c", "ulimit -s 2048 && exec \"$0\" --gtest_filter=ModelDebugWindow.AsteriskInANodeTreeDeeperThanTheViewCanLayOutLeavesIt", self },
+            { "VN_SMALL_STACK_RUN=1" });
+        EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out << r.err;
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+        return;
+    }
+    vntest::TempDir dir;
+    ASSERT_TRUE(vnmodelgen::writeManyModel(dir.file("chain.3ds"), vnmodelgen::Many::NestedNodes, 7000));
+    KGameModelDebug w;
+    auto d = KGameModelDebugTest::d(&w);
+    showWithFile(w, dir.file("chain.3ds"), QStringLiteral("chain.3ds"));
+    ASSERT_TRUE(chooseTheFile(w)) << d->messageLabel->text().toStdString();
+    const int open = (int)d->openNodeLevels;
+    ASSERT_LT(open, 7000);
+    QTabBar* tabs = d->tabWidget->tabBar();
+    vntest::xPointerTo(tabs, tabs->tabRect(d->tabWidget->indexOf(d->nodePage)).center());
+    vntest::xClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->nodeList->isVisible(); }, 5000));
+    QTest::qWait(300);
+    QTreeWidgetItem* first = d->nodeList->topLevelItem(0);
+    ASSERT_NE(first, nullptr);
+    // On the line's name: the line runs on far past the list's right edge.
+    const QRect line = d->nodeList->visualItemRect(first);
+    vntest::xPointerTo(d->nodeList->viewport(), QPoint(line.left() + 30, line.center().y()));
+    vntest::xClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->nodeList->currentItem() == first; }, 5000));
+    vntest::xKey("asterisk");
+    QTest::qWait(1000);
+    // The keys reach the list: Left closes the first line.
+    vntest::xKey("Left");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first->isExpanded(); }, 5000));
+    int depth = 0;
+    int opened = 0;
+    for (QTreeWidgetItem* item = first; item; item = item->child(0)) {
+        opened += item->isExpanded() ? 1 : 0;
+        depth++;
+    }
+    EXPECT_EQ(depth, 7000);
+    EXPECT_EQ(opened, open - 1);
+    vntest::xScreen(&w).save(QStringLiteral("vn3dsdebug-deep-chain.png"));
 }

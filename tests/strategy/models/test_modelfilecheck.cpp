@@ -6,7 +6,9 @@
 #include "vnmodelgen.h"
 #include "vornamodel.h"
 #include "vornamodelloader.h"
+#include "vnframe.h"
 
+#include "harness/childprocess.h"
 #include "harness/debugcapture.h"
 #include "harness/tempdir.h"
 
@@ -155,8 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
               [](Scene& s) { s.faceChildren = chunk(0x4130, QByteArray("paint", 6) + le16(1) + le16(5)); },
               "material group face index past the faces of its mesh" },
         Case{ "ChunkOfSizeZero", [](Scene& s) { s.faceChildren = le16(0x4150) + le32(0); }, "broken chunk 0x4150" },
-        Case{ "ChunkPastItsParent", [](Scene& s) { s.faceChildren = le16(0x4150) + le32(5000) + le32(0); },
-              "broken chunk 0x4150" },
+        // lib3ds reads a chunk running past its parent up to the end it
+        // gives, and ends the parent's list there.
+        Case{ "ChunkPastItsParent", [](Scene& s) { s.faceChildren = le16(0x4150) + le32(5000) + le32(0); }, nullptr },
+        Case{ "ChunkPastItsParentHoldingTooLittle", [](Scene& s) { s.faceChildren = le16(0x4150) + le32(5000); },
+              "smoothing list shorter than the face list" },
         Case{ "NodeUnderAnotherNumber", [](Scene& s) { s.keyframer = node(QByteArray(), 3); }, nullptr },
         Case{ "FirstNodeIsItsOwnParent", [](Scene& s) { s.keyframer = node(QByteArray(), 0); },
               "node 0 names itself as its parent" },
@@ -362,27 +367,37 @@ TEST(ModelFileCheck, ANodeWithoutMeshIsNamedInEveryFrame)
 
 // A header may claim any number of frames: a model loads unless its frames
 // would take more memory than the machine can give (each keeps a matrix per
-// mesh), or lib3ds would take tens of seconds to evaluate them all (it walks
-// every track's keys and evaluates every node, frame by frame).
+// mesh), or lib3ds would take tens of seconds to evaluate them all (it
+// evaluates every node, frame by frame, walking each track up to the key in
+// force, and all of it before the first key and from the last one on).
 TEST(ModelFileCheck, FramesAreBoundedByMemoryAndEvaluationTime)
 {
     const struct {
         quint32 frames;
         int nodes;
-        quint32 keys;
-        qint64 memory; // the limit set, 0 for the machine's
+        quint32 keys; // a position key on each frame from 0, in each node
+        qint64 memory; // the limits set, 0 for the machine's
+        quint64 evaluation;
         const char* refusal; // null: loads
     } cases[] = {
-        { 5000, 30, 0, 0, nullptr },
-        { 80000, 1, 0, 0, nullptr },
-        { 4096, 256, 0, 0, nullptr },
-        { 100, 1, 4000, 0, nullptr },
-        { 0x7fffffffu, 1, 0, 0, "2147483647 frames of 1 nodes with 0 track keys take lib3ds too long to evaluate" },
-        { 1048576, 1, 4000, 0, "1048576 frames of 1 nodes with 4000 track keys take lib3ds too long to evaluate" },
-        { 4096, 256, 0, 64 << 20, "4096 frames of 256 meshes take 81 MB, more than the 64 MB this machine can give" },
+        { 5000, 30, 0, 0, 0, nullptr },
+        { 80000, 1, 0, 0, 0, nullptr },
+        { 4096, 256, 0, 0, 0, nullptr },
+        { 100, 1, 4000, 0, 0, nullptr },
+        { 0x7fffffffu, 1, 0, 0, 0, "2147483647 frames of 1 nodes with 0 track keys take lib3ds too long to evaluate" },
+        { 1048576, 1, 4000, 0, 0, "1048576 frames of 1 nodes with 4000 track keys take lib3ds too long to evaluate" },
+        { 4096, 256, 0, 64 << 20, 0, "4096 frames of 256 meshes take 81 MB, more than the 64 MB this machine can give" },
+        // Under a bound of 2^23 steps: each frame walks the keys up to its
+        // own, 2001000 walks a track of 2000 frames, 8324000 steps with
+        // the nodes' own for four nodes, 10373000 for five.
+        { 2000, 4, 2000, 0, 1 << 23, nullptr },
+        { 2000, 5, 2000, 0, 1 << 23, "2000 frames of 5 nodes with 10000 track keys take lib3ds too long to evaluate" },
+        // From the last key on every frame walks them all.
+        { 4000, 1, 2000, 0, 1 << 23, nullptr },
+        { 6000, 1, 2000, 0, 1 << 23, "6000 frames of 1 nodes with 2000 track keys take lib3ds too long to evaluate" },
     };
     for (const auto& c : cases) {
-        Vn3dsFileCheck::setLimits(c.memory, 0);
+        Vn3dsFileCheck::setLimits(c.memory, c.evaluation);
         AnimatedLoad load(animatedScene(c.frames, c.nodes, 0, c.keys));
         Vn3dsFileCheck::setLimits(0, 0);
         const QString label = QStringLiteral("%1 frames x %2 nodes, %3 keys").arg(c.frames).arg(c.nodes).arg(c.keys);
@@ -399,6 +414,118 @@ TEST(ModelFileCheck, FramesAreBoundedByMemoryAndEvaluationTime)
     }
 }
 
+// An artist's skeleton of 300 bones keyed 1200 times in each of its three
+// tracks over 2000 frames, as lib3ds saves it, which lib3ds loads and
+// evaluates at every frame in about ten seconds: its frames are within the
+// bound, about halfway (counted by every key on every frame they were past
+// it), and twice the frames of it are not.
+TEST(ModelFileCheck, AKeyedSkeletonTakesTheEvaluationOfTheKeysUpToEachFrame)
+{
+    vntest::TempDir tmp;
+    const std::string path = tmp.file("keyed.3ds");
+    ASSERT_TRUE(vnmodelgen::writeAnimatedModel(path, 300, 2000, 1200));
+    QString reason;
+    Lib3dsFile* file = Vn3dsFileCheck::load(QString::fromStdString(path), &reason, Vn3dsFileCheck::HideFarCorners);
+    ASSERT_NE(file, nullptr) << qPrintable(reason);
+    ASSERT_EQ(file->frames, 2000);
+    ASSERT_EQ(Vn3dsFileCheck::trackKeys(file), 1080000u);
+    const quint64 limit = Vn3dsFileCheck::evaluationLimit();
+    const quint64 steps = Vn3DSLoad::evaluationSteps(file);
+    EXPECT_LE(steps, limit);
+    EXPECT_GT(steps, limit / 2);
+    EXPECT_GT(2000u * Vn3dsFileCheck::trackKeys(file), limit);
+    file->frames = 4000;
+    EXPECT_GT(Vn3DSLoad::evaluationSteps(file), limit);
+    lib3ds_file_free(file);
+    EXPECT_EQ(Vn3DSLoad::evaluationSteps(nullptr), 0u);
+}
+
+// Models lib3ds's own save wrote load whole in the game, as a species' unit
+// loads them: spot lights with projector maps (the chunk lib3ds gives a
+// projector map's name is too short for it), tens of thousands of nodes,
+// meshes or materials, a node chain 20000 deep.
+TEST(ModelFileCheck, ModelsLib3dsSavesLoadWhole)
+{
+    vntest::TempDir tmp;
+    auto many = [](vnmodelgen::Many kind, int count) {
+        return [kind, count](const std::string& p) { return vnmodelgen::writeManyModel(p, kind, count); };
+    };
+    const struct {
+        const char* file;
+        std::function<bool(const std::string&)> write;
+        unsigned int frames;
+        unsigned int meshes;
+        unsigned int shown; // meshes placed in a frame
+    } cases[] = {
+        { "lit.3ds", vnmodelgen::writeLitModel, 4, 4, 4 },
+        { "nodes.3ds", many(vnmodelgen::Many::Nodes, 20001), 1, 1, 20001 },
+        { "meshes.3ds", many(vnmodelgen::Many::Meshes, 20001), 1, 1, 1 },
+        { "materials.3ds", many(vnmodelgen::Many::Materials, 20001), 1, 1, 1 },
+        { "chain.3ds", many(vnmodelgen::Many::NestedNodes, 20000), 1, 1, 20000 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.write(tmp.file(c.file))) << c.file;
+        VornaModel model(QString::fromStdString(tmp.path()), QString::fromLatin1(c.file), 1, 1);
+        DebugCapture capture;
+        model.loadModel();
+        const QStringList errors = capture.linesWith(QStringLiteral("ERROR"));
+        EXPECT_EQ(errors.count(), errors.filter(QStringLiteral("NULL current context")).count())
+            << c.file << "\n" << capture.lines().join('\n').toStdString();
+        ASSERT_EQ(model.frames(), c.frames) << c.file;
+        EXPECT_EQ(model.meshCount(), c.meshes) << c.file;
+        ASSERT_NE(model.frame(0), nullptr) << c.file;
+        EXPECT_EQ(model.frame(0)->meshCount(), c.shown) << c.file;
+        QFile::remove(QString::fromStdString(tmp.file(c.file)));
+    }
+}
+
+// lib3ds reads and evaluates the node tree recursively: on a thread of a
+// small stack a chain it can evaluate there loads, a deeper one is refused
+// once read, one of more nodes than it could read there is refused before
+// it reads it; nothing overflows the stack (a child process runs it).
+TEST(ModelFileCheck, NodeChainsAreLoadedOnlyAsDeepAsTheStackAllows)
+{
+    vntest::TempDir tmp;
+    const struct {
+        const char* file;
+        int depth;
+        const char* refusal; // the start of it; null: loads
+    } cases[] = {
+        { "short.3ds", 500, nullptr },
+        { "deep.3ds", 3000, "key-frame nodes nested more than " },
+        { "deeper.3ds", 30000, "30000 key-frame nodes, which lib3ds could nest deeper than it can read on the stack of this thread" },
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(vnmodelgen::writeManyModel(tmp.file(c.file), vnmodelgen::Many::NestedNodes, c.depth));
+        const QString dir = QString::fromStdString(tmp.path()) + QLatin1Char('/');
+        const char* file = c.file;
+        const auto r = vntest::runInChild([dir, file] {
+            bool loaded = false;
+            QString reason;
+            int frames = -1;
+            const bool ran = vntest::runOnStack(512 << 10, [&] {
+                Lib3dsFile* read = Vn3dsFileCheck::load(dir + QLatin1String(file), &reason, Vn3dsFileCheck::HideFarCorners);
+                if (read)
+                    lib3ds_file_free(read);
+                VornaModelLoaderData data;
+                Vn3DSLoad loader(dir, QLatin1String(file), &data);
+                loaded = loader.loadModel();
+                frames = data.frameCount();
+            });
+            std::fprintf(stderr, "%d %d %s\n", loaded ? 1 : 0, frames, qPrintable(reason));
+            _exit(ran ? 0 : 1);
+        });
+        ASSERT_TRUE(r.exited) << c.file << ": " << r.err;
+        ASSERT_EQ(r.exitCode, 0) << c.file;
+        const std::string said = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+        if (!c.refusal) {
+            EXPECT_EQ(said, "1 1 \n") << c.file;
+        } else {
+            EXPECT_EQ(said.rfind(std::string("0 0 ") + c.refusal, 0), 0u) << c.file << ": " << said;
+        }
+    }
+}
+
 namespace {
 
 // The inputs fuzzing found, kept where the replay of the fuzz targets runs
@@ -410,9 +537,9 @@ QString regression(const char* name)
 
 } // namespace
 
-// Files that made lib3ds recurse without end or read keys past their chunk,
-// found by fuzzing: each is refused with its reason, by the check and by the
-// game's model loader, and lib3ds never reads it.
+// Files that made lib3ds recurse without end, read keys past their chunk or
+// give up half way, found by fuzzing: each is refused with its reason, by
+// the check and by the game's model loader, and lib3ds never reads it.
 TEST(ModelFileCheck, FuzzFindsAreRefusedWithTheirReason)
 {
     const struct {
@@ -430,6 +557,27 @@ TEST(ModelFileCheck, FuzzFindsAreRefusedWithTheirReason)
         { "crash-7489e2f3fa0d4537d9551f751f97a6efe541dd1a", "track with 406 keys in 2700 bytes", "track with 406 keys in 2700 bytes" },
         { "crash-895d0e16345e97596e813175552f895abcf40bbe", "face point index 16386 past the 3 points of its mesh",
           "node 0 names itself as its parent" },
+        // Damage lib3ds gave up on half way, which would leave its chunk
+        // state behind.
+        { "camera-child-of-size-0.3ds", "broken chunk 0x4720 at offset 70", "broken chunk 0x4720 at offset 70" },
+        { "material-colour-cut-short.3ds", "broken chunk 0x0011 at offset 44", "broken chunk 0x0011 at offset 44" },
+        { "morph-key-name-past-11-bytes.3ds", "track with 3 keys in 18 bytes", "track with 3 keys in 18 bytes" },
+        { "object-name-of-80-bytes.3ds", "object name longer than 63 bytes at offset 18",
+          "object name longer than 63 bytes at offset 18" },
+        { "second-morph-track.3ds", "node with a second morph track at offset 109", "node with a second morph track at offset 109" },
+        // An object past the end of the file whose first part ends past the
+        // file too, short of the object's end: lib3ds reads on there, past
+        // what its stream holds.
+        { "object-part-ending-past-the-file.3ds", "chunk list running past the end of the file at offset 440467475",
+          "chunk list running past the end of the file at offset 440467475" },
+        // A chunk whose end lies past what 32 bits hold: lib3ds's end of it
+        // wraps round to before it, and it wrote past a mesh's lists.
+        { "chunk-ending-past-4-gigabytes.3ds", "broken chunk 0xffff at offset 2032", "broken chunk 0xffff at offset 2032" },
+        // A face list running past its mesh, whose far faces lie where the
+        // file's top list reads a chunk: hiding them from lib3ds would cut
+        // that chunk's length to 0, which lib3ds reads without end.
+        { "hidden-face-under-a-chunk-header.3ds", "face point index 56384 past the 3 points of its mesh",
+          "broken chunk 0x7465 at offset 2404" },
     };
     for (const auto& c : cases) {
         QFile in(regression(c.file));

@@ -41,6 +41,27 @@ TEST_F(ModelShot, DrawsTheTeamColourIntoAPicture)
     EXPECT_GT(team, 10);
 }
 
+// The tank with spot lights that cast projector maps, as lib3ds saves them
+// (the chunk it gives a projector map's name is too short for the name):
+// the game reads no lights of a model, so it is drawn as the tank alone.
+TEST_F(ModelShot, ATankWithSpotLightsOfProjectorMapsIsDrawnAsTheTank)
+{
+    const std::string lit = dir.file("lit.3ds");
+    ASSERT_TRUE(vnmodelgen::writeLitModel(lit));
+    QImage pictures[2];
+    const std::string models[2] = { dir.file("models/tank.3ds"), lit };
+    for (int i = 0; i < 2; i++) {
+        const std::string out = dir.file("shot" + std::to_string(i) + ".png");
+        const vntest::ChildResult r = run({ "--size", "64", "--frame", "2", models[i], out });
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("Can't load"), std::string::npos) << r.err;
+        pictures[i] = QImage(QString::fromStdString(out));
+    }
+    ASSERT_EQ(pictures[1].size(), QSize(128, 64));
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+}
+
 TEST_F(ModelShot, BadArgumentsAreRefusedWithAMessage)
 {
     const struct {
