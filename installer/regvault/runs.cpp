@@ -238,11 +238,28 @@ std::string record(std::initializer_list<std::string> fields)
 }
 
 // Appends a record to a journal; durable: waits until it (and every record
-// before it) is on the disk.
+// before it) is on the disk. A record the disk took only in part is cut
+// off again, so that the next one does not run into it.
 bool append_record(int fd, std::initializer_list<std::string> fields, bool durable = true)
 {
-    std::string line = record(fields);
-    return write_all(fd, line.data(), line.size()) && (!durable || fdatasync(fd) == 0);
+    const std::string line = record(fields);
+    size_t done = 0;
+    while (done < line.size()) {
+        ssize_t n = write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            // Shortening a file takes no room.
+            const off_t end = done > 0 ? lseek(fd, 0, SEEK_END) : -1;
+            const bool cut = end >= off_t(done) && ftruncate(fd, end - off_t(done)) == 0;
+            (void)cut;
+            errno = error;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return !durable || fdatasync(fd) == 0;
 }
 
 bool note(std::initializer_list<std::string> fields, bool durable = true)
@@ -643,6 +660,8 @@ bool run_parse_journal(const std::string& text, run_journal* out)
             out->complete_at = out->records.size();
         } else if (fields[0] == "removal" && fields.size() == 1)
             out->removal = true;
+        else if (fields[0] == "save" && fields.size() == 1)
+            out->save = true;
         else if (readable_record(fields))
             out->records.push_back(std::move(fields));
         else
@@ -698,6 +717,7 @@ std::vector<finished_run> run_finish_unfinished()
         done.folder = j.folder;
         done.complete = j.complete;
         done.removal = j.removal;
+        done.save = j.save;
         done.damaged = !whole || !j.unreadable.empty();
         if (done.damaged)
             salvage(j, known ? std::vector<std::string>{j.folder} : claimed_folders, &done);
@@ -778,6 +798,13 @@ bool run_removal_begin(const char* product, const char* folder, const std::vecto
     return begin_journal(product, folder, records);
 }
 
+bool run_save_begin(const char* product, const char* folder)
+{
+    if (journal_fd >= 0 || !holds_product(product))
+        return false;
+    return begin_journal(product, folder, record({"save"}));
+}
+
 bool run_journal_active() { return journal_fd >= 0; }
 
 // Written, not waited for: a killed run's record is in the file all the
@@ -801,7 +828,15 @@ bool run_note_mode(const std::string& folder, mode_t mode)
 
 bool run_note_restored(const std::string& path) { return note({"restored", run_absolute_path(path)}); }
 
-void run_journal_complete() { note({"complete"}); }
+// A journal that cannot tell that its installation is complete goes at
+// once: finished from its records, it would take back an installation that
+// stands. What the run keeps aside from then on, and its post-install
+// script's file, are no longer in a journal.
+void run_journal_complete()
+{
+    if (!note({"complete"}))
+        run_journal_end();
+}
 
 void run_journal_end()
 {

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -322,6 +323,49 @@ protected:
         save("edited");
     }
 
+    // The first installation with the game and the sound pack, and the
+    // reinstall that adds the music (its README is then recorded under the
+    // music, the option copied last).
+    std::vector<std::string> two_options() const
+    {
+        std::vector<std::string> args = setup_args();
+        args.insert(args.end(), {"-o", "Sound pack"});
+        return args;
+    }
+    std::vector<std::string> three_options() const
+    {
+        std::vector<std::string> args = two_options();
+        args.insert(args.end(), {"-o", "Music track"});
+        return args;
+    }
+    // The world as the first installation left it ("two"), kept.
+    Tree install_two()
+    {
+        auto first = setup(two_options());
+        EXPECT_EQ(first.exitCode, 0) << first.output;
+        save("two");
+        return now();
+    }
+    // The world after a removal run, without the uninstaller's log.
+    Tree without_log() const
+    {
+        Tree t = now();
+        t.erase("home/uninstall.log");
+        return t;
+    }
+    // After a run that was to add the music stopped: the record names the
+    // earlier installation's components only, the uninstaller says the
+    // music is not there, and asked to remove it, removes nothing.
+    void music_never_recorded(const Tree& two)
+    {
+        EXPECT_EQ(uninstall({"glint", "-l"}).out,
+                  "Product: Glint Garden\nInstalled in " + inst + "\nComponents:\n\tBase\n");
+        auto music = uninstall({"glint", "Music"});
+        EXPECT_EQ(music.exitCode, 1) << music.out << music.err;
+        EXPECT_EQ(music.err, "Unable to find component Music\n");
+        EXPECT_TRUE(without_log() == two) << differences(two, without_log());
+    }
+
     // The product installed and edited, then its reinstall killed outright
     // as it keeps the fifth file aside: four kept copies wait, the user's
     // guide among them ("dead"). The killed run's process id.
@@ -553,9 +597,10 @@ TEST_F(Runs, AFinishKilledAnywhereIsFinishedByTheNextRun)
 // From the removal of the product's own uninstall script on, the
 // uninstaller removes the product's record: its scripts, document, folders
 // and link. Killed at any of those steps, the next uninstall (or setup)
-// finishes the removal, whichever way it names the product; the product is
-// never left listed but beyond removal. full: the home is a small file
-// system that is full, where no journal of the removal can be written.
+// finishes the removal, whichever way it names the product (its name, its
+// document's path, its link's path); the product is never left listed but
+// beyond removal. full: the home is a small file system that is full, where
+// no journal of the removal can be written.
 void Runs::removal_killed_anywhere(bool full)
 {
     if (full) {
@@ -577,7 +622,7 @@ void Runs::removal_killed_anywhere(bool full)
             points.push_back(c);
     }
     ASSERT_GE(points.size(), full ? 5u : 8u) << trace_text();
-    const std::string document = inst + "/.manifest/glint.xml";
+    const std::string document = inst + "/.manifest/glint.xml", link = home + "/.quor/installed/glint.xml";
     for (const Call& at : points) {
         SCOPED_TRACE("uninstall killed at " + label(at) + ": " + at.line);
         restore("installed");
@@ -588,7 +633,7 @@ void Runs::removal_killed_anywhere(bool full)
         struct stat st;
         const bool removed = !journal_left() && lstat((home + "/.quor/installed/glint.xml").c_str(), &st) != 0;
         save("killed");
-        for (const std::vector<std::string>& named : {std::vector<std::string>{"glint"}, {document, ""}}) {
+        for (const std::vector<std::string>& named : {std::vector<std::string>{"glint"}, {document, ""}, {link}}) {
             SCOPED_TRACE("then uninstall " + named[0]);
             restore("killed");
             auto next = uninstall(named);
@@ -625,6 +670,216 @@ void Runs::removal_killed_anywhere(bool full)
 TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext) { removal_killed_anywhere(false); }
 
 TEST_F(Runs, AnUninstallKilledOnAFullHomeIsFinishedByTheNext) { removal_killed_anywhere(true); }
+
+TEST_F(Runs, AReinstallThatCannotKeepTheRecordAsideLeavesTheEarlierOne)
+{
+    // The product with its game and sound pack; its reinstall with the
+    // music is interrupted (SIGINT) as it keeps a copy of the product's
+    // record aside, on a home that refuses every write from the note of
+    // that copy on, and its rollback is killed at each of its unlinks; the
+    // calls are taken from traces of the same runs. The record was never
+    // replaced: the next uninstall finishes the rollback, the record lists
+    // no music, and removing the music removes nothing of the first
+    // installation (its README among it).
+    const Tree two = install_two();
+    ASSERT_FALSE(HasFailure());
+    const std::string record = inst + "/.manifest/glint.xml";
+    auto whole = setup(traced(three_options(), {}, kEveryChange));
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    // The copy of the record made beside it, the fsync that puts it on the
+    // disk, and the note of it in the journal, the next write.
+    const std::vector<Call> calls = calls_of(trace_text());
+    auto copy = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "openat" && c.line.find(inst + "/.manifest/.setup-copy.") != std::string::npos;
+    });
+    ASSERT_NE(copy, calls.end()) << trace_text();
+    auto copy_done = std::find_if(copy, calls.end(), [](const Call& c) { return c.name == "fsync"; });
+    ASSERT_NE(copy_done, calls.end()) << trace_text();
+    auto note = std::find_if(copy_done, calls.end(), [](const Call& c) { return c.name == "write"; });
+    ASSERT_NE(note, calls.end()) << trace_text();
+    ASSERT_NE(note->line.find("kept\\t"), std::string::npos) << note->line;
+    const std::string interrupt = "fsync:signal=SIGINT:when=" + std::to_string(copy_done->nth);
+    const std::string full = "write:error=ENOSPC:when=" + std::to_string(note->nth) + "+";
+    restore("two");
+    auto rolled = setup(traced(three_options(), {interrupt, full}, kEveryChange));
+    ASSERT_EQ(rolled.exitCode, 3) << rolled.output;
+    ASSERT_TRUE(now() == two) << differences(two, now()) << rolled.output;
+    const std::vector<Call> unlinks = of_kinds(calls_of(trace_text(), "SIGINT"), "unlink");
+    ASSERT_GE(unlinks.size(), 8u) << trace_text();
+    for (const Call& at : unlinks) {
+        SCOPED_TRACE("the rollback killed at " + label(at) + ": " + at.line);
+        restore("two");
+        auto killed = setup(traced(three_options(), {interrupt, full, kill_at(at)}));
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+        const std::string pid = traced_pid(trace_text());
+        const bool journal = journal_left();
+        auto next = uninstall({"glint", "X"});
+        EXPECT_EQ(next.exitCode, 1) << next.out << next.err;
+        EXPECT_EQ(next.err, "Unable to find component X\n");
+        if (journal) {
+            EXPECT_NE(next.out.find("Finished the rollback of an earlier run of setup for glint (process " + pid +
+                                    "), which stopped before it was done."),
+                      std::string::npos)
+                << next.out;
+        }
+        EXPECT_EQ(next.out.find("Unable to"), std::string::npos) << next.out;
+        music_never_recorded(two);
+    }
+}
+
+TEST_F(Runs, AnEarlierRecordThatCannotBePutBackStaysKeptAndIsNamed)
+{
+    // The reinstall with the music has saved the product's record, the
+    // earlier one kept aside, when it is interrupted (SIGINT at the save's
+    // fsync). Its rollback can neither rename the earlier record back (the
+    // disk refuses it) nor write it anew (no file can be made beside it):
+    // it says so and where the earlier record waits, and that copy stays,
+    // whole. Everything else goes back as before the run.
+    const Tree two = install_two();
+    ASSERT_FALSE(HasFailure());
+    const std::string record = inst + "/.manifest/glint.xml", earlier = vntest::readFile(record);
+    auto whole = setup(traced(three_options(), {}, kEveryChange + ",pwrite64"));
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    std::vector<Call> calls = calls_of(trace_text());
+    auto written = std::find_if(calls.begin(), calls.end(), [](const Call& c) {
+        return c.name == "pwrite64" && c.line.find("<?xml") != std::string::npos;
+    });
+    ASSERT_NE(written, calls.end()) << trace_text();
+    auto saved = std::find_if(written, calls.end(), [](const Call& c) { return c.name == "fsync"; });
+    ASSERT_NE(saved, calls.end()) << trace_text();
+    std::vector<std::string> injections = {"fsync:signal=SIGINT:when=" + std::to_string(saved->nth)};
+    // The rename that would put the earlier record back, then the file that
+    // would take its bytes instead.
+    restore("two");
+    setup(traced(three_options(), injections, kEveryChange));
+    calls = calls_of(trace_text(), "SIGINT");
+    auto found = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "rename" && c.line.find("/.glint.xml.setup-kept.") != std::string::npos;
+    });
+    ASSERT_NE(found, calls.end()) << trace_text();
+    const Call put_back = *found;
+    injections.push_back("rename:error=ENOSPC:when=" + std::to_string(put_back.nth));
+    restore("two");
+    setup(traced(three_options(), injections, kEveryChange));
+    calls = calls_of(trace_text(), "SIGINT");
+    auto rewrite = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "openat" && c.line.find(inst + "/.manifest/.setup-copy.") != std::string::npos;
+    });
+    ASSERT_NE(rewrite, calls.end()) << trace_text();
+    injections.push_back("openat:error=ENOSPC:when=" + std::to_string(rewrite->nth));
+
+    restore("two");
+    auto rolled = setup(traced(three_options(), injections, kEveryChange));
+    EXPECT_EQ(rolled.exitCode, 3) << rolled.output;
+    // Where the earlier record was kept, as this run named it.
+    std::string aside;
+    for (const Call& c : calls_of(trace_text()))
+        if (c.name == "rename" && c.nth == put_back.nth) {
+            const size_t quote = c.line.find('"') + 1;
+            aside = c.line.substr(quote, c.line.find('"', quote) - quote);
+        }
+    ASSERT_NE(aside.find("/.glint.xml.setup-kept."), std::string::npos) << aside;
+    EXPECT_NE(rolled.output.find("Unable to restore '" + record + "': it is kept as '" + aside + "'"),
+              std::string::npos)
+        << rolled.output;
+    ASSERT_TRUE(vntest::pathExists(aside));
+    EXPECT_EQ(vntest::readFile(aside), earlier);
+    // Only the record and its kept copy differ from before the run.
+    Tree left = now(), want = two;
+    const std::string at = record.substr(world.size() + 1);
+    left.erase(at);
+    want.erase(at);
+    left.erase(aside.substr(world.size() + 1));
+    EXPECT_TRUE(left == want) << differences(want, left) << rolled.output;
+}
+
+TEST_F(Runs, AProductOnADiskThatIsNotMountedStaysRecorded)
+{
+    // The product is installed on a disk of its own (a folder bound to a
+    // place of the world's), which is then not mounted: its document is
+    // not to be found, but no removal of it ever began. The uninstaller,
+    // whichever way it is given the product, cannot open its information,
+    // ends 1 and changes nothing, its link kept; with the disk back, the
+    // product is listed and removed as ever.
+    if (std::string why = installertest::own_mounts(); !why.empty())
+        GTEST_SKIP() << "a disk that is not mounted: " << why;
+    const std::string disk = tmp.file("disk"), place = world + "/mnt/games";
+    ASSERT_EQ(vntest::runProgram({"mkdir", "-p", disk, place}).exitCode, 0);
+    struct Unmounted {
+        std::string place;
+        ~Unmounted() { umount2(place.c_str(), MNT_DETACH); }
+    } unmounted_at_the_end{place};
+    auto plug_in = [&] { return mount(disk.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) == 0; };
+    ASSERT_TRUE(plug_in()) << std::strerror(errno);
+    inst = place + "/glint";
+    auto first = setup(setup_args());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string document = inst + "/.manifest/glint.xml", link = home + "/.quor/installed/glint.xml";
+    ASSERT_TRUE(vntest::pathExists(document));
+    ASSERT_EQ(umount2(place.c_str(), 0), 0) << std::strerror(errno);
+    const Tree without_the_disk = now();
+    ASSERT_NE(without_the_disk.find("home/.quor/installed/glint.xml"), without_the_disk.end());
+    for (const std::vector<std::string>& named :
+         {std::vector<std::string>{"glint"}, {"glint", ""}, {document}, {document, ""}, {link}, {"glint", "Base"}}) {
+        SCOPED_TRACE("uninstall " + named[0] + (named.size() > 1 ? " '" + named[1] + "'" : ""));
+        auto r = uninstall(named);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Could not open product information for " + named[0] + "\n");
+        EXPECT_TRUE(now() == without_the_disk) << differences(without_the_disk, now());
+    }
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n\tglint:  Error while accessing product info\n");
+    auto again = setup_that_stops();
+    EXPECT_EQ(again.exitCode, 3) << again.output;
+    EXPECT_TRUE(now() == without_the_disk) << differences(without_the_disk, now()) << again.output;
+
+    ASSERT_TRUE(plug_in()) << std::strerror(errno);
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n\tglint: installed in " + inst + "\n");
+    auto removed = uninstall({"glint"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+    EXPECT_NE(removed.out.find("Glint Garden has been successfully uninstalled."), std::string::npos) << removed.out;
+    EXPECT_FALSE(vntest::pathExists(inst));
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+}
+
+TEST_F(Runs, CopiesTheUserKeepsBesideTheRecordStay)
+{
+    // The user keeps copies of the product's record beside it, named as
+    // people name such copies (one of them as a save's copy was once
+    // named: six letters after the record's name). A reinstall, the removal
+    // of a component and the removal of the product leave every one of
+    // them as it was.
+    std::vector<std::string> args = setup_args();
+    args.insert(args.end(), {"-o", "Music track"});
+    auto first = setup(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string manifest = inst + "/.manifest";
+    const std::string record = vntest::readFile(manifest + "/glint.xml");
+    Tree copies;
+    for (const char* name : {"glint.xml.backup", "glint.xml.orig1", "glint.xml.ZZZZZZ"}) {
+        tmp.write(manifest.substr(tmp.path().size() + 1) + "/" + name, record);
+        copies[name] = record;
+    }
+    auto copies_now = [&] {
+        Tree t;
+        for (const auto& [name, text] : copies)
+            t[name] = vntest::pathExists(manifest + "/" + name) ? vntest::readFile(manifest + "/" + name) : "(gone)";
+        return t;
+    };
+    auto reinstalled = setup(args);
+    EXPECT_EQ(reinstalled.exitCode, 0) << reinstalled.output;
+    EXPECT_TRUE(copies_now() == copies);
+    auto music = uninstall({"glint", "Music"});
+    EXPECT_EQ(music.exitCode, 0) << music.out << music.err;
+    EXPECT_FALSE(vntest::pathExists(inst + "/music"));
+    EXPECT_TRUE(copies_now() == copies);
+    auto removed = uninstall({"glint"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+    EXPECT_TRUE(copies_now() == copies);
+    EXPECT_FALSE(vntest::pathExists(manifest + "/glint.xml"));
+    EXPECT_NE(removed.err.find("Could not remove .manifest directory: Directory not empty"), std::string::npos)
+        << removed.err;
+}
 
 TEST_F(Runs, ARunKilledAsItBeginsLeavesNothingBehind)
 {
@@ -665,27 +920,28 @@ TEST_F(Runs, ARunKilledAsItBeginsLeavesNothingBehind)
 TEST_F(Runs, AComponentRemovalKilledAsItSavesLeavesNoCopyBehind)
 {
     // The product with its music; the removal of the music alone is killed
-    // at each call of its save of the document: as it makes the copy beside
-    // it, writes it, gives it the document's mode, puts it on the disk and
-    // renames it over. The next uninstall of the product leaves nothing of
-    // it, no copy of the document among it.
+    // at each call of its save of the document: as it begins the save's
+    // journal, makes the copy beside it, writes it, gives it the document's
+    // owner and mode, puts it on the disk and renames it over, and ends the
+    // journal. The next uninstall of the product leaves nothing of it, no
+    // copy of the document among it.
     pristine = now();
     std::vector<std::string> args = setup_args();
     args.insert(args.end(), {"-o", "Music track"});
     auto first = setup(args);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     save("installed");
-    const std::string saves = "openat,write,fchmod,fsync,rename";
+    const std::string saves = "openat,write,pwrite64,fchown,fchmod,fsync,fdatasync,rename,unlink";
     auto whole = vntest::runProgram(traced({uninstall_bin(), "glint", "Music"}, {}, saves), env());
     ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
     ASSERT_FALSE(vntest::pathExists(inst + "/music"));
     std::vector<Call> points;
     bool on = false;
     for (const Call& c : calls_of(trace_text())) {
-        on = on || (c.name == "openat" && c.line.find("/.manifest/glint.xml.") != std::string::npos);
+        on = on || (c.name == "openat" && c.line.find("/.quor/runs/.journal-") != std::string::npos);
         if (on)
             points.push_back(c);
-        if (on && c.name == "rename")
+        if (on && c.name == "unlink" && c.line.find("/.quor/runs/journal-") != std::string::npos)
             break;
     }
     ASSERT_GE(points.size(), 4u) << trace_text();
