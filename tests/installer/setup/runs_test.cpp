@@ -1232,6 +1232,57 @@ TEST_F(Runs, AFullHomeIsRefusedBeforeAnyChange)
 
 TEST_F(Runs, AQuorFolderTheUserCannotWriteIsRefusedBeforeAnyChange) { refused_without_notes(false); }
 
+TEST_F(Runs, AProductRecordedNowhereInstallsWhereTheJournalCannotBeWritten)
+{
+    // A product whose description says nouninstall writes nothing into the
+    // home. With ~/.quor closed to its owner, no note of the run can be
+    // written there: the product installs all the same, and the user is
+    // told once that a run killed now could not be rolled back. The home
+    // is left as it was.
+    edit_description("preuninstall=\"setup.data/preuninstall.sh\"",
+                     "preuninstall=\"setup.data/preuninstall.sh\" nouninstall=\"yes\"");
+    tmp.write("world/home/.quor/installed/.keep", "");
+    chmod((home + "/.quor").c_str(), 0500);
+    std::vector<std::string> args = setup_args();
+    std::vector<std::string> run;
+    if (geteuid() == 0) {
+        // The super-user may write any folder: an ordinary user runs it.
+        chmod(tmp.path().c_str(), 0755);
+        vntest::runProgram({"chown", "-R", "65534:65534", world, medium});
+        tmp.write("programs/setup", vntest::readFile(setup_bin()));
+        chmod(tmp.file("programs").c_str(), 0755);
+        chmod(tmp.file("programs/setup").c_str(), 0755);
+        args[0] = tmp.file("programs/setup");
+        run = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    run.insert(run.end(), args.begin(), args.end());
+    const std::string listing = "%P %M %s %u";
+    // The program's link is the product's; the rest of the home stays as
+    // it was.
+    auto home_now = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : vntest::findListing(home, listing))
+            if (line.rfind("bin/glint ", 0) != 0)
+                out.push_back(line);
+        return out;
+    };
+    const std::vector<std::string> home_before = home_now();
+    auto r = setup(run);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Installation complete."), std::string::npos) << r.output;
+    const std::string told = "Could not write the journal of this run in " + home +
+                             "/.quor: Permission denied. The installation goes on, but should this run be killed "
+                             "before it ends, what it did cannot be rolled back.";
+    const size_t at = r.output.find(told);
+    EXPECT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(told, at + 1), std::string::npos) << r.output;
+    for (const char* file : {"glint", "docs/guide.txt", "maps/north/first.map", "README.txt"})
+        EXPECT_TRUE(vntest::pathExists(inst + "/" + file)) << file;
+    EXPECT_FALSE(vntest::pathExists(inst + "/.manifest"));
+    EXPECT_EQ(home_now(), home_before);
+    chmod((home + "/.quor").c_str(), 0700);
+}
+
 TEST_F(Runs, CtrlCWhileAnEarlierRunIsFinishedLetsItEndThenStops)
 {
     // A product of 2,000 files; its reinstall killed outright while a
