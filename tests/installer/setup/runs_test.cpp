@@ -793,6 +793,63 @@ TEST_F(Runs, AnEarlierRecordThatCannotBePutBackStaysKeptAndIsNamed)
     EXPECT_TRUE(left == want) << differences(want, left) << rolled.output;
 }
 
+TEST_F(Runs, ALinkAnotherAccountPlantedComesBackAsThatAccountsOwn)
+{
+    // In the install folder another account has put a link of its own where
+    // the product's uninstall script goes. A reinstall replaces it, keeping
+    // it aside; interrupted right after, or killed at any later call of
+    // the disk and finished by the next run, it puts the link back as the
+    // link of the account that made it, never as the super-user's (whose
+    // links in the folder setup would follow).
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a link of another account is planted by the super-user only";
+    auto first = setup(setup_args());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string script = inst + "/uninstall";
+    tmp.write("world/opt/games/notes.txt", "the other account's notes\n");
+    ASSERT_EQ(unlink(script.c_str()), 0);
+    ASSERT_EQ(symlink("../notes.txt", script.c_str()), 0);
+    ASSERT_EQ(lchown(script.c_str(), 65534, 65534), 0);
+    const Tree planted = now();
+    save("planted");
+    auto owner = [&] {
+        struct stat st;
+        return lstat(script.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? std::to_string(st.st_uid) + ":" +
+                                                                             std::to_string(st.st_gid)
+                                                                       : std::string("no link");
+    };
+    auto whole = setup(traced(setup_args(), {}, kEveryChange));
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    const std::vector<Call> calls = calls_of(trace_text());
+    auto replaced = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "rename" && c.line.find(", \"" + script + "\")") != std::string::npos;
+    });
+    ASSERT_NE(replaced, calls.end()) << trace_text();
+
+    restore("planted");
+    auto rolled = setup(traced(setup_args(), {"rename:signal=SIGINT:when=" + std::to_string(replaced->nth)}));
+    EXPECT_EQ(rolled.exitCode, 3) << rolled.output;
+    EXPECT_TRUE(now() == planted) << differences(planted, now()) << rolled.output;
+    EXPECT_EQ(owner(), "65534:65534");
+
+    for (auto it = replaced + 1; it != calls.end(); ++it) {
+        if (!of_kinds({*it}, kDiskCalls).size())
+            continue;
+        SCOPED_TRACE("killed at " + label(*it) + ": " + it->line);
+        restore("planted");
+        auto killed = setup(traced(setup_args(), {kill_at(*it)}));
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+        auto next = uninstall({"glint", "X"});
+        EXPECT_EQ(next.exitCode, 1) << next.out << next.err;
+        // Killed once the installation was complete, the product's own
+        // script stands there.
+        if (owner() == "no link")
+            continue;
+        EXPECT_EQ(owner(), "65534:65534");
+        EXPECT_TRUE(without_log() == planted) << differences(planted, without_log()) << next.out << next.err;
+    }
+}
+
 TEST_F(Runs, AProductOnADiskThatIsNotMountedStaysRecorded)
 {
     // The product is installed on a disk of its own (a folder bound to a
