@@ -942,6 +942,12 @@ int quor_closeproduct(product_t* product)
     int result = 0;
     if (product->changed)
         result = save_document(product);
+    // A record saved again is no product being removed: a mark a removal
+    // stopped before its first change left on the product's link goes.
+    const std::string link = quor_product_link(product->info.name);
+    if (result == 0 && product->changed && marked_for_removal(link) &&
+        link_target(link) == run_absolute_path(product->info.registry_path))
+        utimensat(AT_FDCWD, link.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
     free_product(product);
     return result;
 }

@@ -262,9 +262,25 @@ bool append_record(int fd, std::initializer_list<std::string> fields, bool durab
     return !durable || fdatasync(fd) == 0;
 }
 
+// A journal whose installation is complete but could not say so in a
+// record: its file is made read-only instead, which takes no room, and it
+// is finished as a complete installation's, every record in it before the
+// completion. The record is written before the next one.
+bool complete_unwritten = false;
+const mode_t journal_mode = 0600, completed_journal_mode = 0400;
+
 bool note(std::initializer_list<std::string> fields, bool durable = true)
 {
-    return journal_fd < 0 || append_record(journal_fd, fields, durable);
+    if (journal_fd < 0)
+        return true;
+    if (complete_unwritten) {
+        if (!append_record(journal_fd, {"complete"}))
+            return false;
+        complete_unwritten = false;
+        if (fchmod(journal_fd, journal_mode) != 0)
+            return false;
+    }
+    return append_record(journal_fd, fields, durable);
 }
 
 // The holder writes its id right after it took the lock.
@@ -690,6 +706,11 @@ std::vector<finished_run> run_finish_unfinished()
         }
         run_journal j;
         const bool whole = run_parse_journal(text, &j), known = !j.folder.empty();
+        struct stat st;
+        if (!j.complete && fstat(fd, &st) == 0 && (st.st_mode & 07777) == completed_journal_mode) {
+            j.complete = true;
+            j.complete_at = j.records.size();
+        }
         // Its run held the same claims, which this process holds now: it
         // has ended. A journal that does not tell whose it was is for any
         // run that holds an install folder, where what it kept is looked
@@ -752,7 +773,9 @@ bool begin_journal(const std::string& product, const std::string& folder, const 
             continue;
         if (fd < 0)
             return refused_in(runs_folder());
-        bool ok = flock(fd, LOCK_EX) == 0 && write_all(fd, header.data(), header.size()) && fdatasync(fd) == 0;
+        // Its mode is the journal's own whatever the file-creation mask.
+        bool ok = flock(fd, LOCK_EX) == 0 && fchmod(fd, journal_mode) == 0 &&
+                  write_all(fd, header.data(), header.size()) && fdatasync(fd) == 0;
         if (ok && rename(temp.c_str(), path.c_str()) != 0) {
             // Taken for the beginning of an ended run's journal between its
             // making and its lock: begun again.
@@ -828,18 +851,23 @@ bool run_note_mode(const std::string& folder, mode_t mode)
 
 bool run_note_restored(const std::string& path) { return note({"restored", run_absolute_path(path)}); }
 
-// A journal that cannot tell that its installation is complete goes at
-// once: finished from its records, it would take back an installation that
-// stands. What the run keeps aside from then on, and its post-install
-// script's file, are no longer in a journal.
+// A journal must never be finished from its records as an unfinished
+// installation's once its installation stands: where its record cannot be
+// written, the journal's mode tells it, and where not even that can be
+// changed the journal goes at once.
 void run_journal_complete()
 {
-    if (!note({"complete"}))
+    if (journal_fd < 0 || note({"complete"}))
+        return;
+    if (fchmod(journal_fd, completed_journal_mode) == 0 && fsync(journal_fd) == 0)
+        complete_unwritten = true;
+    else
         run_journal_end();
 }
 
 void run_journal_end()
 {
+    complete_unwritten = false;
     if (journal_fd < 0)
         return;
     close(journal_fd);

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -367,6 +368,63 @@ TEST_F(ProductTest, RemoveProductDeletesDocumentFoldersAndLink)
     struct stat st;
     EXPECT_NE(0, lstat(root.c_str(), &st));
     EXPECT_NE(0, lstat((home + "/.quor/installed/./game.xml").c_str(), &st));
+}
+
+TEST_F(ProductTest, ARemovalIsTakenAsStoppedOnlyWhereItMarkedTheLink)
+{
+    // A product whose document is missing is a removal that stopped on the
+    // way only where the removal marked its link first (dating it the
+    // epoch, which takes no room); the same link without the mark is a
+    // product whose disk is away, by name, document path or link path. A
+    // record saved again loses a mark a stopped removal left.
+    ASSERT_EQ(0, quor_closeproduct(quor_create_product("game", root.c_str(), "Game", "u")));
+    const std::string link = home + "/.quor/installed/game.xml", doc = root + "/.manifest/game.xml";
+    const std::string away = root + "/.manifest/away.xml";
+    auto mark = [&] {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+        return utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    auto marked = [&] {
+        struct stat st;
+        return lstat(link.c_str(), &st) == 0 && st.st_mtim.tv_sec == 0;
+    };
+    struct Case {
+        const char* what;
+        bool mark;
+        bool document_there;
+        bool stopped;
+    } cases[] = {
+        {"a removal marked the link and took the document", true, false, true},
+        {"the document is away, nothing marked", false, false, false},
+        {"a removal marked the link, the document is there", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.document_there) {
+            ASSERT_EQ(0, rename(doc.c_str(), away.c_str()));
+        }
+        if (c.mark) {
+            ASSERT_TRUE(mark());
+        }
+        for (const std::string& arg : {std::string("GAME"), doc, link}) {
+            std::string name, place;
+            EXPECT_EQ(quor_findleftover_product(arg.c_str(), &name, &place), c.stopped) << arg;
+            if (c.stopped) {
+                EXPECT_EQ(name, "game");
+                EXPECT_EQ(place, root);
+            }
+        }
+        if (!c.document_there) {
+            ASSERT_EQ(0, rename(away.c_str(), doc.c_str()));
+        }
+        ASSERT_EQ(0, lutimes(link.c_str(), nullptr));
+    }
+    ASSERT_TRUE(mark());
+    product_t* p = quor_openproduct("game");
+    ASSERT_NE(p, nullptr);
+    quor_setprefix_product(p, "/media");
+    ASSERT_EQ(0, quor_closeproduct(p));
+    EXPECT_FALSE(marked());
 }
 
 TEST_F(ProductTest, RemovingAProductKeepsALinkToAnotherCopy)

@@ -428,6 +428,20 @@ protected:
         EXPECT_EQ(installertest::kept_names(now()), std::vector<std::string>());
     }
 
+    // The world on a file system in memory, where a journal's wait for the
+    // disk takes no time, for sweeps of many runs; where that cannot be had
+    // (an ordinary user) it stays where it is, and the sweep takes longer.
+    void world_in_memory()
+    {
+        if (!installertest::own_mounts().empty())
+            return;
+        const std::string before = tmp.file("world-on-disk");
+        ASSERT_EQ(vntest::runProgram({"cp", "-a", world, before}).exitCode, 0);
+        ASSERT_EQ(mount("tmpfs", world.c_str(), "tmpfs", 0, "mode=0755"), 0) << std::strerror(errno);
+        world_mounted = true;
+        ASSERT_EQ(vntest::runProgram({"cp", "-a", before + "/.", world}).exitCode, 0);
+    }
+
     void refused_without_notes(bool full);
     void removal_killed_anywhere(bool full);
 
@@ -449,12 +463,15 @@ protected:
     {
         if (small_home)
             umount2(home.c_str(), MNT_DETACH);
+        if (world_mounted)
+            umount2(world.c_str(), MNT_DETACH);
     }
 
     vntest::TempDir tmp;
     std::string world, home, inst, medium, trace;
     Tree pristine, installed, edited;
     bool small_home = false;
+    bool world_mounted = false;
 };
 
 TEST_F(Runs, ARollbackKilledAnywhereIsFinishedByTheNextRun)
@@ -670,6 +687,153 @@ void Runs::removal_killed_anywhere(bool full)
 TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext) { removal_killed_anywhere(false); }
 
 TEST_F(Runs, AnUninstallKilledOnAFullHomeIsFinishedByTheNext) { removal_killed_anywhere(true); }
+
+// Whether a write of a trace is one of a journal's records (strace shows a
+// tab in a written text as "\t") or of the product's record.
+bool journal_write(const Call& c)
+{
+    if (c.name != "write")
+        return false;
+    for (const char* record : {"\"made\\t", "\"kept\\t", "\"restored\\t", "\"mode\\t", "\"complete\\n",
+                               "\"removal\\n", "\"save\\n", "\"setup-journal "})
+        if (c.line.find(record) != std::string::npos)
+            return true;
+    return false;
+}
+bool record_write(const Call& c)
+{
+    return (c.name == "write" || c.name == "pwrite64") && c.line.find("\"<?xml") != std::string::npos;
+}
+
+TEST_F(Runs, AReinstallKilledAnywhereOnAFillingHomeLeavesARecordOfWhatIsThere)
+{
+    // The product with its game and sound pack; its reinstall with the
+    // music too is killed at every call that changes the disk. Then again
+    // on a home that fills up from each write of the run's journal on, and
+    // on a disk that fills up from each write of the product's record on
+    // (the record's own writes refused too): each such run fails and rolls
+    // back, or ends whole, and is killed at every call that changes the
+    // disk from there on, its rollback's among them. After each kill the
+    // next uninstall finishes what was left: the world is as before the
+    // reinstall or as a whole one leaves it, so the record lists what is
+    // installed, and no later removal of the music takes a file of the
+    // first installation.
+    //
+    // Where the calls only copy the product's files and take them back (the
+    // file layer's sweeps above kill those at every call), the first, the
+    // middle and the last of each kind stand for the rest: of the windows
+    // that begin before the registration, and of the calls after the last
+    // one on the database's files.
+    world_in_memory();
+    const Tree two = install_two();
+    ASSERT_FALSE(HasFailure());
+    const std::string kinds = kEveryChange + ",pwrite64";
+    auto whole = setup(traced(three_options(), {}, kinds));
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    const Tree three = now();
+    const std::vector<Call> calls = calls_of(trace_text());
+    // The database's files: the record's folder, the uninstall script, the
+    // home's links and uninstaller, the scripts made for the record.
+    auto database = [&](const Call& c) {
+        if (c.name == "openat" && c.line.find("O_CREAT") == std::string::npos)
+            return false;
+        for (const std::string& place : {inst + "/.manifest", inst + "/uninstall", inst + "/.uninstall.",
+                                         home + "/.quor/installed", std::string("\"/tmp/setup"),
+                                         std::string("/regvault-bin.")})
+            if (c.line.find(place) != std::string::npos)
+                return true;
+        return false;
+    };
+    const size_t registration =
+        size_t(std::find_if(calls.begin(), calls.end(), database) - calls.begin());
+    ASSERT_LT(registration, calls.size()) << trace_text();
+    auto sampled = [](const std::vector<Call>& list) {
+        std::map<std::string, std::vector<Call>> by_name;
+        for (const Call& c : list)
+            by_name[c.name].push_back(c);
+        std::vector<Call> out;
+        for (const auto& [name, of_name] : by_name)
+            for (size_t i : std::set<size_t>{0, of_name.size() / 2, of_name.size() - 1})
+                out.push_back(of_name[i]);
+        return out;
+    };
+    // The calls of a run from one on to be killed at: every one up to its
+    // last on the database's files, a sample of the rest.
+    auto kill_points = [&](const std::vector<Call>& run, size_t from) {
+        size_t last = from;
+        for (size_t i = from; i < run.size(); ++i)
+            if (database(run[i]))
+                last = i;
+        std::vector<Call> out = changes(std::vector<Call>(run.begin() + long(from), run.begin() + long(last) + 1));
+        const std::vector<Call> rest = sampled(changes(std::vector<Call>(run.begin() + long(last) + 1, run.end())));
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    };
+
+    struct Window {
+        size_t from = 0;  // the first call of the home full
+        std::vector<std::string> full;
+    };
+    std::vector<Window> windows = {Window()}, copying;
+    int pwrites = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (journal_write(calls[i]) || record_write(calls[i])) {
+            Window w;
+            w.from = i;
+            auto write = std::find_if(calls.begin() + long(i), calls.end(), [](const Call& c) { return c.name == "write"; });
+            if (write != calls.end())
+                w.full.push_back("write:error=ENOSPC:when=" + std::to_string(write->nth) + "+");
+            // From a journal's write on the home is full, the record's
+            // folder maybe on a disk of its own with room for the record
+            // (rewritten with pwrite): from the record's write on, both are.
+            if (record_write(calls[i]))
+                w.full.push_back("pwrite64:error=ENOSPC:when=" + std::to_string(pwrites + 1) + "+");
+            (i < registration ? copying : windows).push_back(w);
+        }
+        pwrites += calls[i].name == "pwrite64";
+    }
+    ASSERT_GE(windows.size(), 8u) << trace_text();
+    ASSERT_GE(copying.size(), 8u) << trace_text();
+    for (size_t i : std::set<size_t>{0, copying.size() / 2, copying.size() - 1})
+        windows.push_back(copying[i]);
+
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.full.empty() ? "room for everything"
+                                         : "the home full from " + label(calls[window.from]) + ": " + calls[window.from].line);
+        restore("two");
+        auto filled = setup(traced(three_options(), window.full, kinds));
+        ASSERT_TRUE(filled.exitCode == 0 || filled.exitCode == 3) << filled.output;
+        const Tree& after = filled.exitCode == 0 ? three : two;
+        ASSERT_TRUE(now() == after) << differences(after, now()) << filled.output;
+        const std::vector<Call> run = calls_of(trace_text());
+        const std::vector<Call> points =
+            window.full.empty() ? kill_points(run, registration) : kill_points(run, window.from);
+        std::vector<Call> before;
+        if (window.full.empty()) {
+            before = sampled(changes(std::vector<Call>(run.begin(), run.begin() + long(registration))));
+        }
+        for (const std::vector<Call>* list : std::vector<const std::vector<Call>*>{&before, &points})
+            for (const Call& at : *list) {
+                // A write refused changes nothing a kill at the next call
+                // would not find the same.
+                if (!window.full.empty() && (at.name == "write" || at.name == "pwrite64"))
+                    continue;
+                SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
+                restore("two");
+                std::vector<std::string> killing = window.full;
+                killing.push_back(kill_at(at));
+                auto killed = setup(traced(three_options(), killing));
+                ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+                auto next = uninstall({"glint", "X"});
+                EXPECT_EQ(next.exitCode, 1) << next.out << next.err;
+                EXPECT_EQ(next.out.find("Unable to"), std::string::npos) << next.out;
+                const Tree left = without_log();
+                EXPECT_TRUE(left == two || left == three)
+                    << "as before it:\n" << differences(two, left) << "as after it:\n" << differences(three, left)
+                    << next.out << next.err;
+            }
+    }
+}
 
 TEST_F(Runs, AReinstallThatCannotKeepTheRecordAsideLeavesTheEarlierOne)
 {
