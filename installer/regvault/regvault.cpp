@@ -885,7 +885,12 @@ product_t* quor_create_product(const char* name, const char* root, const char* d
     std::string document = manifest + "/" + name + ".xml";
     // What stands there is kept for a rollback before it goes; where it
     // cannot be, it stays and no link is made.
-    if (!note_change(link) || (unlink(link.c_str()), symlink(document.c_str(), link.c_str()) < 0))
+    bool linked = note_change(link);
+    if (linked) {
+        unlink(link.c_str());
+        linked = symlink(document.c_str(), link.c_str()) == 0;
+    }
+    if (!linked)
         std::fprintf(stderr, "Could not create symlink : %s\n", link.c_str());
     mkdir_quiet(manifest + "/scripts", 0755);
 

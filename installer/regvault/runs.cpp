@@ -263,11 +263,12 @@ bool append_record(int fd, std::initializer_list<std::string> fields, bool durab
 }
 
 // A journal whose installation is complete but could not say so in a
-// record: its file is made read-only instead, which takes no room, and it
-// is finished as a complete installation's, every record in it before the
-// completion. The record is written before the next one.
+// record: its file gets its owner's execute bit instead, which takes no
+// room and which no journal has otherwise, and it is finished as a
+// complete installation's, every record in it before the completion. The
+// record is written before the next one.
 bool complete_unwritten = false;
-const mode_t journal_mode = 0600, completed_journal_mode = 0400;
+const mode_t journal_mode = 0600, completed_journal_mode = 0700;
 
 bool note(std::initializer_list<std::string> fields, bool durable = true)
 {

@@ -517,7 +517,7 @@ TEST_F(Runs, ARunWhoseCompletionTheDiskRefusedToNoteOnlyLosesItsKeptCopies)
     const pid_t pid = dead_run(true, true);
     const std::string journal = home + "/.quor/runs/" + journal_in(runs_folder());
     EXPECT_EQ(vntest::readFile(journal).find("complete"), std::string::npos);
-    EXPECT_EQ(mode_of(journal), "0400");
+    EXPECT_EQ(mode_of(journal), "0700");
     pid_t holder = 0;
     ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
     auto finished = run_finish_unfinished();

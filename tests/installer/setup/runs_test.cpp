@@ -845,6 +845,7 @@ TEST_F(Runs, AReinstallThatCannotKeepTheRecordAsideLeavesTheEarlierOne)
     // replaced: the next uninstall finishes the rollback, the record lists
     // no music, and removing the music removes nothing of the first
     // installation (its README among it).
+    world_in_memory();
     const Tree two = install_two();
     ASSERT_FALSE(HasFailure());
     const std::string record = inst + "/.manifest/glint.xml";
@@ -965,6 +966,7 @@ TEST_F(Runs, ALinkAnotherAccountPlantedComesBackAsThatAccountsOwn)
     // the disk and finished by the next run, it puts the link back as the
     // link of the account that made it, never as the super-user's (whose
     // links in the folder setup would follow).
+    world_in_memory();
     if (geteuid() != 0)
         GTEST_SKIP() << "a link of another account is planted by the super-user only";
     auto first = setup(setup_args());
