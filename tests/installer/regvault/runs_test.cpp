@@ -125,6 +125,7 @@ TEST(RunJournal, ReadBackAsWritten)
         {"whole", "setup-journal 1\nrun\t42\tglint\t/r\nkept\t/r/a\\tb\\nc\\\\d\t/r/.x\nmade\t/r/m\n", true, 2},
         {"cut short", "setup-journal 1\nrun\t42\tglint\t/r\nmade\t/r/m\nkept\t/r/a", true, 1},
         {"complete", "setup-journal 1\nrun\t42\tglint\t/r\nmade\t/r/m\ncomplete\n", true, 1},
+        {"save", "setup-journal 1\nrun\t42\tglint\t/r\nsave\nmade\t/r/.manifest/.glint.xml.setup-save.a1B2c3\n", true, 1},
         {"no header", "run\t42\tglint\t/r\nmade\t/r/m\n", false, 1},
         {"header cut short", "setup-journal 1\nrun\t42\tglint", false, 0},
         {"empty", "", false, 0},
@@ -142,6 +143,7 @@ TEST(RunJournal, ReadBackAsWritten)
         EXPECT_EQ(j.folder, "/r");
         EXPECT_EQ(j.records.size(), c.records);
         EXPECT_EQ(j.complete, std::string(c.label) == "complete");
+        EXPECT_EQ(j.save, std::string(c.label) == "save");
     }
     run_journal j;
     ASSERT_TRUE(run_parse_journal(cases[0].text, &j));
