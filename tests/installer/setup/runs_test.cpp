@@ -92,8 +92,8 @@ std::vector<Call> calls_of(const std::string& trace, const std::string& from_sig
 // Every rename (each brings a kept copy back, or a journal to its name) and
 // the first, middle and last call of every other kind: where a record is on
 // the disk but not yet the change it tells of, and where the runs' own
-// files go.
-std::vector<Call> chosen(const std::vector<Call>& calls)
+// files go. Without every_rename, the renames are chosen as the others are.
+std::vector<Call> chosen(const std::vector<Call>& calls, bool every_rename = true)
 {
     std::map<std::string, std::vector<Call>> by_name;
     for (const Call& c : calls)
@@ -102,7 +102,7 @@ std::vector<Call> chosen(const std::vector<Call>& calls)
     for (const auto& [name, list] : by_name) {
         std::set<size_t> picks = {0, list.size() / 2, list.size() - 1};
         for (size_t i = 0; i < list.size(); ++i)
-            if (name == "rename" || picks.count(i))
+            if ((every_rename && name == "rename") || picks.count(i))
                 out.push_back(list[i]);
     }
     return out;
@@ -747,16 +747,7 @@ TEST_F(Runs, AReinstallKilledAnywhereOnAFillingHomeLeavesARecordOfWhatIsThere)
     const size_t registration =
         size_t(std::find_if(calls.begin(), calls.end(), database) - calls.begin());
     ASSERT_LT(registration, calls.size()) << trace_text();
-    auto sampled = [](const std::vector<Call>& list) {
-        std::map<std::string, std::vector<Call>> by_name;
-        for (const Call& c : list)
-            by_name[c.name].push_back(c);
-        std::vector<Call> out;
-        for (const auto& [name, of_name] : by_name)
-            for (size_t i : std::set<size_t>{0, of_name.size() / 2, of_name.size() - 1})
-                out.push_back(of_name[i]);
-        return out;
-    };
+    auto sampled = [](const std::vector<Call>& list) { return chosen(list, false); };
     // The calls of a run from one on to be killed at: every one up to its
     // last on the database's files, a sample of the rest.
     auto kill_points = [&](const std::vector<Call>& run, size_t from) {
