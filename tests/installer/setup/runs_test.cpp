@@ -708,22 +708,22 @@ bool record_write(const Call& c)
 TEST_F(Runs, AReinstallKilledAnywhereOnAFillingHomeLeavesARecordOfWhatIsThere)
 {
     // The product with its game and sound pack; its reinstall with the
-    // music too is killed at every call that changes the disk. Then again
-    // on a home that fills up from each write of the run's journal on, and
-    // on a disk that fills up from each write of the product's record on
-    // (the record's own writes refused too): each such run fails and rolls
-    // back, or ends whole, and is killed at every call that changes the
-    // disk from there on, its rollback's among them. After each kill the
-    // next uninstall finishes what was left: the world is as before the
-    // reinstall or as a whole one leaves it, so the record lists what is
-    // installed, and no later removal of the music takes a file of the
-    // first installation.
+    // music too is killed at every call that changes the disk from its
+    // registration on. Then again on a home that fills up from each write
+    // of the run's journal on, and on a disk that fills up from each write
+    // of the product's record on (the record's own writes refused too):
+    // each such run fails and rolls back, or ends whole, and is killed from
+    // there on at every call that changes the database's files, its
+    // rollback's among them. After each kill the next uninstall finishes
+    // what was left: the world is as before the reinstall or as a whole one
+    // leaves it, so the record lists what is installed, and no later
+    // removal of the music takes a file of the first installation.
     //
     // Where the calls only copy the product's files and take them back (the
     // file layer's sweeps above kill those at every call), the first, the
-    // middle and the last of each kind stand for the rest: of the windows
-    // that begin before the registration, and of the calls after the last
-    // one on the database's files.
+    // middle and the last of each kind stand for the rest: of the calls
+    // before the registration, of the windows that begin there, and of a
+    // full home's calls that are not on the database's files.
     world_in_memory();
     const Tree two = install_two();
     ASSERT_FALSE(HasFailure());
@@ -748,16 +748,14 @@ TEST_F(Runs, AReinstallKilledAnywhereOnAFillingHomeLeavesARecordOfWhatIsThere)
         size_t(std::find_if(calls.begin(), calls.end(), database) - calls.begin());
     ASSERT_LT(registration, calls.size()) << trace_text();
     auto sampled = [](const std::vector<Call>& list) { return chosen(list, false); };
-    // The calls of a run from one on to be killed at: every one up to its
-    // last on the database's files, a sample of the rest.
+    // The calls of a run from one on to be killed at: every one on the
+    // database's files, a sample of the rest.
     auto kill_points = [&](const std::vector<Call>& run, size_t from) {
-        size_t last = from;
-        for (size_t i = from; i < run.size(); ++i)
-            if (database(run[i]))
-                last = i;
-        std::vector<Call> out = changes(std::vector<Call>(run.begin() + long(from), run.begin() + long(last) + 1));
-        const std::vector<Call> rest = sampled(changes(std::vector<Call>(run.begin() + long(last) + 1, run.end())));
-        out.insert(out.end(), rest.begin(), rest.end());
+        std::vector<Call> out, rest;
+        for (const Call& c : changes(std::vector<Call>(run.begin() + long(from), run.end())))
+            (database(c) ? out : rest).push_back(c);
+        for (const Call& c : sampled(rest))
+            out.push_back(c);
         return out;
     };
 
@@ -798,7 +796,8 @@ TEST_F(Runs, AReinstallKilledAnywhereOnAFillingHomeLeavesARecordOfWhatIsThere)
         ASSERT_TRUE(now() == after) << differences(after, now()) << filled.output;
         const std::vector<Call> run = calls_of(trace_text());
         const std::vector<Call> points =
-            window.full.empty() ? kill_points(run, registration) : kill_points(run, window.from);
+            window.full.empty() ? changes(std::vector<Call>(run.begin() + long(registration), run.end()))
+                                : kill_points(run, window.from);
         std::vector<Call> before;
         if (window.full.empty()) {
             before = sampled(changes(std::vector<Call>(run.begin(), run.begin() + long(registration))));
