@@ -37,14 +37,16 @@ void free_component(product_component_t* comp, bool remove_script_files);
 void unregister_entry(product_file_t** list, product_file_t* entry);
 product_file_t* read_entry(product_t* product, product_option_t* opt, xmlNodePtr node);
 script_type_t script_type_of(const std::string& text);
-// Makes a folder, passing over a failure; a folder it makes is noted.
+// Makes a folder, passing over a failure; a folder it makes is noted (one
+// that cannot be noted is not made).
 int mkdir_quiet(const std::string& path, unsigned mode);
 // While quor_note_changes is in force: note_change keeps what stands at a
 // path before the database makes, replaces or removes a file or link
 // there; note_making_folder records a folder the database is about to
-// make. Both go into the run's journal as well (runs.h).
-void note_change(const std::string& path);
-void note_making_folder(const std::string& path);
+// make. Both go into the run's journal as well (runs.h). False (errno
+// tells why) when that could not be done: the change must not be made.
+bool note_change(const std::string& path);
+bool note_making_folder(const std::string& path);
 // 16 bytes from 32 hexadecimal digits; false (out untouched) for other text.
 bool md5_from_text(std::string_view text, unsigned char out[16]);
 

@@ -242,7 +242,8 @@ int mkdir_quiet(const std::string& path, unsigned mode)
         errno = EEXIST;
         return -1;
     }
-    note_making_folder(path);
+    if (!note_making_folder(path))
+        return -1;
     return mkdir(path.c_str(), mode);
 }
 
@@ -550,61 +551,15 @@ product_t* parse_product(const char* file, const char* opened_as)
     return product;
 }
 
-// A temporary copy of a document, beside it: its name and random letters.
-bool copy_of_document(const std::string& entry, const std::string& prefix)
-{
-    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (size_t i = prefix.size(); i < entry.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
-            return false;
-    return true;
-}
-
-// The temporary copies that saves of the document stopped dead left beside
-// it: a save holds its copy's lock while it lasts, so a copy whose lock can
-// be had belongs to no save any more. Those of saves under way stay.
-void remove_left_copies(const std::string& document)
+// A new file beside the document for its next text: a hidden name of its
+// own that no user gives a file, noted as made in the run's journal (the
+// record of it that lets the next run remove it should this one stop), or
+// -1 (errno tells why).
+int copy_for_save(const std::string& document, mode_t mode, std::string* name)
 {
     const size_t slash = document.rfind('/');
-    const std::string folder = slash == 0 ? "/" : document.substr(0, slash);
-    const std::string prefix = document.substr(slash + 1) + ".";
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* e = readdir(dir)) {
-        if (!copy_of_document(e->d_name, prefix))
-            continue;
-        const std::string path = folder + "/" + e->d_name;
-        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat held, now;
-        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            lstat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev && held.st_ino == now.st_ino)
-            unlink(path.c_str());
-        close(fd);
-    }
-    closedir(dir);
-}
-
-// A new temporary copy beside the document, locked for the save: its
-// descriptor, or -1 (errno tells why).
-int locked_copy(const std::string& document, mode_t mode, std::string* name)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = run_create_unique(document + ".", mode, name);
-        if (fd < 0)
-            return -1;
-        // Taken for a stopped save's between its making and its lock.
-        struct stat held, now;
-        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(name->c_str(), &now) == 0 &&
-            held.st_dev == now.st_dev && held.st_ino == now.st_ino)
-            return fd;
-        close(fd);
-    }
-    errno = EEXIST;
-    return -1;
+    return run_create_unique(document.substr(0, slash + 1) + "." + document.substr(slash + 1) + ".setup-save.", mode,
+                             name);
 }
 
 // 0, or why not all of text went to the file at the offset.
@@ -667,8 +622,12 @@ int save_in_place(const std::string& path, const std::string& text)
 }
 
 // Writes the document next to its final place and renames it over, so that
-// an interrupted or failed save never leaves a truncated document; where no
-// file can be made beside it, it is rewritten in place.
+// an interrupted or failed save never leaves a truncated document. The new
+// file takes the old one's place only where it is the old one in every way
+// the saver can see (owner, group and mode) and the old one has no other
+// name: otherwise (another owner, a group the saver cannot give, a hard
+// link, a folder that takes no new file) the document is rewritten in
+// place, as the XML library's saver writes it, with the room kept first.
 int save_document(product_t* product)
 {
     std::string path = product->info.registry_path;
@@ -683,38 +642,43 @@ int save_document(product_t* product)
         return -1;
     const std::string text(reinterpret_cast<const char*>(mem), size_t(size));
     xmlFree(mem);
-    remove_left_copies(path);
-    // The document keeps what the XML library's saver, which writes in
-    // place, would leave it: an existing one its mode, owner and group
-    // (as far as this user may give them), a new one 0666 less the umask.
+    // A new document gets 0666 less the umask, as the library's saver
+    // would give it.
     struct stat old;
     const bool existed = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    auto in_place = [&] {
+        if (!note_change(path))
+            return -1;
+        return save_in_place(path, text);
+    };
+    if (existed && old.st_nlink > 1)
+        return in_place();
     std::string name;
-    int fd = locked_copy(path, existed ? 0600 : 0666, &name);
-    if (fd < 0) {
-        if (existed && (errno == EACCES || errno == EPERM)) {
-            note_change(path);
-            return save_in_place(path, text);
-        }
-        return -1;
-    }
+    int fd = copy_for_save(path, existed ? 0600 : 0666, &name);
+    if (fd < 0)
+        return existed && (errno == EACCES || errno == EPERM) ? in_place() : -1;
     bool ok = true;
     if (existed) {
-        // Another owner, or a group that is not one of this user's, cannot
-        // be given: the new file then stays this user's, with the old mode.
-        if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, uid_t(-1), old.st_gid) != 0)
-            errno = 0;
-        ok = fchmod(fd, old.st_mode & 07777) == 0;
+        // The owner first: giving one takes the set-id bits away.
+        struct stat made;
+        ok = (fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM) &&
+             (fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM) && fstat(fd, &made) == 0;
+        if (ok && (made.st_uid != old.st_uid || made.st_gid != old.st_gid ||
+                   (made.st_mode & 07777) != (old.st_mode & 07777))) {
+            close(fd);
+            unlink(name.c_str());
+            return in_place();
+        }
     }
-    note_change(path);
+    ok = ok && note_change(path);
     ok = ok && write_at(fd, text, 0) == 0;
     ok = fsync(fd) == 0 && ok;
-    // The name goes before the lock, so that the copy is never taken for a
-    // stopped save's; the text reached the disk with fsync.
     ok = ok && rename(name.c_str(), path.c_str()) == 0;
+    int error = errno;
     if (!ok)
         unlink(name.c_str());
     close(fd);
+    errno = error;
     return ok ? 0 : -1;
 }
 
@@ -767,13 +731,40 @@ bool gone(const std::string& path)
     return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+// The document a path names: the path itself, or where it leads when it
+// is a link (the product's own link in the home among them).
+std::string named_document(const char* path)
+{
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode))
+        return link_target(path);
+    return run_absolute_path(path);
+}
+
+// A removal of the product marks its link before its first change, with a
+// date no link is given otherwise (the epoch): a mark that takes no room,
+// so that a home too full for the removal's journal still keeps it. A
+// link whose document is missing without that mark (the document's disk
+// not mounted, say) tells of no removal.
+bool mark_removal(const std::string& link)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    return utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool marked_for_removal(const std::string& link)
+{
+    struct stat st;
+    return lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_mtim.tv_sec == 0 && st.st_mtim.tv_nsec == 0;
+}
+
 } // namespace
 
 bool quor_document_place(const char* path, std::string* name, std::string* root)
 {
     if (!path || !*path)
         return false;
-    const std::string full = run_absolute_path(path), folder = "/.manifest/", ext = ".xml";
+    const std::string full = named_document(path), folder = "/.manifest/", ext = ".xml";
     const size_t at = full.rfind(folder);
     if (at == std::string::npos || at == 0 || full.size() < at + folder.size() + ext.size() + 1 ||
         full.compare(full.size() - ext.size(), ext.size(), ext) != 0)
@@ -786,14 +777,26 @@ bool quor_document_place(const char* path, std::string* name, std::string* root)
     return true;
 }
 
+bool quor_link_place(const char* path, std::string* name)
+{
+    if (!path || !std::strchr(path, '/'))
+        return false;
+    const std::string full = run_absolute_path(path), n = product_name_of(full);
+    if (!quor_valid_productname(n.c_str()) || run_absolute_path(quor_product_link(n.c_str())) != full)
+        return false;
+    *name = n;
+    return true;
+}
+
 bool quor_findleftover_product(const char* arg, std::string* name, std::string* root)
 {
     if (!arg || !*arg)
         return false;
     if (std::strchr(arg, '/')) {
-        const std::string document = run_absolute_path(arg);
-        return quor_document_place(arg, name, root) && gone(document) &&
-               link_target(quor_product_link(name->c_str())) == document;
+        const std::string document = named_document(arg), link = quor_document_place(arg, name, root)
+                                                                      ? quor_product_link(name->c_str())
+                                                                      : std::string();
+        return !link.empty() && gone(document) && link_target(link) == document && marked_for_removal(link);
     }
     // The first link of that name, as the product is opened by it.
     for (const std::string& match : search_links()) {
@@ -802,7 +805,8 @@ bool quor_findleftover_product(const char* arg, std::string* name, std::string* 
             continue;
         const std::string document = link_target(match);
         std::string n, r;
-        if (document.empty() || !quor_document_place(document.c_str(), &n, &r) || n != linked || !gone(document))
+        if (document.empty() || !quor_document_place(document.c_str(), &n, &r) || n != linked || !gone(document) ||
+            !marked_for_removal(match))
             return false;
         *name = n;
         *root = r;
@@ -813,7 +817,6 @@ bool quor_findleftover_product(const char* arg, std::string* name, std::string* 
 
 void quor_removeleftover_product(const std::string& name, const std::string& root)
 {
-    remove_left_copies(root + "/.manifest/" + name + ".xml");
     remove_record_folders(root, true);
     remove_dangling_link(quor_product_link(name.c_str()));
 }
@@ -880,9 +883,14 @@ product_t* quor_create_product(const char* name, const char* root, const char* d
         return nullptr;
     std::string link = quor_product_link(name);
     std::string document = manifest + "/" + name + ".xml";
-    note_change(link);
-    unlink(link.c_str());
-    if (symlink(document.c_str(), link.c_str()) < 0)
+    // What stands there is kept for a rollback before it goes; where it
+    // cannot be, it stays and no link is made.
+    bool linked = note_change(link);
+    if (linked) {
+        unlink(link.c_str());
+        linked = symlink(document.c_str(), link.c_str()) == 0;
+    }
+    if (!linked)
         std::fprintf(stderr, "Could not create symlink : %s\n", link.c_str());
     mkdir_quiet(manifest + "/scripts", 0755);
 
@@ -939,6 +947,12 @@ int quor_closeproduct(product_t* product)
     int result = 0;
     if (product->changed)
         result = save_document(product);
+    // A record saved again is no product being removed: a mark a removal
+    // stopped before its first change left on the product's link goes.
+    const std::string link = quor_product_link(product->info.name);
+    if (result == 0 && product->changed && marked_for_removal(link) &&
+        link_target(link) == run_absolute_path(product->info.registry_path))
+        utimensat(AT_FDCWD, link.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
     free_product(product);
     return result;
 }
@@ -968,7 +982,10 @@ int quor_removeproduct(product_t* product)
     const bool own_link = lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
                           (!realpath(link.c_str(), resolved) || resolved == real_document);
     // Should the removal stop on the way, the next run for the product
-    // finishes it: what goes is in the journal before anything does.
+    // finishes it: what goes is in the journal before anything does, and
+    // the link is marked first, for a home where no journal can be written.
+    if (own_link)
+        mark_removal(link);
     std::vector<std::string> going;
     if (own_link)
         going.push_back(link);
@@ -985,7 +1002,6 @@ int quor_removeproduct(product_t* product)
     if (!linked.empty())
         unlink(linked.c_str());
     unlink(document.c_str());
-    remove_left_copies(real_document);
     remove_record_folders(root, false);
     remove_dangling_link(link);
     if (journaled)

@@ -140,8 +140,14 @@ bool quor_findleftover_product(const char* arg, std::string* name, std::string* 
 // link.
 void quor_removeleftover_product(const std::string& name, const std::string& root);
 // The product's name and install folder as the path of its document tells
-// them (<root>/.manifest/<name>.xml); false for any other path.
+// them (<root>/.manifest/<name>.xml), named by that path or by a link that
+// leads there (the product's own link among them); false for any other
+// path.
 bool quor_document_place(const char* path, std::string* name, std::string* root);
+// The product whose link in the home has this path (<home>/.quor/installed/
+// <base>/<name>.xml), whether or not the link is there; false for any other
+// path.
+bool quor_link_place(const char* path, std::string* name);
 
 // Taking back what an unfinished installation wrote. From
 // quor_note_changes on, the database notes each folder it makes and what
@@ -150,11 +156,14 @@ bool quor_document_place(const char* path, std::string* name, std::string* root)
 // its catalogue, the uninstall script). quor_undo_changes ends the noting
 // and puts every noted path back as it was, newest first: what was made
 // goes, what was replaced comes back. Its result names the paths it could
-// not put back. quor_keep_changes ends the noting and keeps what was
-// written.
+// not put back, with the copy kept of each where it still waits. A change
+// whose note cannot be made (what stands there kept aside, the run's
+// journal told) is not made: the call that would make it fails.
+// quor_keep_changes ends the noting and keeps what was written.
 struct quor_change_failure {
     std::string path;
-    bool existed;  // a file or link stood there before
+    bool existed;         // a file or link stood there before
+    std::string kept_as;  // where what stood there waits; empty when nowhere
 };
 void quor_note_changes();
 std::vector<quor_change_failure> quor_undo_changes();

@@ -238,16 +238,50 @@ std::string record(std::initializer_list<std::string> fields)
 }
 
 // Appends a record to a journal; durable: waits until it (and every record
-// before it) is on the disk.
+// before it) is on the disk. A record the disk took only in part is cut
+// off again, so that the next one does not run into it.
 bool append_record(int fd, std::initializer_list<std::string> fields, bool durable = true)
 {
-    std::string line = record(fields);
-    return write_all(fd, line.data(), line.size()) && (!durable || fdatasync(fd) == 0);
+    const std::string line = record(fields);
+    size_t done = 0;
+    while (done < line.size()) {
+        ssize_t n = write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            // Shortening a file takes no room.
+            const off_t end = done > 0 ? lseek(fd, 0, SEEK_END) : -1;
+            const bool cut = end >= off_t(done) && ftruncate(fd, end - off_t(done)) == 0;
+            (void)cut;
+            errno = error;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return !durable || fdatasync(fd) == 0;
 }
+
+// A journal whose installation is complete but could not say so in a
+// record: its file gets its owner's execute bit instead, which takes no
+// room and which no journal has otherwise, and it is finished as a
+// complete installation's, every record in it before the completion. The
+// record is written before the next one.
+bool complete_unwritten = false;
+const mode_t journal_mode = 0600, completed_journal_mode = 0700;
 
 bool note(std::initializer_list<std::string> fields, bool durable = true)
 {
-    return journal_fd < 0 || append_record(journal_fd, fields, durable);
+    if (journal_fd < 0)
+        return true;
+    if (complete_unwritten) {
+        if (!append_record(journal_fd, {"complete"}))
+            return false;
+        complete_unwritten = false;
+        if (fchmod(journal_fd, journal_mode) != 0)
+            return false;
+    }
+    return append_record(journal_fd, fields, durable);
 }
 
 // The holder writes its id right after it took the lock.
@@ -643,6 +677,8 @@ bool run_parse_journal(const std::string& text, run_journal* out)
             out->complete_at = out->records.size();
         } else if (fields[0] == "removal" && fields.size() == 1)
             out->removal = true;
+        else if (fields[0] == "save" && fields.size() == 1)
+            out->save = true;
         else if (readable_record(fields))
             out->records.push_back(std::move(fields));
         else
@@ -671,6 +707,11 @@ std::vector<finished_run> run_finish_unfinished()
         }
         run_journal j;
         const bool whole = run_parse_journal(text, &j), known = !j.folder.empty();
+        struct stat st;
+        if (!j.complete && fstat(fd, &st) == 0 && (st.st_mode & 07777) == completed_journal_mode) {
+            j.complete = true;
+            j.complete_at = j.records.size();
+        }
         // Its run held the same claims, which this process holds now: it
         // has ended. A journal that does not tell whose it was is for any
         // run that holds an install folder, where what it kept is looked
@@ -698,6 +739,7 @@ std::vector<finished_run> run_finish_unfinished()
         done.folder = j.folder;
         done.complete = j.complete;
         done.removal = j.removal;
+        done.save = j.save;
         done.damaged = !whole || !j.unreadable.empty();
         if (done.damaged)
             salvage(j, known ? std::vector<std::string>{j.folder} : claimed_folders, &done);
@@ -732,7 +774,9 @@ bool begin_journal(const std::string& product, const std::string& folder, const 
             continue;
         if (fd < 0)
             return refused_in(runs_folder());
-        bool ok = flock(fd, LOCK_EX) == 0 && write_all(fd, header.data(), header.size()) && fdatasync(fd) == 0;
+        // Its mode is the journal's own whatever the file-creation mask.
+        bool ok = flock(fd, LOCK_EX) == 0 && fchmod(fd, journal_mode) == 0 &&
+                  write_all(fd, header.data(), header.size()) && fdatasync(fd) == 0;
         if (ok && rename(temp.c_str(), path.c_str()) != 0) {
             // Taken for the beginning of an ended run's journal between its
             // making and its lock: begun again.
@@ -778,6 +822,13 @@ bool run_removal_begin(const char* product, const char* folder, const std::vecto
     return begin_journal(product, folder, records);
 }
 
+bool run_save_begin(const char* product, const char* folder)
+{
+    if (journal_fd >= 0 || !holds_product(product))
+        return false;
+    return begin_journal(product, folder, record({"save"}));
+}
+
 bool run_journal_active() { return journal_fd >= 0; }
 
 // Written, not waited for: a killed run's record is in the file all the
@@ -801,10 +852,23 @@ bool run_note_mode(const std::string& folder, mode_t mode)
 
 bool run_note_restored(const std::string& path) { return note({"restored", run_absolute_path(path)}); }
 
-void run_journal_complete() { note({"complete"}); }
+// A journal must never be finished from its records as an unfinished
+// installation's once its installation stands: where its record cannot be
+// written, the journal's mode tells it, and where not even that can be
+// changed the journal goes at once.
+void run_journal_complete()
+{
+    if (journal_fd < 0 || note({"complete"}))
+        return;
+    if (fchmod(journal_fd, completed_journal_mode) == 0 && fsync(journal_fd) == 0)
+        complete_unwritten = true;
+    else
+        run_journal_end();
+}
 
 void run_journal_end()
 {
+    complete_unwritten = false;
     if (journal_fd < 0)
         return;
     close(journal_fd);

@@ -41,6 +41,9 @@ struct finished_run {
     bool complete = false;
     // It was the uninstaller's removal of the product, which was finished.
     bool removal = false;
+    // It was a save of the product's record, which left nothing to tell:
+    // only its copy went.
+    bool save = false;
     // Its journal (named here) could not be read whole: only the copies it
     // kept aside went back (those its records name, and those found by their
     // names), where their places were free; what it made stays.
@@ -71,6 +74,7 @@ struct run_journal {
     bool complete = false;   // its installation was complete
     size_t complete_at = 0;  // the records before it came before that
     bool removal = false;    // the uninstaller's removal of the product
+    bool save = false;       // a save of the product's record
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> unreadable;
 };
@@ -103,7 +107,8 @@ bool run_note_mode(const std::string& folder, mode_t mode);
 // stands at path is no longer the run's own.
 bool run_note_restored(const std::string& path);
 // The installation is complete: from here on, finishing this run only
-// removes the copies it kept aside.
+// removes the copies it kept aside. Where that cannot be noted the journal
+// ends here.
 void run_journal_complete();
 // The run is over, complete or rolled back: its journal goes.
 void run_journal_end();
@@ -115,6 +120,12 @@ void run_journal_end();
 // when this process does not hold the product or the journal cannot be
 // written.
 bool run_removal_begin(const char* product, const char* folder, const std::vector<std::string>& paths);
+// A save of the product's record by a run that keeps no journal otherwise
+// (the uninstaller's): the journal begun here tells of the copy the save
+// makes beside the record, so that the next run for the product removes it
+// should this one stop; run_journal_end ends it. False when this process
+// does not hold the product or the journal cannot be written.
+bool run_save_begin(const char* product, const char* folder);
 
 // Creates a new file named prefix and random letters, noted as made: its
 // descriptor, open for writing, or -1 (errno tells why).

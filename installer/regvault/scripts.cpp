@@ -50,10 +50,8 @@ bool write_replacing(const std::string& path, const std::string& data, mode_t mo
     ok = fchmod(fd, mode) == 0 && ok;
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
-    if (ok) {
-        note_change(path);
-        ok = rename(temp.c_str(), path.c_str()) == 0;
-    }
+    // What stood there is kept first; where it cannot be, it stays.
+    ok = ok && note_change(path) && rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         int err = errno;
         unlink(temp.c_str());
@@ -87,9 +85,11 @@ product_file_t* add_script(product_t* product, xmlNodePtr parent, script_type_t 
 }
 
 // Reads "%d.%d.%d" from what the program prints for --version: the number of
-// values read, or -1 when no process could be made to ask it. A program
-// that is there but cannot run (an empty or cut file, a FIFO in its place)
-// prints nothing, so it reads no number, as when a shell is asked to run it.
+// values read, or -1 when no process could be made to ask it. It is asked
+// as a shell asks it: a file the system cannot run as a program (a script
+// without "#!", an empty or cut file) is read by the shell as its script,
+// and one that cannot run at all (a FIFO in its place) prints nothing, so
+// it reads no number.
 int probe_version(const char* program, int v[3])
 {
     // The output is gathered in a temporary file so that a chatty program
@@ -102,6 +102,8 @@ int probe_version(const char* program, int v[3])
     spawn_options opts;
     opts.stdout_fd = fileno(out);
     spawn_result r = spawn_and_wait({program, "--version"}, opts);
+    if (r.forked && !r.started && r.exec_errno == ENOEXEC)
+        r = spawn_and_wait({"/bin/sh", program, "--version"}, opts);
     if (!r.forked) {
         std::fprintf(stderr, "popen: %s\n", std::strerror(r.exec_errno ? r.exec_errno : errno));
         std::fclose(out);

@@ -212,15 +212,11 @@ void generate_uninstall(install_info* info)
                 continue;
             for (file_elem* f = oe->file_list; f; f = f->next) {
                 const char* md5 = f->symlink || all_zero_start(f->md5sum) ? nullptr : get_md5(f->md5sum);
+                // A file something took away since it was written (mostly
+                // the product's own script) is passed over: the rest is
+                // recorded.
                 if (product_file_t* pf = quor_register_file(opt, f->path, md5))
                     quor_setmutable_file(pf, f->is_mutable);
-                else if (!taken_away_by_this_run(f->path))
-                    // Something took it away since it was written (mostly
-                    // the product's own script): the rest is recorded.
-                    log_warning(_("Could not register %s: it is no longer on the disk"),
-                                (f->path[0] == '/' ? std::string(f->path)
-                                                   : std::string(info->install_path) + "/" + f->path)
-                                    .c_str());
             }
             for (bin_elem* b = oe->bin_list; b; b = b->next) {
                 if (!b->file)
@@ -273,7 +269,9 @@ void forget_registration(install_info* info)
         quor_closeproduct(product);
     }
     for (const quor_change_failure& failure : quor_undo_changes()) {
-        if (failure.existed)
+        if (!failure.kept_as.empty())
+            log_warning(_("Unable to restore '%s': it is kept as '%s'"), failure.path.c_str(), failure.kept_as.c_str());
+        else if (failure.existed)
             log_warning(_("Unable to restore '%s'"), failure.path.c_str());
         else
             log_warning(_("Unable to remove '%s'"), failure.path.c_str());

@@ -94,7 +94,9 @@ std::string refusal_text(const std::string& what, pid_t holder)
 void tell_finished(const std::vector<finished_run>& runs)
 {
     for (const finished_run& run : runs) {
-        if (run.left)
+        if (run.save && !run.damaged) {
+            // Only the copy of a stopped save went: nothing to tell.
+        } else if (run.left)
             log_warning(_("Could not read the whole journal %s of an earlier run (process %ld), which does not tell whose it was: it stays as it is until a run of setup or uninstall that works on an install folder finishes it. Any copy it kept aside is named \".<name>.setup-kept.%ld.<number>\" beside the file it was."),
                         run.journal.c_str(), run.pid, run.pid);
         else if (run.damaged)
@@ -120,16 +122,29 @@ void tell_finished(const std::vector<finished_run>& runs)
     }
 }
 
+// The product is recorded nowhere (its description says nouninstall): it
+// writes nothing into the home.
+bool nothing_in_the_home = false;
+
 // A claim that failed for want of room or rights for the runs' notes ends
 // the run before it changes anything, as a journal that cannot be written
 // does; only a home that does not exist leaves the run as it always was
-// (the registration says why the product cannot be recorded there).
+// (the registration says why the product cannot be recorded there). A
+// product that writes nothing into the home installs all the same, the
+// user told once what that costs.
 void refuse_without_notes(int error)
 {
     struct stat st;
     if (stat(detect_home(), &st) != 0)
         return;
-    log_fatal(_("Could not write the journal of this run in %s: %s"), run_refused_folder().c_str(), std::strerror(error));
+    if (!nothing_in_the_home)
+        log_fatal(_("Could not write the journal of this run in %s: %s"), run_refused_folder().c_str(),
+                  std::strerror(error));
+    static bool told = false;
+    if (!told)
+        log_warning(_("Could not write the journal of this run in %s: %s. The installation goes on, but should this run be killed before it ends, what it did cannot be rolled back."),
+                    run_refused_folder().c_str(), std::strerror(error));
+    told = true;
 }
 
 // One run at a time for a product: a second one is refused before it
@@ -141,6 +156,7 @@ void claim_product(const std::string& config)
     if (xmlDocPtr doc = load_description(config.c_str())) {
         if (const char* product = xml_prop(xmlDocGetRootElement(doc), "product"))
             name = product;
+        nothing_in_the_home = xml_prop(xmlDocGetRootElement(doc), "nouninstall") != nullptr;
         xmlFreeDoc(doc);
     }
     // A description without a usable name is refused as it is read.
@@ -174,10 +190,8 @@ bool begin_install_run(int* exit_status)
         return false;
     }
     tell_finished(run_finish_unfinished());
-    if (!run_journal_begin(info->name, info->install_path)) {
-        int error = errno;
-        log_fatal(_("Could not write the journal of this run in %s: %s"), run_refused_folder().c_str(), std::strerror(error));
-    }
+    if (!run_journal_begin(info->name, info->install_path))
+        refuse_without_notes(errno);
     return true;
 }
 

@@ -94,6 +94,19 @@ dir_entry* add_directory_entry(product_file_t* dir, dir_entry* list)
 
 void emergency_exit(int sig) { caught_signal = sig; }
 
+// Saves and frees the product; 0, or -1 when its record could not be saved.
+// The copy the save makes beside the record is in a journal of its own
+// while it lasts, so that a run stopped in the middle leaves none.
+int save_product(product_t* product)
+{
+    const std::string name = product->info.name, root = product->info.root;
+    const bool journaled = product->changed && run_save_begin(name.c_str(), root.c_str());
+    const int result = quor_closeproduct(product);
+    if (journaled)
+        run_journal_end();
+    return result;
+}
+
 // The signal's work, done in ordinary context: the document is saved so
 // that it lists exactly what has not been removed yet.
 void check_signal()
@@ -103,7 +116,7 @@ void check_signal()
     std::fprintf(stderr, _("Signal %d caught. Aborting.\n"), int(caught_signal));
     if (prod) {
         std::string path = prod->info.registry_path;
-        if (quor_closeproduct(prod) < 0)
+        if (save_product(prod) < 0)
             std::fprintf(stderr, _("Could not save the product information: %s\n"), path.c_str());
         prod = nullptr;
     }
@@ -247,12 +260,12 @@ bool claim_product(const char* arg)
         root = peek->info.root;
         quor_closeproduct(peek);
     } else if (!quor_findleftover_product(arg, &name, &root) && std::strchr(arg, '/') &&
-               !quor_document_place(arg, &name, &root)) {
+               !quor_document_place(arg, &name, &root) && !quor_link_place(arg, &name)) {
         return true;
     }
     // A removal stopped on the way is finished whichever way the product is
     // named: once its document is gone, its link or the document's path
-    // still tells its name and folder.
+    // still tells its name and folder, and the place of its link its name.
     pid_t holder = 0;
     const bool product_held = !run_claim_product(name.c_str(), &holder);
     if (product_held || (!root.empty() && !run_claim_folder(root.c_str(), &holder))) {
@@ -270,7 +283,9 @@ bool claim_product(const char* arg)
         return false;
     }
     for (const finished_run& run : run_finish_unfinished()) {
-        if (run.left) {
+        if (run.save && !run.damaged) {
+            // Only the copy of a stopped save went: nothing to tell.
+        } else if (run.left) {
             std::printf(_("Could not read the whole journal %s of an earlier run (process %ld), which does not tell whose it was: it stays as it is until a run of setup or uninstall that works on an install folder finishes it. Any copy it kept aside is named \".<name>.setup-kept.%ld.<number>\" beside the file it was.\n"),
                         run.journal.c_str(), run.pid, run.pid);
         } else if (run.damaged) {
@@ -411,7 +426,7 @@ int uninstall_main(int argc, char** argv)
         std::string path = info->registry_path;
         product_t* done = prod;
         prod = nullptr;
-        if (quor_closeproduct(done) < 0) {
+        if (save_product(done) < 0) {
             std::fprintf(stderr, _("Could not save the product information: %s\n"), path.c_str());
             return 1;
         }

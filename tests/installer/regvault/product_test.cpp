@@ -11,12 +11,15 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -270,66 +273,47 @@ TEST_F(ProductTest, FailedSaveIsReported)
     EXPECT_EQ(-1, quor_closeproduct(p));
 }
 
-TEST_F(ProductTest, ASaveRemovesOnlyTheCopiesThatStoppedSavesLeft)
+TEST_F(ProductTest, FilesBesideTheDocumentStayWhateverTheirNames)
 {
-    // Beside the document wait copies of it: one that a save stopped dead
-    // left (nobody holds its lock), one that a save under way in another
-    // process holds, and files of other names. The next save removes the
-    // first only; so does the removal of the product.
+    // Beside the document lie the user's copies of it, one of them named
+    // as a save's copy once was (six letters or digits after the name),
+    // and a hidden one shaped like a save's copy of today that no save's
+    // journal names. A save leaves them all, and nothing of its own; the
+    // removal of the product leaves them all too.
     product_t* p = build();
     const std::string doc = p->info.registry_path;
     ASSERT_EQ(0, quor_closeproduct(p));
-    struct Case {
-        const char* what;
-        std::string name;
-        bool held;
-        bool goes;
-    } cases[] = {
-        {"a stopped save's copy", "game.xml.a1B2c3", false, true},
-        {"a copy a save holds", "game.xml.Zz9Yy8", true, false},
-        {"a name longer than a copy's", "game.xml.backup1", false, false},
-        {"another document's copy", "other.xml.a1B2c3", false, false},
+    const std::vector<std::string> names = {"game.xml.backup", "game.xml.orig1", "game.xml.ZZZZZZ", "game.xml.a1B2c3",
+                                            ".game.xml.setup-save.a1B2c3", "other.xml.a1B2c3"};
+    for (const std::string& name : names)
+        tmp.write("root/.manifest/" + name, "<?xml version=\"1.0\"?>\n");
+    auto listing = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(root + "/.manifest"))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
     };
-    for (bool removal : {false, true}) {
-        SCOPED_TRACE(removal ? "the product removed" : "the document saved");
-        int ready[2], stop[2];
-        ASSERT_EQ(0, pipe(ready));
-        ASSERT_EQ(0, pipe(stop));
-        for (const Case& c : cases)
-            tmp.write("root/.manifest/" + c.name, "<?xml version=\"1.0\"?>\n");
-        pid_t holder = fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0) {
-            for (const Case& c : cases)
-                if (c.held) {
-                    int fd = open((root + "/.manifest/" + c.name).c_str(), O_RDONLY);
-                    flock(fd, LOCK_EX);
-                }
-            char k = 'y';
-            ssize_t ignored = write(ready[1], &k, 1);
-            ignored = read(stop[0], &k, 1);
-            (void)ignored;
-            _exit(0);
-        }
-        char k = 0;
-        ASSERT_EQ(read(ready[0], &k, 1), 1);
-        p = quor_openproduct(doc.c_str());
-        ASSERT_NE(p, nullptr);
-        if (removal) {
-            vntest::runInChild([&] { quor_removeproduct(p); });
-        } else {
-            quor_setprefix_product(p, "/media");
-            EXPECT_EQ(0, quor_closeproduct(p));
-        }
-        for (const Case& c : cases)
-            EXPECT_EQ(vntest::pathExists(root + "/.manifest/" + c.name), !c.goes) << c.what;
-        ASSERT_EQ(write(stop[1], &k, 1), 1);
-        waitpid(holder, nullptr, 0);
-        for (int fd : {ready[0], ready[1], stop[0], stop[1]})
-            close(fd);
-        for (const Case& c : cases)
-            unlink((root + "/.manifest/" + c.name).c_str());
-    }
+    std::vector<std::string> beside = names;
+    beside.insert(beside.end(), {"game.xml", "scripts"});
+    std::sort(beside.begin(), beside.end());
+    ASSERT_EQ(listing(), beside);
+
+    p = quor_openproduct(doc.c_str());
+    ASSERT_NE(p, nullptr);
+    quor_setprefix_product(p, "/media");
+    EXPECT_EQ(0, quor_closeproduct(p));
+    EXPECT_NE(vntest::readFile(doc).find("prefix=\"/media\""), std::string::npos);
+    EXPECT_EQ(listing(), beside);
+
+    p = quor_openproduct(doc.c_str());
+    ASSERT_NE(p, nullptr);
+    auto removed = vntest::runInChild([&] { quor_removeproduct(p); });
+    EXPECT_NE(removed.err.find("Could not remove .manifest directory: Directory not empty"), std::string::npos)
+        << removed.err;
+    for (const std::string& name : names)
+        EXPECT_TRUE(vntest::pathExists(root + "/.manifest/" + name)) << name;
+    EXPECT_FALSE(vntest::pathExists(doc));
 }
 
 TEST_F(ProductTest, SavedDocumentKeepsItsModeOrFollowsTheUmask)
@@ -384,6 +368,63 @@ TEST_F(ProductTest, RemoveProductDeletesDocumentFoldersAndLink)
     struct stat st;
     EXPECT_NE(0, lstat(root.c_str(), &st));
     EXPECT_NE(0, lstat((home + "/.quor/installed/./game.xml").c_str(), &st));
+}
+
+TEST_F(ProductTest, ARemovalIsTakenAsStoppedOnlyWhereItMarkedTheLink)
+{
+    // A product whose document is missing is a removal that stopped on the
+    // way only where the removal marked its link first (dating it the
+    // epoch, which takes no room); the same link without the mark is a
+    // product whose disk is away, by name, document path or link path. A
+    // record saved again loses a mark a stopped removal left.
+    ASSERT_EQ(0, quor_closeproduct(quor_create_product("game", root.c_str(), "Game", "u")));
+    const std::string link = home + "/.quor/installed/game.xml", doc = root + "/.manifest/game.xml";
+    const std::string away = root + "/.manifest/away.xml";
+    auto mark = [&] {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+        return utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    auto marked = [&] {
+        struct stat st;
+        return lstat(link.c_str(), &st) == 0 && st.st_mtim.tv_sec == 0;
+    };
+    struct Case {
+        const char* what;
+        bool mark;
+        bool document_there;
+        bool stopped;
+    } cases[] = {
+        {"a removal marked the link and took the document", true, false, true},
+        {"the document is away, nothing marked", false, false, false},
+        {"a removal marked the link, the document is there", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.document_there) {
+            ASSERT_EQ(0, rename(doc.c_str(), away.c_str()));
+        }
+        if (c.mark) {
+            ASSERT_TRUE(mark());
+        }
+        for (const std::string& arg : {std::string("GAME"), doc, link}) {
+            std::string name, place;
+            EXPECT_EQ(quor_findleftover_product(arg.c_str(), &name, &place), c.stopped) << arg;
+            if (c.stopped) {
+                EXPECT_EQ(name, "game");
+                EXPECT_EQ(place, root);
+            }
+        }
+        if (!c.document_there) {
+            ASSERT_EQ(0, rename(away.c_str(), doc.c_str()));
+        }
+        ASSERT_EQ(0, lutimes(link.c_str(), nullptr));
+    }
+    ASSERT_TRUE(mark());
+    product_t* p = quor_openproduct("game");
+    ASSERT_NE(p, nullptr);
+    quor_setprefix_product(p, "/media");
+    ASSERT_EQ(0, quor_closeproduct(p));
+    EXPECT_FALSE(marked());
 }
 
 TEST_F(ProductTest, RemovingAProductKeepsALinkToAnotherCopy)

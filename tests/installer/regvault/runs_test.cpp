@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,8 +49,9 @@ protected:
     // it) after changing the root: it kept the user's notes.txt aside and
     // wrote its own, made a folder with a file and opened a read-only
     // folder for a moment. complete: it got as far as a complete
-    // installation. Its process id.
-    pid_t dead_run(bool complete)
+    // installation; unwritable: the disk then took no more of its journal.
+    // Its process id.
+    pid_t dead_run(bool complete, bool unwritable = false)
     {
         put("notes.txt", "the user's own notes\n");
         put("ro/kept.txt", "read-only data\n");
@@ -73,6 +75,12 @@ protected:
             close(open((root + "/maps/first.map").c_str(), O_CREAT | O_WRONLY, 0644));
             run_note_mode(root + "/ro", 0555);
             chmod((root + "/ro").c_str(), 0755);
+            if (unwritable) {
+                // Every file past its first byte refused, as a full disk does.
+                const struct rlimit limit = {1, 1};
+                signal(SIGXFSZ, SIG_IGN);
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             if (complete)
                 run_journal_complete();
             std::printf("%d", int(getpid()));
@@ -117,6 +125,7 @@ TEST(RunJournal, ReadBackAsWritten)
         {"whole", "setup-journal 1\nrun\t42\tglint\t/r\nkept\t/r/a\\tb\\nc\\\\d\t/r/.x\nmade\t/r/m\n", true, 2},
         {"cut short", "setup-journal 1\nrun\t42\tglint\t/r\nmade\t/r/m\nkept\t/r/a", true, 1},
         {"complete", "setup-journal 1\nrun\t42\tglint\t/r\nmade\t/r/m\ncomplete\n", true, 1},
+        {"save", "setup-journal 1\nrun\t42\tglint\t/r\nsave\nmade\t/r/.manifest/.glint.xml.setup-save.a1B2c3\n", true, 1},
         {"no header", "run\t42\tglint\t/r\nmade\t/r/m\n", false, 1},
         {"header cut short", "setup-journal 1\nrun\t42\tglint", false, 0},
         {"empty", "", false, 0},
@@ -134,6 +143,7 @@ TEST(RunJournal, ReadBackAsWritten)
         EXPECT_EQ(j.folder, "/r");
         EXPECT_EQ(j.records.size(), c.records);
         EXPECT_EQ(j.complete, std::string(c.label) == "complete");
+        EXPECT_EQ(j.save, std::string(c.label) == "save");
     }
     run_journal j;
     ASSERT_TRUE(run_parse_journal(cases[0].text, &j));
@@ -499,6 +509,28 @@ TEST_F(Runs, ARunThatStoppedAfterItsInstallationOnlyLosesItsKeptCopies)
     EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the product's notes\n");
     EXPECT_TRUE(vntest::pathExists(root + "/maps/first.map"));
     EXPECT_EQ(kept_names(), std::vector<std::string>());
+}
+
+TEST_F(Runs, ARunWhoseCompletionTheDiskRefusedToNoteOnlyLosesItsKeptCopies)
+{
+    // The run's installation was complete, but its journal could take no
+    // record of that: the journal tells it by its mode, and the next run
+    // takes away only the copy it kept aside, as after a complete one.
+    const pid_t pid = dead_run(true, true);
+    const std::string journal = home + "/.quor/runs/" + journal_in(runs_folder());
+    EXPECT_EQ(vntest::readFile(journal).find("complete"), std::string::npos);
+    EXPECT_EQ(mode_of(journal), "0700");
+    pid_t holder = 0;
+    ASSERT_TRUE(run_claim_folder(root.c_str(), &holder));
+    auto finished = run_finish_unfinished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].pid, pid);
+    EXPECT_TRUE(finished[0].complete);
+    EXPECT_FALSE(finished[0].damaged);
+    EXPECT_EQ(vntest::readFile(root + "/notes.txt"), "the product's notes\n");
+    EXPECT_TRUE(vntest::pathExists(root + "/maps/first.map"));
+    EXPECT_EQ(kept_names(), std::vector<std::string>());
+    EXPECT_FALSE(vntest::pathExists(journal));
 }
 
 TEST_F(Runs, AnOwnFolderClosedToWritingIsOpenedForTheChangeAndClosedAgain)

@@ -218,13 +218,19 @@ TEST_F(ScriptsTest, UpgradeUninstallComparesVersions)
     // What stands at the uninstaller's place besides a program that prints
     // its version: a file a cut write left empty, and a FIFO, neither of
     // which can run (and a FIFO would keep a reader waiting).
+    // A shell script without "#!" is no program the system runs, but the
+    // shell that asks for a version runs it as its script.
     static const char* const empty_file = "(an empty file)";
     static const char* const fifo = "(a FIFO)";
+    static const char* const bare_9 = "(a script without #! that prints 9.9.9)";
+    static const char* const bare_1 = "(a script without #! that prints 1.5.9)";
     struct Case {
         const char* installed;  // null: nothing installed yet
         const char* offered;
         bool copies;
     } cases[] = {
+        {bare_9, "1.6.1", false},
+        {bare_1, "1.6.1", true},
         {nullptr, "1.6.1", true},
         {"1.6.1", "1.6.0", false},
         {"1.5.9", "1.6.1", true},
@@ -237,6 +243,10 @@ TEST_F(ScriptsTest, UpgradeUninstallComparesVersions)
         unlink(bin.c_str());
         if (c.installed == fifo) {
             ASSERT_EQ(0, mkfifo(bin.c_str(), 0755));
+        } else if (c.installed == bare_9 || c.installed == bare_1) {
+            tmp.write("home/.quor/installed/bin/Linux/x86/uninstall",
+                      std::string("echo ") + (c.installed == bare_9 ? "9.9.9" : "1.5.9") + "\n");
+            chmod(bin.c_str(), 0755);
         } else if (c.installed) {
             tmp.write("home/.quor/installed/bin/Linux/x86/uninstall",
                       c.installed == empty_file ? std::string() : std::string("#!/bin/sh\necho ") + c.installed + "\n");

@@ -685,25 +685,23 @@ struct GoneCase {
 
 TEST_F(Rollback, FilesGoneBeforeTheRegistrationArePassedOver)
 {
-    // What the product's own script takes away is not recorded, with a
-    // warning naming it, and the rest is, also in an install folder the
-    // script emptied or made anew; only an install folder that is not
-    // there leaves nothing to record.
+    // What the product's own script takes away is passed over without a
+    // word, and the rest is recorded, also in an install folder the script
+    // emptied or made anew; only an install folder that is not there leaves
+    // nothing to record.
     const std::vector<std::string> before_the_script = {"glint", "docs/guide.txt", "docs/keys.txt",
                                                         "maps/north/first.map", "sound/chime.snd"};
     const GoneCase cases[] = {
         {"the Sound pack's script removes a file it installed", "rm -f \"$SETUP_INSTALLPATH/sound/chime.snd\"",
-         false, false, false, true, "Could not register %s/sound/chime.snd: it is no longer on the disk",
-         {"sound/chime.snd"}},
+         false, false, false, true, "", {"sound/chime.snd"}},
         {"a relative install path", "", true, false, false, true, "", {}},
         {"a relative install path, a file removed", "rm -f \"$SETUP_INSTALLPATH/sound/chime.snd\"", true, false,
-         false, true, "Could not register %s/sound/chime.snd: it is no longer on the disk", {"sound/chime.snd"}},
+         false, true, "", {"sound/chime.snd"}},
         {"the script empties and remakes the install folder, an option after it",
-         "rm -rf \"$SETUP_INSTALLPATH\" &amp;&amp; mkdir -p \"$SETUP_INSTALLPATH\"", false, false, true, true,
-         "Could not register %s/docs/guide.txt: it is no longer on the disk", before_the_script},
-        {"the script removes the install folder, the read-me makes it again", "rm -rf \"$SETUP_INSTALLPATH\"",
-         false, false, false, true, "Could not register %s/maps/north/first.map: it is no longer on the disk",
+         "rm -rf \"$SETUP_INSTALLPATH\" &amp;&amp; mkdir -p \"$SETUP_INSTALLPATH\"", false, false, true, true, "",
          before_the_script},
+        {"the script removes the install folder, the read-me makes it again", "rm -rf \"$SETUP_INSTALLPATH\"",
+         false, false, false, true, "", before_the_script},
         {"the script removes the install folder and nothing makes it again", "rm -rf \"$SETUP_INSTALLPATH\"",
          false, true, false, false, "Could not register %s: it is no longer on the disk", {}},
     };
@@ -739,7 +737,9 @@ TEST_F(Rollback, FilesGoneBeforeTheRegistrationArePassedOver)
         if (!message.empty()) {
             EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
         } else {
-            EXPECT_EQ(r.output.find("Could not register"), std::string::npos) << r.output;
+            // The program the script took away is still named, as any the
+            // database refuses.
+            EXPECT_EQ(r.output.find("no longer on the disk"), std::string::npos) << r.output;
         }
         if (!c.completes) {
             EXPECT_EQ(r.exitCode, 3) << r.output;

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -91,8 +92,8 @@ std::vector<Call> calls_of(const std::string& trace, const std::string& from_sig
 // Every rename (each brings a kept copy back, or a journal to its name) and
 // the first, middle and last call of every other kind: where a record is on
 // the disk but not yet the change it tells of, and where the runs' own
-// files go.
-std::vector<Call> chosen(const std::vector<Call>& calls)
+// files go. Without every_rename, the renames are chosen as the others are.
+std::vector<Call> chosen(const std::vector<Call>& calls, bool every_rename = true)
 {
     std::map<std::string, std::vector<Call>> by_name;
     for (const Call& c : calls)
@@ -101,7 +102,7 @@ std::vector<Call> chosen(const std::vector<Call>& calls)
     for (const auto& [name, list] : by_name) {
         std::set<size_t> picks = {0, list.size() / 2, list.size() - 1};
         for (size_t i = 0; i < list.size(); ++i)
-            if (name == "rename" || picks.count(i))
+            if ((every_rename && name == "rename") || picks.count(i))
                 out.push_back(list[i]);
     }
     return out;
@@ -322,6 +323,49 @@ protected:
         save("edited");
     }
 
+    // The first installation with the game and the sound pack, and the
+    // reinstall that adds the music (its README is then recorded under the
+    // music, the option copied last).
+    std::vector<std::string> two_options() const
+    {
+        std::vector<std::string> args = setup_args();
+        args.insert(args.end(), {"-o", "Sound pack"});
+        return args;
+    }
+    std::vector<std::string> three_options() const
+    {
+        std::vector<std::string> args = two_options();
+        args.insert(args.end(), {"-o", "Music track"});
+        return args;
+    }
+    // The world as the first installation left it ("two"), kept.
+    Tree install_two()
+    {
+        auto first = setup(two_options());
+        EXPECT_EQ(first.exitCode, 0) << first.output;
+        save("two");
+        return now();
+    }
+    // The world after a removal run, without the uninstaller's log.
+    Tree without_log() const
+    {
+        Tree t = now();
+        t.erase("home/uninstall.log");
+        return t;
+    }
+    // After a run that was to add the music stopped: the record names the
+    // earlier installation's components only, the uninstaller says the
+    // music is not there, and asked to remove it, removes nothing.
+    void music_never_recorded(const Tree& two)
+    {
+        EXPECT_EQ(uninstall({"glint", "-l"}).out,
+                  "Product: Glint Garden\nInstalled in " + inst + "\nComponents:\n\tBase\n");
+        auto music = uninstall({"glint", "Music"});
+        EXPECT_EQ(music.exitCode, 1) << music.out << music.err;
+        EXPECT_EQ(music.err, "Unable to find component Music\n");
+        EXPECT_TRUE(without_log() == two) << differences(two, without_log());
+    }
+
     // The product installed and edited, then its reinstall killed outright
     // as it keeps the fifth file aside: four kept copies wait, the user's
     // guide among them ("dead"). The killed run's process id.
@@ -384,6 +428,20 @@ protected:
         EXPECT_EQ(installertest::kept_names(now()), std::vector<std::string>());
     }
 
+    // The world on a file system in memory, where a journal's wait for the
+    // disk takes no time, for sweeps of many runs; where that cannot be had
+    // (an ordinary user) it stays where it is, and the sweep takes longer.
+    void world_in_memory()
+    {
+        if (!installertest::own_mounts().empty())
+            return;
+        const std::string before = tmp.file("world-on-disk");
+        ASSERT_EQ(vntest::runProgram({"cp", "-a", world, before}).exitCode, 0);
+        ASSERT_EQ(mount("tmpfs", world.c_str(), "tmpfs", 0, "mode=0755"), 0) << std::strerror(errno);
+        world_mounted = true;
+        ASSERT_EQ(vntest::runProgram({"cp", "-a", before + "/.", world}).exitCode, 0);
+    }
+
     void refused_without_notes(bool full);
     void removal_killed_anywhere(bool full);
 
@@ -405,12 +463,15 @@ protected:
     {
         if (small_home)
             umount2(home.c_str(), MNT_DETACH);
+        if (world_mounted)
+            umount2(world.c_str(), MNT_DETACH);
     }
 
     vntest::TempDir tmp;
     std::string world, home, inst, medium, trace;
     Tree pristine, installed, edited;
     bool small_home = false;
+    bool world_mounted = false;
 };
 
 TEST_F(Runs, ARollbackKilledAnywhereIsFinishedByTheNextRun)
@@ -553,9 +614,10 @@ TEST_F(Runs, AFinishKilledAnywhereIsFinishedByTheNextRun)
 // From the removal of the product's own uninstall script on, the
 // uninstaller removes the product's record: its scripts, document, folders
 // and link. Killed at any of those steps, the next uninstall (or setup)
-// finishes the removal, whichever way it names the product; the product is
-// never left listed but beyond removal. full: the home is a small file
-// system that is full, where no journal of the removal can be written.
+// finishes the removal, whichever way it names the product (its name, its
+// document's path, its link's path); the product is never left listed but
+// beyond removal. full: the home is a small file system that is full, where
+// no journal of the removal can be written.
 void Runs::removal_killed_anywhere(bool full)
 {
     if (full) {
@@ -577,7 +639,7 @@ void Runs::removal_killed_anywhere(bool full)
             points.push_back(c);
     }
     ASSERT_GE(points.size(), full ? 5u : 8u) << trace_text();
-    const std::string document = inst + "/.manifest/glint.xml";
+    const std::string document = inst + "/.manifest/glint.xml", link = home + "/.quor/installed/glint.xml";
     for (const Call& at : points) {
         SCOPED_TRACE("uninstall killed at " + label(at) + ": " + at.line);
         restore("installed");
@@ -588,7 +650,7 @@ void Runs::removal_killed_anywhere(bool full)
         struct stat st;
         const bool removed = !journal_left() && lstat((home + "/.quor/installed/glint.xml").c_str(), &st) != 0;
         save("killed");
-        for (const std::vector<std::string>& named : {std::vector<std::string>{"glint"}, {document, ""}}) {
+        for (const std::vector<std::string>& named : {std::vector<std::string>{"glint"}, {document, ""}, {link}}) {
             SCOPED_TRACE("then uninstall " + named[0]);
             restore("killed");
             auto next = uninstall(named);
@@ -625,6 +687,412 @@ void Runs::removal_killed_anywhere(bool full)
 TEST_F(Runs, AnUninstallKilledWhileItRemovesTheRecordIsFinishedByTheNext) { removal_killed_anywhere(false); }
 
 TEST_F(Runs, AnUninstallKilledOnAFullHomeIsFinishedByTheNext) { removal_killed_anywhere(true); }
+
+// Whether a write of a trace is one of a journal's records (strace shows a
+// tab in a written text as "\t") or of the product's record.
+bool journal_write(const Call& c)
+{
+    if (c.name != "write")
+        return false;
+    for (const char* record : {"\"made\\t", "\"kept\\t", "\"restored\\t", "\"mode\\t", "\"complete\\n",
+                               "\"removal\\n", "\"save\\n", "\"setup-journal "})
+        if (c.line.find(record) != std::string::npos)
+            return true;
+    return false;
+}
+bool record_write(const Call& c)
+{
+    return (c.name == "write" || c.name == "pwrite64") && c.line.find("\"<?xml") != std::string::npos;
+}
+
+TEST_F(Runs, AReinstallKilledAnywhereOnAFillingHomeLeavesARecordOfWhatIsThere)
+{
+    // The product with its game and sound pack; its reinstall with the
+    // music too is killed at every call that changes the disk from its
+    // registration on. Then again on a home that fills up from each write
+    // of the run's journal on, and on a disk that fills up from each write
+    // of the product's record on (the record's own writes refused too):
+    // each such run fails and rolls back, or ends whole, and is killed from
+    // there on at every call that changes the database's files, its
+    // rollback's among them. After each kill the next uninstall finishes
+    // what was left: the world is as before the reinstall or as a whole one
+    // leaves it, so the record lists what is installed, and no later
+    // removal of the music takes a file of the first installation.
+    //
+    // Where the calls only copy the product's files and take them back (the
+    // file layer's sweeps above kill those at every call), the first, the
+    // middle and the last of each kind stand for the rest: of the calls
+    // before the registration, of the windows that begin there, and of a
+    // full home's calls that are not on the database's files.
+    world_in_memory();
+    const Tree two = install_two();
+    ASSERT_FALSE(HasFailure());
+    const std::string kinds = kEveryChange + ",pwrite64";
+    auto whole = setup(traced(three_options(), {}, kinds));
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    const Tree three = now();
+    const std::vector<Call> calls = calls_of(trace_text());
+    // The database's files: the record's folder, the uninstall script, the
+    // home's links and uninstaller, the scripts made for the record.
+    auto database = [&](const Call& c) {
+        if (c.name == "openat" && c.line.find("O_CREAT") == std::string::npos)
+            return false;
+        for (const std::string& place : {inst + "/.manifest", inst + "/uninstall", inst + "/.uninstall.",
+                                         home + "/.quor/installed", std::string("\"/tmp/setup"),
+                                         std::string("/regvault-bin.")})
+            if (c.line.find(place) != std::string::npos)
+                return true;
+        return false;
+    };
+    const size_t registration =
+        size_t(std::find_if(calls.begin(), calls.end(), database) - calls.begin());
+    ASSERT_LT(registration, calls.size()) << trace_text();
+    auto sampled = [](const std::vector<Call>& list) { return chosen(list, false); };
+    // The calls of a run from one on to be killed at: every one on the
+    // database's files, a sample of the rest.
+    auto kill_points = [&](const std::vector<Call>& run, size_t from) {
+        std::vector<Call> out, rest;
+        for (const Call& c : changes(std::vector<Call>(run.begin() + long(from), run.end())))
+            (database(c) ? out : rest).push_back(c);
+        for (const Call& c : sampled(rest))
+            out.push_back(c);
+        return out;
+    };
+
+    struct Window {
+        size_t from = 0;  // the first call of the home full
+        std::vector<std::string> full;
+    };
+    std::vector<Window> windows = {Window()}, copying;
+    int pwrites = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (journal_write(calls[i]) || record_write(calls[i])) {
+            Window w;
+            w.from = i;
+            auto write = std::find_if(calls.begin() + long(i), calls.end(), [](const Call& c) { return c.name == "write"; });
+            if (write != calls.end())
+                w.full.push_back("write:error=ENOSPC:when=" + std::to_string(write->nth) + "+");
+            // From a journal's write on the home is full, the record's
+            // folder maybe on a disk of its own with room for the record
+            // (rewritten with pwrite): from the record's write on, both are.
+            if (record_write(calls[i]))
+                w.full.push_back("pwrite64:error=ENOSPC:when=" + std::to_string(pwrites + 1) + "+");
+            (i < registration ? copying : windows).push_back(w);
+        }
+        pwrites += calls[i].name == "pwrite64";
+    }
+    ASSERT_GE(windows.size(), 8u) << trace_text();
+    ASSERT_GE(copying.size(), 8u) << trace_text();
+    for (size_t i : std::set<size_t>{0, copying.size() / 2, copying.size() - 1})
+        windows.push_back(copying[i]);
+
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.full.empty() ? "room for everything"
+                                         : "the home full from " + label(calls[window.from]) + ": " + calls[window.from].line);
+        restore("two");
+        auto filled = setup(traced(three_options(), window.full, kinds));
+        ASSERT_TRUE(filled.exitCode == 0 || filled.exitCode == 3) << filled.output;
+        const Tree& after = filled.exitCode == 0 ? three : two;
+        ASSERT_TRUE(now() == after) << differences(after, now()) << filled.output;
+        const std::vector<Call> run = calls_of(trace_text());
+        const std::vector<Call> points =
+            window.full.empty() ? changes(std::vector<Call>(run.begin() + long(registration), run.end()))
+                                : kill_points(run, window.from);
+        std::vector<Call> before;
+        if (window.full.empty()) {
+            before = sampled(changes(std::vector<Call>(run.begin(), run.begin() + long(registration))));
+        }
+        for (const std::vector<Call>* list : std::vector<const std::vector<Call>*>{&before, &points})
+            for (const Call& at : *list) {
+                // A write refused changes nothing a kill at the next call
+                // would not find the same.
+                if (!window.full.empty() && (at.name == "write" || at.name == "pwrite64"))
+                    continue;
+                SCOPED_TRACE("killed at " + label(at) + ": " + at.line);
+                restore("two");
+                std::vector<std::string> killing = window.full;
+                killing.push_back(kill_at(at));
+                auto killed = setup(traced(three_options(), killing));
+                ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+                auto next = uninstall({"glint", "X"});
+                EXPECT_EQ(next.exitCode, 1) << next.out << next.err;
+                EXPECT_EQ(next.out.find("Unable to"), std::string::npos) << next.out;
+                const Tree left = without_log();
+                EXPECT_TRUE(left == two || left == three)
+                    << "as before it:\n" << differences(two, left) << "as after it:\n" << differences(three, left)
+                    << next.out << next.err;
+            }
+    }
+}
+
+TEST_F(Runs, AReinstallThatCannotKeepTheRecordAsideLeavesTheEarlierOne)
+{
+    // The product with its game and sound pack; its reinstall with the
+    // music is interrupted (SIGINT) as it keeps a copy of the product's
+    // record aside, on a home that refuses every write from the note of
+    // that copy on, and its rollback is killed at each of its unlinks; the
+    // calls are taken from traces of the same runs. The record was never
+    // replaced: the next uninstall finishes the rollback, the record lists
+    // no music, and removing the music removes nothing of the first
+    // installation (its README among it).
+    world_in_memory();
+    const Tree two = install_two();
+    ASSERT_FALSE(HasFailure());
+    const std::string record = inst + "/.manifest/glint.xml";
+    auto whole = setup(traced(three_options(), {}, kEveryChange));
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    // The copy of the record made beside it, the fsync that puts it on the
+    // disk, and the note of it in the journal, the next write.
+    const std::vector<Call> calls = calls_of(trace_text());
+    auto copy = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "openat" && c.line.find(inst + "/.manifest/.setup-copy.") != std::string::npos;
+    });
+    ASSERT_NE(copy, calls.end()) << trace_text();
+    auto copy_done = std::find_if(copy, calls.end(), [](const Call& c) { return c.name == "fsync"; });
+    ASSERT_NE(copy_done, calls.end()) << trace_text();
+    auto note = std::find_if(copy_done, calls.end(), [](const Call& c) { return c.name == "write"; });
+    ASSERT_NE(note, calls.end()) << trace_text();
+    ASSERT_NE(note->line.find("kept\\t"), std::string::npos) << note->line;
+    const std::string interrupt = "fsync:signal=SIGINT:when=" + std::to_string(copy_done->nth);
+    const std::string full = "write:error=ENOSPC:when=" + std::to_string(note->nth) + "+";
+    restore("two");
+    auto rolled = setup(traced(three_options(), {interrupt, full}, kEveryChange));
+    ASSERT_EQ(rolled.exitCode, 3) << rolled.output;
+    ASSERT_TRUE(now() == two) << differences(two, now()) << rolled.output;
+    const std::vector<Call> unlinks = of_kinds(calls_of(trace_text(), "SIGINT"), "unlink");
+    ASSERT_GE(unlinks.size(), 8u) << trace_text();
+    for (const Call& at : unlinks) {
+        SCOPED_TRACE("the rollback killed at " + label(at) + ": " + at.line);
+        restore("two");
+        auto killed = setup(traced(three_options(), {interrupt, full, kill_at(at)}));
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+        const std::string pid = traced_pid(trace_text());
+        const bool journal = journal_left();
+        auto next = uninstall({"glint", "X"});
+        EXPECT_EQ(next.exitCode, 1) << next.out << next.err;
+        EXPECT_EQ(next.err, "Unable to find component X\n");
+        if (journal) {
+            EXPECT_NE(next.out.find("Finished the rollback of an earlier run of setup for glint (process " + pid +
+                                    "), which stopped before it was done."),
+                      std::string::npos)
+                << next.out;
+        }
+        EXPECT_EQ(next.out.find("Unable to"), std::string::npos) << next.out;
+        music_never_recorded(two);
+    }
+}
+
+TEST_F(Runs, AnEarlierRecordThatCannotBePutBackStaysKeptAndIsNamed)
+{
+    // The reinstall with the music has saved the product's record, the
+    // earlier one kept aside, when it is interrupted (SIGINT at the save's
+    // fsync). Its rollback can neither rename the earlier record back (the
+    // disk refuses it) nor write it anew (no file can be made beside it):
+    // it says so and where the earlier record waits, and that copy stays,
+    // whole. Everything else goes back as before the run.
+    const Tree two = install_two();
+    ASSERT_FALSE(HasFailure());
+    const std::string record = inst + "/.manifest/glint.xml", earlier = vntest::readFile(record);
+    auto whole = setup(traced(three_options(), {}, kEveryChange + ",pwrite64"));
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    std::vector<Call> calls = calls_of(trace_text());
+    auto written = std::find_if(calls.begin(), calls.end(), [](const Call& c) {
+        return c.name == "pwrite64" && c.line.find("<?xml") != std::string::npos;
+    });
+    ASSERT_NE(written, calls.end()) << trace_text();
+    auto saved = std::find_if(written, calls.end(), [](const Call& c) { return c.name == "fsync"; });
+    ASSERT_NE(saved, calls.end()) << trace_text();
+    std::vector<std::string> injections = {"fsync:signal=SIGINT:when=" + std::to_string(saved->nth)};
+    // The rename that would put the earlier record back, then the file that
+    // would take its bytes instead.
+    restore("two");
+    setup(traced(three_options(), injections, kEveryChange));
+    calls = calls_of(trace_text(), "SIGINT");
+    auto found = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "rename" && c.line.find("/.glint.xml.setup-kept.") != std::string::npos;
+    });
+    ASSERT_NE(found, calls.end()) << trace_text();
+    const Call put_back = *found;
+    injections.push_back("rename:error=ENOSPC:when=" + std::to_string(put_back.nth));
+    restore("two");
+    setup(traced(three_options(), injections, kEveryChange));
+    calls = calls_of(trace_text(), "SIGINT");
+    auto rewrite = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "openat" && c.line.find(inst + "/.manifest/.setup-copy.") != std::string::npos;
+    });
+    ASSERT_NE(rewrite, calls.end()) << trace_text();
+    injections.push_back("openat:error=ENOSPC:when=" + std::to_string(rewrite->nth));
+
+    restore("two");
+    auto rolled = setup(traced(three_options(), injections, kEveryChange));
+    EXPECT_EQ(rolled.exitCode, 3) << rolled.output;
+    // Where the earlier record was kept, as this run named it.
+    std::string aside;
+    for (const Call& c : calls_of(trace_text()))
+        if (c.name == "rename" && c.nth == put_back.nth) {
+            const size_t quote = c.line.find('"') + 1;
+            aside = c.line.substr(quote, c.line.find('"', quote) - quote);
+        }
+    ASSERT_NE(aside.find("/.glint.xml.setup-kept."), std::string::npos) << aside;
+    EXPECT_NE(rolled.output.find("Unable to restore '" + record + "': it is kept as '" + aside + "'"),
+              std::string::npos)
+        << rolled.output;
+    ASSERT_TRUE(vntest::pathExists(aside));
+    EXPECT_EQ(vntest::readFile(aside), earlier);
+    // Only the record and its kept copy differ from before the run.
+    Tree left = now(), want = two;
+    const std::string at = record.substr(world.size() + 1);
+    left.erase(at);
+    want.erase(at);
+    left.erase(aside.substr(world.size() + 1));
+    EXPECT_TRUE(left == want) << differences(want, left) << rolled.output;
+}
+
+TEST_F(Runs, ALinkAnotherAccountPlantedComesBackAsThatAccountsOwn)
+{
+    // In the install folder another account has put a link of its own where
+    // the product's uninstall script goes. A reinstall replaces it, keeping
+    // it aside; interrupted right after, or killed at any later call of
+    // the disk and finished by the next run, it puts the link back as the
+    // link of the account that made it, never as the super-user's (whose
+    // links in the folder setup would follow).
+    world_in_memory();
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a link of another account is planted by the super-user only";
+    auto first = setup(setup_args());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string script = inst + "/uninstall";
+    tmp.write("world/opt/games/notes.txt", "the other account's notes\n");
+    ASSERT_EQ(unlink(script.c_str()), 0);
+    ASSERT_EQ(symlink("../notes.txt", script.c_str()), 0);
+    ASSERT_EQ(lchown(script.c_str(), 65534, 65534), 0);
+    const Tree planted = now();
+    save("planted");
+    auto owner = [&] {
+        struct stat st;
+        return lstat(script.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? std::to_string(st.st_uid) + ":" +
+                                                                             std::to_string(st.st_gid)
+                                                                       : std::string("no link");
+    };
+    auto whole = setup(traced(setup_args(), {}, kEveryChange));
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    const std::vector<Call> calls = calls_of(trace_text());
+    auto replaced = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "rename" && c.line.find(", \"" + script + "\")") != std::string::npos;
+    });
+    ASSERT_NE(replaced, calls.end()) << trace_text();
+
+    restore("planted");
+    auto rolled = setup(traced(setup_args(), {"rename:signal=SIGINT:when=" + std::to_string(replaced->nth)}));
+    EXPECT_EQ(rolled.exitCode, 3) << rolled.output;
+    EXPECT_TRUE(now() == planted) << differences(planted, now()) << rolled.output;
+    EXPECT_EQ(owner(), "65534:65534");
+
+    for (auto it = replaced + 1; it != calls.end(); ++it) {
+        if (!of_kinds({*it}, kDiskCalls).size())
+            continue;
+        SCOPED_TRACE("killed at " + label(*it) + ": " + it->line);
+        restore("planted");
+        auto killed = setup(traced(setup_args(), {kill_at(*it)}));
+        ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+        auto next = uninstall({"glint", "X"});
+        EXPECT_EQ(next.exitCode, 1) << next.out << next.err;
+        // Killed once the installation was complete, the product's own
+        // script stands there.
+        if (owner() == "no link")
+            continue;
+        EXPECT_EQ(owner(), "65534:65534");
+        EXPECT_TRUE(without_log() == planted) << differences(planted, without_log()) << next.out << next.err;
+    }
+}
+
+TEST_F(Runs, AProductOnADiskThatIsNotMountedStaysRecorded)
+{
+    // The product is installed on a disk of its own (a folder bound to a
+    // place of the world's), which is then not mounted: its document is
+    // not to be found, but no removal of it ever began. The uninstaller,
+    // whichever way it is given the product, cannot open its information,
+    // ends 1 and changes nothing, its link kept; with the disk back, the
+    // product is listed and removed as ever.
+    if (std::string why = installertest::own_mounts(); !why.empty())
+        GTEST_SKIP() << "a disk that is not mounted: " << why;
+    const std::string disk = tmp.file("disk"), place = world + "/mnt/games";
+    ASSERT_EQ(vntest::runProgram({"mkdir", "-p", disk, place}).exitCode, 0);
+    struct Unmounted {
+        std::string place;
+        ~Unmounted() { umount2(place.c_str(), MNT_DETACH); }
+    } unmounted_at_the_end{place};
+    auto plug_in = [&] { return mount(disk.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) == 0; };
+    ASSERT_TRUE(plug_in()) << std::strerror(errno);
+    inst = place + "/glint";
+    auto first = setup(setup_args());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string document = inst + "/.manifest/glint.xml", link = home + "/.quor/installed/glint.xml";
+    ASSERT_TRUE(vntest::pathExists(document));
+    ASSERT_EQ(umount2(place.c_str(), 0), 0) << std::strerror(errno);
+    const Tree without_the_disk = now();
+    ASSERT_NE(without_the_disk.find("home/.quor/installed/glint.xml"), without_the_disk.end());
+    for (const std::vector<std::string>& named :
+         {std::vector<std::string>{"glint"}, {"glint", ""}, {document}, {document, ""}, {link}, {"glint", "Base"}}) {
+        SCOPED_TRACE("uninstall " + named[0] + (named.size() > 1 ? " '" + named[1] + "'" : ""));
+        auto r = uninstall(named);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Could not open product information for " + named[0] + "\n");
+        EXPECT_TRUE(now() == without_the_disk) << differences(without_the_disk, now());
+    }
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n\tglint:  Error while accessing product info\n");
+    auto again = setup_that_stops();
+    EXPECT_EQ(again.exitCode, 3) << again.output;
+    EXPECT_TRUE(now() == without_the_disk) << differences(without_the_disk, now()) << again.output;
+
+    ASSERT_TRUE(plug_in()) << std::strerror(errno);
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n\tglint: installed in " + inst + "\n");
+    auto removed = uninstall({"glint"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+    EXPECT_NE(removed.out.find("Glint Garden has been successfully uninstalled."), std::string::npos) << removed.out;
+    EXPECT_FALSE(vntest::pathExists(inst));
+    EXPECT_EQ(uninstall({"-l"}).out, "Installed products:\n");
+}
+
+TEST_F(Runs, CopiesTheUserKeepsBesideTheRecordStay)
+{
+    // The user keeps copies of the product's record beside it, named as
+    // people name such copies (one of them as a save's copy was once
+    // named: six letters after the record's name). A reinstall, the removal
+    // of a component and the removal of the product leave every one of
+    // them as it was.
+    std::vector<std::string> args = setup_args();
+    args.insert(args.end(), {"-o", "Music track"});
+    auto first = setup(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string manifest = inst + "/.manifest";
+    const std::string record = vntest::readFile(manifest + "/glint.xml");
+    Tree copies;
+    for (const char* name : {"glint.xml.backup", "glint.xml.orig1", "glint.xml.ZZZZZZ"}) {
+        tmp.write(manifest.substr(tmp.path().size() + 1) + "/" + name, record);
+        copies[name] = record;
+    }
+    auto copies_now = [&] {
+        Tree t;
+        for (const auto& [name, text] : copies)
+            t[name] = vntest::pathExists(manifest + "/" + name) ? vntest::readFile(manifest + "/" + name) : "(gone)";
+        return t;
+    };
+    auto reinstalled = setup(args);
+    EXPECT_EQ(reinstalled.exitCode, 0) << reinstalled.output;
+    EXPECT_TRUE(copies_now() == copies);
+    auto music = uninstall({"glint", "Music"});
+    EXPECT_EQ(music.exitCode, 0) << music.out << music.err;
+    EXPECT_FALSE(vntest::pathExists(inst + "/music"));
+    EXPECT_TRUE(copies_now() == copies);
+    auto removed = uninstall({"glint"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+    EXPECT_TRUE(copies_now() == copies);
+    EXPECT_FALSE(vntest::pathExists(manifest + "/glint.xml"));
+    EXPECT_NE(removed.err.find("Could not remove .manifest directory: Directory not empty"), std::string::npos)
+        << removed.err;
+}
 
 TEST_F(Runs, ARunKilledAsItBeginsLeavesNothingBehind)
 {
@@ -665,27 +1133,28 @@ TEST_F(Runs, ARunKilledAsItBeginsLeavesNothingBehind)
 TEST_F(Runs, AComponentRemovalKilledAsItSavesLeavesNoCopyBehind)
 {
     // The product with its music; the removal of the music alone is killed
-    // at each call of its save of the document: as it makes the copy beside
-    // it, writes it, gives it the document's mode, puts it on the disk and
-    // renames it over. The next uninstall of the product leaves nothing of
-    // it, no copy of the document among it.
+    // at each call of its save of the document: as it begins the save's
+    // journal, makes the copy beside it, writes it, gives it the document's
+    // owner and mode, puts it on the disk and renames it over, and ends the
+    // journal. The next uninstall of the product leaves nothing of it, no
+    // copy of the document among it.
     pristine = now();
     std::vector<std::string> args = setup_args();
     args.insert(args.end(), {"-o", "Music track"});
     auto first = setup(args);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     save("installed");
-    const std::string saves = "openat,write,fchmod,fsync,rename";
+    const std::string saves = "openat,write,pwrite64,fchown,fchmod,fsync,fdatasync,rename,unlink";
     auto whole = vntest::runProgram(traced({uninstall_bin(), "glint", "Music"}, {}, saves), env());
     ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
     ASSERT_FALSE(vntest::pathExists(inst + "/music"));
     std::vector<Call> points;
     bool on = false;
     for (const Call& c : calls_of(trace_text())) {
-        on = on || (c.name == "openat" && c.line.find("/.manifest/glint.xml.") != std::string::npos);
+        on = on || (c.name == "openat" && c.line.find("/.quor/runs/.journal-") != std::string::npos);
         if (on)
             points.push_back(c);
-        if (on && c.name == "rename")
+        if (on && c.name == "unlink" && c.line.find("/.quor/runs/journal-") != std::string::npos)
             break;
     }
     ASSERT_GE(points.size(), 4u) << trace_text();
@@ -975,6 +1444,57 @@ TEST_F(Runs, AFullHomeIsRefusedBeforeAnyChange)
 }
 
 TEST_F(Runs, AQuorFolderTheUserCannotWriteIsRefusedBeforeAnyChange) { refused_without_notes(false); }
+
+TEST_F(Runs, AProductRecordedNowhereInstallsWhereTheJournalCannotBeWritten)
+{
+    // A product whose description says nouninstall writes nothing into the
+    // home. With ~/.quor closed to its owner, no note of the run can be
+    // written there: the product installs all the same, and the user is
+    // told once that a run killed now could not be rolled back. The home
+    // is left as it was.
+    edit_description("preuninstall=\"setup.data/preuninstall.sh\"",
+                     "preuninstall=\"setup.data/preuninstall.sh\" nouninstall=\"yes\"");
+    tmp.write("world/home/.quor/installed/.keep", "");
+    chmod((home + "/.quor").c_str(), 0500);
+    std::vector<std::string> args = setup_args();
+    std::vector<std::string> run;
+    if (geteuid() == 0) {
+        // The super-user may write any folder: an ordinary user runs it.
+        chmod(tmp.path().c_str(), 0755);
+        vntest::runProgram({"chown", "-R", "65534:65534", world, medium});
+        tmp.write("programs/setup", vntest::readFile(setup_bin()));
+        chmod(tmp.file("programs").c_str(), 0755);
+        chmod(tmp.file("programs/setup").c_str(), 0755);
+        args[0] = tmp.file("programs/setup");
+        run = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    run.insert(run.end(), args.begin(), args.end());
+    const std::string listing = "%P %M %s %u";
+    // The program's link is the product's; the rest of the home stays as
+    // it was.
+    auto home_now = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : vntest::findListing(home, listing))
+            if (line.rfind("bin/glint ", 0) != 0)
+                out.push_back(line);
+        return out;
+    };
+    const std::vector<std::string> home_before = home_now();
+    auto r = setup(run);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Installation complete."), std::string::npos) << r.output;
+    const std::string told = "Could not write the journal of this run in " + home +
+                             "/.quor: Permission denied. The installation goes on, but should this run be killed "
+                             "before it ends, what it did cannot be rolled back.";
+    const size_t at = r.output.find(told);
+    EXPECT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(told, at + 1), std::string::npos) << r.output;
+    for (const char* file : {"glint", "docs/guide.txt", "maps/north/first.map", "README.txt"})
+        EXPECT_TRUE(vntest::pathExists(inst + "/" + file)) << file;
+    EXPECT_FALSE(vntest::pathExists(inst + "/.manifest"));
+    EXPECT_EQ(home_now(), home_before);
+    chmod((home + "/.quor").c_str(), 0700);
+}
 
 TEST_F(Runs, CtrlCWhileAnEarlierRunIsFinishedLetsItEndThenStops)
 {

@@ -18,6 +18,19 @@
 
 namespace installertest {
 
+// The test process in a mount namespace of its own, once: empty when it is;
+// else why it cannot be here (it needs the administrator).
+inline std::string own_mounts()
+{
+    if (geteuid() != 0)
+        return "mounts of a test's own need root (unshare -m)";
+    static const bool private_mounts =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!private_mounts)
+        return std::string("no mount namespace of its own here: ") + std::strerror(errno);
+    return std::string();
+}
+
 // Mounts it over home, with room for a few copies of the uninstaller given,
 // whatever the build made of it. Empty when done; else why it cannot be had
 // here (it needs the administrator).
@@ -25,10 +38,8 @@ inline std::string mount_small_home(const std::string& home, const std::string& 
 {
     if (geteuid() != 0)
         return "a home on a tmpfs of its own needs root (unshare -m, mount -t tmpfs)";
-    static const bool private_mounts =
-        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    if (!private_mounts)
-        return std::string("no mount namespace of its own here: ") + std::strerror(errno);
+    if (std::string why = own_mounts(); !why.empty())
+        return why;
     struct stat st;
     if (stat(uninstaller.c_str(), &st) != 0)
         return "no uninstaller at " + uninstaller;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <grp.h>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -346,6 +347,85 @@ TEST_F(Uninstall, AGroupMemberRemovesAComponentOfAGroupSharedProduct)
         ASSERT_NE(p, nullptr) << vntest::readFile(doc);
         EXPECT_NE(quor_find_component(p, "A"), nullptr);
         quor_closeproduct(p);
+    }
+}
+
+TEST_F(Uninstall, ASavedRecordKeepsItsOwnerGroupModeAndNames)
+{
+    // A component's removal saves the record. Where a new file could not be
+    // the record in every way, the record is rewritten where it is: the
+    // group's record (the super-user's, 0664) that a member of the group
+    // saves, though the folder lets the member make files there; a record
+    // with a second name. Where it can be (the super-user saving another
+    // user's record), the new file takes its place, as that user's. Owner,
+    // group and mode stay, every name reads the new record, and nothing
+    // else is left beside it.
+    struct Case {
+        const char* what;
+        bool member;      // a member of the record's group saves it
+        bool hard_link;   // the record has a second name
+        bool users;       // the record is an ordinary user's, the saver the super-user
+        bool same_inode;  // rewritten where it is
+    } cases[] = {
+        {"a member of the group saves the group's record", true, false, false, true},
+        {"a record with a second name", false, true, false, true},
+        {"the super-user saves another user's record", false, false, true, false},
+    };
+    const std::string second = tmp.file("second/game.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.member && players::caseSkipped(c.what))
+            continue;
+        if (c.users && geteuid() != 0) {
+            std::cout << "skipped: " << c.what << ": only the super-user saves another user's record" << std::endl;
+            continue;
+        }
+        vntest::runProgram({"rm", "-rf", root, tmp.file("second")});
+        mkdir(root.c_str(), 0755);
+        const std::string doc = make_product();
+        std::vector<std::string> program;
+        if (c.member) {
+            vntest::runProgram({"chown", "-R", "0:" + std::to_string(players::shared), root});
+            vntest::runProgram({"chmod", "-R", "g+w", root});
+            for (const std::string& dir : {root, root + "/maps", root + "/.manifest", root + "/.manifest/scripts"})
+                chmod(dir.c_str(), 02775);
+            chmod(doc.c_str(), 0664);
+            chmod(tmp.path().c_str(), 0755);
+            program = {"setpriv", "--reuid=" + std::to_string(players::first),
+                       "--regid=" + std::to_string(players::firstGroup), "--groups=" + std::to_string(players::shared),
+                       vntest::copyProgram(std::getenv("UNINSTALL_BIN"), tmp.path()), doc, "B"};
+        }
+        if (c.hard_link) {
+            tmp.write("second/.keep", "");
+            ASSERT_EQ(link(doc.c_str(), second.c_str()), 0);
+        }
+        if (c.users) {
+            ASSERT_EQ(chown(doc.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(chmod(doc.c_str(), 0640), 0);
+        }
+        struct stat before;
+        ASSERT_EQ(stat(doc.c_str(), &before), 0);
+        auto r = c.member ? vntest::runProgram(program) : run({doc, "B"});
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        struct stat after;
+        ASSERT_EQ(stat(doc.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.same_inode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        product_t* p = quor_openproduct(doc.c_str());
+        ASSERT_NE(p, nullptr) << vntest::readFile(doc);
+        EXPECT_EQ(quor_find_component(p, "B"), nullptr);
+        EXPECT_NE(quor_find_component(p, "A"), nullptr);
+        quor_closeproduct(p);
+        if (c.hard_link) {
+            EXPECT_EQ(vntest::readFile(second), vntest::readFile(doc));
+        }
+        std::set<std::string> manifest;
+        for (const auto& e : std::filesystem::directory_iterator(root + "/.manifest"))
+            manifest.insert(e.path().filename().string());
+        EXPECT_EQ(manifest, (std::set<std::string>{"game.xml", "scripts"}));
     }
 }
 
