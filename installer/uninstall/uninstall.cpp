@@ -1,6 +1,7 @@
 #include "uninstall.h"
 
 #include "detect.h"
+#include "linkchain.h"
 #include "regvault.h"
 #include "runs.h"
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 #define _(text) gettext(text)
 
@@ -94,6 +97,37 @@ dir_entry* add_directory_entry(product_file_t* dir, dir_entry* list)
 
 void emergency_exit(int sig) { caught_signal = sig; }
 
+// The folders of the product this run opened up to remove what they hold,
+// with the modes they had.
+std::vector<std::pair<std::string, mode_t>> opened;
+
+// Whether every link on the way to path's own entry (the links to its
+// folder) is the running user's: the user's own or the administrator's.
+// Through a link another account made, a removal or a change of mode
+// would act wherever that account chose. When log is set, a path the run
+// leaves for that reason is named.
+bool way_is_users(const std::string& path, bool log)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const link_chain chain = judge_links(folder, true);
+    if (!chain.users && log)
+        log_file(path.c_str(), (_("not removed: the way to it leads through a link another account made: ") +
+                                chain.foreign).c_str());
+    return chain.users;
+}
+
+// A folder that was opened up and stays gets its mode back.
+void give_modes_back()
+{
+    for (const auto& [path, mode] : opened) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && way_is_users(path, false))
+            chmod(path.c_str(), mode);
+    }
+    opened.clear();
+}
+
 // The signal's work, done in ordinary context: the document is saved so
 // that it lists exactly what has not been removed yet.
 void check_signal()
@@ -101,6 +135,7 @@ void check_signal()
     if (!caught_signal)
         return;
     std::fprintf(stderr, _("Signal %d caught. Aborting.\n"), int(caught_signal));
+    give_modes_back();
     if (prod) {
         std::string path = prod->info.registry_path;
         if (quor_closeproduct(prod) < 0)
@@ -145,14 +180,16 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
     check_signal();
 
     // A folder of the product may have a mode that keeps its owner out (an
-    // archive's 0500 folder): it is opened up before what it holds goes.
+    // archive's 0500 folder): it is opened up before what it holds goes, and
+    // given its mode back should it stay.
     for (product_option_t* opt = quor_getfirst_option(comp); opt; opt = quor_getnext_option(opt))
         for (product_file_t* file = quor_getfirst_file(opt); file; file = quor_getnext_file(file)) {
             std::string path = quor_getpath_file(file);
             struct stat st;
             if (quor_gettype_file(file) == QUOR_FILE_DIRECTORY && !leads_to_root(path.c_str(), info->root) &&
-                lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IRWXU) != S_IRWXU)
-                chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU);
+                lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IRWXU) != S_IRWXU &&
+                way_is_users(path, false) && chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU) == 0)
+                opened.emplace_back(path, st.st_mode & 07777);
         }
 
     dir_entry* dirs = nullptr;
@@ -179,7 +216,8 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
                 file = next;
                 continue;
             default:
-                if (unlink(path.c_str()) < 0)
+                // A link at the product's path goes itself, whoever made it.
+                if (way_is_users(path, true) && unlink(path.c_str()) < 0)
                     log_file(path.c_str(), std::strerror(errno));
                 break;
             }
@@ -193,8 +231,16 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
         dir_entry* node = dirs;
         dirs = node->next;
         std::string path = quor_getpath_file(node->dir);
-        if (rmdir(path.c_str()) < 0)
+        struct stat st;
+        if (!way_is_users(path, true)) {
+        } else if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !link_is_users(st)) {
+            // Another account's link where the product's folder was goes as
+            // the product's path, never followed.
+            if (unlink(path.c_str()) < 0)
+                log_file(path.c_str(), std::strerror(errno));
+        } else if (rmdir(path.c_str()) < 0) {
             log_file(path.c_str(), std::strerror(errno));
+        }
         quor_unregister_file(node->dir);
         std::free(node);
         if (caught_signal) {
@@ -207,6 +253,7 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
         }
     }
 
+    give_modes_back();
     quor_runscripts(comp, QUOR_SCRIPT_POSTUNINSTALL);
     if (!quor_isdefault_component(comp))
         std::printf(_("Component %s has been successfully uninstalled.\n"),
@@ -227,7 +274,7 @@ int perform_uninstall(product_t* product, product_info_t* info)
     if (product_component_t* def = quor_getdefault_component(product))
         uninstall_component(def, info);
     std::string script = std::string(info->root) + "/uninstall";
-    if (unlink(script.c_str()) < 0)
+    if (way_is_users(script, true) && unlink(script.c_str()) < 0)
         log_file("uninstall", std::strerror(errno));
     // Nothing is left to save from here on.
     prod = nullptr;
