@@ -72,11 +72,14 @@ bool products_link(install_info* info, const std::string& real_path, const std::
 // through a link another account made (one planted in a shared folder
 // would make this run write wherever it leads), the file layer keeps the
 // link aside and makes the product's folder or file in its place, so
-// nothing below it stands yet.
-bool stays_inside(install_info* info, const std::string& dest, const std::string& rel, bool whole)
+// nothing below it stands yet: made tells that rel is to be made. What an
+// existing name (a hard link's) reaches that way is refused.
+bool stays_inside(install_info* info, const std::string& dest, const std::string& rel, bool whole, bool made)
 {
     const link_chain top = judge_links(dest, true);
-    if (!top.users || !top.exists)
+    if (!top.users)
+        return made;
+    if (!top.exists)
         return true;  // nothing of the product's stands there yet, so no link either
     std::vector<std::string> allowed = {top.resolved};
     auto inside = [&](const std::string& path) {
@@ -106,7 +109,7 @@ bool stays_inside(install_info* info, const std::string& dest, const std::string
         }
         const link_chain chain = judge_links(next, true);
         if (!chain.users)
-            return true;
+            return made;
         if (products_link(info, next, named)) {
             if (!inside(chain.resolved))
                 return false;
@@ -118,9 +121,9 @@ bool stays_inside(install_info* info, const std::string& dest, const std::string
     return true;
 }
 
-bool name_allowed(install_info* info, const char* dest, const std::string& rel, bool whole)
+bool name_allowed(install_info* info, const char* dest, const std::string& rel, bool whole, bool made = true)
 {
-    return path_stays_inside(rel) && stays_inside(info, dest, rel, whole);
+    return path_stays_inside(rel) && stays_inside(info, dest, rel, whole, made);
 }
 
 // The name an archive's link is known by: its folder's real path and its
@@ -229,7 +232,7 @@ bool make_hardlink_member(install_info* info, const char* dest, const std::strin
 {
     std::string rel = member_name(target);
     std::string from = std::string(dest) + "/" + rel, to = std::string(dest) + "/" + name;
-    if (!rel.empty() && !name_allowed(info, dest, rel, false)) {
+    if (!rel.empty() && !name_allowed(info, dest, rel, false, false)) {
         log_warning(_("Refusing to unpack the link '%s' pointing outside the install folder"), name.c_str());
         return false;
     }

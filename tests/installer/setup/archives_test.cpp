@@ -756,6 +756,24 @@ TEST_F(Archives, LinksAnotherAccountPlantedAreNeverFollowed)
         ASSERT_EQ(0, lchown((first.inst + name).c_str(), 65534, 65534));
     const auto before = installertest::tree(world + "/private");
 
+    // A hard link naming a file the archive does not hold, behind the
+    // planted folder link, is refused: no name of the product's is made for
+    // the administrator's file.
+    tmp.write("hardlinked/data/kept.txt", "kept\n");
+    ASSERT_EQ(0, link(tmp.file("hardlinked/data/kept.txt").c_str(), tmp.file("hardlinked/alias.txt").c_str()));
+    const std::string aliased = medium_with(
+        "hardlinked.tar", "tar -cf \"$OUT\" data/kept.txt alias.txt && tar --delete -f \"$OUT\" data/kept.txt",
+        "hardlinked");
+    Installed alias = install(aliased, "planted");
+    EXPECT_NE(alias.run.output.find("Refusing to unpack the link 'alias.txt' pointing outside the install folder"),
+              std::string::npos)
+        << alias.run.output;
+    EXPECT_FALSE(vntest::pathExists(first.inst + "/alias.txt"));
+    struct stat kept;
+    ASSERT_EQ(0, stat((folder + "/kept.txt").c_str(), &kept));
+    EXPECT_EQ(kept.st_nlink, 1u);
+    EXPECT_EQ(installertest::tree(world + "/private"), before);
+
     Installed again = install(medium, "planted");
     EXPECT_EQ(again.run.exitCode, 0) << again.run.output;
     EXPECT_NE(again.run.output.find("Installation complete."), std::string::npos) << again.run.output;
