@@ -10,6 +10,7 @@
 #include "regvault.h"
 
 #include "pty.h"
+#include "smallhome.h"
 #include "tree.h"
 
 #include "harness/childprocess.h"
@@ -994,7 +995,9 @@ TEST_F(Archives, TheUsersLinkedFileInAFolderSetupCannotWriteIsWrittenInPlace)
     // be moved aside, so the reinstall writes it in place, as opening it for
     // writing does, a copy of its bytes and mode kept in the run's own
     // folder. A failed run gives them back, and so does the run after a
-    // killed one; a complete one leaves no copy.
+    // killed one; a complete one leaves no copy. Where the home has no room
+    // for the copy, the file is not touched and the run ends with the
+    // reason.
     if (geteuid() != 0)
         GTEST_SKIP() << "a folder of another account's holding the user's file needs the administrator";
     tmp.write("inplace/docs/keys.txt", "keys, as the archive has them\n");
@@ -1006,9 +1009,27 @@ TEST_F(Archives, TheUsersLinkedFileInAFolderSetupCannotWriteIsWrittenInPlace)
                                          "<script>echo SCRIPT-RUNNING; sleep 5</script>");
     const std::string admins = tmp.file("admins"), mine = admins + "/keys.txt";
     int n = 0;
-    for (const char* ending : {"completes", "fails", "is killed"}) {
+    for (const char* ending : {"completes", "fails", "is killed", "finds no room for the copy"}) {
         SCOPED_TRACE(std::string("the reinstall ") + ending);
         const std::string where = std::string("inplace-") + std::to_string(++n);
+        const bool full = std::string(ending) == "finds no room for the copy";
+        // The small home goes with the case, however it ends.
+        struct small_home {
+            std::string at;
+            ~small_home()
+            {
+                if (!at.empty())
+                    umount2(at.c_str(), MNT_DETACH);
+            }
+        } mounted;
+        if (full) {
+            const std::string why = installertest::mount_small_home(home, setup_bin());
+            if (!why.empty()) {
+                std::printf("skipped: %s: %s\n", ending, why.c_str());
+                continue;
+            }
+            mounted.at = home;
+        }
         give_world = true;
         Installed first = install(good, where, true);
         ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
@@ -1021,9 +1042,22 @@ TEST_F(Archives, TheUsersLinkedFileInAFolderSetupCannotWriteIsWrittenInPlace)
         ASSERT_EQ(0, unlink(link.c_str()));
         ASSERT_EQ(0, symlink(mine.c_str(), link.c_str()));
         ASSERT_EQ(0, lchown(link.c_str(), 65534, 65534));
+        if (full) {
+            // The user's file is larger than what is left of the home.
+            tmp.write("admins/keys.txt", std::string(1 << 20, 'k'));
+            installertest::leave_free(home, 64 << 10);
+        }
         const auto world_before = installertest::tree(world), admins_before = installertest::tree(admins);
 
-        if (std::string(ending) == "completes") {
+        if (full) {
+            Installed again = install(good, where, true);
+            EXPECT_EQ(again.run.exitCode, 3) << again.run.output;
+            EXPECT_NE(again.run.output.find("Couldn't keep a copy of '" + mine + "': No space left on device"),
+                      std::string::npos)
+                << again.run.output;
+            EXPECT_EQ(installertest::tree(admins), admins_before);
+            EXPECT_EQ(installertest::tree(world), world_before);
+        } else if (std::string(ending) == "completes") {
             Installed again = install(good, where, true);
             EXPECT_EQ(again.run.exitCode, 0) << again.run.output;
             EXPECT_NE(again.run.output.find("Installation complete."), std::string::npos) << again.run.output;
