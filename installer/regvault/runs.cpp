@@ -819,18 +819,7 @@ namespace {
 // write.
 bool copy_bytes(int from, int to)
 {
-    static char buf[64 * 1024];
-    for (;;) {
-        ssize_t n = read(from, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (!write_all(to, buf, size_t(n)))
-            return false;
-    }
+    return read_each(from, [&](const char* data, size_t size) { return write_all(to, data, size); });
 }
 
 // Opens the plain file at path (not through a link there) for reading or
