@@ -882,8 +882,10 @@ bool run_put_back_copy(const std::string& path, const std::string& copy, mode_t 
 {
     int from = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     int to = from < 0 ? -1 : open_plain(path, O_WRONLY);
-    bool ok = to >= 0 && ftruncate(to, 0) == 0 && copy_bytes(from, to) && fchmod(to, mode & 07777) == 0 &&
-              fsync(to) == 0;
+    struct stat st;
+    // Another user's file keeps the mode its owner gave it.
+    bool ok = to >= 0 && ftruncate(to, 0) == 0 && copy_bytes(from, to) && fstat(to, &st) == 0 &&
+              ((st.st_mode & 07777) == (mode & 07777) || fchmod(to, mode & 07777) == 0) && fsync(to) == 0;
     int error = errno;
     if (to >= 0)
         close(to);
