@@ -1,7 +1,11 @@
 #include "linkchain.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -124,4 +128,24 @@ link_chain judge_links(const std::string& path, bool follow_last)
         out.resolved = "/";
     }
     return out;
+}
+
+bool folder_without_links(const std::string& path)
+{
+#ifdef SYS_openat2
+    // A system without the call (or a filter that refuses it) says so once.
+    static bool refused = false;
+    if (refused)
+        return false;
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const int fd = int(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+    refused = errno == ENOSYS || errno == EPERM;
+#endif
+    return false;
 }

@@ -38,3 +38,9 @@ struct link_chain {
 // of its text for each link. A chain of more than 40 links, or a link
 // that cannot be read, ends the way as if nothing stood there.
 link_chain judge_links(const std::string& path, bool follow_last);
+
+// Whether the system reaches the folder at path through no symbolic link
+// at all, told by one call where the system can tell it: a way without
+// links is the user's whatever its length. False otherwise (a link on the
+// way, nothing there, or no such call here): judge_links tells the rest.
+bool folder_without_links(const std::string& path);

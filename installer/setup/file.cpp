@@ -644,6 +644,11 @@ int file_chmod(install_info* info, const char* path, int mode)
 void file_create_hierarchy(install_info* info, const char* path)
 {
     std::string copy(path, std::min(std::strlen(path), max_path));
+    // A folder that stands, reached through no link, leaves nothing to make
+    // or to judge on the way.
+    const size_t last = copy.rfind('/');
+    if (last != std::string::npos && last > 0 && folder_without_links(copy.substr(0, last)))
+        return;
     for (size_t i = 1; i < copy.size(); ++i)
         if (copy[i] == '/')
             file_mkdir(info, copy.substr(0, i).c_str(), 0755);

@@ -110,6 +110,8 @@ bool way_is_users(const std::string& path, bool log)
 {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (folder_without_links(folder))
+        return true;
     const link_chain chain = judge_links(folder, true);
     if (!chain.users && log)
         log_file(path.c_str(), (_("not removed: the way to it leads through a link another account made: ") +

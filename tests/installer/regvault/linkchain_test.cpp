@@ -126,4 +126,33 @@ TEST(LinkChain, EveryLinkOnTheWayIsJudgedByItsOwner)
     }
 }
 
+TEST(LinkChain, AWayWithoutLinksIsToldAtOnce)
+{
+    // One call answers for the common way, a folder reached through no link
+    // at all; any link on the way, whoever made it, leaves the answer to
+    // judge_links.
+    vntest::TempDir tmp;
+    tmp.write("dir/sub/plain", "plain\n");
+    symlink("dir", tmp.file("linked").c_str());
+    const struct {
+        const char* path;
+        bool without;
+    } cases[] = {
+        {"dir", true},         {"dir/sub", true},      {"dir/sub/..", true},   {"linked", false},
+        {"linked/sub", false}, {"dir/none", false},    {"dir/sub/plain", false},
+    };
+    // The test's folder as the system names it (no link on the way).
+    char real[4096];
+    ASSERT_NE(realpath(tmp.path().c_str(), real), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string path = std::string(real) + "/" + c.path;
+        EXPECT_EQ(folder_without_links(path), c.without);
+        // Where the answer is yes, the judge finds no link either.
+        if (c.without) {
+            EXPECT_EQ(judge_links(path, true).links, 0);
+        }
+    }
+}
+
 } // namespace
