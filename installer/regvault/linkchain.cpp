@@ -130,22 +130,30 @@ link_chain judge_links(const std::string& path, bool follow_last)
     return out;
 }
 
-bool folder_without_links(const std::string& path)
+int open_folder_without_links(const std::string& path)
 {
 #ifdef SYS_openat2
     // A system without the call (or a filter that refuses it) says so once.
     static bool refused = false;
     if (refused)
-        return false;
+        return -1;
     struct open_how how {};
     how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS;
     const int fd = int(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
-    if (fd >= 0) {
-        close(fd);
-        return true;
-    }
-    refused = errno == ENOSYS || errno == EPERM;
+    if (fd < 0)
+        refused = errno == ENOSYS || errno == EPERM;
+    return fd;
+#else
+    return -1;
 #endif
-    return false;
+}
+
+bool folder_without_links(const std::string& path)
+{
+    const int fd = open_folder_without_links(path);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
 }

@@ -44,3 +44,7 @@ link_chain judge_links(const std::string& path, bool follow_last);
 // links is the user's whatever its length. False otherwise (a link on the
 // way, nothing there, or no such call here): judge_links tells the rest.
 bool folder_without_links(const std::string& path);
+// The same folder held open (O_PATH), so that names are taken in it
+// whatever comes to stand on the way later; -1 where folder_without_links
+// is false.
+int open_folder_without_links(const std::string& path);

@@ -101,22 +101,55 @@ void emergency_exit(int sig) { caught_signal = sig; }
 // with the modes they had.
 std::vector<std::pair<std::string, mode_t>> opened;
 
-// Whether every link on the way to path's own entry (the links to its
-// folder) is the running user's: the user's own or the administrator's.
-// Through a link another account made, a removal or a change of mode
-// would act wherever that account chose. When log is set, a path the run
-// leaves for that reason is named.
-bool way_is_users(const std::string& path, bool log)
+// The folder whose entries the run removes, held open from the moment its
+// way was judged: every link on the way to it the running user's (the
+// user's own or the administrator's). Through a link another account made
+// a removal or a change of mode would act wherever that account chose. An
+// entry is removed by its name in the folder held, so that nothing coming
+// to stand on the way meanwhile leads the run elsewhere, and the way is
+// judged once for all the entries of a folder.
+struct held_folder {
+    std::string path;
+    int fd = -1;
+    int error = 0;  // why the folder could not be held
+    std::string foreign;
+} held;
+
+void let_go_of_folder()
+{
+    if (held.fd >= 0)
+        close(held.fd);
+    held = held_folder();
+}
+
+// The folder of path, held, and path's name in it; -1 when the folder
+// cannot be held or its way leads through another account's link, and
+// then, when logged_as is given, the path left is named so with the reason.
+int folder_of(const std::string& path, const char* logged_as, std::string* name)
 {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (folder_without_links(folder))
-        return true;
-    const link_chain chain = judge_links(folder, true);
-    if (!chain.users && log)
-        log_file(path.c_str(), (_("not removed: the way to it leads through a link another account made: ") +
-                                chain.foreign).c_str());
-    return chain.users;
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (held.path != folder || (held.fd < 0 && held.foreign.empty())) {
+        let_go_of_folder();
+        held.path = folder;
+        held.fd = open_folder_without_links(folder);
+        if (held.fd < 0) {
+            const link_chain chain = judge_links(folder, true);
+            if (!chain.users)
+                held.foreign = chain.foreign;
+            else if ((held.fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0)
+                held.error = errno;
+        }
+    }
+    if (held.fd >= 0)
+        return held.fd;
+    if (logged_as && !held.foreign.empty())
+        log_file(logged_as, (_("not removed: the way to it leads through a link another account made: ") +
+                             held.foreign).c_str());
+    else if (logged_as)
+        log_file(logged_as, std::strerror(held.error));
+    return -1;
 }
 
 // A folder that was opened up and stays gets its mode back.
@@ -124,10 +157,13 @@ void give_modes_back()
 {
     for (const auto& [path, mode] : opened) {
         struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && way_is_users(path, false))
-            chmod(path.c_str(), mode);
+        std::string name;
+        const int dir = folder_of(path, nullptr, &name);
+        if (dir >= 0 && fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            fchmodat(dir, name.c_str(), mode, 0);
     }
     opened.clear();
+    let_go_of_folder();
 }
 
 // The signal's work, done in ordinary context: the document is saved so
@@ -186,13 +222,17 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
     // given its mode back should it stay.
     for (product_option_t* opt = quor_getfirst_option(comp); opt; opt = quor_getnext_option(opt))
         for (product_file_t* file = quor_getfirst_file(opt); file; file = quor_getnext_file(file)) {
-            std::string path = quor_getpath_file(file);
+            std::string path = quor_getpath_file(file), name;
             struct stat st;
+            int dir = -1;
             if (quor_gettype_file(file) == QUOR_FILE_DIRECTORY && !leads_to_root(path.c_str(), info->root) &&
-                lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IRWXU) != S_IRWXU &&
-                way_is_users(path, false) && chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU) == 0)
+                (dir = folder_of(path, nullptr, &name)) >= 0 &&
+                fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+                (st.st_mode & S_IRWXU) != S_IRWXU &&
+                fchmodat(dir, name.c_str(), (st.st_mode & 07777) | S_IRWXU, 0) == 0)
                 opened.emplace_back(path, st.st_mode & 07777);
         }
+    let_go_of_folder();
 
     dir_entry* dirs = nullptr;
     for (product_option_t* opt = quor_getfirst_option(comp); opt; opt = quor_getnext_option(opt)) {
@@ -217,11 +257,14 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
                 // Kept until the post-uninstall scripts have run.
                 file = next;
                 continue;
-            default:
+            default: {
                 // A link at the product's path goes itself, whoever made it.
-                if (way_is_users(path, true) && unlink(path.c_str()) < 0)
+                std::string name;
+                const int dir = folder_of(path, path.c_str(), &name);
+                if (dir >= 0 && unlinkat(dir, name.c_str(), 0) < 0)
                     log_file(path.c_str(), std::strerror(errno));
                 break;
+            }
             }
             quor_unregister_file(file);
             check_signal();
@@ -232,15 +275,17 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
     while (dirs) {
         dir_entry* node = dirs;
         dirs = node->next;
-        std::string path = quor_getpath_file(node->dir);
+        std::string path = quor_getpath_file(node->dir), name;
         struct stat st;
-        if (!way_is_users(path, true)) {
-        } else if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !link_is_users(st)) {
+        const int dir = folder_of(path, path.c_str(), &name);
+        if (dir < 0) {
+        } else if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
+                   !link_is_users(st)) {
             // Another account's link where the product's folder was goes as
             // the product's path, never followed.
-            if (unlink(path.c_str()) < 0)
+            if (unlinkat(dir, name.c_str(), 0) < 0)
                 log_file(path.c_str(), std::strerror(errno));
-        } else if (rmdir(path.c_str()) < 0) {
+        } else if (unlinkat(dir, name.c_str(), AT_REMOVEDIR) < 0) {
             log_file(path.c_str(), std::strerror(errno));
         }
         quor_unregister_file(node->dir);
@@ -275,9 +320,11 @@ int perform_uninstall(product_t* product, product_info_t* info)
     }
     if (product_component_t* def = quor_getdefault_component(product))
         uninstall_component(def, info);
-    std::string script = std::string(info->root) + "/uninstall";
-    if (way_is_users(script, true) && unlink(script.c_str()) < 0)
+    std::string script = std::string(info->root) + "/uninstall", name;
+    const int dir = folder_of(script, "uninstall", &name);
+    if (dir >= 0 && unlinkat(dir, name.c_str(), 0) < 0)
         log_file("uninstall", std::strerror(errno));
+    let_go_of_folder();
     // Nothing is left to save from here on.
     prod = nullptr;
     quor_removeproduct(product);
