@@ -278,15 +278,17 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
         std::string path = quor_getpath_file(node->dir), name;
         struct stat st;
         const int dir = folder_of(path, path.c_str(), &name);
-        if (dir < 0) {
-        } else if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
-                   !link_is_users(st)) {
+        if (dir >= 0 && unlinkat(dir, name.c_str(), AT_REMOVEDIR) < 0) {
+            const int error = errno;
             // Another account's link where the product's folder was goes as
             // the product's path, never followed.
-            if (unlinkat(dir, name.c_str(), 0) < 0)
-                log_file(path.c_str(), std::strerror(errno));
-        } else if (unlinkat(dir, name.c_str(), AT_REMOVEDIR) < 0) {
-            log_file(path.c_str(), std::strerror(errno));
+            if (error == ENOTDIR && fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode) && !link_is_users(st)) {
+                if (unlinkat(dir, name.c_str(), 0) < 0)
+                    log_file(path.c_str(), std::strerror(errno));
+            } else {
+                log_file(path.c_str(), std::strerror(error));
+            }
         }
         quor_unregister_file(node->dir);
         std::free(node);
