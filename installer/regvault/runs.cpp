@@ -487,6 +487,17 @@ void replay(int fd, const run_journal& j, finished_run* done)
             }
             if (!ok)
                 done->failures.push_back({path, aside});
+        } else if (r[0] == "copied") {
+            // The copy comes to its name whole before the file is written:
+            // without it the file was not touched yet.
+            const std::string &path = r[1], &copy = r[2];
+            unlink((copy + ".new").c_str());
+            if (lstat(copy.c_str(), &st) != 0)
+                continue;
+            const bool ok = j.complete ? remove_entry(copy)
+                                       : run_put_back_copy(path, copy, mode_t(std::strtoul(r[3].c_str(), nullptr, 8)));
+            if (!ok)
+                done->failures.push_back({path, copy});
         } else if (r[0] == "made") {
             // Once its installation was complete, a run made only files of
             // its own (its scripts'): those go.
@@ -540,9 +551,16 @@ void find_kept(const std::string& dir, const std::string& marker, std::vector<ke
 void salvage(const run_journal& j, const std::vector<std::string>& folders, finished_run* done)
 {
     std::vector<kept_copy> kept;
-    for (size_t i = j.records.size(); i-- > 0;)
-        if (j.records[i][0] == "kept")
-            kept.push_back({j.records[i][1], j.records[i][2], true});
+    for (size_t i = j.records.size(); i-- > 0;) {
+        struct stat st;
+        const std::vector<std::string>& r = j.records[i];
+        if (r[0] == "kept")
+            kept.push_back({r[1], r[2], true});
+        // A file written in place may hold the run's bytes or the user's:
+        // its copy is only named.
+        else if (r[0] == "copied" && lstat(r[2].c_str(), &st) == 0)
+            done->failures.push_back({r[1], r[2]});
+    }
     for (const std::string& folder : folders)
         find_kept(folder, ".setup-kept." + std::to_string(done->pid) + ".", &kept);
     std::set<std::string> seen;
@@ -565,6 +583,9 @@ bool readable_record(const std::vector<std::string>& r)
         return r.size() == 2 && absolute(r[1]);
     if (kind == "kept")
         return r.size() == 3 && absolute(r[1]) && absolute(r[2]);
+    if (kind == "copied")
+        return r.size() == 4 && absolute(r[1]) && absolute(r[2]) && !r[3].empty() && r[3].size() <= 4 &&
+               r[3].find_first_not_of("01234567") == std::string::npos;
     if (kind == "mode")
         return r.size() == 3 && absolute(r[1]) && !r[2].empty() && r[2].size() <= 4 &&
                r[2].find_first_not_of("01234567") == std::string::npos;
@@ -841,6 +862,92 @@ bool run_note_made(const std::string& path) { return note({"made", run_absolute_
 bool run_note_kept(const std::string& path, const std::string& aside)
 {
     return note({"kept", run_absolute_path(path), run_absolute_path(aside)});
+}
+
+namespace {
+
+// Copies what from can read into to; false (errno set) on a failed read or
+// write.
+bool copy_bytes(int from, int to)
+{
+    return read_each(from, [&](const char* data, size_t size) { return write_all(to, data, size); });
+}
+
+// Opens the plain file at path (not through a link there) for reading or
+// for writing; -1 with errno set, EINVAL for anything else.
+int open_plain(const std::string& path, int flags)
+{
+    int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0)
+        return -1;
+    const bool stated = fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        int error = stated ? EINVAL : errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool run_keep_copy(const std::string& raw, std::string* copy)
+{
+    const std::string path = run_absolute_path(raw);
+    int from = open_plain(path, O_RDONLY);
+    struct stat st;
+    if (from < 0 || fstat(from, &st) != 0 || !make_runs_folder()) {
+        int error = errno;
+        if (from >= 0)
+            close(from);
+        errno = error;
+        return false;
+    }
+    const std::string name = runs_folder() + "/kept-" + std::to_string(getpid()) + "-" + std::to_string(++aside_serial);
+    const std::string temp = name + ".new";
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+    int to = -1;
+    bool ok = note({"copied", path, name, mode}) &&
+              (to = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)) >= 0 &&
+              copy_bytes(from, to) && fsync(to) == 0;
+    int error = errno;
+    if (to >= 0)
+        close(to);
+    close(from);
+    if (ok && rename(temp.c_str(), name.c_str()) == 0 && sync_folder(runs_folder())) {
+        *copy = name;
+        return true;
+    }
+    if (ok)
+        error = errno;
+    unlink(temp.c_str());
+    unlink(name.c_str());
+    errno = error;
+    return false;
+}
+
+bool run_put_back_copy(const std::string& path, const std::string& copy, mode_t mode)
+{
+    int from = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int to = from < 0 ? -1 : open_plain(path, O_WRONLY);
+    struct stat st;
+    // Another user's file keeps the mode its owner gave it.
+    bool ok = to >= 0 && ftruncate(to, 0) == 0 && copy_bytes(from, to) && fstat(to, &st) == 0 &&
+              ((st.st_mode & 07777) == (mode & 07777) || fchmod(to, mode & 07777) == 0) && fsync(to) == 0;
+    int error = errno;
+    if (to >= 0)
+        close(to);
+    if (from >= 0)
+        close(from);
+    if (!ok) {
+        errno = error;
+        return false;
+    }
+    unlink(copy.c_str());
+    return true;
 }
 
 bool run_note_mode(const std::string& folder, mode_t mode)

@@ -101,6 +101,17 @@ bool run_journal_active();
 bool run_note_made(const std::string& path);
 // What stands at path is about to be moved (or copied) to aside.
 bool run_note_kept(const std::string& path, const std::string& aside);
+// The user's file at path is to be written in place, its folder taking no
+// new name from this user: its bytes are kept in a file of the runs' own
+// folder, noted in the journal (with its mode) before the copy is made and
+// brought to its name whole, so that the next run gives them back should
+// this one stop before it is done. The copy's path in copy; false when
+// none could be kept (errno tells why).
+bool run_keep_copy(const std::string& path, std::string* copy);
+// Gives the file at path the bytes and mode of its kept copy, written in
+// place; the copy goes once they are on the disk. False (errno tells why)
+// when they could not be written: the copy stays.
+bool run_put_back_copy(const std::string& path, const std::string& copy, mode_t mode);
 // A folder's mode, about to be changed for a while.
 bool run_note_mode(const std::string& folder, mode_t mode);
 // What was kept of path is about to go back there: from then on what

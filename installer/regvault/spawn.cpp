@@ -24,23 +24,32 @@ bool write_all(int fd, const void* data, size_t size)
     return true;
 }
 
+bool read_each(int fd, const std::function<bool(const char* data, size_t size)>& take)
+{
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!take(buf, size_t(n)))
+            return false;
+    }
+}
+
 bool read_all(const std::string& path, std::string* out)
 {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     out->clear();
-    char buf[65536];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        out->append(buf, size_t(n));
-    }
+    const bool ok = read_each(fd, [&](const char* data, size_t size) {
+        out->append(data, size);
+        return true;
+    });
     close(fd);
-    return n == 0;
+    return ok;
 }
 
 spawn_result spawn_and_wait(const std::vector<std::string>& argv, const spawn_options& opts)

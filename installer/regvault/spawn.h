@@ -40,3 +40,7 @@ bool write_all(int fd, const void* data, size_t size);
 // Reads a whole file into out, never through a link that stands in its
 // place; false on any failure.
 bool read_all(const std::string& path, std::string* out);
+// Reads what fd gives to its end, piece by piece into take, retrying after
+// interruptions; false (errno set) when a read fails or take refuses a
+// piece.
+bool read_each(int fd, const std::function<bool(const char* data, size_t size)>& take);

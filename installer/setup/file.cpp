@@ -4,6 +4,7 @@
 #include "install.h"
 #include "intl.h"
 #include "kept.h"
+#include "linkchain.h"
 #include "log.h"
 #include "members.h"
 #include "runs.h"
@@ -43,33 +44,57 @@ FILE* unbuffered_writer(int fd)
     return fp;
 }
 
-// The file a symbolic link the user made at path leads to, when the file is
-// written through it: a plain file (a link to anything else is replaced,
-// as a FIFO or a device would take the data or wait for a reader). Empty
-// otherwise, and for a link of the product's own, which never leads a
-// write anywhere.
-std::string users_file_behind(install_info* info, const char* path)
+// The file a symbolic link the user made at path (st: what lstat says of
+// it) leads to, when the file is written through it: a plain file at the
+// end of a chain whose every link is the running user's. A link to
+// anything else is replaced, as a FIFO or a device would take the data or
+// wait for a reader, and so is one whose way leads through a link another
+// account made, which would have this run write wherever that account
+// chose. Empty otherwise, and for a link of the product's own, which never
+// leads a write anywhere. known gives what lstat says of the file.
+std::string users_file_behind(install_info* info, const char* path, const struct stat& st, struct stat* known)
 {
-    struct stat st;
-    char real[PATH_MAX];
-    if (!is_users_link(info, path) || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || !realpath(path, real))
+    if (!is_users_link(info, path, &st))
         return std::string();
-    return real;
+    const link_chain chain = judge_links(path, true);
+    if (!chain.users || !chain.exists || !S_ISREG(chain.st.st_mode))
+        return std::string();
+    *known = chain.st;
+    return chain.resolved;
 }
+
+FILE* rewrite_in_place(const char* path);
 
 // Creates a new file for writing: whatever stood at the path but a folder
 // (a file, a link, a FIFO or a device) is kept aside until the installation
 // succeeds; only a file made here is opened. Through a link the user made
 // to a file, the new file takes that file's place (which is kept aside the
-// same way), and the link stays: through gives that file.
+// same way), and the link stays: through gives that file. Where that
+// file's folder takes no new name from this user, the file is written in
+// place, as opening it for writing does, a copy of its bytes kept in the
+// run's own folder for the rollback. Each path is looked at once: what
+// stands there tells all that follows.
 FILE* create_for_writing(install_info* info, const char* path, std::string* through)
 {
-    *through = users_file_behind(info, path);
-    const char* at = through->empty() ? path : through->c_str();
     struct stat st;
-    if (lstat(at, &st) == 0 && !S_ISDIR(st.st_mode) && !make_room(at))
-        return nullptr;
-    if (!about_to_make(at))
+    bool standing = lstat(path, &st) == 0;
+    through->clear();
+    if (standing && S_ISLNK(st.st_mode))
+        *through = users_file_behind(info, path, st, &st);
+    const char* at = through->empty() ? path : through->c_str();
+    if (!through->empty() && written_in_place(at))
+        return rewrite_in_place(at);
+    if (standing && !S_ISDIR(st.st_mode) && !move_out_of_the_way(at)) {
+        const int error = errno;
+        if (through->empty() || (error != EACCES && error != EPERM)) {
+            log_warning(_("Couldn't move '%s' aside: %s"), at, std::strerror(error));
+            errno = error;
+            return nullptr;
+        }
+        return keep_copy_to_write_in_place(at) ? rewrite_in_place(at) : nullptr;
+    }
+    // Nothing stands there now (a folder makes the open fail).
+    if (!(standing && S_ISDIR(st.st_mode)) && !run_note_made(at))
         return nullptr;
     int fd = -1;
     run_in_folder_of(at, [&] {
@@ -547,10 +572,27 @@ int file_issymlink(install_info* info, const char* path)
     return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool stands_for_folder(const char* path, const struct stat& st, bool* foreign)
+{
+    *foreign = false;
+    if (S_ISDIR(st.st_mode))
+        return true;
+    if (!S_ISLNK(st.st_mode))
+        return false;
+    const link_chain chain = judge_links(path, true);
+    *foreign = !chain.users;
+    return chain.users && chain.exists && S_ISDIR(chain.st.st_mode);
+}
+
 int file_mkdir(install_info* info, const char* path, int mode)
 {
-    if (dir_exists(path))
-        return 0;
+    // A link to a folder stands for the folder, as the user put that part
+    // elsewhere; one whose way leads through a link another account made is
+    // kept aside and the folder made in its place.
+    struct stat st;
+    bool foreign = false;
+    if (lstat(path, &st) == 0 && (stands_for_folder(path, st, &foreign) || (foreign && !make_room(path))))
+        return foreign ? -1 : 0;
     log_quiet(_("Creating directory: %s\n"), path);
     if (!about_to_make(path) || run_in_folder_of(path, [&] { return mkdir(path, mode_t(mode)); }) < 0) {
         if (errno != EEXIST)
@@ -602,6 +644,11 @@ int file_chmod(install_info* info, const char* path, int mode)
 void file_create_hierarchy(install_info* info, const char* path)
 {
     std::string copy(path, std::min(std::strlen(path), max_path));
+    // A folder that stands, reached through no link, leaves nothing to make
+    // or to judge on the way.
+    const size_t last = copy.rfind('/');
+    if (last != std::string::npos && last > 0 && folder_without_links(copy.substr(0, last)))
+        return;
     for (size_t i = 1; i < copy.size(); ++i)
         if (copy[i] == '/')
             file_mkdir(info, copy.substr(0, i).c_str(), 0755);

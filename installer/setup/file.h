@@ -11,6 +11,7 @@
 #include <cstdio>
 
 struct install_info;
+struct stat;
 struct file_elem;
 
 extern const unsigned char gzip_magic[2];
@@ -58,7 +59,16 @@ int file_symlink(install_info* info, const char* oldpath, const char* newpath);
 // 0, or -1 with the system's error in errno.
 int file_hardlink(install_info* info, const char* oldpath, const char* newpath, int is_mutable);
 int file_issymlink(install_info* info, const char* path);
+// 0 when the folder stands (a link whose whole chain is the running user's
+// stands for the folder it leads to) or was made; a link whose way leads
+// through another account's link is kept aside (kept.h) and the folder made
+// in its place. -1 otherwise (silently when something else stands there).
 int file_mkdir(install_info* info, const char* path, int mode);
+// Whether what stands at path (st: what lstat says of it) is a folder the
+// product's files go into: a folder, or a link whose whole chain is the
+// running user's (each link the user's own or the administrator's) to one.
+// foreign tells that the way leads through a link another account made.
+bool stands_for_folder(const char* path, const struct stat& st, bool* foreign);
 int file_mkfifo(install_info* info, const char* path, int mode);
 int file_mknod(install_info* info, const char* path, int mode, dev_t dev);
 int file_chmod(install_info* info, const char* path, int mode);

@@ -188,9 +188,12 @@ void uninstall(install_info* info)
         for (option_elem* opt = comp->options_list; opt; opt = opt->next) {
             run_scripts(info, opt->pre_script_list);
             // A file written through a link the user made goes, and the
-            // link stays.
-            for (file_elem* f = opt->file_list; f; f = f->next)
-                remove_or_warn(made_file_for(f->path).c_str(), false);
+            // link stays; one written in place gets its bytes back below.
+            for (file_elem* f = opt->file_list; f; f = f->next) {
+                const std::string made = made_file_for(f->path);
+                if (!written_in_place(made.c_str()))
+                    remove_or_warn(made.c_str(), false);
+            }
             for (dir_elem* d = opt->dir_list; d; d = d->next) {
                 if (above_install_path(info, d->path))
                     above.push_back(d->path);

@@ -21,10 +21,14 @@ namespace {
 struct kept_path {
     std::string path;  // where it stood
     std::string aside; // where it waits
+    // A copy of the bytes of the file at path, which is written in place,
+    // and the file's mode.
+    bool copy = false;
+    mode_t mode = 0;
 };
 
 std::vector<kept_path> kept;
-std::set<std::string> made, taken_away;
+std::set<std::string> made, taken_away, in_place;
 // The user's links written through, and their targets.
 std::map<std::string, std::string> written_through;
 
@@ -84,6 +88,26 @@ bool make_room(const char* raw)
     return false;
 }
 
+bool keep_copy_to_write_in_place(const char* raw)
+{
+    const std::string path = run_absolute_path(raw);
+    if (in_place.count(path))
+        return true;
+    struct stat st;
+    std::string copy;
+    if (lstat(path.c_str(), &st) != 0 || !run_keep_copy(path, &copy)) {
+        int error = errno;
+        log_warning(_("Couldn't keep a copy of '%s': %s"), raw, std::strerror(error));
+        errno = error;
+        return false;
+    }
+    kept.push_back({path, copy, true, st.st_mode});
+    in_place.insert(path);
+    return true;
+}
+
+bool written_in_place(const char* path) { return in_place.count(run_absolute_path(path)) != 0; }
+
 bool about_to_make(const char* path)
 {
     struct stat st;
@@ -124,6 +148,11 @@ bool taken_away_by_this_run(const char* path)
 void put_back_kept()
 {
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        if (it->copy) {
+            if (!run_put_back_copy(it->path, it->aside, it->mode))
+                log_warning(_("Unable to restore '%s': it is kept as '%s'"), it->path.c_str(), it->aside.c_str());
+            continue;
+        }
         // Put back even when the note cannot be written: what the user had
         // comes first.
         run_note_restored(it->path);
@@ -131,6 +160,7 @@ void put_back_kept()
             log_warning(_("Unable to restore '%s': it is kept as '%s'"), it->path.c_str(), it->aside.c_str());
     }
     kept.clear();
+    in_place.clear();
 }
 
 void drop_kept()
@@ -139,6 +169,7 @@ void drop_kept()
         if (run_in_folder_of(k.aside, [&] { return unlink(k.aside.c_str()); }) != 0 && errno != ENOENT)
             log_warning(_("Unable to remove '%s'"), k.aside.c_str());
     kept.clear();
+    in_place.clear();
 }
 
 void forget_kept()
@@ -146,5 +177,6 @@ void forget_kept()
     kept.clear();
     made.clear();
     taken_away.clear();
+    in_place.clear();
     written_through.clear();
 }

@@ -26,6 +26,15 @@ bool made_by_this_run(const char* path);
 // into target: what the run made is the target, and the link stays the
 // user's.
 void note_written_through(const char* link, const char* target);
+// The user's file at path, written through the user's link, stands in a
+// folder this user may not change, so it cannot be moved aside: a copy of
+// its bytes and mode is kept in the run's own folder instead (noted in the
+// journal first), and the file is written in place. False, with a
+// warning and the system's error in errno, when no copy could be kept.
+bool keep_copy_to_write_in_place(const char* path);
+// Whether the run writes the file at path in place over a copy it keeps:
+// the rollback gives it its bytes back instead of removing it.
+bool written_in_place(const char* path);
 // The file the run made for what it records at path: the target of a
 // user's link it wrote through, else path itself.
 std::string made_file_for(const char* path);
@@ -33,7 +42,8 @@ std::string made_file_for(const char* path);
 // for another member, and nothing stands there since.
 bool taken_away_by_this_run(const char* path);
 // Puts back what was moved aside, newest first, over whatever the run left
-// at its path; each one that cannot go back is named in a warning.
+// at its path (a copy's bytes into its file); each one that cannot go back
+// is named in a warning.
 void put_back_kept();
 // The installation succeeded: what was moved aside goes.
 void drop_kept();

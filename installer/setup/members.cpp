@@ -5,6 +5,7 @@
 #include "install.h"
 #include "intl.h"
 #include "kept.h"
+#include "linkchain.h"
 #include "log.h"
 
 #include <sys/stat.h>
@@ -43,30 +44,6 @@ std::string parent_of(const std::string& path)
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-// A path as the system resolves it: the real path of the part that
-// exists, then the rest without "." and "..".
-std::string resolved(const std::string& path)
-{
-    std::string head = path;
-    std::vector<std::string> rest;
-    char real[PATH_MAX];
-    while (!realpath(head.c_str(), real)) {
-        if (head == "/" || head.empty())
-            return path;
-        size_t slash = head.rfind('/');
-        rest.insert(rest.begin(), head.substr(slash + 1));
-        head = slash == 0 ? "/" : head.substr(0, slash);
-    }
-    std::string out = real;
-    for (const std::string& part : rest) {
-        if (part == "..")
-            out = parent_of(out);
-        else if (!part.empty() && part != ".")
-            out += (out == "/" ? "" : "/") + part;
-    }
-    return out;
-}
-
 bool below(const std::string& path, const std::string& folder)
 {
     return path == folder || (path.compare(0, folder.size(), folder) == 0 &&
@@ -90,13 +67,21 @@ bool products_link(install_info* info, const std::string& real_path, const std::
 // (through its last part too when whole): each link of the product's on
 // the way must lead to a place inside dest, or inside a folder a link the
 // user made leads to; such a link of the user's is followed wherever it
-// goes, as the user put that part of the product elsewhere.
-bool stays_inside(install_info* info, const std::string& dest, const std::string& rel, bool whole)
+// goes, as the user put that part of the product elsewhere. Only a link
+// whose whole chain is the running user's is followed: at one that leads
+// through a link another account made (one planted in a shared folder
+// would make this run write wherever it leads), the file layer keeps the
+// link aside and makes the product's folder or file in its place, so
+// nothing below it stands yet: made tells that rel is to be made. What an
+// existing name (a hard link's) reaches that way is refused.
+bool stays_inside(install_info* info, const std::string& dest, const std::string& rel, bool whole, bool made)
 {
-    char real[PATH_MAX];
-    if (!realpath(dest.c_str(), real))
-        return true;  // nothing stands there yet, so no link either
-    std::vector<std::string> allowed = {real};
+    const link_chain top = judge_links(dest, true);
+    if (!top.users)
+        return made;
+    if (!top.exists)
+        return true;  // nothing of the product's stands there yet, so no link either
+    std::vector<std::string> allowed = {top.resolved};
     auto inside = [&](const std::string& path) {
         for (const std::string& folder : allowed)
             if (below(path, folder))
@@ -106,7 +91,7 @@ bool stays_inside(install_info* info, const std::string& dest, const std::string
     std::vector<std::string> parts = path_parts(rel);
     if (!whole && !parts.empty())
         parts.pop_back();
-    std::string at = real, named = dest;
+    std::string at = top.resolved, named = dest;
     for (const std::string& part : parts) {
         if (part == "..") {
             at = parent_of(at);
@@ -122,24 +107,23 @@ bool stays_inside(install_info* info, const std::string& dest, const std::string
             at = next;
             continue;
         }
-        const std::string to = resolved(next);
-        // Only a link of the running user's own moves part of the product
-        // elsewhere: one another account planted in a shared folder would
-        // make this run write wherever it leads.
-        if (products_link(info, next, named) || st.st_uid != geteuid()) {
-            if (!inside(to))
+        const link_chain chain = judge_links(next, true);
+        if (!chain.users)
+            return made;
+        if (products_link(info, next, named)) {
+            if (!inside(chain.resolved))
                 return false;
         } else {
-            allowed.push_back(to);
+            allowed.push_back(chain.resolved);
         }
-        at = to;
+        at = chain.resolved;
     }
     return true;
 }
 
-bool name_allowed(install_info* info, const char* dest, const std::string& rel, bool whole)
+bool name_allowed(install_info* info, const char* dest, const std::string& rel, bool whole, bool made = true)
 {
-    return path_stays_inside(rel) && stays_inside(info, dest, rel, whole);
+    return path_stays_inside(rel) && stays_inside(info, dest, rel, whole, made);
 }
 
 // The name an archive's link is known by: its folder's real path and its
@@ -163,10 +147,14 @@ void note_archive_link(const std::string& path)
 
 } // namespace
 
-bool is_users_link(install_info* info, const std::string& path)
+bool is_users_link(install_info* info, const std::string& path, const struct stat* known)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || st.st_uid != geteuid())
+    if (known)
+        st = *known;
+    else if (lstat(path.c_str(), &st) != 0)
+        return false;
+    if (!S_ISLNK(st.st_mode) || !link_is_users(st))
         return false;
     const std::string key = link_key(path);
     return !products_link(info, key.empty() ? path : key, path);
@@ -244,7 +232,7 @@ bool make_hardlink_member(install_info* info, const char* dest, const std::strin
 {
     std::string rel = member_name(target);
     std::string from = std::string(dest) + "/" + rel, to = std::string(dest) + "/" + name;
-    if (!rel.empty() && !name_allowed(info, dest, rel, false)) {
+    if (!rel.empty() && !name_allowed(info, dest, rel, false, false)) {
         log_warning(_("Refusing to unpack the link '%s' pointing outside the install folder"), name.c_str());
         return false;
     }
@@ -270,15 +258,14 @@ bool make_hardlink_member(install_info* info, const char* dest, const std::strin
 void member_folders::make(install_info* info, const std::string& path, int mode, const std::string& name,
                           const char* archive)
 {
-    // A link to a folder stands for that folder, whoever made it: the
+    // A link to a folder stands for that folder and stays a link: the
     // user's, or the product's where it leads inside (the name was
-    // checked), and stays a link.
+    // checked), when every link of its chain is the running user's. Any
+    // other, as anything else there, is kept aside for the folder.
     struct stat st;
-    bool exists = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (!exists && lstat(path.c_str(), &st) == 0) {
+    bool exists = false, foreign = false;
+    if (lstat(path.c_str(), &st) == 0 && !(exists = stands_for_folder(path.c_str(), st, &foreign)))
         make_room(path.c_str());
-        exists = false;
-    }
     if (!exists) {
         if (dir_create_hierarchy(info, path.c_str(), (mode & 07777) | S_IRWXU) < 0)
             member_failed(name, archive);
@@ -292,10 +279,17 @@ void member_folders::make(install_info* info, const std::string& path, int mode,
 void member_folders::finish(install_info* info)
 {
     // A folder gets the mode that making it with the archive's mode would
-    // have given: less the file-creation mask.
+    // have given: less the file-creation mask, and with the set-group-ID bit
+    // that a folder made in a folder of a group's gets from its parent, so
+    // that what comes into it later takes that group too.
     const mode_t mask = umask(0);
     umask(mask);
-    for (auto it = modes_.rbegin(); it != modes_.rend(); ++it)
-        file_chmod(info, it->first.c_str(), int(mode_t(it->second) & ~mask));
+    for (auto it = modes_.rbegin(); it != modes_.rend(); ++it) {
+        mode_t mode = mode_t(it->second) & ~mask;
+        struct stat st;
+        if (lstat(it->first.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            mode |= st.st_mode & S_ISGID;
+        file_chmod(info, it->first.c_str(), int(mode));
+    }
     modes_.clear();
 }

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 struct install_info;
+struct stat;
 struct stream;
 
 // A member's name as a path below the destination: without "./" parts and
@@ -22,15 +23,18 @@ std::string member_name(const std::string& raw);
 // wherever it leads. A folder member is followed through its own name too
 // (a link to a folder stands for the folder), and a file member through a
 // link the user made to a file (the file layer writes through it); any
-// other member replaces what stands at its name. Only a link of the running
-// user's own counts as the user's. Link members are made
-// whatever their target.
+// other member replaces what stands at its name. Only a link whose whole
+// chain is the running user's (each link the user's own or the
+// administrator's) is followed: one whose way leads through a link another
+// account made is kept aside by the file layer, which makes the product's
+// folder or file in its place. Link members are made whatever their target.
 bool member_path_allowed(install_info* info, const char* dest, const char* name, bool folder);
 // Whether path is a symbolic link the user made: one of the running user's
-// own that is not the product's (an archive or another step of this run
-// made it, or an earlier installation recorded it). A link of another
-// account's is never the user's.
-bool is_users_link(install_info* info, const std::string& path);
+// own, or the administrator's, that is not the product's (an archive or
+// another step of this run made it, or an earlier installation recorded
+// it). A link of another account's is never the user's. known: what lstat
+// says of path, when the caller has it.
+bool is_users_link(install_info* info, const std::string& path, const struct stat* known = nullptr);
 // Reads and drops any number of bytes of an archive stream; false when the
 // stream ends first.
 bool skip_bytes(install_info* info, unsigned long long count, stream* input);

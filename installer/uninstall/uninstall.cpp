@@ -1,6 +1,7 @@
 #include "uninstall.h"
 
 #include "detect.h"
+#include "linkchain.h"
 #include "regvault.h"
 #include "runs.h"
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 #define _(text) gettext(text)
 
@@ -107,6 +110,75 @@ int save_product(product_t* product)
     return result;
 }
 
+// The folders of the product this run opened up to remove what they hold,
+// with the modes they had.
+std::vector<std::pair<std::string, mode_t>> opened;
+
+// The folder whose entries the run removes, held open from the moment its
+// way was judged: every link on the way to it the running user's (the
+// user's own or the administrator's). Through a link another account made
+// a removal or a change of mode would act wherever that account chose. An
+// entry is removed by its name in the folder held, so that nothing coming
+// to stand on the way meanwhile leads the run elsewhere, and the way is
+// judged once for all the entries of a folder.
+struct held_folder {
+    std::string path;
+    int fd = -1;
+    int error = 0;  // why the folder could not be held
+    std::string foreign;
+} held;
+
+void let_go_of_folder()
+{
+    if (held.fd >= 0)
+        close(held.fd);
+    held = held_folder();
+}
+
+// The folder of path, held, and path's name in it; -1 when the folder
+// cannot be held or its way leads through another account's link, and
+// then, when logged_as is given, the path left is named so with the reason.
+int folder_of(const std::string& path, const char* logged_as, std::string* name)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (held.path != folder || (held.fd < 0 && held.foreign.empty())) {
+        let_go_of_folder();
+        held.path = folder;
+        held.fd = open_folder_without_links(folder);
+        if (held.fd < 0) {
+            const link_chain chain = judge_links(folder, true);
+            if (!chain.users)
+                held.foreign = chain.foreign;
+            else if ((held.fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0)
+                held.error = errno;
+        }
+    }
+    if (held.fd >= 0)
+        return held.fd;
+    if (logged_as && !held.foreign.empty())
+        log_file(logged_as, (_("not removed: the way to it leads through a link another account made: ") +
+                             held.foreign).c_str());
+    else if (logged_as)
+        log_file(logged_as, std::strerror(held.error));
+    return -1;
+}
+
+// A folder that was opened up and stays gets its mode back.
+void give_modes_back()
+{
+    for (const auto& [path, mode] : opened) {
+        struct stat st;
+        std::string name;
+        const int dir = folder_of(path, nullptr, &name);
+        if (dir >= 0 && fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            fchmodat(dir, name.c_str(), mode, 0);
+    }
+    opened.clear();
+    let_go_of_folder();
+}
+
 // The signal's work, done in ordinary context: the document is saved so
 // that it lists exactly what has not been removed yet.
 void check_signal()
@@ -114,6 +186,7 @@ void check_signal()
     if (!caught_signal)
         return;
     std::fprintf(stderr, _("Signal %d caught. Aborting.\n"), int(caught_signal));
+    give_modes_back();
     if (prod) {
         std::string path = prod->info.registry_path;
         if (save_product(prod) < 0)
@@ -158,15 +231,21 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
     check_signal();
 
     // A folder of the product may have a mode that keeps its owner out (an
-    // archive's 0500 folder): it is opened up before what it holds goes.
+    // archive's 0500 folder): it is opened up before what it holds goes, and
+    // given its mode back should it stay.
     for (product_option_t* opt = quor_getfirst_option(comp); opt; opt = quor_getnext_option(opt))
         for (product_file_t* file = quor_getfirst_file(opt); file; file = quor_getnext_file(file)) {
-            std::string path = quor_getpath_file(file);
+            std::string path = quor_getpath_file(file), name;
             struct stat st;
+            int dir = -1;
             if (quor_gettype_file(file) == QUOR_FILE_DIRECTORY && !leads_to_root(path.c_str(), info->root) &&
-                lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IRWXU) != S_IRWXU)
-                chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU);
+                (dir = folder_of(path, nullptr, &name)) >= 0 &&
+                fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+                (st.st_mode & S_IRWXU) != S_IRWXU &&
+                fchmodat(dir, name.c_str(), (st.st_mode & 07777) | S_IRWXU, 0) == 0)
+                opened.emplace_back(path, st.st_mode & 07777);
         }
+    let_go_of_folder();
 
     dir_entry* dirs = nullptr;
     for (product_option_t* opt = quor_getfirst_option(comp); opt; opt = quor_getnext_option(opt)) {
@@ -191,10 +270,14 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
                 // Kept until the post-uninstall scripts have run.
                 file = next;
                 continue;
-            default:
-                if (unlink(path.c_str()) < 0)
+            default: {
+                // A link at the product's path goes itself, whoever made it.
+                std::string name;
+                const int dir = folder_of(path, path.c_str(), &name);
+                if (dir >= 0 && unlinkat(dir, name.c_str(), 0) < 0)
                     log_file(path.c_str(), std::strerror(errno));
                 break;
+            }
             }
             quor_unregister_file(file);
             check_signal();
@@ -205,9 +288,21 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
     while (dirs) {
         dir_entry* node = dirs;
         dirs = node->next;
-        std::string path = quor_getpath_file(node->dir);
-        if (rmdir(path.c_str()) < 0)
-            log_file(path.c_str(), std::strerror(errno));
+        std::string path = quor_getpath_file(node->dir), name;
+        struct stat st;
+        const int dir = folder_of(path, path.c_str(), &name);
+        if (dir >= 0 && unlinkat(dir, name.c_str(), AT_REMOVEDIR) < 0) {
+            const int error = errno;
+            // Another account's link where the product's folder was goes as
+            // the product's path, never followed.
+            if (error == ENOTDIR && fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode) && !link_is_users(st)) {
+                if (unlinkat(dir, name.c_str(), 0) < 0)
+                    log_file(path.c_str(), std::strerror(errno));
+            } else {
+                log_file(path.c_str(), std::strerror(error));
+            }
+        }
         quor_unregister_file(node->dir);
         std::free(node);
         if (caught_signal) {
@@ -220,6 +315,7 @@ void uninstall_component(product_component_t* comp, product_info_t* info)
         }
     }
 
+    give_modes_back();
     quor_runscripts(comp, QUOR_SCRIPT_POSTUNINSTALL);
     if (!quor_isdefault_component(comp))
         std::printf(_("Component %s has been successfully uninstalled.\n"),
@@ -239,9 +335,11 @@ int perform_uninstall(product_t* product, product_info_t* info)
     }
     if (product_component_t* def = quor_getdefault_component(product))
         uninstall_component(def, info);
-    std::string script = std::string(info->root) + "/uninstall";
-    if (unlink(script.c_str()) < 0)
+    std::string script = std::string(info->root) + "/uninstall", name;
+    const int dir = folder_of(script, "uninstall", &name);
+    if (dir >= 0 && unlinkat(dir, name.c_str(), 0) < 0)
         log_file("uninstall", std::strerror(errno));
+    let_go_of_folder();
     // Nothing is left to save from here on.
     prod = nullptr;
     quor_removeproduct(product);

@@ -165,6 +165,11 @@ TEST(RunJournal, RecordsThatCannotBeRightAreKeptApartAsTheyStand)
         {"a relative path", "made\tr/a", "made r/a"},
         {"an unknown kind", "maed\t/r/a", "maed /r/a"},
         {"a mode that is no mode", "mode\t/r/ro\t09", "mode /r/ro 09"},
+        {"a copy of a file written in place", "copied\t/s/keys.txt\t/h/.quor/runs/kept-7-2\t0640", ""},
+        {"a copy without its mode", "copied\t/s/keys.txt\t/h/.quor/runs/kept-7-2",
+         "copied /s/keys.txt /h/.quor/runs/kept-7-2"},
+        {"a copy of a relative path", "copied\ts/keys.txt\t/h/.quor/runs/kept-7-2\t0640",
+         "copied s/keys.txt /h/.quor/runs/kept-7-2 0640"},
         {"control characters", "kept\t/r/\x1b[2Ja", "kept /r/?[2Ja"},
         {"an empty line", "", ""},
     };
@@ -256,6 +261,64 @@ TEST_F(Runs, ARunThatStoppedDeadIsRolledBackByTheNextClaimant)
     // Finished once only.
     EXPECT_TRUE(run_finish_unfinished().empty());
     chmod((root + "/ro").c_str(), 0755);
+}
+
+TEST_F(Runs, AFileWrittenInPlaceGetsItsKeptBytesBackFromTheNextClaimant)
+{
+    // A run of setup writes the user's file in place (its folder takes no
+    // new name) over a copy kept in the runs' folder, and stops dead: the
+    // next claimant gives the file its bytes and mode back, unless the
+    // installation was complete; a copy that never came to its name means
+    // the file was not written yet.
+    const struct {
+        const char* label;
+        bool copy_whole;  // the copy came to its name, and the file was written
+        bool complete;
+        const char* left;  // what the file holds afterwards
+    } cases[] = {
+        {"stopped once the file was written", true, false, "the user's own keys\n"},
+        {"stopped while the copy was made", false, false, "the user's own keys\n"},
+        {"stopped after a complete installation", true, true, "the product's keys\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string keys = put("shared/keys.txt", "the user's own keys\n");
+        chmod(keys.c_str(), 0640);
+        auto r = vntest::runInChild([&] {
+            pid_t holder = 0;
+            if (!run_claim_product("glint", &holder) || !run_claim_folder(root.c_str(), &holder) ||
+                !run_journal_begin("glint", root.c_str()))
+                _exit(2);
+            std::string copy;
+            if (!run_keep_copy(keys, &copy))
+                _exit(3);
+            if (!c.copy_whole) {
+                // As the run left it: its note, and the copy on the way.
+                if (rename(copy.c_str(), (copy + ".new").c_str()) != 0)
+                    _exit(4);
+                _exit(0);
+            }
+            FILE* f = std::fopen(keys.c_str(), "w");
+            std::fputs("the product's keys\n", f);
+            std::fclose(f);
+            chmod(keys.c_str(), 0644);
+            if (c.complete)
+                run_journal_complete();
+            _exit(0);
+        });
+        ASSERT_EQ(r.exitCode, 0);
+        pid_t holder = 0;
+        ASSERT_TRUE(run_claim_product("glint", &holder));
+        auto finished = run_finish_unfinished();
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_TRUE(finished[0].failures.empty());
+        EXPECT_EQ(vntest::readFile(keys), c.left);
+        EXPECT_EQ(mode_of(keys), c.complete ? "0644" : "0640");
+        // Nothing of the run is left in the runs' folder but this claim.
+        for (const std::string& name : runs_folder())
+            EXPECT_EQ(name.rfind("product-", 0), 0u) << name;
+        run_release_claims();
+    }
 }
 
 TEST_F(Runs, AFinishStoppedHalfWayIsFinishedAgainWithoutLoss)

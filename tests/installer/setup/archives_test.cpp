@@ -10,13 +10,16 @@
 #include "regvault.h"
 
 #include "pty.h"
+#include "smallhome.h"
 #include "tree.h"
 
 #include "harness/childprocess.h"
 #include "harness/tempdir.h"
+#include "shootemup/players.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,13 +142,15 @@ class Archives : public ::testing::Test {
 protected:
     // A medium holding one archive, made by a shell command in the tree's
     // folder ($OUT is the archive's path); the tool's own complaints (a name
-    // too long for an old format) only leave entries out.
-    std::string medium_with(const std::string& name, const std::string& command, const std::string& tree)
+    // too long for an old format) only leave entries out. after: more of
+    // the option, after the archive.
+    std::string medium_with(const std::string& name, const std::string& command, const std::string& tree,
+                            const std::string& after = "")
     {
         std::string medium = tmp.file("medium-" + name);
         tmp.write("medium-" + name + "/setup.data/setup.xml",
                   "<install product=\"arch\" desc=\"Archive test\" version=\"1\">"
-                  "<option install=\"true\">Main<files>" + name + "</files></option></install>");
+                  "<option install=\"true\">Main<files>" + name + "</files>" + after + "</option></install>");
         vntest::runProgram({"sh", "-c", command}, {"OUT=" + medium + "/" + name}, "", tmp.file(tree));
         return medium;
     }
@@ -157,17 +162,28 @@ protected:
                       const char* user_mask = nullptr)
     {
         Installed out;
-        out.inst = world + "/" + where + "/games/arch";
-        std::vector<std::string> argv = {as_user ? users_setup() : setup_bin(), "-i", out.inst, "-b", "", "-o", "Main"};
+        out.inst = install_folder(where);
+        out.run = installertest::runOnPty(setup_command(out.inst, as_user, user_mask), setup_env(), medium, "\x04");
+        return out;
+    }
+    std::string install_folder(const std::string& where) const { return world + "/" + where + "/games/arch"; }
+    // The command line of such a run; options: "-o Main" unless told.
+    std::vector<std::string> setup_command(const std::string& inst, bool as_user, const char* user_mask = nullptr,
+                                           bool options = true)
+    {
+        std::vector<std::string> argv = {as_user ? users_setup() : setup_bin(), "-i", inst, "-b", ""};
+        if (options)
+            argv.insert(argv.end(), {"-o", "Main"});
         if (user_mask)
             argv.insert(argv.begin(), {"sh", "-c", std::string("umask ") + user_mask + " && exec \"$@\"", "sh"});
         argv.insert(argv.begin(), as_user ? ordinary_user().begin() : argv.begin(),
                     as_user ? ordinary_user().end() : argv.begin());
-        out.run = installertest::runOnPty(argv,
-                                          {"SETUP_NO_DIALOG=1", "VN_DEMO_HOME=" + home, "VN_DEMO_ROOT=" + world + "/sys",
-                                           "HOME=" + home, "LANG=C.UTF-8", "SETUP_LIBC=glibc-2.1"},
-                                          medium, "\x04");
-        return out;
+        return argv;
+    }
+    std::vector<std::string> setup_env() const
+    {
+        return {"SETUP_NO_DIALOG=1", "VN_DEMO_HOME=" + home, "VN_DEMO_ROOT=" + world + "/sys",
+                "HOME=" + home, "LANG=C.UTF-8", "SETUP_LIBC=glibc-2.1"};
     }
     // What the install folder holds, without the product's database files.
     static std::map<std::string, std::string> installed(const std::string& inst)
@@ -249,7 +265,8 @@ protected:
         if (geteuid() != 0)
             return none;
         chmod(tmp.path().c_str(), 0755);
-        vntest::runProgram({"chown", "-R", "65534:65534", world});
+        if (give_world)
+            vntest::runProgram({"chown", "-R", "65534:65534", world});
         return nobody;
     }
     // setup as the ordinary user can start it: for nobody a copy in the
@@ -286,6 +303,9 @@ protected:
     vntest::TempDir tmp;
     std::string world, home;
     mode_t saved_mask = 022;
+    // Whether a run as the ordinary user hands it the world first (the
+    // owners of links planted for a test must stay).
+    bool give_world = true;
 };
 
 struct FormatCase {
@@ -717,7 +737,8 @@ TEST_F(Archives, LinksAnotherAccountPlantedAreNeverFollowed)
     // In an install folder shared with a group, another member replaced the
     // product's key file and its data folder with links to places of the
     // administrator's own: the administrator's reinstall neither writes
-    // through them nor puts members behind them.
+    // through them nor puts members behind them, but keeps them aside and
+    // makes the product's own file and folder in their place, whole.
     if (geteuid() != 0)
         GTEST_SKIP() << "links of another account's need the administrator (lchown)";
     tmp.write("planted/keys.txt", "keys, as the archive has them\n");
@@ -736,13 +757,347 @@ TEST_F(Archives, LinksAnotherAccountPlantedAreNeverFollowed)
         ASSERT_EQ(0, lchown((first.inst + name).c_str(), 65534, 65534));
     const auto before = installertest::tree(world + "/private");
 
+    // A hard link naming a file the archive does not hold, behind the
+    // planted folder link, is refused: no name of the product's is made for
+    // the administrator's file.
+    tmp.write("hardlinked/data/kept.txt", "kept\n");
+    ASSERT_EQ(0, link(tmp.file("hardlinked/data/kept.txt").c_str(), tmp.file("hardlinked/alias.txt").c_str()));
+    const std::string aliased = medium_with(
+        "hardlinked.tar", "tar -cf \"$OUT\" data/kept.txt alias.txt && tar --delete -f \"$OUT\" data/kept.txt",
+        "hardlinked");
+    Installed alias = install(aliased, "planted");
+    EXPECT_NE(alias.run.output.find("Refusing to unpack the link 'alias.txt' pointing outside the install folder"),
+              std::string::npos)
+        << alias.run.output;
+    EXPECT_FALSE(vntest::pathExists(first.inst + "/alias.txt"));
+    struct stat kept;
+    ASSERT_EQ(0, stat((folder + "/kept.txt").c_str(), &kept));
+    EXPECT_EQ(kept.st_nlink, 1u);
+    EXPECT_EQ(installertest::tree(world + "/private"), before);
+
     Installed again = install(medium, "planted");
     EXPECT_EQ(again.run.exitCode, 0) << again.run.output;
-    EXPECT_NE(again.run.output.find("Refusing to unpack 'data/x.txt' outside the install folder"), std::string::npos)
-        << again.run.output;
+    EXPECT_NE(again.run.output.find("Installation complete."), std::string::npos) << again.run.output;
+    EXPECT_EQ(again.run.output.find("Refusing"), std::string::npos) << again.run.output;
     EXPECT_EQ(installertest::tree(world + "/private"), before);
-    EXPECT_EQ(installed(again.inst).at("keys.txt"), "file 0644 keys, as the archive has them\n");
+    const auto got = installed(again.inst);
+    EXPECT_EQ(got.at("keys.txt"), "file 0644 keys, as the archive has them\n");
+    EXPECT_EQ(got.at("data"), "dir 0755");
+    EXPECT_EQ(got.at("data/x.txt"), "file 0644 x\n");
+    EXPECT_EQ(installertest::kept_names(installertest::tree(world)), std::vector<std::string>());
     forget_product();
+}
+
+struct ChainCase {
+    const char* label;
+    // Where the chain begins: "file" at docs/keys.txt, "folder" at maps,
+    // "deeper" at maps/north, "way" at docs, a folder that a cpio archive
+    // of files alone names only on the way to docs/keys.txt.
+    const char* kind;
+    bool as_user;        // run by an ordinary user instead of the administrator
+    const char* makers;  // who made each link, from the product's path on: 'r'
+                         // the running user, 'a' the administrator, 'o' another
+                         // account; the last leads to a file or folder of the
+                         // running user's outside the install folder
+};
+
+TEST_F(Archives, ALinkChainIsFollowedOnlyWhereEveryLinkIsTheRunningUsers)
+{
+    // The product's path leads, through one or two links, to a file or
+    // folder of the running user's: a second link in a sticky shared folder,
+    // as a group's members or the users of one machine share one. Where
+    // every link is the running user's own or the administrator's, the
+    // reinstall writes through the chain or puts the members behind it; a
+    // link another account made anywhere on it (it would have the run write
+    // wherever that account chose) is followed no further: the link at the
+    // product's path is kept aside, and the product's own file or folder
+    // made in its place, put back by a failed run.
+    tmp.write("chain/docs/keys.txt", "keys, as the archive has them\n");
+    tmp.write("chain/maps/north/first.map", "first map\n");
+    const std::string bad = "<files md5sum=\"00000000000000000000000000000000\">bad.txt</files>";
+    const std::string tar = "tar -czf \"$OUT\" docs maps && echo bad > \"$(dirname \"$OUT\")/bad.txt\"";
+    const std::string cpio = "find docs -type f | cpio --quiet -o -H newc > \"$OUT\" && "
+                             "echo bad > \"$(dirname \"$OUT\")/bad.txt\"";
+    const std::string good_tar = medium_with("chain.tar.gz", tar, "chain"),
+                      failing_tar = medium_with("chain-bad.tar.gz", tar, "chain", bad),
+                      good_cpio = medium_with("chain.cpio", cpio, "chain"),
+                      failing_cpio = medium_with("chain-bad.cpio", cpio, "chain", bad);
+    const ChainCase cases[] = {
+        {"the administrator's own chain to a file", "file", false, "rr"},
+        {"a member's link at the end of the administrator's", "file", false, "ro"},
+        {"a member's link at the product's path, to the administrator's", "file", false, "or"},
+        {"the user's own chain to a file", "file", true, "rr"},
+        {"the administrator's link in the user's install", "file", true, "a"},
+        {"the user's link to another user's in a shared folder", "file", true, "ro"},
+        {"the administrator's link to another user's", "file", true, "ao"},
+        {"the administrator's own chain to a folder", "folder", false, "rr"},
+        {"a member's folder link at the end of the administrator's", "folder", false, "ro"},
+        {"a member's folder link at the product's path", "folder", false, "o"},
+        {"the administrator's folder link to the user's, in the user's install", "folder", true, "ar"},
+        {"the user's folder link to another user's", "folder", true, "ro"},
+        {"a member's link at a folder deeper down", "deeper", false, "o"},
+        {"the user's own link at a folder deeper down", "deeper", true, "r"},
+        {"a member's folder link on the way to a file", "way", false, "o"},
+        {"the user's folder link to another user's, on the way to a file", "way", true, "ro"},
+        {"the user's own folder link on the way to a file", "way", true, "r"},
+    };
+    const bool root = geteuid() == 0;
+    int n = 0;
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string makers = c.makers;
+        const bool others = makers.find_first_not_of('r') != std::string::npos;
+        if ((c.as_user || others) && !root) {
+            std::printf("skipped: %s: links of other accounts, and a second user, need the administrator\n", c.label);
+            continue;
+        }
+        if (c.as_user && others && players::caseSkipped(c.label))
+            continue;
+        const std::string kind = c.kind, where = "chain-" + std::to_string(++n);
+        const uid_t runner = c.as_user ? players::first : geteuid();
+        const uid_t other = c.as_user ? players::second : players::first;
+        const bool cpio_case = kind == "way";
+        const std::string good = cpio_case ? good_cpio : good_tar, failing = cpio_case ? failing_cpio : failing_tar;
+        give_world = true;
+        Installed first = install(good, where, c.as_user);
+        ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+        give_world = false;
+
+        // The running user's file or folder the chain ends at, and the
+        // shared folder of the chain's second link.
+        const std::string priv = tmp.file("private-" + std::to_string(n)), shared = world + "/shared-" + where;
+        const bool to_file = kind == "file";
+        const std::string end = priv + (to_file ? "/keys.txt" : "/folder");
+        if (to_file) {
+            tmp.write("private-" + std::to_string(n) + "/keys.txt", "the running user's own keys\n");
+            chmod(end.c_str(), 0600);
+        } else {
+            tmp.write("private-" + std::to_string(n) + "/folder/mine.txt", "the running user's own\n");
+        }
+        ASSERT_EQ(0, mkdir(shared.c_str(), 0755));
+        chmod(shared.c_str(), 01777);
+        if (c.as_user)
+            vntest::runProgram({"chown", "-R", "65534:65534", priv});
+        const std::string rel = kind == "file" ? "docs/keys.txt" : kind == "folder" ? "maps"
+                              : kind == "deeper"                  ? "maps/north"
+                                                                  : "docs";
+        const std::string at = first.inst + "/" + rel;
+        vntest::runProgram({"rm", "-rf", at});
+        std::vector<std::string> links;
+        for (size_t i = 0; i < makers.size(); ++i)
+            links.push_back(i == 0 ? at : shared + "/link" + std::to_string(i));
+        for (size_t i = 0; i < links.size(); ++i) {
+            const std::string& to = i + 1 < links.size() ? links[i + 1] : end;
+            ASSERT_EQ(0, symlink(to.c_str(), links[i].c_str())) << links[i];
+            const uid_t owner = makers[i] == 'r' ? runner : makers[i] == 'a' ? 0 : other;
+            if (root) {
+                ASSERT_EQ(0, lchown(links[i].c_str(), owner, owner));
+            }
+        }
+        auto owners = [&] {
+            std::string out;
+            for (const std::string& link : links) {
+                struct stat st;
+                out += lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? std::to_string(st.st_uid) + " " : "- ";
+            }
+            return out;
+        };
+        const auto world_before = installertest::tree(world), private_before = installertest::tree(priv);
+        const std::string owners_before = owners();
+        const auto shared_before = installertest::tree(shared);
+
+        Installed failed = install(failing, where, c.as_user);
+        EXPECT_EQ(failed.run.exitCode, 3) << failed.run.output;
+        EXPECT_EQ(installertest::tree(world), world_before);
+        EXPECT_EQ(installertest::tree(priv), private_before);
+        EXPECT_EQ(owners(), owners_before);
+
+        Installed again = install(good, where, c.as_user);
+        EXPECT_EQ(again.run.exitCode, 0) << again.run.output;
+        EXPECT_NE(again.run.output.find("Installation complete."), std::string::npos) << again.run.output;
+        EXPECT_EQ(again.run.output.find("Refusing"), std::string::npos) << again.run.output;
+        const bool followed = makers.find('o') == std::string::npos;
+        const auto got = installed(again.inst);
+        const auto behind = installertest::tree(priv);
+        EXPECT_EQ(installertest::tree(shared), shared_before);
+        EXPECT_EQ(owners().substr(owners().find(' ') + 1), owners_before.substr(owners_before.find(' ') + 1));
+        if (followed) {
+            // The chain stays, and leads the product's files where the
+            // user put that part of it.
+            EXPECT_EQ(got.at(rel), "link " + (links.size() > 1 ? links[1] : end));
+            if (kind == "file") {
+                EXPECT_EQ(behind.at("keys.txt"), "file 0644 keys, as the archive has them\n");
+            } else {
+                const std::string inside = kind == "folder" ? "folder/north/first.map"
+                                         : kind == "deeper" ? "folder/first.map"
+                                                            : "folder/keys.txt";
+                const std::string member = kind == "way" ? "keys, as the archive has them\n" : "first map\n";
+                EXPECT_EQ(behind.at(inside), "file 0644 " + member);
+                EXPECT_EQ(behind.at("folder/mine.txt"), "file 0644 the running user's own\n");
+            }
+        } else {
+            // Nothing behind the chain changed; the product is whole in
+            // its own folder.
+            EXPECT_EQ(behind, private_before);
+            EXPECT_EQ(got.at(rel), kind == "file" ? "file 0644 keys, as the archive has them\n" : "dir 0755");
+            if (kind == "way") {
+                EXPECT_EQ(got.at("docs/keys.txt"), "file 0644 keys, as the archive has them\n");
+            } else if (kind != "file") {
+                EXPECT_EQ(got.at("maps/north/first.map"), "file 0644 first map\n");
+            }
+        }
+        EXPECT_EQ(installertest::kept_names(installertest::tree(world)), std::vector<std::string>());
+        forget_product();
+    }
+    give_world = true;
+}
+
+TEST_F(Archives, FoldersInAGroupsFolderKeepItsSetGroupIdBitAndGroup)
+{
+    // An install folder shared with a group (2775): each folder made below
+    // it gets the set-group-ID bit and the group from its parent, as mkdir
+    // gives them, and keeps the bit under the archive's own mode, so that
+    // every file is the group's, those a reinstall makes too.
+    const gid_t group = geteuid() == 0 ? players::shared : getegid();
+    tmp.write("grouped/maps/north/first.map", "first\n");
+    tmp.write("grouped/sound/effects/ding.txt", "ding\n");
+    tmp.write("grouped/docs/guide.txt", "guide\n");
+    const std::string medium = medium_with("grouped.tar.gz", "tar -czf \"$OUT\" maps sound docs", "grouped");
+    const std::string shared = world + "/group";
+    ASSERT_EQ(0, mkdir(shared.c_str(), 0775));
+    ASSERT_EQ(0, chown(shared.c_str(), uid_t(-1), group));
+    ASSERT_EQ(0, chmod(shared.c_str(), 02775));
+    for (const char* pass : {"the first installation", "a reinstall"}) {
+        SCOPED_TRACE(pass);
+        Installed r = install(medium, "group");
+        ASSERT_EQ(r.run.exitCode, 0) << r.run.output;
+        const auto got = installed(r.inst);
+        EXPECT_EQ(got.at("maps"), "dir 2755");
+        EXPECT_EQ(got.at("maps/north"), "dir 2755");
+        EXPECT_EQ(got.at("sound/effects"), "dir 2755");
+        EXPECT_EQ(got.at("docs"), "dir 2755");
+        for (const auto& [path, what] : installertest::tree(shared)) {
+            struct stat st;
+            ASSERT_EQ(0, lstat((shared + "/" + path).c_str(), &st)) << path;
+            EXPECT_EQ(st.st_gid, group) << path;
+            if (S_ISDIR(st.st_mode)) {
+                EXPECT_NE(st.st_mode & S_ISGID, 0u) << path;
+            }
+        }
+    }
+    forget_product();
+}
+
+TEST_F(Archives, TheUsersLinkedFileInAFolderSetupCannotWriteIsWrittenInPlace)
+{
+    // The user's link docs/keys.txt leads to the user's own file in a folder
+    // of the administrator's that the user may not change: the file cannot
+    // be moved aside, so the reinstall writes it in place, as opening it for
+    // writing does, a copy of its bytes and mode kept in the run's own
+    // folder. A failed run gives them back, and so does the run after a
+    // killed one; a complete one leaves no copy. Where the home has no room
+    // for the copy, the file is not touched and the run ends with the
+    // reason.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a folder of another account's holding the user's file needs the administrator";
+    tmp.write("inplace/docs/keys.txt", "keys, as the archive has them\n");
+    const std::string command = "tar -czf \"$OUT\" docs && echo bad > \"$(dirname \"$OUT\")/bad.txt\"";
+    const std::string good = medium_with("inplace.tar.gz", command, "inplace"),
+                      failing = medium_with("inplace-bad.tar.gz", command, "inplace",
+                                            "<files md5sum=\"00000000000000000000000000000000\">bad.txt</files>"),
+                      slow = medium_with("inplace-slow.tar.gz", command, "inplace",
+                                         "<script>echo SCRIPT-RUNNING; sleep 5</script>");
+    const std::string admins = tmp.file("admins"), mine = admins + "/keys.txt";
+    int n = 0;
+    for (const char* ending : {"completes", "fails", "is killed", "finds no room for the copy"}) {
+        SCOPED_TRACE(std::string("the reinstall ") + ending);
+        const std::string where = std::string("inplace-") + std::to_string(++n);
+        const bool full = std::string(ending) == "finds no room for the copy";
+        // The small home goes with the case, however it ends.
+        struct small_home {
+            std::string at;
+            ~small_home()
+            {
+                if (!at.empty())
+                    umount2(at.c_str(), MNT_DETACH);
+            }
+        } mounted;
+        if (full) {
+            const std::string why = installertest::mount_small_home(home, setup_bin());
+            if (!why.empty()) {
+                std::printf("skipped: %s: %s\n", ending, why.c_str());
+                continue;
+            }
+            mounted.at = home;
+        }
+        give_world = true;
+        Installed first = install(good, where, true);
+        ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+        give_world = false;
+        tmp.write("admins/keys.txt", "the user's own keys\n");
+        ASSERT_EQ(0, chown(mine.c_str(), 65534, 65534));
+        ASSERT_EQ(0, chmod(mine.c_str(), 0640));
+        ASSERT_EQ(0, chmod(admins.c_str(), 0755));
+        const std::string link = first.inst + "/docs/keys.txt";
+        ASSERT_EQ(0, unlink(link.c_str()));
+        ASSERT_EQ(0, symlink(mine.c_str(), link.c_str()));
+        ASSERT_EQ(0, lchown(link.c_str(), 65534, 65534));
+        if (full) {
+            // The user's file is larger than what is left of the home.
+            tmp.write("admins/keys.txt", std::string(1 << 20, 'k'));
+            installertest::leave_free(home, 64 << 10);
+        }
+        const auto world_before = installertest::tree(world), admins_before = installertest::tree(admins);
+
+        if (full) {
+            Installed again = install(good, where, true);
+            EXPECT_EQ(again.run.exitCode, 3) << again.run.output;
+            EXPECT_NE(again.run.output.find("Couldn't keep a copy of '" + mine + "': No space left on device"),
+                      std::string::npos)
+                << again.run.output;
+            EXPECT_EQ(installertest::tree(admins), admins_before);
+            EXPECT_EQ(installertest::tree(world), world_before);
+        } else if (std::string(ending) == "completes") {
+            Installed again = install(good, where, true);
+            EXPECT_EQ(again.run.exitCode, 0) << again.run.output;
+            EXPECT_NE(again.run.output.find("Installation complete."), std::string::npos) << again.run.output;
+            EXPECT_EQ(installed(again.inst).at("docs/keys.txt"), "link " + mine);
+            EXPECT_EQ(installertest::tree(admins).at("keys.txt"), "file 0644 keys, as the archive has them\n");
+            struct stat st;
+            ASSERT_EQ(0, stat(mine.c_str(), &st));
+            EXPECT_EQ(st.st_uid, 65534u);
+            // No copy is left in the run's folder.
+            EXPECT_FALSE(vntest::pathExists(home + "/.quor/runs"));
+        } else if (std::string(ending) == "fails") {
+            Installed again = install(failing, where, true);
+            EXPECT_EQ(again.run.exitCode, 3) << again.run.output;
+            EXPECT_EQ(again.run.output.find("Unable to"), std::string::npos) << again.run.output;
+            EXPECT_EQ(installertest::tree(world), world_before);
+            EXPECT_EQ(installertest::tree(admins), admins_before);
+        } else {
+            installertest::PtyStep kill;
+            kill.afterOutput = "SCRIPT-RUNNING";
+            kill.action = installertest::PtyStep::Signal;
+            kill.signal = SIGKILL;
+            auto killed = installertest::runOnPtySteps(setup_command(first.inst, true), setup_env(), slow, "", {kill});
+            ASSERT_EQ(killed.stepsDone, 1) << killed.output;
+            ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.output;
+            EXPECT_EQ(vntest::readFile(mine), "keys, as the archive has them\n");
+            // The next run gives the bytes back as it starts, and then ends
+            // at its first question, its input being at its end.
+            auto next = installertest::runOnPty(setup_command(first.inst, true, nullptr, false), setup_env(), good,
+                                                "\x04");
+            EXPECT_NE(next.output.find("Finished the rollback of an earlier run of setup for arch (process " +
+                                       std::to_string(killed.pid) + ")"),
+                      std::string::npos)
+                << next.output;
+            EXPECT_EQ(installertest::tree(admins), admins_before);
+            EXPECT_EQ(installertest::without_database_home(installertest::tree(world)),
+                      installertest::without_database_home(world_before));
+        }
+        forget_product();
+    }
+    give_world = true;
 }
 
 TEST_F(Archives, TheArchivesOwnLinksOutOfTheFolderAreNeverWrittenThrough)

@@ -127,8 +127,9 @@ std::string differences(const Tree& want, const Tree& got)
 
 std::string kill_at(const Call& c) { return c.name + ":signal=SIGKILL:when=" + std::to_string(c.nth); }
 
-// The kinds of call that change the disk, the traces' own.
-const std::string kDiskCalls = "rename,renameat2,fdatasync,unlink,rmdir,mkdir";
+// The kinds of call that change the disk, the traces' own (the uninstaller
+// removes names in the folders it holds open).
+const std::string kDiskCalls = "rename,renameat2,fdatasync,unlink,unlinkat,rmdir,mkdir";
 // Every kind that may: the writes, and the opens that make a file.
 const std::string kEveryChange = kDiskCalls + ",write,openat,chmod,fchmod,symlink,ftruncate,fsync";
 
@@ -634,7 +635,7 @@ void Runs::removal_killed_anywhere(bool full)
     std::vector<Call> points;
     bool on = false;
     for (const Call& c : calls_of(trace_text())) {
-        on = on || c.line.find("unlink(\"" + inst + "/uninstall\")") != std::string::npos;
+        on = on || (c.name == "unlinkat" && c.line.find(", \"uninstall\", 0)") != std::string::npos);
         if (on)
             points.push_back(c);
     }

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <grp.h>
@@ -90,11 +91,12 @@ protected:
         return doc;
     }
 
-    // asNobody: the run is an ordinary user's, who owns the test's folder.
-    vntest::ChildResult run(std::vector<std::string> args, bool asNobody = false)
+    // asNobody: the run is an ordinary user's, who owns the test's folder
+    // (unless give_tree is false: the test gave it what it owns).
+    vntest::ChildResult run(std::vector<std::string> args, bool asNobody = false, bool give_tree = true)
     {
         args.insert(args.begin(), "uninstall");
-        if (asNobody) {
+        if (asNobody && give_tree) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp.path()))
                 lchown(entry.path().c_str(), kNobody, kNobody);
             lchown(tmp.path().c_str(), kNobody, kNobody);
@@ -111,6 +113,25 @@ protected:
             fflush(stdout);
             _exit(status);
         });
+    }
+
+    const std::string& root_path() const { return root; }
+    // A folder's tree: relative path -> kind and mode (and a file's text).
+    static std::map<std::string, std::string> tree_of(const std::string& dir)
+    {
+        std::map<std::string, std::string> out;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            struct stat st;
+            lstat(it->path().c_str(), &st);
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+            out[it->path().string().substr(dir.size() + 1)] =
+                std::string(S_ISDIR(st.st_mode) ? "dir " : "file ") + mode +
+                (S_ISREG(st.st_mode) ? " " + vntest::readFile(it->path()) : "");
+        }
+        return out;
     }
 
     static constexpr uid_t kNobody = 65534;
@@ -650,6 +671,147 @@ TEST_F(Uninstall, FoldersClosedToTheirOwnerAreEmptiedToo)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_FALSE(vntest::pathExists(root));
+}
+
+struct LinkCase {
+    const char* label;
+    bool as_user;        // run by an ordinary user instead of the administrator
+    const char* at;      // "maps", a folder of the product's, or "bin/run", a file
+    const char* makers;  // who made each link of the chain from there on: 'r' the
+                         // running user, 'a' the administrator, 'o' another
+                         // account; the last leads to a folder or file of the
+                         // running user's outside the product
+};
+
+TEST_F(Uninstall, NothingIsRemovedOrOpenedUpThroughALinkAnotherAccountMade)
+{
+    // In an install folder shared with a group, a member moved the product's
+    // maps folder away and left a link to a folder of the running user's
+    // elsewhere, or made a link of the chain that a link of the user's leads
+    // to. The removal goes through the user's own links (and the
+    // administrator's), as the product's paths lead; through another
+    // account's link nothing is removed or opened up: what lies behind it is
+    // named and left, and such a link at the product's own path goes itself.
+    const LinkCase cases[] = {
+        {"a member's link at the product's folder", false, "maps", "o"},
+        {"a member's link at the end of the administrator's", false, "maps", "ro"},
+        {"the administrator's own link", false, "maps", "r"},
+        {"a member's link at a file of the product's", false, "bin/run", "o"},
+        {"another user's link at the end of the user's", true, "maps", "ro"},
+        {"another user's link at the product's folder", true, "maps", "o"},
+        {"the administrator's link in the user's install", true, "maps", "a"},
+        {"the user's link to the administrator's", true, "maps", "ra"},
+    };
+    const bool root = geteuid() == 0;
+    int n = 0;
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string makers = c.makers;
+        if ((c.as_user || makers != "r") && !root) {
+            std::printf("skipped: %s: links of other accounts, and a second user, need the administrator\n", c.label);
+            continue;
+        }
+        if (c.as_user && players::caseSkipped(c.label))
+            continue;
+        const std::string id = std::to_string(++n);
+        vntest::runProgram({"rm", "-rf", root_path(), tmp.file("home/.quor")});
+        mkdir(root_path().c_str(), 0755);
+        product_t* p = quor_create_product("game", root_path().c_str(), "Space Game", "u");
+        product_option_t* opt = quor_create_option(quor_create_component(p, "A", "1"), "Base", nullptr);
+        for (const char* rel : {"bin/run", "maps/one.map", "maps/deep/two.map"})
+            reg(opt, put(rel));
+        for (const char* rel : {"bin", "maps", "maps/deep"})
+            reg(opt, rel);
+        quor_upgrade_uninstall(p, "/bin/true", nullptr);
+        ASSERT_EQ(0, quor_closeproduct(p));
+
+        // What the chain leads to: a folder like the product's, with a
+        // folder closed to writing, or a file; the running user's.
+        const bool folder = std::string(c.at) == "maps";
+        const std::string victim = tmp.file("victim-" + id), shared = tmp.file("shared-" + id);
+        if (folder) {
+            tmp.write("victim-" + id + "/one.map", "the user's\n");
+            tmp.write("victim-" + id + "/deep/two.map", "the user's\n");
+            chmod((victim + "/deep").c_str(), 0555);
+        } else {
+            tmp.write("victim-" + id + "/run", "the user's\n");
+        }
+        mkdir(shared.c_str(), 0755);
+        chmod(shared.c_str(), 01777);
+        const uid_t runner = c.as_user ? players::first : geteuid();
+        const uid_t other = c.as_user ? players::second : players::first;
+        if (c.as_user) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp.path()))
+                lchown(entry.path().c_str(), runner, runner);
+            lchown(tmp.path().c_str(), runner, runner);
+        }
+        const std::string at = root_path() + "/" + c.at;
+        vntest::runProgram({"mv", at, at + ".old"});
+        std::vector<std::string> links;
+        for (size_t i = 0; i < makers.size(); ++i)
+            links.push_back(i == 0 ? at : shared + "/link" + std::to_string(i));
+        for (size_t i = 0; i < links.size(); ++i) {
+            const std::string to = i + 1 < links.size() ? links[i + 1] : folder ? victim : victim + "/run";
+            ASSERT_EQ(0, symlink(to.c_str(), links[i].c_str()));
+            const uid_t owner = makers[i] == 'r' ? runner : makers[i] == 'a' ? 0 : other;
+            ASSERT_EQ(0, lchown(links[i].c_str(), owner, owner));
+        }
+        const auto victim_before = tree_of(victim);
+        auto r = run({"game"}, c.as_user, false);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("Space Game has been successfully uninstalled.\n"), std::string::npos) << r.out;
+        const bool followed = makers.find('o') == std::string::npos;
+        struct stat st;
+        if (!folder) {
+            // unlink never follows the link at the path itself.
+            EXPECT_EQ(tree_of(victim), victim_before);
+            EXPECT_NE(lstat(at.c_str(), &st), 0);
+        } else if (followed) {
+            EXPECT_EQ(tree_of(victim), (std::map<std::string, std::string>{}));
+            // The user's link is no folder to remove: it stays, named.
+            EXPECT_NE(r.err.find(at + " : Not a directory\n"), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(tree_of(victim), victim_before);
+            for (const char* rel : {"/one.map", "/deep/two.map", "/deep"}) {
+                EXPECT_NE(r.err.find(at + rel + " : not removed: the way to it leads through a link another "
+                                                "account made: "),
+                          std::string::npos)
+                    << r.err;
+            }
+            // The link at the product's own path goes when another account
+            // made it; the user's stays.
+            EXPECT_EQ(lstat(at.c_str(), &st) == 0, makers[0] != 'o');
+        }
+        for (size_t i = 1; i < links.size(); ++i) {
+            EXPECT_EQ(lstat(links[i].c_str(), &st), 0) << links[i];
+        }
+        vntest::runProgram({"chmod", "-R", "u+rwx", victim});
+    }
+}
+
+TEST_F(Uninstall, AFolderThatStaysGetsItsModeBack)
+{
+    // Folders closed to their owner (an archive's 0555 and 0500) are opened
+    // up for the removal of what they hold; one that stays, holding a file
+    // the product does not list, gets its own mode back. Run as a plain
+    // user, so that modes count.
+    make_product();
+    put("maps/mine.txt");
+    put("r/a/b/savegame.dat");
+    chmod((root + "/maps").c_str(), 0555);
+    chmod((root + "/r/a/b").c_str(), 0500);
+    auto r = run({"game"}, geteuid() == 0);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(root + "/maps : Directory not empty\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(root + "/r/a/b : Directory not empty\n"), std::string::npos) << r.err;
+    struct stat st;
+    ASSERT_EQ(0, lstat((root + "/maps").c_str(), &st));
+    EXPECT_EQ(st.st_mode & 07777, 0555u);
+    ASSERT_EQ(0, lstat((root + "/r/a/b").c_str(), &st));
+    EXPECT_EQ(st.st_mode & 07777, 0500u);
+    EXPECT_FALSE(vntest::pathExists(root + "/maps/one.map"));
+    EXPECT_FALSE(vntest::pathExists(root + "/r/a/b/c"));
+    vntest::runProgram({"chmod", "-R", "u+rwx", root});
 }
 
 TEST_F(Uninstall, NoWriteAccessIsRefused)
