@@ -28,7 +28,7 @@ struct kept_path {
 };
 
 std::vector<kept_path> kept;
-std::set<std::string> made, taken_away, in_place;
+std::set<std::string> made, in_place;
 // The user's links written through, and their targets.
 std::map<std::string, std::string> written_through;
 
@@ -59,7 +59,6 @@ bool move_out_of_the_way(const char* raw)
     if (made.count(path)) {
         if (run_in_folder_of(path, [&] { return unlink(path.c_str()); }) != 0 && errno != ENOENT)
             return false;
-        taken_away.insert(path);
         return true;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -120,7 +119,6 @@ void note_made(const char* path)
 {
     std::string full = run_absolute_path(path);
     made.insert(full);
-    taken_away.erase(full);
 }
 
 bool made_by_this_run(const char* path) { return made.count(run_absolute_path(path)) != 0; }
@@ -137,12 +135,6 @@ std::string made_file_for(const char* path)
 {
     auto it = written_through.find(run_absolute_path(path));
     return it == written_through.end() ? std::string(path) : it->second;
-}
-
-bool taken_away_by_this_run(const char* path)
-{
-    struct stat st;
-    return taken_away.count(run_absolute_path(path)) != 0 && lstat(path, &st) != 0;
 }
 
 void put_back_kept()
@@ -176,7 +168,6 @@ void forget_kept()
 {
     kept.clear();
     made.clear();
-    taken_away.clear();
     in_place.clear();
     written_through.clear();
 }

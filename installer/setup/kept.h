@@ -38,9 +38,6 @@ bool written_in_place(const char* path);
 // The file the run made for what it records at path: the target of a
 // user's link it wrote through, else path itself.
 std::string made_file_for(const char* path);
-// Whether the run itself took away what it had made at path, to make room
-// for another member, and nothing stands there since.
-bool taken_away_by_this_run(const char* path);
 // Puts back what was moved aside, newest first, over whatever the run left
 // at its path (a copy's bytes into its file); each one that cannot go back
 // is named in a warning.
