@@ -3,6 +3,9 @@
 set -euo pipefail
 VN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VN_BUILD_DIR=${VN_BUILD_DIR:-$VN_ROOT/build}
+# A folder given relative to where the command was started (the README's
+# VN_BUILD_DIR=build-asan) is taken from there, also once ctest runs inside it.
+[[ $VN_BUILD_DIR == /* ]] || VN_BUILD_DIR=$PWD/$VN_BUILD_DIR
 VN_JOBS=${VN_JOBS:-$(nproc)}
 VN_TARGETS=()
 

@@ -104,6 +104,20 @@ TEST(TestCommand, LeavesNothingInTheTemporaryFolder)
     }
 }
 
+TEST(TestCommand, TakesABuildFolderGivenRelativeToWhereItStarts)
+{
+    vntest::TempDir dir;
+    writeTests(dir, {"pass"});
+    dir.write("tmp/.keep", "");
+    const vntest::ChildResult r = vntest::runProgram(
+        {"env", "-u", "VN_TEST_PROGRAM_HOME", "-u", "VN_TEST_FOLDER_LOG", "VN_BUILD_DIR=tests", "bash", "-c",
+         "cd \"$2\" && source \"$1/tools/common.sh\" && vn_ctest", "runner", env("VN_SOURCE_DIR"), dir.path()},
+        {"TMPDIR=" + dir.file("tmp")});
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.exitCode << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find("100% tests passed"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(vntest::findListing(dir.file("tmp"), "%P"), std::vector<std::string>({"", ".keep"}));
+}
+
 TEST(TestCommand, CtrlCDuringAProgramLeavesNothing)
 {
     vntest::TempDir dir;
